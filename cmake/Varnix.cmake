@@ -1,0 +1,33 @@
+# Helpers shared by the folders' CMakeLists.txt.
+include_guard(GLOBAL)
+enable_testing()
+
+# Tests never touch the user's folders: each runs with a private HOME and XDG folders
+# under the build tree, and Qt offscreen.
+set(VARNIX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+file(MAKE_DIRECTORY ${VARNIX_TEST_HOME}/runtime)
+file(CHMOD ${VARNIX_TEST_HOME}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(VARNIX_TEST_ENV
+  QT_QPA_PLATFORM=offscreen
+  HOME=${VARNIX_TEST_HOME}
+  XDG_RUNTIME_DIR=${VARNIX_TEST_HOME}/runtime
+  XDG_CONFIG_HOME=${VARNIX_TEST_HOME}/config
+  XDG_DATA_HOME=${VARNIX_TEST_HOME}/data
+  XDG_CACHE_HOME=${VARNIX_TEST_HOME}/cache
+  XDG_STATE_HOME=${VARNIX_TEST_HOME}/state
+  XDG_DOCUMENTS_DIR=${VARNIX_TEST_HOME}/Documents
+  VARNIX_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+  VARNIX_BINARY_DIR=${CMAKE_BINARY_DIR})
+
+# varnix_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l])
+# One GoogleTest program, run by CTest as one test.
+function(varnix_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VARNIX_TEST_ENV}" TIMEOUT 600)
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
