@@ -1,0 +1,3 @@
+#include "converter/export/Export.h"
+
+int ExportDatalogFile(DlSession& /*session*/, int /*layout*/, FILE* /*out*/) { return 0; }
