@@ -1,6 +1,6 @@
-#include "platform/base/Clock.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/base/Clock.h"
 
 namespace {
 

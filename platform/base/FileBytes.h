@@ -1,0 +1,19 @@
+// Whole files as bytes: reading one, and replacing one so that a reader sees the old file or
+// the new one, never half of it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The file's bytes, or nothing when it cannot be opened or read (a folder gives nothing).
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Writes the bytes to a temporary file in the same folder and renames it over the path.
+// An existing file keeps its permissions; a symbolic link keeps pointing at the file it named.
+// Returns false on any failure (the old file, if any, is then untouched and no temporary is left).
+bool ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,261 @@
+#include "platform/base/Ini.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/base/FileBytes.h"
+
+namespace platform {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+enum class LineKind { Other, Section, Key };
+
+// One line of the text: [begin, end) is its content without the line end, next the start of
+// the following line.
+struct Line {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t next = 0;
+    bool hasLineEnd = false;
+    LineKind kind = LineKind::Other;
+    std::string_view name;       // section name or key, trimmed
+    std::string_view value;      // key's value, trimmed (quotes still on)
+    std::size_t valueBegin = 0;  // offset of the value's first character (after the blanks)
+    bool isContent = false;      // not blank
+};
+
+Line ParseLine(std::string_view text, std::size_t begin) {
+    Line line;
+    line.begin = begin;
+    const std::size_t lf = text.find('\n', begin);
+    if (lf == std::string_view::npos) {
+        line.end = text.size();
+        line.next = text.size();
+    } else {
+        line.end = (lf > begin && text[lf - 1] == '\r') ? lf - 1 : lf;
+        line.next = lf + 1;
+        line.hasLineEnd = true;
+    }
+    const std::string_view content = text.substr(begin, line.end - begin);
+    const std::string_view trimmed = Trim(content);
+    line.isContent = !trimmed.empty();
+    if (trimmed.empty() || trimmed.front() == ';') return line;
+    if (trimmed.front() == '[') {
+        const std::size_t close = trimmed.rfind(']');
+        if (close != std::string_view::npos) {
+            line.kind = LineKind::Section;
+            line.name = Trim(trimmed.substr(1, close - 1));
+        }
+        return line;
+    }
+    const std::size_t eq = content.find('=');
+    if (eq == std::string_view::npos) return line;
+    const std::string_view key = Trim(content.substr(0, eq));
+    if (key.empty()) return line;
+    line.kind = LineKind::Key;
+    line.name = key;
+    std::size_t valueBegin = eq + 1;
+    while (valueBegin < content.size() && IsBlank(content[valueBegin])) ++valueBegin;
+    line.valueBegin = begin + valueBegin;
+    line.value = Trim(content.substr(valueBegin));
+    return line;
+}
+
+std::size_t FirstLineStart(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+}
+
+// Calls visit(line, inSection) for every line; inSection tells whether the line lies in a
+// section of the wanted name. Stops when visit returns false.
+template <typename Visit>
+void ForEachLine(std::string_view text, std::string_view section, Visit visit) {
+    bool inSection = false;
+    for (std::size_t pos = FirstLineStart(text); pos < text.size();) {
+        const Line line = ParseLine(text, pos);
+        if (line.kind == LineKind::Section) inSection = EqualNoCase(line.name, section);
+        if (!visit(line, inSection)) return;
+        pos = line.next;
+    }
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+std::string LineEndOf(std::string_view text) {
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) return "\r\n";
+    return (lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
+}
+
+std::string CutTo(std::string_view s, std::size_t maxChars) {
+    return std::string(s.substr(0, maxChars));
+}
+
+}  // namespace
+
+std::optional<std::string> FindIniValue(std::string_view iniText, std::string_view section,
+                                        std::string_view key) {
+    section = Trim(section);
+    key = Trim(key);
+    std::optional<std::string> found;
+    ForEachLine(iniText, section, [&](const Line& line, bool inSection) {
+        if (inSection && line.kind == LineKind::Key && EqualNoCase(line.name, key)) {
+            found = std::string(Unquote(line.value));
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+std::vector<std::string> ListIniSectionKeys(std::string_view iniText, std::string_view section) {
+    section = Trim(section);
+    std::vector<std::string> keys;
+    ForEachLine(iniText, section, [&](const Line& line, bool inSection) {
+        if (inSection && line.kind == LineKind::Key) {
+            bool seen = false;
+            for (const std::string& k : keys) seen = seen || EqualNoCase(k, line.name);
+            if (!seen) keys.emplace_back(line.name);
+        }
+        return true;
+    });
+    return keys;
+}
+
+std::optional<std::string> SetIniValue(std::string_view iniText, std::string_view section,
+                                       std::string_view key, std::string_view value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return std::nullopt;
+    section = Trim(section);
+    key = Trim(key);
+    if (section.empty() || section.find(']') != std::string_view::npos) return std::nullopt;
+    if (key.empty() || key.find('=') != std::string_view::npos || key.front() == '[' ||
+        key.front() == ';') {
+        return std::nullopt;
+    }
+
+    // The key's line in any section of that name, else the end of the first such section.
+    std::optional<Line> keyLine;
+    std::optional<Line> lastOfSection;  // last non-blank line of the first matching section
+    int sectionsSeen = 0;
+    ForEachLine(iniText, section, [&](const Line& line, bool inSection) {
+        if (!inSection) return true;
+        if (line.kind == LineKind::Section) ++sectionsSeen;
+        if (line.kind == LineKind::Key && EqualNoCase(line.name, key)) {
+            keyLine = line;
+            return false;
+        }
+        if (sectionsSeen == 1 && line.isContent) lastOfSection = line;
+        return true;
+    });
+
+    const std::string eol = LineEndOf(iniText);
+    std::string out;
+    out.reserve(iniText.size() + key.size() + value.size() + section.size() + 8);
+    if (keyLine) {
+        out.append(iniText.substr(0, keyLine->valueBegin));
+        out.append(value);
+        out.append(iniText.substr(keyLine->end));
+        return out;
+    }
+    const std::string newKeyLine = std::string(key) + "=" + std::string(value) + eol;
+    if (lastOfSection) {
+        out.append(iniText.substr(0, lastOfSection->next));
+        if (!lastOfSection->hasLineEnd) out.append(eol);
+        out.append(newKeyLine);
+        out.append(iniText.substr(lastOfSection->next));
+        return out;
+    }
+    out.append(iniText);
+    if (!iniText.empty() && iniText.back() != '\n') out.append(eol);
+    out.append("[").append(section).append("]").append(eol);
+    out.append(newKeyLine);
+    return out;
+}
+
+int ProfileTextToInt(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long magnitude = 0;
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > limit) {
+            magnitude = limit;
+            break;
+        }
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+std::string GetProfileString(const std::string& iniPath, const std::string& section,
+                             const std::string& key, const std::string& defaultValue,
+                             std::size_t maxChars) {
+    const std::optional<std::string> text = ReadFileBytes(iniPath);
+    if (!text) return CutTo(defaultValue, maxChars);
+    const std::optional<std::string> value = FindIniValue(*text, section, key);
+    return CutTo(value ? *value : defaultValue, maxChars);
+}
+
+int GetProfileInt(const std::string& iniPath, const std::string& section, const std::string& key,
+                  int defaultValue) {
+    const std::optional<std::string> text = ReadFileBytes(iniPath);
+    if (!text) return defaultValue;
+    const std::optional<std::string> value = FindIniValue(*text, section, key);
+    if (!value || value->empty()) return defaultValue;
+    return ProfileTextToInt(*value);
+}
+
+bool WriteProfileString(const std::string& iniPath, const std::string& section,
+                        const std::string& key, const std::string& value) {
+    std::optional<std::string> text = ReadFileBytes(iniPath);
+    if (!text) {
+        // Only a missing file starts empty; one that exists but cannot be read is not replaced.
+        if (access(iniPath.c_str(), F_OK) == 0 || errno != ENOENT) return false;
+        text.emplace();
+    }
+    const std::optional<std::string> updated = SetIniValue(*text, section, key, value);
+    if (!updated) return false;
+    return ReplaceFileContents(iniPath, *updated);
+}
+
+std::vector<std::string> GetProfileSectionKeys(const std::string& iniPath,
+                                               const std::string& section) {
+    const std::optional<std::string> text = ReadFileBytes(iniPath);
+    if (!text) return {};
+    return ListIniSectionKeys(*text, section);
+}
+
+}  // namespace platform
