@@ -68,6 +68,17 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
     const std::string target = ResolveTarget(path);
 
+    // A device or pipe (/dev/null, /dev/full, a FIFO) is written in place: a rename would put a
+    // plain file where the device was.
+    struct stat existing;
+    if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode)) return false;
+        const int direct = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (direct < 0) return false;
+        const bool written = WriteAll(direct, bytes);
+        return (close(direct) == 0) && written;
+    }
+
     int fd = -1;
     std::string temp;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -12,7 +12,8 @@ namespace platform {
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Writes the bytes to a temporary file in the same folder and renames it over the path.
-// An existing file keeps its permissions; a symbolic link keeps pointing at the file it named.
+// An existing file keeps its permissions; a symbolic link keeps pointing at the file it named;
+// a device or pipe is written in place.
 // Returns false on any failure (the old file, if any, is then untouched and no temporary is left).
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 

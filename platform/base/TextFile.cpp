@@ -1,0 +1,169 @@
+#include "platform/base/TextFile.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/base/FileBytes.h"
+
+namespace platform {
+
+namespace {
+std::atomic<unsigned> g_replaceCounter{0};
+}  // namespace
+
+std::string ToCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string FromCrLf(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        out.push_back(bytes[i]);
+    }
+    return out;
+}
+
+bool WriteTextFile(const std::string& path, std::string_view text) {
+    return ReplaceFileContents(path, ToCrLf(text));
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path) {
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return FromCrLf(*bytes);
+}
+
+std::optional<std::string> ReadBinaryFile(const std::string& path) { return ReadFileBytes(path); }
+
+bool WriteBinaryFile(const std::string& path, std::string_view bytes) {
+    return ReplaceFileContents(path, bytes);
+}
+
+TextFileWriter::~TextFileWriter() { Abandon(); }
+
+void TextFileWriter::Abandon() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    if (replace_ && !tempPath_.empty()) unlink(tempPath_.c_str());
+    tempPath_.clear();
+    replace_ = false;
+}
+
+bool TextFileWriter::Open(const std::string& path, Mode mode) {
+    Abandon();
+    failed_ = false;
+    path_ = path;
+    replace_ = mode == Mode::Replace;
+    if (replace_) {
+        // "x" makes the temporary file exclusive; "e" keeps it out of child processes.
+        for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
+            tempPath_ = path + ".tmp" + std::to_string(getpid()) + "-w" +
+                        std::to_string(g_replaceCounter.fetch_add(1));
+            file_ = std::fopen(tempPath_.c_str(), "wbxe");
+            if (file_ == nullptr && errno != EEXIST) break;
+        }
+        if (file_ == nullptr) tempPath_.clear();
+    } else {
+        file_ = std::fopen(path.c_str(), mode == Mode::Append ? "abe" : "wbe");
+    }
+    failed_ = file_ == nullptr;
+    return file_ != nullptr;
+}
+
+bool TextFileWriter::Write(std::string_view text) {
+    if (file_ == nullptr || failed_) {
+        failed_ = true;
+        return false;
+    }
+    const std::string bytes = ToCrLf(text);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        failed_ = true;
+    }
+    return !failed_;
+}
+
+bool TextFileWriter::Close() {
+    if (file_ == nullptr) {
+        failed_ = false;
+        return false;
+    }
+    bool ok = !failed_;
+    ok = (std::fflush(file_) == 0) && ok;
+    if (replace_) ok = (fsync(fileno(file_)) == 0) && ok;
+    ok = (std::fclose(file_) == 0) && ok;
+    file_ = nullptr;
+    if (replace_) {
+        ok = ok && std::rename(tempPath_.c_str(), path_.c_str()) == 0;
+        if (!ok) unlink(tempPath_.c_str());
+        tempPath_.clear();
+        replace_ = false;
+    }
+    failed_ = !ok;
+    return ok;
+}
+
+bool TextFileReader::Open(const std::string& path) {
+    Close();
+    failed_ = false;
+    file_ = std::fopen(path.c_str(), "rbe");
+    return file_ != nullptr;
+}
+
+void TextFileReader::Close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+}
+
+int TextFileReader::Next() {
+    int c = getc_unlocked(file_);
+    if (c == '\r') {
+        const int after = getc_unlocked(file_);
+        if (after == '\n') return '\n';
+        if (after != EOF) ungetc(after, file_);
+    }
+    if (c == EOF && std::ferror(file_)) failed_ = true;
+    return c;
+}
+
+bool TextFileReader::ReadLine(std::string& line, std::size_t maxChars) {
+    line.clear();
+    if (file_ == nullptr || maxChars == 0) return false;
+    while (line.size() < maxChars) {
+        const int c = Next();
+        if (c == EOF) break;
+        line.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
+    return !line.empty() && !failed_;
+}
+
+bool TextFileReader::ReadWholeLine(std::string& line, bool* hadLineFeed) {
+    line.clear();
+    if (hadLineFeed != nullptr) *hadLineFeed = false;
+    if (file_ == nullptr) return false;
+    bool any = false;
+    for (;;) {
+        const int c = Next();
+        if (c == EOF) break;
+        any = true;
+        if (c == '\n') {
+            if (hadLineFeed != nullptr) *hadLineFeed = true;
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return any && !failed_;
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// Files in text mode as the Windows build writes them: every line feed goes to disk as CR LF,
+// and text-mode reading turns CR LF back into LF (a lone CR stays). Binary files are byte for
+// byte. One reader and one writer for every subsystem.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// LF -> CR LF for writing; CR LF -> LF for reading.
+std::string ToCrLf(std::string_view text);
+std::string FromCrLf(std::string_view bytes);
+
+// Writes the text with CR LF line ends through a temporary file and a rename; false on failure.
+bool WriteTextFile(const std::string& path, std::string_view text);
+// The whole file with CR LF turned into LF; nothing when it cannot be read.
+std::optional<std::string> ReadTextFile(const std::string& path);
+
+// The file's bytes unchanged; nothing when it cannot be read.
+std::optional<std::string> ReadBinaryFile(const std::string& path);
+// Writes the bytes through a temporary file and a rename; false on failure.
+bool WriteBinaryFile(const std::string& path, std::string_view bytes);
+
+// A text-mode output file written piece by piece.
+class TextFileWriter {
+public:
+    enum class Mode {
+        Write,    // create or empty the file and write into it directly (like "w")
+        Append,   // create or add at the end (like "a")
+        Replace,  // write a temporary file beside it; Close() renames it over the path only
+                  // when everything was written, otherwise the old file stays untouched
+    };
+
+    TextFileWriter() = default;
+    TextFileWriter(const std::string& path, Mode mode) { Open(path, mode); }
+    ~TextFileWriter();
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    // Opens the file (closing one that is open, without renaming an unfinished Replace).
+    bool Open(const std::string& path, Mode mode);
+    bool IsOpen() const { return file_ != nullptr; }
+    // Writes the text with LF -> CR LF; false once anything failed.
+    bool Write(std::string_view text);
+    // True while the file is open and nothing failed since it was opened.
+    bool Good() const { return file_ != nullptr && !failed_; }
+    // Flushes and closes; false when opening, any write, the flush or the close failed.
+    // Closing a writer that was never opened returns false.
+    bool Close();
+
+private:
+    void Abandon();
+
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    bool replace_ = false;
+    std::string path_;
+    std::string tempPath_;
+};
+
+// A text-mode input file read line by line.
+class TextFileReader {
+public:
+    TextFileReader() = default;
+    explicit TextFileReader(const std::string& path) { Open(path); }
+    ~TextFileReader() { Close(); }
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+
+    bool Open(const std::string& path);
+    bool IsOpen() const { return file_ != nullptr; }
+    void Close();
+
+    // Like fgets with a buffer of maxChars + 1: at most maxChars characters, up to and
+    // including the line feed, so a longer line comes as several pieces. False at the end of
+    // the file (nothing read), on a read error and when maxChars is 0.
+    bool ReadLine(std::string& line, std::size_t maxChars);
+    // The next whole line without its line feed, however long. False at the end of the file
+    // (nothing read) or on a read error. hadLineFeed tells whether the line ended with one (the
+    // last line of a file may not).
+    bool ReadWholeLine(std::string& line, bool* hadLineFeed = nullptr);
+    // True after a read error (the end of the file is no error).
+    bool Failed() const { return failed_; }
+
+private:
+    // The next character in text mode (CR LF read as LF), or EOF.
+    int Next();
+
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace platform
