@@ -1,0 +1,84 @@
+// The gauge's display arithmetic: fixed-point numbers, gains, times and measurement values
+// exactly as the gauge shows them on its screen. All printing uses the C locale and the
+// 32-bit integer widths of the gauge's platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "converter/Records.h"
+
+// Fixed-point text of value. units 0 inch, 1 millimetre, 2 microseconds, 3 (not inch);
+// resolution 0 to 3 (compared with 0 and 1); model 0, 1, 2; doubled doubles the value unless
+// the units are microseconds; measType 5 with model 1 selects the coating layouts.
+// Returns the number of integer characters.
+int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units,
+                std::uint32_t resolution, std::uint32_t model, int doubled,
+                std::uint32_t measType);
+// The shorter layout of the A-scan settings (model 1).
+void FormatFixedShort(std::string* dst, std::int32_t value, std::uint32_t units,
+                      std::uint32_t measType, std::uint32_t model);
+// B-scan encoder resolution as a length with its unit word ("0.0141 IN", " 0.359 MM").
+std::string FormatThicknessWithUnit(std::uint16_t count, std::uint32_t scaleIndex,
+                                    std::uint32_t units, std::uint32_t customScale);
+// Gain: mode 4 manual gain in decibels ("5 DB", "0 DB MIN", "94DB MAX"); modes 0-3 the named
+// gain ("LOW ", "STD ", "HIGH", "AGC "); other modes give "".
+std::string GainText(std::uint32_t mode, std::uint16_t gain);
+
+// The gauge's adjustable parameters that the converter prints: entries 36, 37, 84, 85, 89,
+// 90, 91, with the gauge state values that feed them. Process-wide, like the gauge's own.
+struct GaugeParameterState {
+    std::int32_t value36 = 0;   // MB BLANK
+    std::int32_t value37 = 0;   // IF BLANK
+    std::int32_t value84 = 0;   // C3 BLANK
+    std::int32_t value85 = 0;   // ECHO WIND
+    std::int32_t value91 = 0;   // DELAY
+    std::int32_t autoDelayState = -1;
+    std::uint8_t pulserVoltageIndex = 0;    // 0 to 3
+    std::uint16_t transducerFrequency = 0;  // tenths of a megahertz
+    std::string lastTimeText;   // result of the last ParamTimeText
+    std::string lastValueText;  // result of the last ParamValueText
+};
+GaugeParameterState& GaugeParameters();
+// Back to the start state (tests).
+void ResetGaugeParameters();
+// Time text of a value in units of 1/125 us: 1250 gives "0.12 US".
+std::string TimeText(std::int32_t value);
+// Parameters 36, 37: their time text; any other parameter: the previous result unchanged.
+std::string ParamTimeText(int param);
+// 84, 85: time text; 89 pulser voltage; 90 transducer frequency; 91 delay; others: the last
+// ParamTimeText result.
+std::string ParamValueText(int param);
+
+// Label of a gate alarm or DAC curve code, at least 4 characters; four blanks above 15.
+std::string DacCurveLabels(std::uint32_t code);
+
+// A measurement box of the gauge: kind 0 to 40, its value bits and its text.
+struct MeasurementBox {
+    std::uint32_t kind = 0;
+    std::uint32_t value = 0;  // read as s32, float or the s16 of its upper half, by kind
+    std::string text;         // result, up to 11 characters
+};
+// Name of a measurement box kind into dst; false (dst untouched) for 37 and above 40.
+bool MeasurementKindText(std::uint32_t kind, std::string* dst);
+// Fills box->text from its kind and value; kinds 29, 30, 37 and above 40 leave it as it was.
+void MeasurementValueText(MeasurementBox* box, std::uint32_t resolution, std::uint32_t units,
+                          int doubled);
+
+// DAC curve of a gauge type 7 reading over its waveform samples.
+struct DacCurveRecord {
+    DacPair points[27];  // 25 stored points and room for the two the builder may add
+    std::uint16_t curve[318] = {};
+    std::uint16_t pointCount = 0;
+    std::uint32_t curveMode = 0;  // 2 straight lines; 3 exponential closed at 16383; else exp.
+    double step = 0.0;
+    std::uint16_t startIndex = 0;
+    std::int16_t referenceGain = 0;  // tenths of a decibel
+    double offsetFactors[4] = {0, 0, 0, 0};
+    std::int16_t offsets[4] = {0, 0, 0, 0};
+};
+// The divisor of the sample positions of the row writers (200 unless one changed it).
+std::uint32_t& SampleDivisor();
+int BuildDacCurve(DacCurveRecord* record, std::uint16_t sampleCount, std::uint16_t span,
+                  std::int16_t startOffset, std::int32_t delay, std::uint32_t velocity,
+                  std::uint32_t units);

@@ -1,0 +1,85 @@
+// The reading ID generator. A gauge does not store the location ID of each reading: the file
+// header holds a recipe (PREFIX, start and end IDs cut into up to three parts, a step per
+// part, a walking pattern and an increment order; or, for the manual grid types, dimension
+// labels). The generator turns a reading's linear index into its ID and walks the grid.
+//
+// Dimensions are numbered 1 to 4; part k belongs to dimension k + 1, and dimension 1 is the
+// last part of an ID. ID parts count with mixed radices: a letter position counts A to Z, a
+// digit position 0 to 9.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct DlSession;
+
+constexpr std::size_t kIdPartMax = 20;  // characters of an ID part text
+
+struct IdPart {
+    std::string start;
+    std::string end;
+    std::string current;
+    std::int32_t step = 0;  // 0: the part is not in use
+};
+
+struct IdGenerator {
+    std::string prefix;  // up to 19 characters; empty for file types 10 to 12
+    IdPart part[4];
+    std::uint64_t sizes[4] = {0, 0, 0, 0};    // positions along each dimension; 0: not in use
+    std::uint64_t indices[4] = {0, 0, 0, 0};  // current position, 0 to size - 1
+};
+
+// Patterns of the walk.
+enum : std::uint32_t { kPatternStandard = 0, kPatternReverse = 1, kPatternZigzag = 2,
+                       kPatternReverseZigzag = 3 };
+
+// Text arithmetic on ID parts.
+// Same non-zero length, same class (letter, digit, '-') at every position, a's last
+// character not '-'.
+bool IdTextsCompatible(const std::string& a, const std::string& b);
+// Value of a text in its mixed radices; -1 once the value passes 500,000,000.
+std::int64_t IdPartToNumber(const std::string& text);
+// Borrows one from the left of position p of text into p. Fails at the end of the text and
+// when the borrow would run past the first character.
+bool BorrowDigit(std::string& text, std::size_t p);
+// end - start: text (start's head up to its last '-', then the difference) and value.
+bool IdPartDistance(const std::string& end, const std::string& start, std::string* text,
+                    std::int64_t* value);
+// a + b (b in a's radices): text, value and the final carry.
+bool IdPartSum(const std::string& a, const std::string& b, std::string* text,
+               std::int64_t* value, int* carry);
+
+// Sets the part's current text to its start advanced by k positions (file types 10 to 12:
+// the decimal k).
+void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k);
+void BuildAllIdParts(IdGenerator& g, std::uint32_t fileType);
+
+// Grid form (every file type but 10 to 12). starts/ends/steps are for dimensions 1, 2, 3.
+// Returns false when a used part cannot be walked: step 0, or an end that is not reachable
+// from its start (incompatible texts, an end below its start past the first character).
+bool InitIdGenerator(IdGenerator& g, const std::string& prefix, const std::string starts[3],
+                     const std::string ends[3], const std::int32_t steps[3]);
+// Manual form (file types 10, 11, 12): sizes from the label counts of the type's dimensions.
+void InitIdGeneratorManual(IdGenerator& g, const std::uint16_t labelCounts[4],
+                           const std::int32_t steps[4], std::uint32_t fileType);
+
+// Sets the indices from a linear index; a dimension of size 0 keeps index 0.
+void IndexToDimensions(IdGenerator& g, std::uint64_t n);
+// ((i4 x s3 + i3) x s2 + i2) x s1 + i1.
+std::uint64_t LinearIndexOf(const IdGenerator& g);
+
+// Moves to the next position of the walk and rebuilds the parts; gives its linear index.
+// order holds the dimension numbers fastest first (order[3] applies to file type 12 only).
+std::uint64_t NextId(IdGenerator& g, const std::uint8_t order[4], std::uint32_t pattern,
+                     std::uint32_t fileType);
+// The same with the session's increment order, fourth order entry, pattern and file type.
+std::uint64_t NextId(DlSession& s);
+
+// The full ID text of reading n (the prefix only when withPrefix is 1). 0 when the stored
+// ID text of a MANUAL or INCREMENTAL file cannot be read.
+int GetIdText(DlSession& s, std::uint64_t n, std::string* dst, int withPrefix);
+// The text of part d (0 to 3) at position n; withUnit adds the elevation unit of BOILER
+// files to part 1.
+std::string GetIdPartText(DlSession& s, std::uint64_t n, int d, int withUnit);
+// "" for 0 and for codes above 4, "IN", "FT", "MM", "M" for 1 to 4.
+const char* ElevationUnitText(std::uint32_t unit);

@@ -1,0 +1,157 @@
+#include "converter/TvoFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "converter/Console.h"
+
+TvoFile::~TvoFile() { Close(); }
+
+bool TvoFile::Open(const std::string& path) {
+    Close();
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    fd_ = fd;
+    return true;
+}
+
+void TvoFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    for (Block& b : blocks_) b.valid = false;
+}
+
+const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
+    const std::uint64_t start = offset - offset % kBlockSize;
+    Block* victim = &blocks_[0];
+    for (Block& b : blocks_) {
+        if (b.valid && b.start == start) {
+            b.lastUse = ++useCounter_;
+            return offset - start < b.length ? &b : nullptr;
+        }
+        if (!b.valid || b.lastUse < victim->lastUse) victim = &b;
+    }
+    if (fd_ < 0) return nullptr;
+    if (victim->bytes.size() != kBlockSize) victim->bytes.resize(kBlockSize);
+    std::size_t got = 0;
+    while (got < kBlockSize) {
+        ++systemReads_;
+        const ssize_t n = ::pread(fd_, victim->bytes.data() + got, kBlockSize - got,
+                                  static_cast<off_t>(start + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            victim->valid = false;
+            return nullptr;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    victim->start = start;
+    victim->length = got;
+    victim->valid = true;
+    victim->lastUse = ++useCounter_;
+    return offset - start < got ? victim : nullptr;
+}
+
+TvoFile::ReadStatus TvoFile::ReadByte(std::uint64_t offset, std::uint8_t& out) {
+    if (offset > kMaxTvoOffset || fd_ < 0) return kSeekFailed;
+    const Block* b = BlockFor(offset);
+    if (b == nullptr) return kReadFailed;
+    out = b->bytes[offset - b->start];
+    return kReadOk;
+}
+
+TvoFile::ReadStatus TvoFile::ReadBytes(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+    if (offset > kMaxTvoOffset || fd_ < 0) return kSeekFailed;
+    while (n > 0) {
+        const Block* b = BlockFor(offset);
+        if (b == nullptr) return kReadFailed;
+        const std::size_t at = offset - b->start;
+        const std::size_t take = std::min(n, b->length - at);
+        std::memcpy(dst, b->bytes.data() + at, take);
+        dst += take;
+        offset += take;
+        n -= take;
+    }
+    return kReadOk;
+}
+
+namespace {
+
+int Report(TvoFile::ReadStatus status) {
+    if (status == TvoFile::kReadOk) return 1;
+    ConsoleLine(status == TvoFile::kSeekFailed ? "ERROR: FS_SEEK_ERROR." : "ERROR: FS_READ_ERROR.");
+    return 0;
+}
+
+}  // namespace
+
+int ReadByteAt(TvoFile& file, std::uint64_t offset, std::uint8_t* value) {
+    std::uint8_t b = 0;
+    *value = 0;
+    if (!Report(file.ReadByte(offset, b))) return 0;
+    *value = b;
+    return 1;
+}
+
+int ReadU16At(TvoFile& file, std::uint64_t offset, std::uint16_t* value) {
+    std::uint8_t hi = 0, lo = 0;
+    *value = 0;
+    if (!ReadByteAt(file, offset, &hi) || !ReadByteAt(file, offset + 1, &lo)) return 0;
+    *value = static_cast<std::uint16_t>(hi << 8 | lo);
+    return 1;
+}
+
+int ReadU32At(TvoFile& file, std::uint64_t offset, std::uint32_t* value) {
+    std::uint16_t hi = 0, lo = 0;
+    *value = 0;
+    if (!ReadU16At(file, offset, &hi) || !ReadU16At(file, offset + 2, &lo)) return 0;
+    *value = static_cast<std::uint32_t>(hi) << 16 | lo;
+    return 1;
+}
+
+int Read40At(TvoFile& file, std::uint64_t offset, std::uint64_t* value) {
+    // The gauge keeps these fields five bytes wide but only the low 32 bits are ever set;
+    // the first byte is read with the rest and dropped.
+    std::uint8_t first = 0;
+    std::uint32_t low = 0;
+    *value = 0;
+    if (!ReadByteAt(file, offset, &first) || !ReadU32At(file, offset + 1, &low)) return 0;
+    *value = low;
+    return 1;
+}
+
+int ReadTextAt(TvoFile& file, std::uint64_t offset, std::size_t maxBytes, std::string* text,
+               bool* unterminated) {
+    text->clear();
+    if (unterminated) *unterminated = false;
+    for (std::size_t i = 0; i < maxBytes; ++i) {
+        std::uint8_t c = 0;
+        if (!ReadByteAt(file, offset + i, &c)) return 0;
+        if (c == 0) return 1;
+        text->push_back(static_cast<char>(c));
+    }
+    if (unterminated) *unterminated = true;
+    return 0;
+}
+
+int ReadSamplesAt(TvoFile& file, std::uint64_t offset, std::uint16_t* dst, std::size_t count) {
+    std::uint8_t chunk[4096];
+    while (count > 0) {
+        const std::size_t n = std::min(count, sizeof chunk / 2);
+        if (!Report(file.ReadBytes(offset, chunk, 2 * n))) return 0;
+        for (std::size_t i = 0; i < n; ++i)
+            dst[i] = static_cast<std::uint16_t>(chunk[2 * i] | chunk[2 * i + 1] << 8);
+        dst += n;
+        offset += 2 * n;
+        count -= n;
+    }
+    return 1;
+}

@@ -1,0 +1,73 @@
+// The native .TVO datalogger file as a read-only byte source, and the read primitives every
+// reader of the converter uses. The file is read in place at absolute offsets, never loaded
+// whole: positioned reads go through a small block cache, so the field-by-field reading of
+// the header and the records costs one system call per block, not one per byte.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TvoFile {
+public:
+    enum ReadStatus { kReadOk, kSeekFailed, kReadFailed };
+
+    TvoFile() = default;
+    ~TvoFile();
+    TvoFile(const TvoFile&) = delete;
+    TvoFile& operator=(const TvoFile&) = delete;
+
+    // Opens the file for reading only; the converter never writes to its input.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // One byte at an absolute offset. Offsets that the gauge's 32-bit file positions cannot
+    // reach (above 0x7FFFFFFF) fail as a seek; offsets at or past the end fail as a read.
+    ReadStatus ReadByte(std::uint64_t offset, std::uint8_t& out);
+    // n bytes from an absolute offset, all or nothing.
+    ReadStatus ReadBytes(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
+
+    // Number of reads that reached the operating system (for tests and benchmarks).
+    std::uint64_t SystemReads() const { return systemReads_; }
+
+private:
+    static constexpr std::size_t kBlockSize = 16 * 1024;
+    static constexpr std::size_t kBlockCount = 8;
+    struct Block {
+        std::uint64_t start = 0;
+        std::size_t length = 0;  // bytes valid; shorter than kBlockSize at the end of the file
+        std::uint64_t lastUse = 0;
+        bool valid = false;
+        std::vector<std::uint8_t> bytes;
+    };
+    // The cached block holding offset, loading it when needed; nullptr when the offset lies
+    // past the end of the file or the read fails.
+    const Block* BlockFor(std::uint64_t offset);
+
+    int fd_ = -1;
+    std::array<Block, kBlockCount> blocks_{};
+    std::uint64_t useCounter_ = 0;
+    std::uint64_t systemReads_ = 0;
+};
+
+// The largest offset a read may start at (the gauge's file positions are signed 32-bit).
+constexpr std::uint64_t kMaxTvoOffset = 0x7FFFFFFF;
+
+// Read primitives. Each returns 1 on success and 0 on failure; a failure prints exactly one
+// line on standard output, "ERROR: FS_SEEK_ERROR." or "ERROR: FS_READ_ERROR.", so a caller
+// that gives up prints its own report after it. Numbers are big-endian.
+int ReadByteAt(TvoFile& file, std::uint64_t offset, std::uint8_t* value);
+int ReadU16At(TvoFile& file, std::uint64_t offset, std::uint16_t* value);
+int ReadU32At(TvoFile& file, std::uint64_t offset, std::uint32_t* value);
+// A five-byte field read as the big-endian u32 of its bytes 1 to 4 (byte 0 is dropped).
+int Read40At(TvoFile& file, std::uint64_t offset, std::uint64_t* value);
+// A NUL-ended text in a field of at most maxBytes bytes (the NUL included). On success text
+// holds the characters before the NUL. Fails when maxBytes bytes hold no NUL (text then
+// holds those bytes and *unterminated, when given, is set) or when a read fails.
+int ReadTextAt(TvoFile& file, std::uint64_t offset, std::size_t maxBytes, std::string* text,
+               bool* unterminated = nullptr);
+// count 16-bit waveform samples, little-endian, from offset.
+int ReadSamplesAt(TvoFile& file, std::uint64_t offset, std::uint16_t* dst, std::size_t count);
