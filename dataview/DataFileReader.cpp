@@ -1,0 +1,576 @@
+#include "dataview/DataFileReader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "shell/CsvFields.h"
+
+namespace dataview {
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+bool Contains(std::string_view s, std::string_view word, std::size_t from = 0) {
+    return s.find(word, from) != std::string_view::npos;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view WithoutLineFeed(std::string_view line) {
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    return line;
+}
+
+// The comma rule of every datalogger reader; lines here keep their line feed.
+Fields SplitLine(std::string_view line) {
+    const bool hasLineFeed = !line.empty() && line.back() == '\n';
+    return csv::SplitFields(WithoutLineFeed(line), hasLineFeed);
+}
+
+// B-scan point blocks are written behind a leading comma that opens no field.
+Fields SplitPointLine(std::string_view line) {
+    if (!line.empty() && line.front() == ',') line.remove_prefix(1);
+    return SplitLine(line);
+}
+
+// An "empty" line is one of at most one character: the line feed alone.
+bool IsEmptyLine(std::string_view line) { return line.size() <= 1; }
+
+std::string DashForBlank(std::string field) {
+    if (field.empty() || field == " ") return "-";
+    return field;
+}
+
+// Grows `list` so that index `i` exists, only inside `room`; gives nullptr outside it.
+template <typename T>
+T* Slot(std::vector<T>& list, int i, int room) {
+    if (i < 0 || i >= room) return nullptr;
+    if (static_cast<std::size_t>(i) >= list.size()) list.resize(static_cast<std::size_t>(i) + 1);
+    return &list[static_cast<std::size_t>(i)];
+}
+
+// The count of a value title: the number between its first "[" (not the line's first
+// character) and the "]" behind it; no such brackets, or 0, count 180.
+int TitleCount(std::string_view line) {
+    constexpr int kDefaultCount = 180;
+    const std::size_t open = line.find('[');
+    if (open == std::string_view::npos || open == 0) return kDefaultCount;
+    const std::size_t close = line.find(']', open + 1);
+    if (close == std::string_view::npos) return kDefaultCount;
+    const int n = ToInt(line.substr(open + 1, close - open - 1));
+    return n == 0 ? kDefaultCount : n;
+}
+
+// Lines of the file, whole (however long), with CR LF read as LF and each line's line feed
+// kept. At the end of the file the current line becomes empty.
+class LineSource {
+public:
+    explicit LineSource(std::string_view bytes) : bytes_(bytes) {}
+
+    bool Next() {
+        if (pos_ >= bytes_.size()) {
+            line_.clear();
+            eof_ = true;
+            return false;
+        }
+        const std::size_t lf = bytes_.find('\n', pos_);
+        const std::size_t end = lf == std::string_view::npos ? bytes_.size() : lf + 1;
+        line_.assign(bytes_.substr(pos_, end - pos_));
+        pos_ = end;
+        if (line_.size() >= 2 && line_[line_.size() - 1] == '\n' && line_[line_.size() - 2] == '\r')
+            line_.erase(line_.size() - 2, 1);
+        lastRead_ = line_;
+        return true;
+    }
+    // Reads a line, and one more when it is empty.
+    bool NextSkippingOneEmpty() {
+        if (!Next()) return false;
+        if (IsEmptyLine(line_)) return Next();
+        return true;
+    }
+    // Reads a line, and one more when it has at most two characters.
+    bool NextSkippingOneShort() {
+        if (!Next()) return false;
+        if (line_.size() <= 2) return Next();
+        return true;
+    }
+    void Rewind() {
+        pos_ = 0;
+        eof_ = false;
+        line_.clear();
+    }
+
+    const std::string& line() const { return line_; }
+    void set_line(std::string line) { line_ = std::move(line); }
+    // The last line that was read before the end of the file was met.
+    const std::string& last_read() const { return lastRead_; }
+    bool eof() const { return eof_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    std::string line_;
+    std::string lastRead_;
+    bool eof_ = false;
+};
+
+class Reader {
+public:
+    Reader(std::string_view bytes, DataFile& file) : in_(bytes), f_(file) {}
+
+    ReadStatus Run();
+
+private:
+    enum class TableEnd { Ended, OnSetupTitle, OnNoteTitle };
+
+    void ReadProductAndHeader();
+    TableEnd ReadTable();
+    bool SkipToTitle();  // false at the end of the file
+    void TakeTitle();
+    void StoreRow(int row, bool& bscanRow, bool& ascanRow);
+    void ReadAScanBlock(int row);
+    bool ReadValues(Fields* list, int count, bool skipShort, std::string_view stopWord,
+                    std::size_t stopFrom, bool upperCase);
+    void ReadBScanBlock(int record);
+    bool ReadColumnSetups();  // false for a partial file
+    void ReadBlockSetups();
+    void ReadNumberedNotes(bool haveTitle);
+    void ReadDesignatorNotes();
+
+    LineSource in_;
+    DataFile& f_;
+    bool bscanRowWithoutAScan_ = false;
+};
+
+ReadStatus Reader::Run() {
+    ReadProductAndHeader();
+    TableEnd end = TableEnd::Ended;
+    if (f_.m_nAnnouncedReadings > 0) end = ReadTable();
+
+    bool noteTitleInHand = end == TableEnd::OnNoteTitle;
+    if (end != TableEnd::OnNoteTitle) {
+        if (end != TableEnd::OnSetupTitle && !Contains(in_.line(), "SETUP,"))
+            in_.NextSkippingOneEmpty();
+        if (f_.m_bFlawDetectorFile) {
+            ReadBlockSetups();
+        } else {
+            if (!IsEmptyLine(in_.line())) f_.m_arrSetupNames = SplitLine(in_.line());
+            if (!ReadColumnSetups()) return ReadStatus::Partial;
+        }
+    }
+    ReadNumberedNotes(noteTitleInHand);
+    if (f_.m_bBScanRecordFile) ReadDesignatorNotes();
+    return ReadStatus::Ok;
+}
+
+void Reader::ReadProductAndHeader() {
+    if (!in_.Next()) return;
+    const std::string upper = ToUpper(in_.line());
+    const std::size_t word = upper.find("PRODUCT:");
+    if (word != std::string::npos) {
+        const std::size_t start = word + 8;
+        const std::size_t comma = in_.line().find(',', start);
+        if (comma != std::string::npos)
+            f_.m_strProduct =
+                std::string(TrimBlanks(std::string_view(in_.line()).substr(start, comma - start)));
+        if (!in_.Next()) {
+            // A product line alone: no header.
+        }
+    }
+    const std::string& product = f_.m_strProduct;
+    if (Contains(product, "83-524") || Contains(product, "83-536")) f_.m_bBScanRecordFile = true;
+    if (Contains(product, "83-541")) f_.m_bBScanRecordFile = f_.m_bFlawDetectorFile = true;
+
+    f_.m_arrInfoNames = SplitLine(in_.line());
+    int idIndex = 0, setupIndex = 0, notesIndex = 0;
+    for (std::size_t i = 0; i < f_.m_arrInfoNames.size(); ++i) {
+        const std::string name = ToUpper(f_.m_arrInfoNames[i]);
+        if (name == "# ID") idIndex = static_cast<int>(i);
+        if (name == "# SETUP") setupIndex = static_cast<int>(i);
+        if (name == "# NOTES") notesIndex = static_cast<int>(i);
+    }
+    if (in_.Next() && !IsEmptyLine(in_.line())) f_.m_arrInfoValues = SplitLine(in_.line());
+    const auto value = [&](int index) {
+        const std::size_t i = static_cast<std::size_t>(index);
+        return i < f_.m_arrInfoValues.size() ? ToInt(f_.m_arrInfoValues[i]) : 0;
+    };
+    f_.m_nAnnouncedReadings = value(idIndex);
+    f_.m_nAnnouncedSetups = value(setupIndex);
+    f_.m_nAnnouncedNotes = value(notesIndex);
+}
+
+bool Reader::SkipToTitle() {
+    while (!StartsWith(in_.line(), "ID,")) {
+        if (!in_.Next()) return false;
+    }
+    return true;
+}
+
+void Reader::TakeTitle() {
+    if (f_.m_bBScanRecordFile) bscanRowWithoutAScan_ = false;
+    if (!f_.m_arrColumnNames.empty()) return;
+    f_.m_arrColumnNames = SplitLine(ToUpper(in_.line()));
+    for (std::size_t i = 0; i < f_.m_arrColumnNames.size(); ++i) {
+        const std::string& t = f_.m_arrColumnNames[i];
+        const int c = static_cast<int>(i);
+        if (t == "NOTE #" || t == "NOTE") f_.m_nNoteCol = c;
+        if (t == "SETUP #" || t == "SETUP") f_.m_nSetupCol = c;
+        if (t == "MEAS MODE") f_.m_nMeasModeCol = c;
+        if (t == "B SCAN") f_.m_nBScanCol = c;
+        if (t == "THICKNESS") f_.m_nThicknessCol = c;
+        if (t == "UNITS") f_.m_nUnitsCol = c;
+        if (t == "ALARM") f_.m_nAlarmCol = c;
+        if (t == "A SCAN") f_.m_nAScanCol = c;
+    }
+}
+
+Reader::TableEnd Reader::ReadTable() {
+    bool titleSeen = false;
+    bool previousAScan = false;
+    bool previousBScan = false;
+    for (int row = 0; row < f_.m_nAnnouncedReadings; ++row) {
+        if (row == 0 || previousAScan || (f_.m_bBScanRecordFile && previousBScan)) {
+            if (!SkipToTitle()) {
+                // The file ended before another title: its last line may open the setups
+                // or the notes.
+                const std::string last = ToUpper(in_.last_read());
+                if (StartsWith(last, "SETUP #")) {
+                    in_.set_line(in_.last_read());
+                    return TableEnd::OnSetupTitle;
+                }
+                if (StartsWith(last, "NOTE #")) {
+                    in_.set_line(in_.last_read());
+                    return TableEnd::OnNoteTitle;
+                }
+                return TableEnd::Ended;
+            }
+            TakeTitle();
+            titleSeen = true;
+        }
+        if (!in_.Next() || IsEmptyLine(in_.line())) return TableEnd::Ended;
+        if (!titleSeen) continue;
+
+        bool bscanRow = false, ascanRow = false;
+        StoreRow(row, bscanRow, ascanRow);
+        if (bscanRow && !ascanRow) bscanRowWithoutAScan_ = true;
+        if (bscanRow) f_.m_bViewBScanChecked = true;
+        if (ascanRow && !bscanRowWithoutAScan_) ReadAScanBlock(row);
+        if (f_.m_bBScanRecordFile && bscanRow && !ascanRow) ReadBScanBlock(f_.m_nLastBScanRecord);
+        if (in_.eof()) return TableEnd::Ended;
+        previousAScan = ascanRow;
+        previousBScan = bscanRow;
+    }
+    return TableEnd::Ended;
+}
+
+void Reader::StoreRow(int row, bool& bscanRow, bool& ascanRow) {
+    const Fields raw = SplitLine(in_.line());
+    const bool inRoom = row < kMaxReadings;
+    if (Fields* stored = Slot(f_.m_arrReadings, row, kMaxReadings)) {
+        stored->clear();
+        for (const std::string& field : raw) stored->push_back(DashForBlank(field));
+        while (stored->size() < f_.m_arrColumnNames.size()) stored->push_back("-");
+        if (!raw.empty()) ++f_.m_nReadingCount;
+    }
+
+    for (std::size_t j = 0; j < raw.size(); ++j) {
+        const std::string& field = raw[j];
+        const int col = static_cast<int>(j);
+        if (col == f_.m_nAScanCol && field == "ON") ascanRow = true;
+        if (col != f_.m_nBScanCol) continue;
+
+        const int open = f_.m_nSegmentCount;  // the segment still open
+        const bool segmentRoom = inRoom && open < kMaxSegments;
+        const bool start = field == "START" || field == "START MIN";
+        const bool stop = field == "STOP" || field == "STOP MIN";
+        if (start || stop || field == "BODY" || field == "BODY MIN") {
+            f_.m_bHasBScanRows = true;
+            bscanRow = true;
+            if (Contains(field, "MIN") && inRoom) {
+                f_.m_bShowMinButton = true;
+                if (f_.m_nMinRow == -1) f_.m_nMinRow = row;
+                if (segmentRoom && f_.m_anSegmentMin[open] == -1) f_.m_anSegmentMin[open] = row;
+            }
+        }
+        if (start && segmentRoom) {
+            f_.m_anSegmentStart[open] = row;
+            f_.m_anSegmentBodyZero[open] = 0;
+        }
+        if (stop && segmentRoom) {
+            f_.m_anSegmentStop[open] = row;
+            ++f_.m_nSegmentCount;
+        }
+        if (field == "BODY ZERO" && segmentRoom) f_.m_anSegmentBodyZero[open] = row;
+        if (field == "ON" && f_.m_bBScanRecordFile) {
+            f_.m_bHasBScanRows = true;
+            bscanRow = true;
+            if (f_.m_nLastBScanRecord < kMaxRecords) ++f_.m_nLastBScanRecord;
+            if (std::string* id = Slot(f_.m_arrBScanRecordIds, f_.m_nLastBScanRecord, kMaxRecords))
+                *id = raw.empty() ? std::string() : raw[0];
+        }
+    }
+}
+
+// Reads value lines into `list` until it holds `count` values. An empty line is passed over
+// (with `skipShort`, any line of at most two characters); a line that holds `stopWord` after
+// at or after `stopFrom` ends the values and stays the current line; the result says whether
+// it was met.
+bool Reader::ReadValues(Fields* list, int count, bool skipShort, std::string_view stopWord,
+                        std::size_t stopFrom, bool upperCase) {
+    std::size_t held = list ? list->size() : 0;
+    while (static_cast<long long>(held) < count) {
+        if (!in_.Next()) return false;
+        if (IsEmptyLine(in_.line()) || (skipShort && in_.line().size() <= 2)) continue;
+        const std::string text = upperCase ? ToUpper(in_.line()) : in_.line();
+        if (!stopWord.empty() && Contains(text, stopWord, stopFrom)) return true;
+        for (const std::string& value : SplitLine(text)) {
+            if (value.empty()) continue;
+            if (list) list->push_back(value);
+            ++held;
+        }
+    }
+    return false;
+}
+
+void Reader::ReadAScanBlock(int row) {
+    bool metMinTitle = false;
+    bool metPeakTitle = false;
+    bool endedOnTitleLine = false;  // the block ran into the next table title
+
+    // MAX DATA, written behind a leading comma.
+    in_.NextSkippingOneEmpty();
+    if (!in_.eof() && !IsEmptyLine(in_.line())) {
+        const std::string title = ToUpper(in_.line());
+        if (!Contains(title, "MAX DATA", 1)) return;
+        metMinTitle = ReadValues(Slot(f_.m_arrMaxData, row, kMaxReadings), TitleCount(title),
+                                 false, "MIN DATA", 1, true);
+    }
+
+    // MIN DATA.
+    bool minSkipped = false;
+    if (!metMinTitle) {
+        in_.NextSkippingOneShort();
+        minSkipped = in_.eof() || IsEmptyLine(in_.line());
+    }
+    if (!minSkipped) {
+        const std::string title = ToUpper(in_.line());
+        if (!Contains(title, "MIN DATA", 1)) return;
+        metPeakTitle = ReadValues(Slot(f_.m_arrMinData, row, kMaxReadings), TitleCount(title),
+                                  true, "PEAK MAX DATA", 0, true);
+    }
+
+    // Flaw detectors: PEAK MAX DATA, GATE lines, then the THICKNESS and DAC lines.
+    if (f_.m_bFlawDetectorFile) {
+        bool toDac = false;
+        bool toSettings = false;
+        if (!metPeakTitle) {
+            in_.NextSkippingOneShort();
+            toSettings = in_.eof() || IsEmptyLine(in_.line());
+        }
+        if (!toSettings) {
+            std::string line = ToUpper(in_.line());
+            if (Contains(line, "PEAK MAX DATA")) {
+                ReadValues(Slot(f_.m_arrPeakMaxData, row, kMaxReadings), TitleCount(line), true,
+                           "", 0, false);
+                if (in_.NextSkippingOneEmpty() && !IsEmptyLine(in_.line())) {
+                    if (in_.line() == ",\n") in_.Next();
+                    while (!in_.eof()) {
+                        line = ToUpper(in_.line());
+                        if (Contains(line, "ID,") && Contains(line, "SETUP,")) {
+                            endedOnTitleLine = true;
+                            break;
+                        }
+                        if (Contains(line, ",DAC")) {
+                            toDac = true;
+                            break;
+                        }
+                        in_.Next();
+                    }
+                }
+            } else {
+                while (Contains(line, ",GATE") || line.size() <= 2) {
+                    if (!in_.Next()) return;
+                    line = ToUpper(in_.line());
+                }
+                if (!Contains(line, ",DAC")) return;
+                toDac = true;
+            }
+        }
+        if (toDac && in_.Next() && !IsEmptyLine(in_.line())) {
+            const std::string thickness = ToUpper(in_.line());
+            if (Contains(thickness, ",THICKNESS")) {
+                if (Fields* lines = Slot(f_.m_arrThicknessLines, row, kMaxFlawDacReadings))
+                    lines->push_back(thickness);
+                Fields* dacLines = Slot(f_.m_arrDacLines, row, kMaxFlawDacReadings);
+                while (in_.Next() && in_.line() != "\n") {
+                    if (in_.line().size() > 1 && dacLines) dacLines->push_back(in_.line());
+                }
+            }
+        }
+    }
+
+    // The settings line, unless the block already ended on an empty line. A block that ran
+    // into the next table title has none: reading on would take a reading row for it.
+    if (endedOnTitleLine || in_.eof() || IsEmptyLine(in_.line())) return;
+    if (!in_.NextSkippingOneEmpty()) return;
+    if (Fields* settings = Slot(f_.m_arrAScanSettings, row, kMaxReadings)) {
+        for (std::string& field : SplitLine(in_.line())) settings->push_back(std::move(field));
+    }
+}
+
+void Reader::ReadBScanBlock(int record) {
+    const bool recordRoom = record >= 0 && record < kMaxRecords;
+    // A point block ends at an empty line; the next table title also ends it, so a record
+    // written without its empty line loses no readings.
+    const auto endOfBlock = [&] {
+        return in_.eof() || IsEmptyLine(in_.line()) || StartsWith(in_.line(), "ID,");
+    };
+
+    if (!in_.Next() || IsEmptyLine(in_.line())) {
+        while (in_.Next() && !endOfBlock()) {
+        }
+        if (recordRoom) f_.m_anRecordLastPoint[static_cast<std::size_t>(record)] = -1;
+        return;
+    }
+    const std::string title = ToUpper(in_.line());
+    if (!Contains(title, "BSCAN INDEX,")) return;
+    if (f_.m_arrBScanColumnNames.empty()) {
+        f_.m_arrBScanColumnNames = SplitPointLine(title);
+        for (std::size_t i = 0; i < f_.m_arrBScanColumnNames.size(); ++i) {
+            const std::string& t = f_.m_arrBScanColumnNames[i];
+            const int c = static_cast<int>(i);
+            if (t == "BSCAN INDEX") f_.m_nBScanIndexCol = c;
+            if (t == "THICKNESS") f_.m_nBScanThicknessCol = c;
+            if (t == "UNITS") f_.m_nBScanUnitsCol = c;
+            if (t == "ALARM") f_.m_nBScanAlarmCol = c;
+        }
+    }
+
+    std::vector<Fields>* recordPoints = nullptr;
+    if (recordRoom) {
+        if (f_.m_arrBScanRecordPoints.size() <= static_cast<std::size_t>(record))
+            f_.m_arrBScanRecordPoints.resize(static_cast<std::size_t>(record) + 1);
+        recordPoints = &f_.m_arrBScanRecordPoints[static_cast<std::size_t>(record)];
+    }
+    int k = 0;
+    while (in_.Next() && !endOfBlock()) {
+        Fields fields = SplitPointLine(in_.line());
+        const bool advances = !fields.empty();
+        for (std::string& field : fields) field = DashForBlank(std::move(field));
+        while (fields.size() < f_.m_arrBScanColumnNames.size()) fields.push_back("-");
+        if (recordRoom && k < kMaxPoints) {
+            Fields* point = Slot(*recordPoints, k, kMaxPoints);
+            point->insert(point->end(), fields.begin(), fields.end());
+            Fields* across = Slot(f_.m_arrBScanPoints, k, kMaxPoints);
+            across->insert(across->end(), fields.begin(), fields.end());
+        }
+        if (advances && k < kMaxPoints) ++k;
+    }
+    if (recordRoom) f_.m_anRecordLastPoint[static_cast<std::size_t>(record)] = k - 1;
+}
+
+bool Reader::ReadColumnSetups() {
+    for (int i = 0; i < f_.m_nAnnouncedSetups; ++i) {
+        if (!in_.Next()) return true;
+        if (IsEmptyLine(in_.line())) continue;
+        const std::string line = ToUpper(in_.line());
+        // A notes title inside the announced setups: the file lost some of its setups.
+        if (StartsWith(line, "NOTE #")) return false;
+        if (Fields* values = Slot(f_.m_arrSetupValues, i, kMaxColumnSetups))
+            *values = SplitLine(line);
+    }
+    return true;
+}
+
+void Reader::ReadBlockSetups() {
+    for (int i = 0; i < f_.m_nAnnouncedSetups && !in_.eof(); ++i) {
+        if (!Contains(in_.line(), "SETUP,")) {
+            while (in_.Next() && !StartsWith(in_.line(), "SETUP,")) {
+            }
+        }
+        const std::string& first = in_.line();
+        const std::size_t comma = first.find(',', 1);
+        if (in_.eof() || comma == std::string::npos) continue;
+        const int n = ToInt(TrimBlanks(WithoutLineFeed(std::string_view(first).substr(comma + 1))));
+        Fields* names = n < 0 ? nullptr : Slot(f_.m_arrSetupBlockNames, n, kMaxSetupBlocks);
+        Fields* values = n < 0 ? nullptr : Slot(f_.m_arrSetupBlockValues, n, kMaxSetupBlocks);
+        bool firstLine = true;
+        do {
+            if (!firstLine && StartsWith(in_.line(), "SETUP,")) break;
+            firstLine = false;
+            const std::string_view line = WithoutLineFeed(in_.line());
+            const std::size_t pair = line.find(',', 1);
+            if (IsEmptyLine(in_.line()) || pair == std::string_view::npos) continue;
+            if (n < 0) continue;
+            const std::string name(TrimBlanks(line.substr(0, pair)));
+            const std::string value(TrimBlanks(line.substr(pair + 1)));
+            if (Contains(name, "VELOCITY")) f_.m_strVelocity = value;
+            if (names && values) {
+                names->push_back(name);
+                values->push_back(value);
+            }
+        } while (in_.Next());
+    }
+}
+
+void Reader::ReadNumberedNotes(bool haveTitle) {
+    if (!haveTitle) in_.NextSkippingOneEmpty();
+    if (!IsEmptyLine(in_.line())) f_.m_arrNoteNames = SplitLine(in_.line());
+    for (int i = 0; i < f_.m_nAnnouncedNotes; ++i) {
+        if (!in_.Next()) return;
+        if (IsEmptyLine(in_.line())) continue;
+        if (Fields* note = Slot(f_.m_arrNoteValues, i, kMaxNotes)) {
+            for (std::string& field : SplitLine(in_.line())) note->push_back(std::move(field));
+        }
+    }
+}
+
+void Reader::ReadDesignatorNotes() {
+    in_.Rewind();
+    f_.m_arrNoteNames.clear();
+    bool found = false;
+    while (in_.Next()) {
+        if (StartsWith(in_.line(), "NOTES DESIGNATOR")) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return;
+    f_.m_arrNoteNames = SplitLine(in_.line());
+    for (int i = 0; i < f_.m_nAnnouncedNotes; ++i) {
+        if (!in_.Next()) return;
+        if (IsEmptyLine(in_.line())) continue;
+        Fields* note = Slot(f_.m_arrNoteValues, i, kMaxNotes);
+        if (!note) continue;
+        // The whole line once for each field it closes, as the gauge program stores it.
+        const std::size_t fields = SplitLine(in_.line()).size();
+        for (std::size_t k = 0; k < fields; ++k) note->push_back(in_.line());
+    }
+}
+
+}  // namespace
+
+ReadStatus ParseDataFile(std::string_view bytes, DataFile& file) {
+    Reader reader(bytes, file);
+    return reader.Run();
+}
+
+ReadStatus ReadDataFile(const std::string& path, DataFile& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return ReadStatus::OpenError;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ReadStatus::OpenError;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return ReadStatus::OpenError;
+    return ParseDataFile(bytes, file);
+}
+
+}  // namespace dataview

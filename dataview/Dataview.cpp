@@ -1,0 +1,1 @@
+// The dialog part of the data view joins here once it is built.
