@@ -1,0 +1,170 @@
+// The gauge's text command protocol over USB bulk transfers: identities, command forms,
+// answer rules, and the exchanges the pages run (send with one retry, collect until a read
+// fails, the piecewise file write). Every wait goes through platform::GetClock().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "gaugelink/usb/GageUsb.h"
+
+namespace gaugelink {
+
+// The seven values CGageUsb::FindDevice takes: vendor A with two products, vendor B with three.
+struct UsbIdSet {
+    std::uint16_t vendorA;
+    std::uint16_t vendorB;
+    std::uint16_t productA1;
+    std::uint16_t productA2;
+    std::uint16_t productB1;
+    std::uint16_t productB2;
+    std::uint16_t productB3;
+};
+
+// A gauge in normal mode: every exchange but the upgrade searches with these.
+inline constexpr UsbIdSet NormalModeIds{0xFFFF, 0x237A, 0x7B15, 0x9010, 0x1000, 0x2000, 0x1001};
+// A gauge in loader mode: the software upgrade searches with these.
+inline constexpr UsbIdSet BootloaderModeIds{0x0451, 0x237A, 0x9001, 0x9010,
+                                            0x1000, 0x2000, 0x1001};
+
+inline constexpr int kCommandEndpoint = 0x02;
+inline constexpr int kAnswerEndpoint = 0x82;
+inline constexpr int kPacketSize = 64;
+// Pause before a command is written once more on a fresh connection.
+inline constexpr int kRetryPauseMs = 500;
+// Most bytes a collected answer keeps; reaching it fails the transfer.
+inline constexpr std::size_t kCollectLimit = 64u * 1024u * 1024u;
+
+struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids);
+
+// A gauge with two storage roots (/dev and /sd) and folders: products 0x1000, 0x1001, 0x2000
+// and 0x9010. Any other (0x7B15) has the single folder /dev/datalog.
+bool NewModelGauge(std::uint16_t product);
+// Endpoint of firmware data: 0x01 for 0x9010, 0x1000, 0x2000, 0x1001; 0x06 otherwise.
+int LoaderDataEndpoint(std::uint16_t product);
+
+// ---- Answers ------------------------------------------------------------------------------
+// The text of a packet: its bytes up to the first NUL.
+std::string PacketText(const char* data, int length);
+// A packet whose text is not empty and ends with the byte 0xFF closes a text answer.
+bool EndPacket(std::string_view packetText);
+// "ERROR" as the first five characters or "Invalid" as the first seven, exact case.
+bool IsErrorAnswer(std::string_view answer);
+// The text before the first blank; "" when the answer has no blank.
+std::string FirstWord(std::string_view answer);
+// The text after the first blank; the whole answer when it has none.
+std::string AnswerRest(std::string_view answer);
+// First word "OK": the number after it is the block size the loader asks for (atoi rules).
+int OkBlockSize(std::string_view answer);
+// Sum of the bytes modulo 65536, sent high byte first after a firmware block.
+std::uint16_t BlockChecksum(const unsigned char* data, std::size_t length);
+
+// ---- Command forms ------------------------------------------------------------------------
+// Where on the gauge the transfer page points: the media saved in Settings.ini ("sd" in any
+// case selects /sd for the datalog forms) and the media and folder chosen in the combos.
+struct GaugeFolderChoice {
+    bool newModelGauge = false;
+    std::string savedMedia;  // Settings.ini MediaType
+    std::string mediaText;   // "Gage" or "sd"
+    std::string folderText;  // "datalog", "export", "notes", "screenshots"
+};
+
+// "dir /dev/datalog"; for a new-model gauge with media and folder chosen "dir /dev/<folder>"
+// or "dir /sd/<folder>".
+std::string DirCommand(const GaugeFolderChoice& where);
+// Name up to the first of ".CSV", ".BIN", ".BMP", ".TXT" standing after its first character.
+std::string ReadBaseName(const std::string& upperName);
+// ".BIN" or ".BMP" after the first character: the file travels byte for byte.
+bool IsRawFileName(const std::string& upperName);
+// "read /dev/datalog/<base>", "read /sd/datalog/<base>" or "read /<root>/<folder>/<base>".
+std::string ReadCommand(const GaugeFolderChoice& where, const std::string& upperName);
+// "read /sd/datalog/SCREEN", for every gauge.
+std::string ScreenCaptureCommand();
+// The datalog forms cut the name at ".CSV", the folder forms at its first ".".
+std::string WriteCommand(const GaugeFolderChoice& where, const std::string& upperName);
+
+// ---- Exchanges ----------------------------------------------------------------------------
+// One page's connection to the shared device.
+class GaugeConnection {
+public:
+    explicit GaugeConnection(CGageUsb& usb) : usb_(usb) {}
+
+    // Finds the gauge with NormalModeIds, opens it, decides NewModelGauge. True when connected.
+    bool Connect();
+    // Reads and drops packets until a read gives no bytes or fails.
+    void Drain();
+    // Port reset, release and close.
+    void Disconnect();
+    bool Connected() const { return connected_; }
+    bool NewModelGauge() const { return newModel_; }
+    std::uint16_t Product() const { return product_; }
+    CGageUsb& Usb() { return usb_; }
+
+    // Writes the command; when that writes no bytes or fails: disconnect, 500 ms, connect
+    // again (no drain) and write it once more. `waitAfterWriteMs` follows each write made.
+    // True when a write took bytes.
+    bool SendCommandWithRetry(const std::string& command, int waitAfterWriteMs = 0);
+
+private:
+    CGageUsb& usb_;
+    bool connected_ = false;
+    bool newModel_ = false;
+    std::uint16_t product_ = 0;
+};
+
+struct CollectedAnswer {
+    std::string text;         // every packet's text (listing: end packets dropped)
+    std::string raw;          // every byte of every packet
+    std::size_t total = 0;    // bytes received
+    bool overflowed = false;  // reached the limit: a failed transfer
+};
+
+enum class CollectMode {
+    Listing,  // end packets and empty packets add nothing
+    File,     // every packet belongs to the file, the last one included
+};
+
+// Reads packets until a read fails. `onPacket` runs after each packet (progress).
+CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode,
+                                      std::size_t limit = kCollectLimit,
+                                      const std::function<void(const CollectedAnswer&)>& onPacket = {});
+
+// Next piece of a file to send: at most 63 bytes, ending after a line feed when one comes
+// first; empty at the end of the file. `pos` moves past it.
+std::string NextFilePiece(const std::string& content, std::size_t& pos);
+
+struct WriteTimings {
+    int waitAfterWriteCommandMs = 2000;  // WaitAfterSendingFileWriteCommand
+    int waitBetweenReadRetryMs = 1000;   // WaitBetweenReadCommandRetry
+    int waitAfterOkUs = 0;               // WaitAfterReceiveOK, busy wait
+};
+
+enum class WriteOutcome {
+    Done,         // every piece sent
+    SendFailed,   // the command or a piece was not written (IDS_ERR_GAGE_SENDLINE)
+    NoAnswer,     // three reads brought nothing (IDS_ERR_GAGE_WRITECOMMAND)
+    ErrorAnswer,  // "ERROR..." or "Invalid...": `answer` holds the gauge's text
+};
+
+struct WriteResult {
+    WriteOutcome outcome = WriteOutcome::Done;
+    std::string answer;  // the last answer read
+    long total = 0;      // bytes of the file written
+};
+
+struct WriteObserver {
+    std::function<void(long total)> progress;
+    std::function<void(const std::string& line)> debug;  // the transfer page's debug file lines
+};
+
+// The file write exchange on a connected gauge: the command with its retry, then per piece one
+// answer (up to three reads), the pause after "OK", the piece. The answer to the last piece is
+// not read; a file ending in a line feed ends with a zero-length piece.
+WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
+                              const std::string& content, const WriteTimings& timings,
+                              const WriteObserver& observer = {});
+
+}  // namespace gaugelink

@@ -1,0 +1,44 @@
+// What the USB layer needs of the application: the read time-out and gauge name settings,
+// the message lookup of the language table, and message boxes. The application installs its
+// own implementation at start-up; until then a default serves the built-in English texts,
+// the gauge name "RV-42", ReadTimeout 1000, and records nothing on screen.
+#pragma once
+
+#include <string>
+
+namespace gaugelink {
+
+// Message box flags the USB layer passes (the values of the Windows constants).
+inline constexpr unsigned kMessageOk = 0x00;
+inline constexpr unsigned kMessageIconError = 0x10;
+
+class UsbLinkServices {
+public:
+    virtual ~UsbLinkServices() = default;
+    // AppConfig.ini [CONFIG] ReadTimeout, asked at every read.
+    virtual int ReadTimeoutMs() = 0;
+    // AppConfig.ini [CONFIG] GageName.
+    virtual std::string GageName() = 0;
+    // The current language's text for a message key; "" when the language gives none.
+    virtual std::string MessageText(const std::string& key) = 0;
+    // The string resource of that number ("" when unknown).
+    virtual std::string StringResource(int id) = 0;
+    virtual void ShowMessage(const std::string& text, unsigned flags) = 0;
+};
+
+// The built-in English texts of the USB layer's string resources (102, 129, 130).
+std::string DefaultUsbStringResource(int id);
+
+// The services in use: the default unless the application or a test installed others.
+UsbLinkServices& GetUsbLinkServices();
+// Installs services (not owned); nullptr goes back to the default.
+void SetUsbLinkServices(UsbLinkServices* services);
+
+// The message shown when the gauge cannot be found or opened: the language's IDS_ERR_USBOPEN,
+// a blank line and IDS_ERR_USBOPEN_TIP filled with the gauge name; string 102 with the gauge
+// name for "%1" when IDS_ERR_USBOPEN is empty. Language texts are never used as raw printf
+// formats: only "%s" is filled, anything else stays as text.
+std::string UsbOpenFailureMessage();
+std::string UsbOpenFailureMessage(UsbLinkServices& services);
+
+}  // namespace gaugelink
