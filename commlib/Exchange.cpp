@@ -1,0 +1,134 @@
+#include "commlib/Exchange.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace sondlink {
+
+CGageUsb g_gageUsb;
+int g_bConnected = 0;
+char g_szGageDir[kGageDirSize] = "/dev/datalog";
+
+bool ConnectGage() {
+    if (g_bConnected) return true;
+    if (g_gageUsb.Open(FindGage(g_gageUsb)) != 0) return false;
+    g_bConnected = 1;
+    return true;
+}
+
+void DrainGageInput() {
+    char packet[kPacketSize + 1];
+    while (g_bConnected && g_gageUsb.Read(packet) > 0) {
+    }
+}
+
+bool ConnectAndDrain() {
+    ConnectGage();
+    DrainGageInput();
+    return g_bConnected != 0;
+}
+
+void CloseGage() {
+    if (!g_bConnected) return;
+    g_gageUsb.Close();
+    g_bConnected = 0;
+}
+
+void ResetAndCloseGage() {
+    if (!g_bConnected) return;
+    g_gageUsb.Reset();
+    g_gageUsb.Close();
+    g_bConnected = 0;
+}
+
+int WriteCommandWithRetry(const char* text, int length) {
+    if (g_gageUsb.Write(kCommandEndpoint, text, length) > 0) return kOk;
+    CloseGage();
+    SleepMilliseconds(kReconnectPauseMs);
+    if (!ConnectGage()) return kErrWriteFailed;
+    return g_gageUsb.Write(kCommandEndpoint, text, length) > 0 ? kOk : kErrWriteFailed;
+}
+
+int SendCommandInternal(const char* text) {
+    if (!ConnectGage()) return kErrNoDevice;
+    const std::size_t length = std::strlen(text);
+    if (length > INT_MAX) return kErrWriteFailed;
+    return WriteCommandWithRetry(text, static_cast<int>(length));
+}
+
+int GetResponseInternal(char** answer, int* length) {
+    if (!ConnectGage()) return kErrNoDevice;
+    char packet[kPacketSize + 1];
+    const int n = g_gageUsb.Read(packet);
+    if (n <= 0) return kErrNoResponse;
+    char* block = static_cast<char*>(std::malloc(n + 1));
+    if (block == nullptr) return kErrNoResponse;
+    std::memcpy(block, packet, n + 1);
+    if (answer)
+        *answer = block;
+    else
+        std::free(block);
+    if (length) *length = n;
+    return kOk;
+}
+
+bool IsEndPacket(const char* packet) {
+    const std::size_t text = std::strlen(packet);
+    return text > 0 && static_cast<unsigned char>(packet[text - 1]) == 0xFF;
+}
+
+int CollectAnswer(bool textAnswer, Answer* answer) {
+    *answer = Answer{};
+    std::size_t capacity = 0;
+    char packet[kPacketSize + 1];
+    for (;;) {
+        const int n = g_gageUsb.Read(packet);
+        if (n < 0) break;
+        if (textAnswer && IsEndPacket(packet)) {
+            answer->endedAtEndPacket = true;
+            break;
+        }
+        if (n == 0) continue;
+        // The length goes back to callers as an int.
+        if (n > INT_MAX - 1 - answer->length) {
+            std::free(answer->data);
+            *answer = Answer{};
+            return kErrNoResponse;
+        }
+        const std::size_t needed = static_cast<std::size_t>(answer->length) + n + 1;
+        if (needed > capacity) {
+            std::size_t grown = capacity < 256 ? 256 : capacity * 2;
+            if (grown < needed || grown > static_cast<std::size_t>(INT_MAX)) grown = needed;
+            char* bigger = static_cast<char*>(std::realloc(answer->data, grown));
+            if (bigger == nullptr) {
+                std::free(answer->data);
+                *answer = Answer{};
+                return kErrNoResponse;
+            }
+            answer->data = bigger;
+            capacity = grown;
+        }
+        std::memcpy(answer->data + answer->length, packet, n);
+        answer->length += n;
+        answer->data[answer->length] = '\0';
+    }
+    return kOk;
+}
+
+int GetFileResponseInternal(char** data, int* length) {
+    Answer answer;
+    int result = kErrNoDevice;
+    if (ConnectAndDrain()) {
+        result = CollectAnswer(false, &answer);
+        if (result == kOk && answer.length == 0) result = kErrNoResponse;
+    }
+    if (data)
+        *data = answer.data;
+    else
+        std::free(answer.data);
+    if (length) *length = answer.length;
+    return result;
+}
+
+}  // namespace sondlink

@@ -1,0 +1,63 @@
+// The library's global link and the exchanges behind the exports: connect on demand, drain,
+// command with one reconnect, one-packet answer and the collection of multi-packet answers.
+// Nothing here is safe for calls from two threads; the exports are not either.
+#pragma once
+
+#include "commlib/GageUsb.h"
+
+namespace sondlink {
+
+// Result codes (the same values as in sondlink.h).
+inline constexpr int kOk = 0;
+inline constexpr int kErrOpenFailed = -1;
+inline constexpr int kErrNoDevice = -1001;
+inline constexpr int kErrWriteFailed = -1003;
+inline constexpr int kErrNoResponse = -1004;
+inline constexpr int kErrFileNotFound = -1005;
+
+inline constexpr int kReconnectPauseMs = 500;
+// The longest gauge folder the library keeps ("/dev/datalog", "/sd/datalog").
+inline constexpr int kGageDirSize = 16;
+
+extern CGageUsb g_gageUsb;
+extern int g_bConnected;
+extern char g_szGageDir[kGageDirSize];
+
+// Connects when not connected: true when connected afterwards.
+bool ConnectGage();
+// Reads and drops packets until an empty packet or a silent window.
+void DrainGageInput();
+// ConnectGage and DrainGageInput: true when connected.
+bool ConnectAndDrain();
+// Closes the library's link without a reset, when it is open.
+void CloseGage();
+// Resets the device and closes the library's link, when it is open.
+void ResetAndCloseGage();
+
+// Writes the command while connected; when no byte goes through: close, 500 ms, reconnect and
+// write once more. 0, or -1003.
+int WriteCommandWithRetry(const char* text, int length);
+// Connect on demand (no drain) and WriteCommandWithRetry: 0, -1001 or -1003.
+int SendCommandInternal(const char* text);
+// Connect on demand (no drain) and read one packet: on 0 the outputs receive a block with the
+// packet's bytes and a NUL and their count; -1001 and -1004 leave the outputs untouched.
+int GetResponseInternal(char** answer, int* length);
+
+// The bytes of a collected answer, in a block of the library's heap (or nullptr when empty).
+// The block always carries a NUL after its length bytes, so it is safe to read as a string.
+struct Answer {
+    char* data = nullptr;
+    int length = 0;
+    bool endedAtEndPacket = false;
+};
+// Reads packets until the gauge falls silent or, for a text answer, until the end packet,
+// which is not stored. 0, or -1004 when memory ran out (nothing is handed out then).
+int CollectAnswer(bool textAnswer, Answer* answer);
+// True for a packet whose text up to its first NUL is not empty and ends with 0xFF.
+bool IsEndPacket(const char* packet);
+
+// Connect with drain and collect everything until silence, end packets included: both outputs
+// always written; 0 when a byte came, -1001 or -1004.
+int GetFileResponseInternal(char** data, int* length);
+
+}  // namespace sondlink

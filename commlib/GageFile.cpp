@@ -1,0 +1,102 @@
+#include "commlib/GageFile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "commlib/Exchange.h"
+#include "platform/base/FileBytes.h"
+
+namespace sondlink {
+
+bool SplitGageFileName(const char* name, GageFileName* out) {
+    const char* dot = std::strchr(name, '.');
+    const std::size_t nameLength = dot ? static_cast<std::size_t>(dot - name) : std::strlen(name);
+    out->namePart.assign(name, nameLength);
+    out->extension = dot ? dot : "";
+    if (out->namePart.size() >= kNamePartSize || out->extension.size() >= kExtensionSize)
+        return false;
+    const std::string& ext = out->extension;
+    out->binary = !out->namePart.empty() &&
+                  (ext == ".BMP" || ext == ".bmp" || ext == ".BIN" || ext == ".bin");
+    return true;
+}
+
+bool BuildReadCommand(const char* gageDir, const GageFileName& name, std::string* command) {
+    *command = std::string("read ") + gageDir + "/" + name.namePart;
+    return command->size() < kCommandSize;
+}
+
+bool BuildLocalPath(const char* localDir, const char* name, std::string* path) {
+    // The name comes from the gauge's listing: it must name a file inside the folder.
+    const std::string file = name;
+    if (file.empty() || file == "." || file == ".." ||
+        file.find_first_of("/\\") != std::string::npos)
+        return false;
+    std::string folder = localDir;
+    for (char& c : folder) {
+        if (c == '\\') c = '/';
+    }
+    *path = folder + "/" + file;
+    return path->size() < kLocalPathSize;
+}
+
+std::string TextModeBytes(const char* data, int length) {
+    const std::size_t text = strnlen(data, static_cast<std::size_t>(length));
+    std::string out;
+    out.reserve(text + text / 16);
+    for (std::size_t i = 0; i < text; ++i) {
+        if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) out += '\r';
+        out += data[i];
+    }
+    return out;
+}
+
+namespace {
+
+int FetchChecked(const GageFileName& name, const std::string& command, const std::string* path,
+                 Answer* answer) {
+    if (!ConnectAndDrain()) return kErrNoDevice;
+    if (WriteCommandWithRetry(command.data(), static_cast<int>(command.size())) != kOk)
+        return kErrWriteFailed;
+    SleepMilliseconds(kFileReadPauseMs);
+    if (CollectAnswer(!name.binary, answer) != kOk) return kErrNoResponse;
+    if (answer->length == 0) return kErrNoResponse;
+    if (path == nullptr) return kOk;
+    const std::string bytes = name.binary ? std::string(answer->data, answer->length)
+                                          : TextModeBytes(answer->data, answer->length);
+    return platform::ReplaceFileContents(*path, bytes) ? kOk : kErrFileNotFound;
+}
+
+}  // namespace
+
+int FetchGageFile(const char* name, bool toDisk, const char* localDir, char** data, int* length) {
+    if (!toDisk) {
+        if (data) *data = nullptr;
+        if (length) *length = 0;
+    }
+    // Names and paths the buffers cannot hold are refused before any traffic.
+    GageFileName split;
+    std::string command;
+    if (name == nullptr || !SplitGageFileName(name, &split) ||
+        !BuildReadCommand(g_szGageDir, split, &command))
+        return kErrWriteFailed;
+    std::string path;
+    if (toDisk && (localDir == nullptr || !BuildLocalPath(localDir, name, &path)))
+        return kErrFileNotFound;
+
+    Answer answer;
+    const int result = FetchChecked(split, command, toDisk ? &path : nullptr, &answer);
+    if (!toDisk && result == kOk) {
+        if (data)
+            *data = answer.data;
+        else
+            std::free(answer.data);
+        if (length) *length = answer.length;
+    } else {
+        std::free(answer.data);
+    }
+    ResetAndCloseGage();
+    return result;
+}
+
+}  // namespace sondlink

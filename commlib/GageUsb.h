@@ -1,0 +1,75 @@
+// The library's USB link to the gauge over libusb's 0.1 interface.
+//
+// Every transfer is a short bulk transfer of 100 ms, repeated back to back inside a window of
+// 10 s, so a packet that arrives at any moment of the window is taken at once; a silent gauge
+// costs the whole window.
+#pragma once
+
+#include <usb.h>
+
+#include <cstdint>
+
+namespace sondlink {
+
+// Time of the library: the one seam through which every window and pause runs, so tests can
+// put the program's clock on virtual time.
+std::int64_t NowMilliseconds();
+void SleepMilliseconds(int ms);
+
+// USB identities of a gauge in normal mode.
+inline constexpr std::uint16_t kVendorA = 0xFFFF;
+inline constexpr std::uint16_t kProductA1 = 0x7B15;
+inline constexpr std::uint16_t kProductA2 = 0x9010;
+inline constexpr std::uint16_t kVendorB = 0x237A;
+inline constexpr std::uint16_t kProductB = 0x1000;
+
+inline constexpr int kConfiguration = 1;
+inline constexpr int kInterface = 0;
+inline constexpr int kCommandEndpoint = 0x02;
+inline constexpr int kAnswerEndpoint = 0x82;
+inline constexpr int kImageEndpoint = 0x06;
+inline constexpr int kPacketSize = 64;
+inline constexpr int kTransferTimeoutMs = 100;
+inline constexpr int kWindowMs = 10000;
+
+class CGageUsb {
+public:
+    CGageUsb() = default;
+    // Closes the link when it is open.
+    ~CGageUsb();
+    CGageUsb(const CGageUsb&) = delete;
+    CGageUsb& operator=(const CGageUsb&) = delete;
+
+    // The first gauge on the bus whose vendor is a with product a1 or a2, or whose vendor is b
+    // with product b; nullptr when there is none.
+    struct usb_device* FindDevice(std::uint16_t vendorA, std::uint16_t vendorB,
+                                  std::uint16_t productA1, std::uint16_t productA2,
+                                  std::uint16_t productB);
+    // Opens the device, sets configuration 1 and claims interface 0: 0, or -1 (nothing left
+    // open) when a step fails. A handle that is still open is closed first.
+    int Open(struct usb_device* device);
+    // Releases interface 0 and closes the handle; nothing when not open.
+    void Close();
+    // USB reset of the open device; the handle stays open (a close follows in every use).
+    void Reset();
+    bool IsOpen() const { return s_hDevice != nullptr; }
+
+    // Writes the bytes to the endpoint: the count one transfer of the window took (0 or
+    // more), or -1 when not open or when every transfer of the window failed.
+    int Write(int endpoint, const char* data, int length);
+    // Reads one packet of at most 64 bytes from the answer endpoint into dest (which holds 65
+    // bytes) and puts a NUL after it: the byte count (0 for an empty packet), or -1 when not
+    // open or when the window passed in silence.
+    int Read(char* dest);
+
+private:
+    // One handle for every link object: the library talks to at most one gauge at a time,
+    // whichever object opened it.
+    static usb_dev_handle* s_hDevice;
+    char m_receive[kPacketSize] = {};
+};
+
+// Finds the gauge by the identities above.
+struct usb_device* FindGage(CGageUsb& link);
+
+}  // namespace sondlink

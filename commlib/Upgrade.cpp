@@ -1,0 +1,176 @@
+#include "commlib/Upgrade.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "commlib/Exchange.h"
+
+namespace sondlink {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using ImageFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The image's size in bytes, or -1 when it cannot be told.
+long ImageSize(std::FILE* image) {
+    if (std::fseek(image, 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(image);
+    if (std::fseek(image, 0, SEEK_SET) != 0) return -1;
+    return size;
+}
+
+// Reads the loader's answer: up to five reads, with a pause after each empty or failed one.
+// False when none came; the answer is the packet's text.
+bool ReadLoaderAnswer(CGageUsb& link, char* packet) {
+    for (int i = 0; i < kAnswerReads; ++i) {
+        if (link.Read(packet) > 0) return true;
+        SleepMilliseconds(kAnswerRetryPauseMs);
+    }
+    return false;
+}
+
+// The loader answers with a word and, after a blank, the rest ("OK 64", "ERROR").
+bool FirstWordIsOk(const char* answer) {
+    const char* blank = std::strchr(answer, ' ');
+    const std::size_t word = blank ? static_cast<std::size_t>(blank - answer) : std::strlen(answer);
+    return word == 2 && std::strncmp(answer, "OK", 2) == 0;
+}
+
+// The block the loader asks for: n of an "OK n" answer; 0 for any other answer.
+int RequestedBlock(const char* answer) {
+    if (!FirstWordIsOk(answer)) return 0;
+    const char* blank = std::strchr(answer, ' ');
+    if (blank == nullptr) return 0;
+    // Like atoi, but a number too large for an int is just too large.
+    const long n = std::strtol(blank + 1, nullptr, 10);
+    return n > kLargestBlock ? kLargestBlock + 1 : static_cast<int>(n < 0 ? 0 : n);
+}
+
+bool WriteAll(CGageUsb& link, int endpoint, const char* bytes, int length) {
+    return link.Write(endpoint, bytes, length) == length;
+}
+
+}  // namespace
+
+std::uint16_t BlockChecksum(const unsigned char* bytes, int length) {
+    std::uint16_t sum = 0;
+    for (int i = 0; i < length; ++i) sum = static_cast<std::uint16_t>(sum + bytes[i]);
+    return sum;
+}
+
+std::FILE* OpenImage(const char* path) {
+    if (path == nullptr || *path == '\0') return nullptr;
+    std::FILE* image = std::fopen(path, "rb");
+    if (image == nullptr) return nullptr;
+    // A folder opens on Linux but is no image.
+    struct stat info;
+    if (fstat(fileno(image), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(image);
+        return nullptr;
+    }
+    return image;
+}
+
+int StreamImage(std::FILE* file) {
+    ImageFile image(file);
+    // Every link object shares the one device handle: let go of the library's connection.
+    CloseGage();
+    CGageUsb link;
+    struct usb_device* device = FindGage(link);
+    if (device == nullptr) return kErrNoDevice;
+    if (link.Open(device) != 0) return kErrNoDevice;
+
+    int result = kOk;
+    const long size = ImageSize(image.get());
+    if (size < 0) result = kErrFileNotFound;
+    long sent = 0;
+    while (result == kOk && sent < size) {
+        char piece[kImagePieceSize + 1] = {};
+        const std::size_t got = std::fread(piece, 1, kImagePieceSize, image.get());
+        if (got == 0) {
+            result = kErrFileNotFound;
+        } else if (!WriteAll(link, kImageEndpoint, piece, static_cast<int>(got))) {
+            result = kErrWriteFailed;
+        } else {
+            sent += static_cast<long>(got);
+        }
+    }
+    // The gauge restarts into the image it received: close without a reset.
+    link.Close();
+    return result;
+}
+
+int SendImageBlocks(std::FILE* file) {
+    ImageFile image(file);
+    CloseGage();
+    CGageUsb link;
+    struct usb_device* device = FindGage(link);
+    if (device == nullptr) return kErrOpenFailed;
+    if (link.Open(device) != 0) return kErrOpenFailed;
+
+    int result = kOk;
+    int blocks = 0;
+    // The loader takes a block shorter than it asked for (an empty one when the image is a
+    // whole number of blocks) as the last one.
+    bool imageEnded = false;
+    char answer[kPacketSize + 1];
+    while (result == kOk) {
+        if (imageEnded) {
+            static const char kTerm[] = "term";
+            if (link.Write(kCommandEndpoint, kTerm, 4) <= 0) {
+                result = kErrWriteFailed;
+            } else if (link.Read(answer) <= 0 || !FirstWordIsOk(answer)) {
+                result = kErrNoResponse;
+            }
+            break;
+        }
+        if (blocks == 0) {
+            static const char kInit[] = "init";
+            const int written = link.Write(kCommandEndpoint, kInit, 4);
+            // The loader prepares its flash before it answers.
+            SleepMilliseconds(kInitPauseMs);
+            if (written <= 0) {
+                result = kErrWriteFailed;
+                break;
+            }
+        }
+        if (!ReadLoaderAnswer(link, answer)) {
+            result = kErrNoResponse;
+            break;
+        }
+        const int n = RequestedBlock(answer);
+        // More than a block buffer holds is no valid request either.
+        if (n < 1 || n > kLargestBlock) {
+            result = kErrNoResponse;
+            break;
+        }
+        unsigned char block[kLargestBlock + 2];
+        const std::size_t got = std::fread(block, 1, n, image.get());
+        if (std::ferror(image.get())) {
+            result = kErrFileNotFound;
+            break;
+        }
+        const std::uint16_t sum = BlockChecksum(block, static_cast<int>(got));
+        block[got] = static_cast<unsigned char>(sum >> 8);
+        block[got + 1] = static_cast<unsigned char>(sum & 0xFF);
+        if (!WriteAll(link, kImageEndpoint, reinterpret_cast<const char*>(block),
+                      static_cast<int>(got) + 2)) {
+            result = kErrWriteFailed;
+            break;
+        }
+        ++blocks;
+        imageEnded = got < static_cast<std::size_t>(n);
+    }
+    link.Reset();
+    link.Close();
+    return result;
+}
+
+}  // namespace sondlink

@@ -1,0 +1,65 @@
+/*
+ * Sondlink: drives one thickness gauge over USB from other programs.
+ *
+ * Every export blocks its caller for the whole exchange (a silent gauge costs about 10 s per
+ * read) and none of them is safe to call from two threads at once.
+ *
+ * Blocks handed out through a char** argument come from the library's own heap: give each one
+ * back with SondlinkFreeMem, never with your own free(). The int* argument next to it receives
+ * the number of bytes the block carries; go by that length, not by a terminating NUL.
+ */
+#ifndef SONDLINK_H
+#define SONDLINK_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define SONDLINK_API __attribute__((visibility("default")))
+#else
+#define SONDLINK_API
+#endif
+
+/* Result codes: every export that returns an int returns one of these. */
+#define GAGE_OK 0
+#define GAGE_ERR_OPEN_FAILED (-1)       /* OpenUSB, or the firmware stage, found no gauge */
+#define GAGE_ERR_NO_DEVICE (-1001)      /* the gauge was not found or could not be opened */
+#define GAGE_ERR_WRITE_FAILED (-1003)   /* the command could not be written (or built) */
+#define GAGE_ERR_NO_RESPONSE (-1004)    /* nothing (or no valid answer) was received */
+#define GAGE_ERR_FILE_NOT_FOUND (-1005) /* an image file is missing, or a local file failed */
+
+/* Connection. OpenUSB reconnects from scratch; no export needs it first. */
+SONDLINK_API int OpenUSB(void);
+SONDLINK_API int CloseUSB(void);
+
+/* Commands and answers. The Ext forms keep the connection open for the next call. */
+SONDLINK_API int SendCommandToGage(const char* command);
+SONDLINK_API int SendCommandToGageExt(const char* command);
+SONDLINK_API int GetResponseFromGage(char** answer, int* length);
+SONDLINK_API int GetResponseFromGageExt(char** answer, int* length);
+
+/* The gauge's current datalogger folder and its files. */
+SONDLINK_API int GetGageDirFileList(char** listing, int* length);
+SONDLINK_API int GetFileFromGage(const char* fileName, const char* localDir);
+SONDLINK_API int GetFileContentFromGage(const char* fileName, char** data, int* length);
+SONDLINK_API int GetFileResponseFromGage(char** data, int* length);
+SONDLINK_API int GetFileResponseFromGageExt(char** data, int* length);
+
+/* Firmware upgrade: an image streamed alone, or a loader followed by the firmware in blocks. */
+SONDLINK_API int SendSoftwareUpgradeToGage(const char* imagePath);
+SONDLINK_API int SendSoftwareUpgradeToGageWithBootloader(const char* loaderPath,
+                                                         const char* firmwarePath);
+
+/* Storage root of the folder and file exports: "/sd/datalog" or "/dev/datalog" (the default). */
+SONDLINK_API void SelectGageDirSd(void);
+SONDLINK_API void SelectGageDirDev(void);
+
+/* Gives a block handed out by the library back to it; NULL is ignored. */
+SONDLINK_API void SondlinkFreeMem(void* block);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SONDLINK_H */
