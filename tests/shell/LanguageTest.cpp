@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ShellTestSupport.h"
+#include "shell/KTRV42App.h"
+
+namespace {
+
+using shelltest::WorkFolder;
+using shelltest::WriteFile;
+
+struct Language : ::testing::Test {
+    // Loads the table from the given Language.ini (nothing: no file) and Settings.ini text.
+    void Load(const char* languageIni, const std::string& settingsIni = "") {
+        if (languageIni) WriteFile(work / "Language.ini", languageIni);
+        if (!settingsIni.empty()) WriteFile(work / "Settings.ini", settingsIni);
+        app.m_strWorkingDir = work.Path();
+        app.m_bLegacyOs = 1;  // Settings.ini beside Language.ini
+        app.LoadLanguageTable();
+    }
+    WorkFolder work;
+    CKTRV42AppApp app;
+};
+
+TEST_F(Language, SupportedListGivesNamesInOrder) {
+    struct Case {
+        const char* supported;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"ENU,DEU", {"English", "Deutsch"}},
+        {"ENU,,DEU,", {"English", "Deutsch"}},      // empty pieces are skipped
+        {"ENU", {"English"}},
+        {"ENU,XYZ", {"English", "UNKNOWN"}},        // no definition
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string ini = std::string("[Language]\r\nSupported=") + c.supported +
+                                "\r\n[Language Definition]\r\nENU=English\r\nDEU=Deutsch\r\n";
+        Load(ini.c_str());
+        EXPECT_EQ(app.m_arrLanguageNames, c.names) << c.supported;
+        EXPECT_EQ(app.m_mapLanguageNames.size(), c.names.size()) << c.supported;
+    }
+    EXPECT_EQ(app.m_strSupportedLanguages, "");
+}
+
+TEST_F(Language, SectionOfTheCurrentCodeReplacesTexts) {
+    const std::string longCaption(300, 'x');
+    const std::string ini =
+        "[Language]\r\nSupported=ENU,DEU\r\n"
+        "[DEU]\r\n"
+        "IDD_DIALOG_TITLE_FILE_TRANSFER=Dateiübertragung\r\n"
+        "IDOK=&Schliessen\r\n"
+        "IDC_BTN_HOST_DIR=\r\n"
+        "IDD_DIALOG_TITLE_TERMINAL=" + longCaption + "\r\n"
+        "IDS_MSG_LANGCHANGE_EFFECT=\r\n"
+        "IDS_ERR_USBOPEN=Kein Gerät %s\r\n"
+        "IDS_MSG_FILECREATE_VALUE_STEP=Schritt 1-100\r\n"
+        "IDS_MSG_ID_CANNOT_BE_BLANK=\r\n";
+    Load(ini.c_str(), "[Language]\r\nDefault=DEU\r\n");
+    EXPECT_EQ(app.m_strLanguage, "DEU");
+    EXPECT_EQ(app.UiText(96), "Dateiübertragung");
+    EXPECT_EQ(app.UiText(97), "Host PC");                 // key missing: English default
+    EXPECT_EQ(app.UiText(152), "&Schliessen");            // one key, both texts
+    EXPECT_EQ(app.UiText(154), "&Schliessen");
+    EXPECT_EQ(app.UiText(108), "");                       // empty caption stays empty
+    EXPECT_EQ(app.UiText(131), std::string(254, 'x'));    // captions keep 254 characters
+    EXPECT_EQ(app.UiText(274), "Schritt 1-100");
+    EXPECT_EQ(app.UiText(271), "Id cannot be blank");     // empty message text: string table
+    EXPECT_EQ(app.UiText(243), "First Dimension Start Id Zero Length");
+    EXPECT_EQ(app.UiText(999), "");
+
+    EXPECT_EQ(app.m_mapMessages.size(), 75u);
+    EXPECT_EQ(app.m_mapMessages.at("IDS_ERR_USBOPEN"), "Kein Gerät %s");
+    EXPECT_EQ(app.m_mapMessages.at("IDS_ERR_FILEOPEN"), "");
+    EXPECT_EQ(app.GetMessageText("IDS_ERR_USBOPEN", 1), "Kein Gerät %s");
+    EXPECT_EQ(app.GetMessageText("IDS_MSG_LANGCHANGE_EFFECT", 131),
+              "Please shutdown and restart the application for language selection changes to "
+              "take effect");
+    // Keys outside the map always give the string table.
+    EXPECT_EQ(app.GetMessageText("IDS_MSG_STARTING_NUMERICALPHA_ERROR", 148),
+              "Enter value as 1-5000 or A-ZZ");
+}
+
+TEST_F(Language, MissingFileOrSectionGivesTheEnglishProgram) {
+    Load(nullptr);
+    EXPECT_EQ(app.m_strLanguage, "ENU");
+    EXPECT_TRUE(app.m_arrLanguageNames.empty());
+    const shell::UiTextEntry* table = shell::UiTextTable();
+    for (std::size_t i = 0; i < shell::kUiTextCount; ++i) {
+        const std::string expected = table[i].english;
+        EXPECT_EQ(app.m_arrUiText[i], expected) << table[i].number;
+        EXPECT_EQ(shell::UiTextIndex(table[i].number), static_cast<int>(i));
+    }
+    EXPECT_EQ(app.UiText(108), "Select &Directory");
+    EXPECT_EQ(app.UiText(160), "Select Directory");
+    EXPECT_EQ(app.UiText(274), "Valid Step value 1-100");
+
+    // A code without a section: the same texts, while the language list is still read.
+    Load("[Language]\r\nSupported=FRA\r\n[Language Definition]\r\nFRA=Francais\r\n",
+         "[Language]\r\nDefault=FRA\r\n");
+    EXPECT_EQ(app.m_arrLanguageNames, std::vector<std::string>{"Francais"});
+    EXPECT_EQ(app.UiText(96), "Data File Transfer");
+}
+
+TEST_F(Language, TheShippedLanguageFileHoldsEveryEnglishText) {
+    const char* source = std::getenv("VARNIX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string shipped = shelltest::ReadFile(std::string(source) + "/resources/Language.ini");
+    ASSERT_FALSE(shipped.empty());
+    WriteFile(work / "Language.ini", shipped);
+    Load(nullptr);
+    EXPECT_EQ(app.m_arrLanguageNames, std::vector<std::string>{"English"});
+    const shell::UiTextEntry* table = shell::UiTextTable();
+    for (std::size_t i = 0; i < shell::kUiTextCount; ++i) {
+        EXPECT_EQ(app.m_arrUiText[i], table[i].english) << table[i].number;
+    }
+}
+
+}  // namespace
