@@ -103,10 +103,12 @@ struct DataFile {
     std::vector<Fields> m_arrSetupBlockValues;
     std::string m_strVelocity;  // last block-form value whose name contains "VELOCITY"
 
-    // Notes: numbered form (fields of each row) and, in record files, designator form (the
-    // whole line "A,TEXT\n", repeated once for each field the line has).
+    // Notes, numbered form: the title line's fields and the fields of each note row.
     Fields m_arrNoteNames;
     std::vector<Fields> m_arrNoteValues;
+    // Notes, designator form (record files): per note, its whole line as read ("A,TEXT,\n"),
+    // "" for a note that was not read. The title's fields replace m_arrNoteNames.
+    Fields m_arrDesignatorNotes;
 
     DataFile() {
         m_anSegmentMin.fill(-1);

@@ -215,7 +215,9 @@ bool Reader::SkipToTitle() {
 }
 
 void Reader::TakeTitle() {
-    if (f_.m_bBScanRecordFile) bscanRowWithoutAScan_ = false;
+    // The gauge repeats the title after every block, so a B-scan row's "no A-scan" holds
+    // only up to the next title, in every kind of file.
+    bscanRowWithoutAScan_ = false;
     if (!f_.m_arrColumnNames.empty()) return;
     f_.m_arrColumnNames = SplitLine(ToUpper(in_.line()));
     for (std::size_t i = 0; i < f_.m_arrColumnNames.size(); ++i) {
@@ -260,6 +262,9 @@ Reader::TableEnd Reader::ReadTable() {
 
         bool bscanRow = false, ascanRow = false;
         StoreRow(row, bscanRow, ascanRow);
+        // A row with "ON" in its A SCAN column is followed by its waveform in every file;
+        // leaving the block unread would take its lines for readings and setups.
+        if (ascanRow) bscanRowWithoutAScan_ = false;
         if (bscanRow && !ascanRow) bscanRowWithoutAScan_ = true;
         if (bscanRow) f_.m_bViewBScanChecked = true;
         if (ascanRow && !bscanRowWithoutAScan_) ReadAScanBlock(row);
@@ -548,11 +553,10 @@ void Reader::ReadDesignatorNotes() {
     for (int i = 0; i < f_.m_nAnnouncedNotes; ++i) {
         if (!in_.Next()) return;
         if (IsEmptyLine(in_.line())) continue;
-        Fields* note = Slot(f_.m_arrNoteValues, i, kMaxNotes);
-        if (!note) continue;
-        // The whole line once for each field it closes, as the gauge program stores it.
-        const std::size_t fields = SplitLine(in_.line()).size();
-        for (std::size_t k = 0; k < fields; ++k) note->push_back(in_.line());
+        // Kept apart from the numbered notes, which a record file may also have given: the
+        // designator lookup must find the note's own line, not a numbered note's fields.
+        if (SplitLine(in_.line()).empty()) continue;
+        if (std::string* note = Slot(f_.m_arrDesignatorNotes, i, kMaxNotes)) *note = in_.line();
     }
 }
 

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "dataview/DataFileDump.h"
+#include "dataview/DataFileReader.h"
+#include "tests/dataview/FixturePath.h"
+
+using dataview::DataFile;
+using dataview::ParseDataFile;
+using dataview::ReadDataFile;
+using dataview::ReadStatus;
+using dataview_test::FixturePath;
+using dataview_test::ReadBytes;
+
+namespace {
+
+DataFile Parse(const std::string& text, ReadStatus expected = ReadStatus::Ok) {
+    DataFile file;
+    EXPECT_EQ(ParseDataFile(text, file), expected);
+    return file;
+}
+
+}  // namespace
+
+// Each fixture reads to its golden dump, and its CR LF copy reads to the same model.
+TEST(DataFileReader, FixturesReadToTheirGoldenDumps) {
+    for (const char* name : {"plain", "record", "flaw"}) {
+        SCOPED_TRACE(name);
+        const std::string golden = ReadBytes(FixturePath(std::string(name) + ".dump.txt"));
+        for (const std::string suffix : {".csv", "-crlf.csv"}) {
+            DataFile file;
+            ASSERT_EQ(ReadDataFile(FixturePath(name + suffix), file), ReadStatus::Ok);
+            const std::string dump = dataview::DumpDataFile(file);
+            if (std::getenv("VARNIX_UPDATE_GOLDEN") && suffix == ".csv")
+                std::ofstream(FixturePath(std::string(name) + ".dump.txt"), std::ios::binary)
+                    << dump;
+            else
+                EXPECT_EQ(dump, golden) << "from " << name << suffix;
+        }
+    }
+}
+
+TEST(DataFileReader, MissingFileAndFolderAreOpenErrors) {
+    DataFile file;
+    EXPECT_EQ(ReadDataFile(FixturePath("no-such-file.csv"), file), ReadStatus::OpenError);
+    EXPECT_EQ(ReadDataFile(FixturePath(""), file), ReadStatus::OpenError);
+    EXPECT_EQ(file.m_nReadingCount, 0);
+}
+
+TEST(DataFileReader, SetupsCutShortByTheNotesTitleMakeAPartialFile) {
+    DataFile partial;
+    EXPECT_EQ(ReadDataFile(FixturePath("partial.csv"), partial), ReadStatus::Partial);
+    EXPECT_EQ(partial.m_arrSetupValues.size(), 2u);
+    EXPECT_TRUE(partial.m_arrNoteNames.empty());
+
+    // The same notes title after all announced setups is just the notes title.
+    DataFile whole = Parse(
+        "Filename,# ID,# Setup,# Notes,\nW,1,2,1,\nID,THICKNESS,\nP01,0.100,\n\n"
+        "SETUP #,VELOCITY,\n1,0.2330,\n2,0.2340,\nNOTE #,NOTE 1,\n1,TEXT,\n");
+    EXPECT_EQ(whole.m_arrSetupValues.size(), 2u);
+    EXPECT_EQ(whole.m_arrNoteNames, (dataview::Fields{"NOTE #", "NOTE 1"}));
+    ASSERT_EQ(whole.m_arrNoteValues.size(), 1u);
+    EXPECT_EQ(whole.m_arrNoteValues[0], (dataview::Fields{"1", "TEXT"}));
+}
+
+TEST(DataFileReader, ProductLineForms) {
+    struct Case {
+        const char* firstLine;
+        const char* product;
+        bool record, flaw;
+    } cases[] = {
+        {"UFH: 1,Product: 83-524 TALVO 9,Version: 1.0,", "83-524 TALVO 9", true, false},
+        {"UFH: 1,PRODUCT: 83-536 TALVO 7,VERSION: 1.0", "83-536 TALVO 7", true, false},
+        {"UFH: 1,product:  83-541 ,Version: 1.0,", "83-541", true, true},
+        {"UFH: 1,Product: 83-541 TALVO FD", "RV-42", false, false},  // no comma behind it
+        {"UFH: 1,Product: 83-510,", "83-510", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        DataFile f = Parse(std::string(c.firstLine) + "\nFilename,# ID,\nX,0,\n");
+        EXPECT_EQ(f.m_strProduct, c.product);
+        EXPECT_EQ(f.m_bBScanRecordFile, c.record);
+        EXPECT_EQ(f.m_bFlawDetectorFile, c.flaw);
+        EXPECT_EQ(f.m_arrInfoNames, (dataview::Fields{"Filename", "# ID"}));
+    }
+    // Without a product line the first line is the header.
+    DataFile f = Parse("FILENAME,# id,\nX,1,\nID,T,\n1,2,\n");
+    EXPECT_EQ(f.m_strProduct, "RV-42");
+    EXPECT_EQ(f.m_nAnnouncedReadings, 1);
+    EXPECT_EQ(f.m_nReadingCount, 1);
+}
+
+// The table is read row by row to the announced count, with "-" for blanks and filled up
+// to the titles; every row keeps its own fields, however long the line.
+TEST(DataFileReader, ReadingRowsAndTheirLimits) {
+    const std::string head = "Filename,# ID,\nX,3,\nID,THICKNESS,UNITS,ALARM,\n";
+    struct Case {
+        const char* rows;
+        int count;
+        const char* row0;
+        const char* row1;
+    } cases[] = {
+        {"1,,IN, ,\n2,0.5,\n", 2, "1|-|IN|-", "2|0.5|-|-"},
+        {"1,0.1,IN,LO\n", 1, "1|0.1|IN|-", ""},  // no trailing comma: the last value is lost
+        {"1,0.1,IN,LO,EXTRA,\n", 1, "1|0.1|IN|LO|EXTRA", ""},
+        {"1,0.1,\n\n2,0.2,\n", 1, "1|0.1|-|-", ""},  // an empty line ends the table
+        {"1,0.1,\n2,0.2,\n3,0.3,\n4,0.4,\n", 3, "1|0.1|-|-", "2|0.2|-|-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        DataFile f = Parse(head + c.rows);
+        EXPECT_EQ(f.m_nReadingCount, c.count);
+        const auto joined = [&](int row) {
+            std::string out;
+            for (const auto& field : dataview::ListAt(f.m_arrReadings, row))
+                out += (out.empty() ? "" : "|") + field;
+            return out;
+        };
+        EXPECT_EQ(joined(0), c.row0);
+        EXPECT_EQ(joined(1), c.row1);
+    }
+}
+
+TEST(DataFileReader, TitleIndexesAndWhatTheyMissed) {
+    DataFile f = Parse(
+        "Filename,# ID,\nX,1,\nid,Setup,Note,meas mode, B SCAN,A SCAN,\n1,2,3,4,5,6,\n");
+    EXPECT_EQ(f.m_arrColumnNames.size(), 0u) << "a title line must begin with \"ID,\" exactly";
+
+    f = Parse("Filename,# ID,\nX,1,\nID,Setup,Note,meas mode, B SCAN,A SCAN,\n1,2,3,4,START,6,\n");
+    EXPECT_EQ(f.m_nSetupCol, 1);
+    EXPECT_EQ(f.m_nNoteCol, 2);
+    EXPECT_EQ(f.m_nMeasModeCol, 3);
+    EXPECT_EQ(f.m_nBScanCol, -1) << "a title with a leading blank matches nothing";
+    EXPECT_EQ(f.m_nAScanCol, 5);
+    EXPECT_FALSE(f.m_bHasBScanRows);
+
+    f = Parse("Filename,# ID,\nX,1,\nID,THICKNESS,\n1,2,\n");
+    EXPECT_EQ(f.m_nNoteCol, -1) << "no NOTE column: no notes";
+}
+
+// Segment marks: START .. STOP runs with their MIN and BODY ZERO rows.
+TEST(DataFileReader, SegmentMarks) {
+    DataFile f = Parse(
+        "Filename,# ID,\nX,10,\nID,B SCAN,\n"
+        "0,-,\n1,-,\n2,-,\n3,-,\n4,START,\n5,BODY,\n6,BODY MIN,\n7,STOP MIN,\n8,BODY ZERO,\n"
+        "9,BODY MIN,\n");
+    EXPECT_EQ(f.m_nSegmentCount, 1);
+    EXPECT_EQ(f.m_anSegmentStart[0], 4);
+    EXPECT_EQ(f.m_anSegmentStop[0], 7);
+    EXPECT_EQ(f.m_anSegmentMin[0], 6);
+    EXPECT_EQ(f.m_nMinRow, 6);
+    EXPECT_EQ(f.m_anSegmentBodyZero[1], 8) << "BODY ZERO after STOP belongs to the next one";
+    EXPECT_EQ(f.m_anSegmentMin[1], 9);
+    EXPECT_TRUE(f.m_bShowMinButton);
+    EXPECT_TRUE(f.m_bHasBScanRows);
+    EXPECT_TRUE(f.m_bViewBScanChecked);
+}
+
+// The A-scan block's title rules, value counts and endings.
+TEST(DataFileReader, AScanBlocks) {
+    const std::string head = "Filename,# ID,\nX,2,\nID,A SCAN,\n1,ON,\n";
+    std::string twenty;
+    for (int i = 0; i < 20; ++i) twenty += std::to_string(i) + ",";
+    std::string nineLines;
+    for (int i = 0; i < 9; ++i) nineLines += twenty + "\n";
+    struct Case {
+        std::string block;
+        std::size_t max, min, settings;
+        int rows;  // rows read after the block
+    } cases[] = {
+        {",MAX DATA[3],\n1,2,3,\n,MIN DATA[3],\n4,5,6,\nA=1,B=2,\n", 3, 3, 2, 1},
+        // No count: 180 values, taken 20 to a line.
+        {",MAX DATA,\n" + nineLines + ",MIN DATA[0],\n" + nineLines + "\nK=V,\n", 180, 180, 1, 1},
+        // An early MIN DATA title ends the MAX DATA values.
+        {",MAX DATA[9],\n1,2,\n,MIN DATA[2],\n3,4,\n\nK=V,\n", 2, 2, 1, 1},
+        // A title at the start of the line is not a title: the block ends there.
+        {"MAX DATA[2],\n1,2,\n", 0, 0, 0, 1},
+        // More values than announced on one line are all kept.
+        {",MAX DATA[2],\n1,2,3,\n,MIN DATA[1],\n4,5,\nK=V,,\n", 3, 2, 2, 1},
+        // A count beyond the values present takes them from the lines that follow.
+        {",MAX DATA[5],\n1,2,\n", 6, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        DataFile f = Parse(head + c.block + "ID,A SCAN,\n2,OFF,\n");
+        EXPECT_EQ(dataview::ListAt(f.m_arrMaxData, 0).size(), c.max);
+        EXPECT_EQ(dataview::ListAt(f.m_arrMinData, 0).size(), c.min);
+        EXPECT_EQ(dataview::ListAt(f.m_arrAScanSettings, 0).size(), c.settings);
+        EXPECT_EQ(f.m_nReadingCount, 1 + c.rows);
+    }
+    // The file ends inside the block: what was read stays.
+    DataFile f = Parse(head + ",MAX DATA[5],\n1,2,");
+    EXPECT_EQ(dataview::ListAt(f.m_arrMaxData, 0), (dataview::Fields{"1"}));
+}
+
+// Designator notes are found only under their exact title.
+TEST(DataFileReader, DesignatorNotesNeedTheirExactTitle) {
+    const std::string head =
+        "UFH: 1,Product: 83-524,\nFilename,# ID,# Setup,# Notes,\nX,0,0,2,\n";
+    DataFile f = Parse(head + "NOTES DESIGNATOR,NOTE,\nA,ONE,\nB,TWO,\n");
+    ASSERT_EQ(f.m_arrDesignatorNotes.size(), 2u);
+    EXPECT_EQ(f.m_arrDesignatorNotes[0], "A,ONE,\n");
+    EXPECT_EQ(f.m_arrNoteNames, (dataview::Fields{"NOTES DESIGNATOR", "NOTE"}));
+
+    f = Parse(head + "Notes Designator,NOTE,\nA,ONE,\nB,TWO,\n");
+    EXPECT_TRUE(f.m_arrDesignatorNotes.empty());
+}
