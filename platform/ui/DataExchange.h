@@ -1,0 +1,65 @@
+// Data exchange between controls and members, in both directions like UpdateData: from the
+// members into the controls (saving false) and from the controls into the members (saving true,
+// with validation). A failed check shows its message box, puts the focus on the control and
+// stops the exchange; UpdateData then returns false and the dialog stays open.
+#pragma once
+
+#include <string>
+
+namespace platform::ui {
+
+class Dialog;
+
+class DataExchange {
+public:
+    DataExchange(Dialog& dialog, bool saveAndValidate)
+        : dialog_(dialog), save_(saveAndValidate) {}
+
+    bool IsSaving() const { return save_; }
+    bool Failed() const { return failed_; }
+    Dialog& GetDialog() const { return dialog_; }
+
+    // Edit or any control's text.
+    void Text(int id, std::string& value);
+    // Integer in an edit: "Enter an integer." when the text is not one.
+    void Text(int id, int& value);
+    void Text(int id, unsigned& value);  // "Enter a positive integer."
+    void Text(int id, long long& value);
+    // Number in an edit: "Enter a number." when the text is not one.
+    void Text(int id, double& value);
+    // Range checks after a Text of the same member (saving only): "Enter an integer between
+    // %1 and %2." / "Enter a number between ...".
+    void MinMax(int id, int value, int minimum, int maximum);
+    void MinMax(int id, double value, double minimum, double maximum);
+    // Text length check (saving only): "Enter no more than %1 characters."
+    void MaxChars(int id, const std::string& value, int maxChars);
+    // Check box state (BST_ values; a bool member takes checked or not).
+    void Check(int id, int& value);
+    void Check(int id, bool& value);
+    // Radio group starting at firstId (the group runs to the next WS_GROUP control): index of
+    // the checked button, -1 when none.
+    void Radio(int firstId, int& value);
+    // Combo box: selected index; or text (drop-down: the edit text; drop-down list: selects the
+    // first item starting with the text when loading).
+    void ComboIndex(int id, int& value);
+    void ComboText(int id, std::string& value);
+    // List box selected index.
+    void ListIndex(int id, int& value);
+    // Slider or scroll bar position; progress bar position.
+    void Position(int id, int& value);
+
+    // Shows the message (exclamation icon, OK), focuses the control and stops the exchange.
+    void Fail(int id, const std::string& message);
+
+private:
+    Dialog& dialog_;
+    bool save_;
+    bool failed_ = false;
+};
+
+// Integer parsing as data exchange does it: optional blanks, an optional sign, digits, optional
+// blanks; false when anything else or out of range.
+bool ParseInteger(const std::string& text, long long& value);
+bool ParseNumber(const std::string& text, double& value);
+
+}  // namespace platform::ui

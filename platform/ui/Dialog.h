@@ -1,0 +1,234 @@
+// Dialogs: built from a template, owning their controls, with a message map, data exchange and
+// the lifecycle of a modal or modeless window. Property pages and sheets derive from Dialog.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/MessageMap.h"
+
+namespace platform::ui {
+
+class Host;
+
+// An item of a window's system menu (a separator has command 0 and no text).
+struct SystemMenuItem {
+    unsigned command = 0;
+    std::string text;
+    bool IsSeparator() const { return command == 0 && text.empty(); }
+};
+
+// What changed, for the host's view of a window.
+enum class WindowChange { Caption, Shown, Ended, Focus, ControlAdded, ControlRemoved, Pages,
+                          ActivePage, SystemMenu, Style, Destroyed };
+
+class WindowView {
+public:
+    virtual ~WindowView() = default;
+    virtual void WindowChanged(Dialog& dialog, WindowChange what, Control* control) = 0;
+};
+
+class Dialog {
+public:
+    // The template comes from the program's resources; a missing one makes DoModal return -1.
+    explicit Dialog(int templateId, Dialog* parent = nullptr);
+    explicit Dialog(const DialogTemplate& tmpl, Dialog* parent = nullptr);
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // ---- Running ----
+    // Runs modally through the host; returns the EndDialog result (-1 without a template).
+    virtual int DoModal();
+    // Modeless: builds, initialises and shows the window; false without a template.
+    bool Create(Dialog* parent = nullptr);
+    // Ends a modal run with a result; on a modeless window, destroys it.
+    void EndDialog(int result);
+    // Destroys the window: OnDestroy, the host lets go of it, then PostNcDestroy.
+    void DestroyWindow();
+
+    // ---- Overridables ----
+    // Called once when the window is built; the base loads the members into the controls
+    // (UpdateData(false)). Returns true to let the system put the focus on the first control.
+    virtual bool OnInitDialog();
+    // The base: UpdateData(true) and, when that succeeds, EndDialog(IDOK).
+    virtual void OnOK();
+    // The base: EndDialog(IDCANCEL).
+    virtual void OnCancel();
+    // Window about to go away (controls still there).
+    virtual void OnDestroy() {}
+    // After the window went away; a modeless dialog on the heap may delete itself here.
+    virtual void PostNcDestroy() {}
+    // Key hook ahead of the controls and the dialog's own key handling; true consumes the key.
+    virtual bool PreTranslateMessage(unsigned message, int key);
+    virtual void DoDataExchange(DataExchange& dx) { (void)dx; }
+    virtual const MessageMap& GetMessageMap() const;
+    // System commands not taken by the message map: SC_MINIMIZE minimises, SC_RESTORE restores,
+    // SC_CLOSE acts as Cancel.
+    virtual void OnSysCommand(unsigned command, std::intptr_t param);
+    // Timers not taken by the message map.
+    virtual void OnTimer(unsigned id) { (void)id; }
+
+    // ---- Data exchange ----
+    bool UpdateData(bool saveAndValidate = true);
+
+    // ---- Controls ----
+    Control* GetDlgItem(int id) const;
+    template <class C>
+    C* GetControl(int id) const {
+        return dynamic_cast<C*>(GetDlgItem(id));
+    }
+    // Controls in template (tab) order.
+    const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+    // Adds a control at run time (pixel rectangle) and returns it.
+    Control* AddControl(std::unique_ptr<Control> control, const Rect& pixelRect);
+    // Removes and destroys a control (not from inside its own member function: post it).
+    void RemoveControl(Control* control);
+
+    std::string GetDlgItemText(int id) const;
+    void SetDlgItemText(int id, const std::string& text);
+    // Integer text of a control; ok receives whether it parsed.
+    int GetDlgItemInt(int id, bool* ok = nullptr, bool isSigned = true) const;
+    void SetDlgItemInt(int id, int value, bool isSigned = true);
+    void CheckDlgButton(int id, int check);
+    int IsDlgButtonChecked(int id) const;
+    // Checks one radio button of first..last and clears the rest.
+    void CheckRadioButton(int firstId, int lastId, int checkId);
+    int GetCheckedRadioButton(int firstId, int lastId) const;  // 0 when none
+    // The radio buttons of the group that holds `id` (group runs from a WS_GROUP control to the
+    // next one).
+    std::vector<ButtonControl*> RadioGroupOf(int id) const;
+    void ShowControl(int id, bool show);
+    void EnableControl(int id, bool enable);
+
+    // ---- Window ----
+    int GetTemplateId() const { return tmpl_.id; }
+    const DialogTemplate& Template() const { return tmpl_; }
+    bool HasTemplate() const { return hasTemplate_; }
+    std::string GetWindowText() const { return caption_; }
+    void SetWindowText(const std::string& caption);
+    Dialog* GetParent() const { return parent_; }
+    unsigned GetStyle() const { return style_; }
+    void ModifyStyle(unsigned remove, unsigned add);
+    // SW_HIDE, SW_SHOW, SW_MINIMIZE, SW_RESTORE...
+    void ShowWindow(int showCommand);
+    bool IsWindowVisible() const { return visible_; }
+    bool IsIconic() const { return minimized_; }
+    void EnableWindow(bool enable) { enabled_ = enable; }
+    bool IsWindowEnabled() const { return enabled_; }
+    // Client area in pixels.
+    Rect GetClientRect() const { return {0, 0, clientSize_.cx, clientSize_.cy}; }
+    BaseUnits GetBaseUnits() const { return units_; }
+    Rect MapDialogRect(const Rect& dlu) const;
+    bool IsWindowCreated() const { return created_; }
+    bool IsModal() const { return modal_; }
+    bool IsEnded() const { return ended_; }
+    int GetResult() const { return result_; }
+
+    // System menu (present when the style has WS_SYSMENU).
+    bool HasSystemMenu() const { return (style_ & WS_SYSMENU) != 0; }
+    void AppendSystemMenu(unsigned command, const std::string& text);
+    void AppendSystemMenuSeparator();
+    const std::vector<SystemMenuItem>& SystemMenu() const { return sysMenu_; }
+
+    // Focus.
+    void SetFocus(int id);
+    void SetFocus(Control* control);
+    Control* GetFocus() const { return focus_; }
+    // Moves the focus to the next (or previous) usable control with a tab stop.
+    void NextDlgCtrl(bool previous = false);
+
+    // Timers (through the host): the message map's timer handler or OnTimer gets them.
+    void SetTimer(unsigned id, unsigned milliseconds);
+    void KillTimer(unsigned id);
+
+    // Messages of the program's own. PostMessage may be called from any thread; the message is
+    // delivered on the UI thread, and dropped when the window is gone by then.
+    void PostMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    LResult SendMessage(unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+
+    // ---- The user's actions (hosts and tests) ----
+    // A key: the focused control's hook, PreTranslateMessage (the page's, then the sheet's), the
+    // focused control's own keys, then Enter presses the focused push button or the default
+    // button (IDOK) and Esc sends IDCANCEL.
+    void PressKey(int key, bool ctrl = false, bool shift = false);
+    // Typed characters into the focused control.
+    void TypeText(const std::string& text);
+    // Clicks the button with this id (as the user would: nothing when hidden or disabled).
+    void ClickButton(int id);
+    // Sets an edit's text as the user would type it (focus, text, then focus stays).
+    void TypeInto(int id, const std::string& text);
+    // The window's close box: SC_CLOSE.
+    void UserClose() { DispatchSysCommand(SC_CLOSE, 0); }
+    void DispatchSysCommand(unsigned command, std::intptr_t param);
+
+    // ---- Dispatch (controls and hosts) ----
+    LResult DispatchNotify(NotifyInfo& info);
+    // A command from a button or key: the map's Clicked entry, else IDOK/IDCANCEL defaults.
+    void DispatchCommand(int id);
+    void DispatchTimer(unsigned id);
+    // A key message through the hooks; true when one consumed it.
+    virtual bool RunKeyHooks(unsigned message, int key);
+
+    // ---- Host side ----
+    // Builds the controls from the template with the host's base units (once).
+    virtual bool BuildWindow(BaseUnits units);
+    // Builds if needed and runs OnInitDialog once.
+    virtual void InitializeWindow();
+    // OnDestroy, the view is told, PostNcDestroy. Safe to call twice.
+    virtual void TeardownWindow();
+    void SetModal(bool modal) { modal_ = modal; }
+    void ResetEnded() {
+        ended_ = false;
+        result_ = 0;
+    }
+    void SetView(WindowView* view) { view_ = view; }
+    WindowView* GetView() const { return view_; }
+    void NotifyView(WindowChange what, Control* control = nullptr);
+    void SetClientSize(Size size) { clientSize_ = size; }
+    // The dialog's default button id (IDOK unless a push button carries BS_DEFPUSHBUTTON).
+    int GetDefaultButtonId() const;
+    // A token whose weak references tell that the window object is still alive.
+    std::weak_ptr<int> AliveToken() const { return alive_; }
+
+protected:
+    Host& host() const;
+
+    DialogTemplate tmpl_;
+    bool hasTemplate_ = false;
+    Dialog* parent_ = nullptr;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::string caption_;
+    unsigned style_ = 0;
+    BaseUnits units_;
+    Size clientSize_;
+    bool built_ = false;
+    bool created_ = false;  // OnInitDialog has run, window not yet torn down
+    bool initialized_ = false;
+    bool modal_ = false;
+    bool ended_ = false;
+    int result_ = 0;
+    bool visible_ = false;
+    bool minimized_ = false;
+    bool enabled_ = true;
+    std::vector<SystemMenuItem> sysMenu_;
+    Control* focus_ = nullptr;
+    WindowView* view_ = nullptr;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// Turns the wait cursor on for the life of a scope (through the host).
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace platform::ui

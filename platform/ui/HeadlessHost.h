@@ -1,0 +1,159 @@
+// A host without a screen, for tests. It records every message box and answers it from a
+// script, runs a scripted action inside each modal run, fires timers on the virtual clock and
+// runs posted work when told. A box or a modal run without a scripted answer fails the test
+// (through the failure handler) and names the box's text or the dialog.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Host.h"
+
+namespace platform {
+class VirtualClock;
+}
+
+namespace platform::ui {
+
+struct RecordedBox {
+    std::string text;
+    std::string caption;
+    unsigned type = 0;
+    int answer = 0;
+    unsigned Icon() const { return type & MB_ICONMASK; }
+    unsigned Buttons() const { return type & MB_TYPEMASK; }
+};
+
+struct RecordedChooser {
+    enum Kind { Open, Save, Folder } kind = Open;
+    FileDialogOptions options;  // Folder: title and initialFolder only
+};
+
+class HeadlessHost : public Host {
+public:
+    // Time for timers comes from the clock (the virtual clock in tests; when null, the clock in
+    // use, platform::GetClock()).
+    explicit HeadlessHost(VirtualClock* clock = nullptr);
+    ~HeadlessHost() override;
+
+    // ---- Scripts ----
+    // Answers to the next message boxes, in order.
+    void AnswerBox(int answer);
+    // Answer to the next box whose text contains `contains`; fails when the next box differs.
+    void AnswerBox(const std::string& contains, int answer);
+    // Actions for the next modal runs, in order. The action gets the running dialog and drives
+    // it like a user; the run ends when the dialog ends (an action that leaves it open fails).
+    void OnModal(std::function<void(Dialog&)> action);
+    // The same for a dialog of one template id (fails when another comes first).
+    void OnModal(int templateId, std::function<void(Dialog&)> action);
+    // Chooser answers (nothing: the user cancelled).
+    void AnswerOpenFile(std::optional<std::string> path);
+    void AnswerSaveFile(std::optional<std::string> path);
+    void AnswerFolder(std::optional<std::string> path);
+    void SetPrinterAvailable(bool available) { printer_ = available; }
+    // What a failure does (default: throws std::runtime_error, which GoogleTest reports).
+    void SetFailureHandler(std::function<void(const std::string&)> handler);
+
+    // ---- Driving ----
+    // Advances the virtual clock and fires due timers in time order (each at its own time).
+    void AdvanceTime(std::int64_t milliseconds);
+    // Fires timers due at the clock's current time.
+    void FireDueTimers();
+    // Runs posted work (including work posted while draining); returns how many ran.
+    int DrainPosted();
+    // Waits (real time) until at least n items are pending or the time-out passes.
+    bool WaitForPosted(int n, int timeoutMs);
+
+    // ---- Records ----
+    const std::vector<RecordedBox>& Boxes() const { return boxes_; }
+    // Texts of the boxes shown so far.
+    std::vector<std::string> BoxTexts() const;
+    void ClearBoxes() { boxes_.clear(); }
+    const std::vector<RecordedChooser>& Choosers() const { return choosers_; }
+    const std::vector<PrintJob>& PrintJobs() const { return printed_; }
+    const std::vector<std::string>& OpenedFiles() const { return opened_; }
+    std::string ClipboardText() const { return clipText_; }
+    const Image& ClipboardImage() const { return clipImage_; }
+    int WaitCursorDepth() const { return waitDepth_; }
+    int WaitCursorUses() const { return waitUses_; }
+    const std::vector<Dialog*>& ModelessWindows() const { return modeless_; }
+    // Dialogs in modal runs now, outermost first.
+    const std::vector<Dialog*>& ModalStack() const { return modalStack_; }
+    bool TimerActive(const Dialog& dialog, unsigned id) const;
+    int PendingScripts() const {
+        return static_cast<int>(boxAnswers_.size() + modalActions_.size());
+    }
+
+    // ---- Host ----
+    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+    int RunModal(Dialog& dialog) override;
+    void ShowModeless(Dialog& dialog) override;
+    void CloseWindow(Dialog& dialog) override;
+    void EndModal(Dialog& dialog, int result) override;
+    BaseUnits DialogBaseUnits(const std::string& fontName, int pointSize) override;
+    std::optional<std::string> ChooseOpenFile(const FileDialogOptions& options) override;
+    std::optional<std::string> ChooseSaveFile(const FileDialogOptions& options) override;
+    std::optional<std::string> ChooseFolder(const std::string& title,
+                                            const std::string& initialFolder) override;
+    bool SetClipboardText(const std::string& text) override;
+    std::string GetClipboardText() override { return clipText_; }
+    bool SetClipboardImage(const Image& image) override;
+    bool Print(const PrintJob& job) override;
+    void SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) override;
+    void KillTimer(Dialog& dialog, unsigned id) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    bool ShellOpen(const std::string& path) override;
+    void Post(std::function<void()> work) override;
+    void PumpEvents() override { DrainPosted(); }
+
+private:
+    struct Timer {
+        Dialog* dialog;
+        std::weak_ptr<int> alive;
+        unsigned id;
+        std::int64_t periodUs;
+        std::int64_t dueUs;
+    };
+    struct BoxAnswer {
+        std::string contains;
+        int answer;
+    };
+    struct ModalAction {
+        int templateId;  // 0: any
+        std::function<void(Dialog&)> action;
+    };
+    void Fail(const std::string& message);
+    std::int64_t Now() const;
+
+    VirtualClock* clock_;
+    std::function<void(const std::string&)> fail_;
+    std::deque<BoxAnswer> boxAnswers_;
+    std::deque<ModalAction> modalActions_;
+    std::deque<std::optional<std::string>> openAnswers_, saveAnswers_, folderAnswers_;
+    std::vector<RecordedBox> boxes_;
+    std::vector<RecordedChooser> choosers_;
+    std::vector<PrintJob> printed_;
+    std::vector<std::string> opened_;
+    std::string clipText_;
+    Image clipImage_;
+    bool printer_ = true;
+    int waitDepth_ = 0;
+    int waitUses_ = 0;
+    std::vector<Dialog*> modeless_;
+    std::vector<Dialog*> modalStack_;
+    std::vector<Timer> timers_;
+    mutable std::mutex postMutex_;
+    std::condition_variable postCv_;
+    std::deque<std::function<void()>> posted_;
+};
+
+}  // namespace platform::ui

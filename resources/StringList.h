@@ -1,0 +1,4 @@
+// The subsystems' string tables, one line each:
+//     VARNIX_STRINGS(ShellStrings)
+// declares `const std::vector<resources::StringResource>& ShellStrings()` in namespace resources,
+// defined in resources/strings/shell.cpp. Append your line; keep no other code here.

@@ -1,0 +1,4 @@
+// The subsystems' dialog template tables, one line each:
+//     VARNIX_TEMPLATES(ShellTemplates)
+// declares `const std::vector<platform::ui::DialogTemplate>& ShellTemplates()` in namespace
+// resources, defined in resources/templates/shell.cpp. Append your line; keep no other code here.

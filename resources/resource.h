@@ -1,0 +1,5 @@
+// The program's resource identifiers: dialogs (IDD_), controls (IDC_), strings (IDS_) and
+// others, one header per subsystem. Add your subsystem's header with one line.
+#pragma once
+
+#include "resources/ids/common.h"
