@@ -1,0 +1,80 @@
+#include "platform/base/ShellFolders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/TextFile.h"
+
+namespace platform {
+
+namespace {
+
+std::optional<std::string> Env(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+}
+
+// The XDG_DOCUMENTS_DIR line of user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/Documents" or an
+// absolute path in quotes.
+std::optional<std::string> DocumentsFromUserDirs(const std::string& file, const std::string& home) {
+    TextFileReader reader(file);
+    std::string line;
+    while (reader.ReadWholeLine(line)) {
+        std::string_view s = line;
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+        constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+        if (s.substr(0, kKey.size()) != kKey) continue;
+        s.remove_prefix(kKey.size());
+        if (s.size() < 2 || s.front() != '"') continue;
+        const std::size_t close = s.find('"', 1);
+        if (close == std::string_view::npos) continue;
+        const std::string_view value = s.substr(1, close - 1);
+        if (value.substr(0, 5) == "$HOME") {
+            const std::string_view rest = value.substr(5);
+            if (!rest.empty() && rest.front() != '/') continue;
+            return home + std::string(rest);
+        }
+        if (!value.empty() && value.front() == '/') return std::string(value);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string HomeFolder() {
+    if (std::optional<std::string> home = Env("HOME")) return *home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry;
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
+        result->pw_dir) {
+        return result->pw_dir;
+    }
+    return "/";
+}
+
+std::string LocalAppDataFolder() {
+    std::optional<std::string> config = Env("XDG_CONFIG_HOME");
+    if (config && config->front() == '/') return *config;
+    const std::string home = HomeFolder();
+    return home == "/" ? "/.config" : home + "/.config";
+}
+
+std::string PublicDocumentsFolder() {
+    if (std::optional<std::string> documents = Env("XDG_DOCUMENTS_DIR")) return *documents;
+    const std::string home = HomeFolder();
+    if (std::optional<std::string> fromFile =
+            DocumentsFromUserDirs(LocalAppDataFolder() + "/user-dirs.dirs", home)) {
+        return *fromFile;
+    }
+    return home == "/" ? "/Documents" : home + "/Documents";
+}
+
+}  // namespace platform
