@@ -148,14 +148,16 @@ public:
     // --- Observations ---------------------------------------------------------------------
     std::vector<std::string> Commands() const;  // every command text received on 0x02
 
+    // Internals for the emulator itself; guarded by the emulator's mutex.
+    struct State;
+    State& Internal() { return *s_; }
+
     Gauge(Emulator& owner, std::uint16_t vendor, std::uint16_t product, int bus);
     ~Gauge();
     Gauge(const Gauge&) = delete;
     Gauge& operator=(const Gauge&) = delete;
 
 private:
-    friend class Emulator;
-    struct State;
     Emulator& owner_;
     std::uint16_t vendor_;
     std::uint16_t product_;

@@ -1,0 +1,158 @@
+// Internals of the emulator shared by the C++ API, the libusb entry points and the scenario
+// reader. Not for tests.
+#pragma once
+
+#include <usb.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/emulator/GaugeEmulator.h"
+
+namespace gaugeemu {
+
+enum Preset { kDecoy = 0, kOldModel = 1, kNewModel = 2, kLoader = 3 };
+
+struct Packet {
+    std::string bytes;
+    std::int64_t dueUs = 0;
+};
+
+struct StoredFile {
+    std::string name;
+    std::string type;
+    std::string date;
+    std::string bytes;
+};
+
+struct Gauge::State {
+    int bus = 1;
+    int preset = kDecoy;
+
+    // Presence on the bus. A reset or replug moves to a new generation: device records and
+    // handles of an older one are stale.
+    bool plugged = true;
+    bool replugAtNextFind = false;
+    int generation = 0;
+
+    std::map<std::string, std::vector<StoredFile>> folders;
+    std::string screen;
+    std::string lineTail = ",\r";
+
+    std::deque<Packet> pending;  // ordered by due time
+    std::vector<std::string> pendingAtConnect;
+
+    // Answers.
+    EndPacketStyle endStyle = EndPacketStyle::Separate;
+    std::string endPacket = "\xFF\xFF";
+    std::int64_t latencyUs = 0;
+    bool silent = false;
+    std::map<std::string, std::vector<std::string>> scriptedPackets;
+    std::map<std::string, std::string> scriptedText;
+    std::string unknownAnswer = "Invalid command";
+    std::string thickness = "0.2500 IN";
+    double velocity[2] = {5920.0, 3240.0};
+
+    // Write sessions.
+    bool inWriteSession = false;
+    int writePiece = 0;
+    std::string writeFolder;
+    std::string writeName;
+    std::vector<WriteSession> sessions;
+    std::string writeAnswer = "OK";
+    int writeErrorAt = -1;
+    std::string writeErrorAnswer;
+
+    // Upgrade.
+    std::string updateAnswer = "ready";
+    bool blockMode = false;
+    bool lastBlockSeen = false;
+    int blockSize = 62;
+    int wrongChecksumAt = -1;
+    std::string loaderImage;
+    std::string firmwareImage;
+    int blocks = 0;
+    int blockWrites = 0;  // every block written since "init", good or bad
+    int checksumErrors = 0;
+    bool terminated = false;
+
+    // Faults.
+    int failOpen = 0;
+    int failConfig = 0;
+    int failClaim = 0;
+    int stalls = 0;
+    std::deque<int> forcedWrites;
+    int disconnectCountdown = 0;  // 0: none
+    bool disconnectReplug = false;
+    std::map<std::string, bool> disconnectAtCommand;  // command -> replug
+
+    std::vector<std::string> commands;
+};
+
+struct Handle {
+    Gauge* gauge = nullptr;
+    int generation = 0;
+    bool dead = false;  // reset or unplugged: every call but close fails
+    bool claimed = false;
+    int configuration = 0;
+};
+
+struct Emulator::Impl {
+    std::mutex mu;
+    std::condition_variable cv;
+    std::vector<std::unique_ptr<Gauge>> gauges;  // in the order added
+
+    // Enumeration records stay alive until the emulator ends: a program may hold a pointer
+    // from an earlier find.
+    std::deque<std::unique_ptr<usb_bus>> busStore;
+    std::deque<std::unique_ptr<struct usb_device>> deviceStore;
+    struct DeviceRef {
+        Gauge* gauge;
+        int generation;
+    };
+    std::map<const struct usb_device*, DeviceRef> devices;
+    usb_bus* busList = nullptr;
+    int nextDevnum = 2;
+
+    std::map<std::uintptr_t, Handle> handles;
+
+    std::vector<WireEvent> events;
+    std::FILE* logFile = nullptr;
+    std::int64_t startUs = 0;
+    int graceMs = 2;
+
+    // Helpers, called with mu held.
+    std::int64_t Now() const;
+    void Log(const std::string& call, const std::string& args, int result);
+    void LogBytes(const std::string& call, const std::string& args, const std::string& bytes,
+                  int result);
+    void Emit(WireEvent e);
+    void Rebuild();
+    Handle* FindHandle(usb_dev_handle* h);
+    void Unplug(Gauge& g, bool replug);
+    // Counts one bulk transfer; true when the device is unplugged by it.
+    bool CountTransfer(Gauge& g);
+    void Deliver(Gauge& g, int endpoint, const std::string& bytes);
+    void Queue(Gauge& g, const std::string& packet, std::int64_t extraDelayUs = 0);
+    void QueueText(Gauge& g, const std::string& text);
+    void QueueRaw(Gauge& g, const std::string& bytes);
+    void HandleCommand(Gauge& g, const std::string& command);
+    void HandleBlock(Gauge& g, const std::string& bytes);
+    void EndWriteSession(Gauge& g);
+};
+
+// The emulator the libusb entry points serve; in a preloaded build created on first use.
+Emulator* ServingEmulator();
+// Set by the preloaded build: creates the emulator from the environment.
+void SetFallbackFactory(Emulator* (*factory)());
+
+std::uint16_t SumOfBytes(const std::string& bytes);
+
+}  // namespace gaugeemu
