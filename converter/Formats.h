@@ -22,7 +22,7 @@ void FormatFixedShort(std::string* dst, std::int32_t value, std::uint32_t units,
 std::string FormatThicknessWithUnit(std::uint16_t count, std::uint32_t scaleIndex,
                                     std::uint32_t units, std::uint32_t customScale);
 // Gain: mode 4 manual gain in decibels ("5 DB", "0 DB MIN", "94DB MAX"); modes 0-3 the named
-// gain ("LOW ", "STD ", "HIGH", "AGC "); other modes give "".
+// gain ("LOW ", "STD ", "HIGH", "AGC "); other modes "%-4.4s" of text 48 + mode.
 std::string GainText(std::uint32_t mode, std::uint16_t gain);
 
 // The gauge's adjustable parameters that the converter prints: entries 36, 37, 84, 85, 89,
@@ -32,7 +32,7 @@ struct GaugeParameterState {
     std::int32_t value37 = 0;   // IF BLANK
     std::int32_t value84 = 0;   // C3 BLANK
     std::int32_t value85 = 0;   // ECHO WIND
-    std::int32_t value91 = 0;   // DELAY
+    std::int32_t value91 = -1;  // DELAY
     std::int32_t autoDelayState = -1;
     std::uint8_t pulserVoltageIndex = 0;    // 0 to 3
     std::uint16_t transducerFrequency = 0;  // tenths of a megahertz

@@ -1,1 +1,75 @@
-int main() { return 1; }
+// Talvos_DL_File_Converter: converts one native .TVO datalogger file into a detailed or grid
+// CSV file beside it. Its console lines are read by the file converter page of the desktop
+// program, so their wording and order are fixed.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "converter/Console.h"
+#include "converter/DlSession.h"
+#include "converter/export/Export.h"
+
+namespace {
+
+constexpr std::size_t kMaxInputPath = 299;
+
+[[noreturn]] void Usage() {
+    ConsoleLine("INFO: 1. \"Drive:\\file_path\\file_name.tvo\"");
+    ConsoleLine("INFO: 2. d (or D) for detailed output; g (or G) for grid output");
+    ConsoleLine("INFO: 3. v (or V) for verbose output whole file on console; a (or A) for abbreviated");
+    std::exit(1);
+}
+
+[[noreturn]] void Fail(const char* line) {
+    ConsoleLine(line);
+    std::exit(1);
+}
+
+bool EndsWith(const std::string& s, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// One record for the whole run (it holds the open input file until the process ends).
+DlSession g_session;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) Usage();
+    const char layoutLetter = argv[2][0];
+    const char consoleLetter = argv[3][0];
+    if (layoutLetter != 'd' && layoutLetter != 'D' && layoutLetter != 'g' && layoutLetter != 'G')
+        Usage();
+    if (consoleLetter != 'v' && consoleLetter != 'V' && consoleLetter != 'a' &&
+        consoleLetter != 'A')
+        Usage();
+    const bool detailed = layoutLetter == 'd' || layoutLetter == 'D';
+    SetVerbose(consoleLetter == 'v' || consoleLetter == 'V');
+
+    const std::string input = argv[1];
+    if (input.size() > kMaxInputPath) Fail("ERROR: File name too long!");
+    // The extension is compared exactly: ".TVO" or ".tvo", not mixed case.
+    if (!EndsWith(input, ".TVO") && !EndsWith(input, ".tvo"))
+        Fail("ERROR: input file name error <not .tvo>!");
+
+    ConsoleLine("STATUS: Opening Datalogger Session...");
+    if (!OpenSession(g_session, input)) Fail("ERROR: Operation failed!");
+
+    const std::string output = input.substr(0, input.size() - 4) +
+                               (detailed ? "_detailed_output.csv" : "_grid_output.csv");
+    // Binary mode: WriteLine itself writes each line end as CR LF.
+    FILE* out = std::fopen(output.c_str(), "wb");
+    if (out == nullptr) Fail("ERROR: fopen failed.");
+
+    ConsoleLine("STATUS: Exporting Data Logger File...");
+    if (!ExportDatalogFile(g_session, detailed ? 1 : 2, out)) {
+        std::fflush(out);
+        Fail("ERROR: Operation failed!");
+    }
+    // A file that could not be written completely is a failure, not a finished export.
+    if (!CloseOutputFile(out)) Fail("ERROR: Output file close failed!");
+    ConsoleLine("STATUS: Export done.");
+    return 0;
+}

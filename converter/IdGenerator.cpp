@@ -1,0 +1,355 @@
+#include "converter/IdGenerator.h"
+
+#include <limits>
+
+#include "converter/DlSession.h"
+
+namespace {
+
+constexpr std::int64_t kNumberLimit = 500000000;
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsLetter(char c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsZeroChar(char c) { return c == '0' || c == 'A'; }
+int Radix(char c) { return IsLetter(c) ? 26 : 10; }
+int DigitValue(char c) {
+    const int u = static_cast<unsigned char>(c);
+    return IsLetter(c) ? u - 'A' : u - '0';
+}
+char DigitChar(bool letter, std::uint64_t digit) {
+    return static_cast<char>(static_cast<unsigned char>((letter ? 'A' : '0') + digit));
+}
+
+std::string StripLeadingZeroChars(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsZeroChar(text[i])) ++i;
+    return text.substr(i);
+}
+
+// Start of the tail: the characters after the last '-'.
+std::size_t TailStart(const std::string& text) {
+    const std::size_t dash = text.rfind('-');
+    return dash == std::string::npos ? 0 : dash + 1;
+}
+
+bool IsManualGrid(std::uint32_t t) { return t >= kFile2DManual && t <= kFile4DManual; }
+
+// (int64)step x index, as the gauge forms it, in 64 bits.
+std::uint64_t StepTimesIndex(std::int32_t step, std::uint64_t index) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(step)) * index;
+}
+
+}  // namespace
+
+bool IdTextsCompatible(const std::string& a, const std::string& b) {
+    if (a.empty() || a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const bool ok = (a[i] == '-' && b[i] == '-') || (IsUpper(a[i]) && IsLetter(b[i])) ||
+                        (IsDigit(a[i]) && IsDigit(b[i]));
+        if (!ok) return false;
+    }
+    return a.back() != '-';
+}
+
+std::int64_t IdPartToNumber(const std::string& text) {
+    std::int64_t sum = 0;
+    std::int64_t weight = 1;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        sum += DigitValue(text[i]) * weight;
+        if (sum > kNumberLimit) return -1;
+        // Beyond the limit a weight can only push the sum over it; cap it to stay in range.
+        weight = std::min<std::int64_t>(weight * Radix(text[i]), 4 * kNumberLimit);
+    }
+    return sum;
+}
+
+bool BorrowDigit(std::string& text, std::size_t p) {
+    if (p >= text.size()) return false;
+    // Nothing lies left of the first character: an end below its start cannot borrow there.
+    if (p == 0) return false;
+    const std::size_t left = p - 1;
+    if (IsZeroChar(text[left]) && !BorrowDigit(text, left)) return false;
+    text[left] = static_cast<char>(text[left] - 1);
+    text[p] = static_cast<char>(static_cast<unsigned char>(text[p]) + Radix(text[p]));
+    return true;
+}
+
+bool IdPartDistance(const std::string& end, const std::string& start, std::string* text,
+                    std::int64_t* value) {
+    if (end.size() > kIdPartMax || start.size() > kIdPartMax) return false;
+    if (!IdTextsCompatible(start, end)) return false;
+    const std::size_t tail = TailStart(start);
+    std::string e = end;
+    std::string diff(start.size() - tail, '0');
+    for (std::size_t i = start.size(); i-- > tail;) {
+        if (static_cast<unsigned char>(e[i]) < static_cast<unsigned char>(start[i]) &&
+            !BorrowDigit(e, i))
+            return false;
+        const int d = static_cast<unsigned char>(e[i]) - static_cast<unsigned char>(start[i]);
+        diff[i - tail] = DigitChar(IsLetter(start[i]), static_cast<std::uint64_t>(d));
+    }
+    const std::int64_t v = IdPartToNumber(StripLeadingZeroChars(diff));
+    if (v < 0) return false;
+    if (value) *value = v;
+    if (text) *text = start.substr(0, tail) + diff;
+    return true;
+}
+
+bool IdPartSum(const std::string& a, const std::string& b, std::string* text,
+               std::int64_t* value, int* carry) {
+    if (a.size() > kIdPartMax || b.size() > kIdPartMax) return false;
+    if (!IdTextsCompatible(a, b)) return false;
+    const std::size_t tail = TailStart(a);
+    std::string sum(a.size() - tail, '0');
+    int c = 0;
+    for (std::size_t i = a.size(); i-- > tail;) {
+        const int radix = Radix(a[i]);
+        int s = DigitValue(a[i]) + DigitValue(b[i]) + c;
+        c = 0;
+        if (s >= radix) {
+            s -= radix;
+            c = 1;
+        }
+        sum[i - tail] = DigitChar(IsLetter(a[i]), static_cast<std::uint64_t>(s < 0 ? 0 : s));
+    }
+    const std::int64_t v = IdPartToNumber(StripLeadingZeroChars(sum));
+    if (v < 0) return false;
+    if (value) *value = v;
+    if (text) *text = a.substr(0, tail) + sum;
+    if (carry) *carry = c;
+    return true;
+}
+
+void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k) {
+    if (part.step == 0) {
+        part.current.clear();
+        return;
+    }
+    if (IsManualGrid(fileType)) {
+        part.current = std::to_string(static_cast<std::int32_t>(k & 0xFFFFFFFFu));
+        return;
+    }
+    std::string distance;
+    if (!IdPartDistance(part.end, part.start, &distance, nullptr)) return;
+    std::string templ = distance.substr(TailStart(distance));
+    // Of the zero characters that lead the template, only the last is kept.
+    std::size_t lead = 0;
+    while (lead < templ.size() && IsZeroChar(templ[lead])) ++lead;
+    if (lead > 1) templ.erase(0, lead - 1);
+
+    const std::size_t length = templ.size();
+    std::string digits(length, '0');
+    for (std::size_t p = 0; p < length; ++p) {
+        std::uint64_t weight = 1;
+        for (std::size_t q = p + 1; q < length; ++q) {
+            const std::uint64_t r = IsUpper(templ[q]) ? 26 : 10;
+            weight = weight > std::numeric_limits<std::uint64_t>::max() / r
+                         ? std::numeric_limits<std::uint64_t>::max()
+                         : weight * r;
+        }
+        const std::uint64_t digit = k / weight;
+        k %= weight;
+        digits[p] = DigitChar(IsUpper(templ[p]), digit);
+    }
+    part.current.clear();
+    if (length > part.start.size()) return;
+    std::string sum;
+    if (!IdPartSum(part.start.substr(part.start.size() - length), digits, &sum, nullptr, nullptr))
+        return;
+    part.current = part.start.substr(0, part.start.size() - length) + sum;
+}
+
+void BuildAllIdParts(IdGenerator& g, std::uint32_t fileType) {
+    for (int k = 0; k < 4; ++k)
+        BuildIdPart(g.part[k], fileType, StepTimesIndex(g.part[k].step, g.indices[k]));
+}
+
+bool InitIdGenerator(IdGenerator& g, const std::string& prefix, const std::string starts[3],
+                     const std::string ends[3], const std::int32_t steps[3]) {
+    g = IdGenerator{};
+    g.prefix = prefix.substr(0, 19);
+    for (int k = 0; k < 3; ++k) {
+        if (starts[k].empty()) continue;
+        IdPart& part = g.part[k];
+        part.start = starts[k];
+        part.end = ends[k];
+        part.step = steps[k];
+        part.current = part.start;
+        std::int64_t distance = 0;
+        // A used part must step and must reach its end: otherwise the walk divides by zero
+        // or its size is unbounded.
+        if (part.step == 0 || !IdPartDistance(part.end, part.start, nullptr, &distance))
+            return false;
+        const auto divisor = static_cast<std::uint64_t>(static_cast<std::int64_t>(part.step));
+        g.sizes[k] = static_cast<std::uint64_t>(distance) / divisor + 1;
+        g.indices[k] = 0;
+    }
+    return true;
+}
+
+void InitIdGeneratorManual(IdGenerator& g, const std::uint16_t labelCounts[4],
+                           const std::int32_t steps[4], std::uint32_t fileType) {
+    g = IdGenerator{};
+    const int dims = IsManualGrid(fileType) ? static_cast<int>(fileType - kFile2DManual) + 2 : 0;
+    for (int k = 0; k < dims; ++k) {
+        g.part[k].step = steps[k];
+        g.sizes[k] = labelCounts[k];
+    }
+}
+
+void IndexToDimensions(IdGenerator& g, std::uint64_t n) {
+    const std::uint64_t* s = g.sizes;
+    std::uint64_t* i = g.indices;
+    // A dimension without positions below the one being split leaves that index at 0.
+    auto split = [&n](std::uint64_t divisor, std::uint64_t* index) {
+        if (divisor == 0) {
+            *index = 0;
+            return;
+        }
+        *index = n / divisor;
+        n %= divisor;
+    };
+    if (s[3] != 0) split(s[0] * s[1] * s[2], &i[3]);
+    if (s[2] != 0) split(s[0] * s[1], &i[2]);
+    if (s[1] != 0) split(s[0], &i[1]);
+    i[0] = n;
+}
+
+std::uint64_t LinearIndexOf(const IdGenerator& g) {
+    const std::uint64_t* s = g.sizes;
+    const std::uint64_t* i = g.indices;
+    return ((i[3] * s[2] + i[2]) * s[1] + i[1]) * s[0] + i[0];
+}
+
+namespace {
+
+void StepStandard(IdGenerator& g, const std::uint8_t* order, int count, bool reverse) {
+    for (int e = 0; e < count; ++e) {
+        if (order[e] == 0) continue;
+        const int d = order[e] - 1;
+        std::uint64_t& index = g.indices[d];
+        const std::uint64_t size = g.sizes[d];
+        if (!reverse) {
+            if (index + 1 < size) {
+                ++index;
+                return;
+            }
+            index = 0;
+        } else {
+            if (index > 0 && index - 1 < size) {
+                --index;
+                return;
+            }
+            index = size == 0 ? 0 : size - 1;
+        }
+    }
+}
+
+// Boustrophedon walk over the dimensions dims[0] (fastest) to dims[count - 1] (slowest).
+void StepZigzag(IdGenerator& g, const int* dims, int count, bool reverse) {
+    auto forwardInZigzag = [&g, dims, count](int j) {
+        std::uint64_t slower = 0;
+        for (int m = j + 1; m < count; ++m) slower += g.indices[dims[m]];
+        return slower % 2 == 0;
+    };
+    for (int j = 0; j < count; ++j) {
+        const bool forward = forwardInZigzag(j) != reverse;
+        std::uint64_t& index = g.indices[dims[j]];
+        const std::uint64_t size = g.sizes[dims[j]];
+        if (forward && index + 1 < size) {
+            ++index;
+            return;
+        }
+        if (!forward && index > 0 && index - 1 < size) {
+            --index;
+            return;
+        }
+    }
+    // The slowest dimension ran out: back to the first position of the walk.
+    if (!reverse) {
+        for (int j = 0; j < count; ++j) g.indices[dims[j]] = 0;
+        return;
+    }
+    for (int j = count - 1; j >= 0; --j) {
+        const std::uint64_t size = g.sizes[dims[j]];
+        const std::uint64_t last = size == 0 ? 0 : size - 1;
+        g.indices[dims[j]] = (j == count - 1 || forwardInZigzag(j)) ? last : 0;
+    }
+}
+
+}  // namespace
+
+std::uint64_t NextId(IdGenerator& g, const std::uint8_t order[4], std::uint32_t pattern,
+                     std::uint32_t fileType) {
+    std::uint8_t entries[4] = {order[0], order[1], order[2],
+                               fileType == kFile4DManual ? order[3] : std::uint8_t{0}};
+    for (std::uint8_t& e : entries)
+        if (e > 4) e = 0;  // names no dimension
+    if (pattern == kPatternStandard || pattern == kPatternReverse) {
+        StepStandard(g, entries, 4, pattern == kPatternReverse);
+    } else if (pattern == kPatternZigzag || pattern == kPatternReverseZigzag) {
+        const int taking = entries[3] != 0 ? 4 : entries[2] != 0 ? 3 : 2;
+        int dims[4];
+        int count = 0;
+        for (int e = 0; e < taking; ++e)
+            if (entries[e] != 0) dims[count++] = entries[e] - 1;
+        if (count > 0) StepZigzag(g, dims, count, pattern == kPatternReverseZigzag);
+    }
+    BuildAllIdParts(g, fileType);
+    return LinearIndexOf(g);
+}
+
+std::uint64_t NextId(DlSession& s) {
+    const std::uint8_t order[4] = {s.incrementOrder[0], s.incrementOrder[1], s.incrementOrder[2],
+                                   s.fourthOrder};
+    return NextId(s.idGenerator, order, s.pattern, s.fileType);
+}
+
+const char* ElevationUnitText(std::uint32_t unit) {
+    static const char* const kUnits[] = {"", "IN", "FT", "MM", "M"};
+    return unit < 5 ? kUnits[unit] : "";
+}
+
+int GetIdText(DlSession& s, std::uint64_t n, std::string* dst, int withPrefix) {
+    IdGenerator& g = s.idGenerator;
+    dst->clear();
+    IndexToDimensions(g, n);
+    BuildAllIdParts(g, s.fileType);
+    if (s.fileType == kFileManual || s.fileType == kFileIncremental)
+        return ReadStoredIdText(s, n, dst);
+    if (withPrefix == 1 && !g.prefix.empty() && s.fileType != kFile4DManual) *dst = g.prefix;
+    const int highest = s.fileType == kFile4DManual ? 3 : 2;
+    const bool customPoints =
+        s.fileType == kFileLinearCpt || s.fileType == kFile2DCpt || s.fileType == kFileBoiler;
+    for (int k = highest; k >= 0; --k) {
+        if (g.part[k].current.empty()) continue;
+        if (IsManualGrid(s.fileType))
+            *dst += GetDimensionLabel(s, g.indices[k], k);
+        else if (k == 0 && customPoints)
+            *dst += GetCustomPointName(s, g.indices[0]);
+        else
+            *dst += g.part[k].current;
+        if (k == 1 && s.fileType == kFileBoiler) *dst += ElevationUnitText(s.elevationUnit);
+    }
+    return 1;
+}
+
+std::string GetIdPartText(DlSession& s, std::uint64_t n, int d, int withUnit) {
+    IdGenerator& g = s.idGenerator;
+    IndexToDimensions(g, n);
+    BuildAllIdParts(g, s.fileType);
+    if (d < 0 || d > 3) return std::string();
+    std::string text;
+    if (d == 0 && (s.fileType == kFileLinearCpt || s.fileType == kFile2DCpt ||
+                   s.fileType == kFileBoiler)) {
+        text = GetCustomPointName(s, g.indices[0]);
+    } else if (IsManualGrid(s.fileType)) {
+        if (s.fileType == kFile2DManual && d >= 2) return std::string();
+        text = GetDimensionLabel(s, g.indices[d], d);
+    } else {
+        text = g.part[d].current;
+    }
+    if (s.fileType == kFileBoiler && d == 1 && withUnit == 1) text += ElevationUnitText(s.elevationUnit);
+    return text;
+}
