@@ -1,0 +1,235 @@
+// The data blocks after a reading row: the A-scan waveform (MAX DATA and MIN DATA sample
+// lists with the settings the waveform was taken with) and the B-scan points.
+#include <algorithm>
+#include <cmath>
+
+#include "converter/GaugeText.h"
+#include "converter/export/Emit.h"
+#include "converter/export/Writers.h"
+
+namespace exportcsv {
+
+namespace {
+
+std::uint32_t Bits(std::uint32_t word, int low, int count) {
+    return (word >> low) & ((1u << count) - 1);
+}
+
+std::string StripLeadingBlanks(std::string text) {
+    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
+                                                                    : text.find_first_not_of(' '));
+    return text;
+}
+
+// The A-scan DELAY and RANGE of gauge type 5: a fixed-point number of five digits at most,
+// three decimals in inches and two otherwise.
+std::string Type5Length(std::uint32_t value, std::uint32_t units) {
+    const int intChars = units == 0 ? 2 : 3;
+    const int decChars = units == 0 ? 3 : 2;
+    const std::string digits = Printf(5, "%5.*lu", decChars + 1, static_cast<unsigned long>(value));
+    std::string text = digits.substr(0, std::min<std::size_t>(intChars, digits.size())) + ".";
+    if (digits.size() > static_cast<std::size_t>(intChars)) text += digits.substr(intChars, decChars);
+    return StripLeadingBlanks(text);
+}
+
+int WriteAScanSettings56(DlSession& s, const ThicknessRecord& t, FILE* out) {
+    const std::uint32_t units = Bits(t.head.word0, 26, 2);
+    const std::uint16_t displayWord = t.trailer[6];
+    const std::int16_t window = static_cast<std::int16_t>(t.trailer[8]);
+    const std::int16_t marker1 = static_cast<std::int16_t>(t.trailer[10]);
+    const std::int16_t marker2 = static_cast<std::int16_t>(t.trailer[12]);
+    const std::int16_t marker3 = static_cast<std::int16_t>(t.trailer[14]);
+    const std::int16_t mbBlank = static_cast<std::int16_t>(t.trailer[16]);
+    const std::int16_t ifEnd = static_cast<std::int16_t>(t.trailer[18]);
+    const std::int16_t c3Blank = static_cast<std::int16_t>(t.trailer[20]);
+    const std::uint32_t delay = t.trailer[2];
+    const std::uint32_t range = t.trailerValue;
+
+    const char* rect = GetGaugeText(135 + (displayWord >> 14));
+    const char* zoom = OnOff(Bits(displayWord, 12, 2) == 0);
+    const char* freeze = OnOff(Bits(displayWord, 11, 1) != 0);
+    const char* waveform = GetGaugeText(Bits(displayWord, 10, 1) ? 165 : 166);
+
+    if (s.gaugeType == 5) {
+        const char* unit = GetGaugeText(13 + units);
+        return Emit(out, "%s=%s%s,", "DELAY", Type5Length(delay, units).c_str(), unit) &&
+               Emit(out, "%s=%s%s,", "RANGE", Type5Length(range, units).c_str(), unit) &&
+               Emit(out, "%s=%s,", "RECT", rect) && Emit(out, "%s=%s,", "ZOOM", zoom) &&
+               Emit(out, "%s=%s,", "FREEZE", freeze) &&
+               Emit(out, "%s=%d,", "MB BLANK", mbBlank) &&
+               Emit(out, "%s=%d,", "IF BLANK", static_cast<int>(ifEnd) - marker1) &&
+               Emit(out, "%s=%d,", "MARKER1", marker1) &&
+               Emit(out, "%s=%d,", "MARKER2", marker2) && Emit(out, "%s=%s", "WAVEFORM", waveform);
+    }
+
+    const std::uint32_t measMode = s.setups[Bits(t.head.word0, 11, 5)].thk.measMode >> 12;
+    const char* unit = GetGaugeText(measMode == 5 ? 1406 + units : 13 + units);
+    auto shortLength = [&](std::uint32_t value) {
+        if (measMode == 5) value *= 1000;
+        std::string text;
+        FormatFixedShort(&text, static_cast<std::int32_t>(value), units, measMode, 1);
+        return StripLeadingBlanks(text);
+    };
+    std::string delayText = shortLength(delay);
+    if (measMode == 5 && Bits(displayWord, 7, 1) && !delayText.empty()) delayText[0] = '-';
+    return Emit(out, "%s=%s%s,", "DELAY", delayText.c_str(), unit) &&
+           Emit(out, "%s=%s%s,", "RANGE", shortLength(range).c_str(), unit) &&
+           Emit(out, "%s=%s,", "RECT", rect) && Emit(out, "%s=%s,", "ZOOM", zoom) &&
+           Emit(out, "%s=%s,", "FREEZE", freeze) && Emit(out, "%s=%s,", "WAVEFORM", waveform) &&
+           Emit(out, "%s=%d,", "MARKER1", marker1) && Emit(out, "%s=%d,", "MB BLANK", mbBlank) &&
+           Emit(out, "%s=%d,", "MARKER2", marker2) &&
+           Emit(out, "%s=%d,", "IF BLANK", static_cast<std::int16_t>(ifEnd - marker1)) &&
+           Emit(out, "%s=%d,", "MARKER3", marker3) && Emit(out, "%s=%d,", "C3 BLANK", c3Blank) &&
+           Emit(out, "%s=%d,", "ECHO WIND", window);
+}
+
+// Distance of a DAC point from its detection count, through the velocity of the setup.
+std::string DacDistanceText(std::uint16_t count, const SetupRecord7& setup) {
+    const std::uint32_t flags = setup.displayFlags;
+    const std::uint32_t units = Bits(flags, 11, 2);
+    float distance = 0;
+    if (count != 0) {
+        float f = 2.0f;
+        if (units == 0) f = static_cast<float>(setup.velocity) / 100000.0f;
+        if (units == 1) f = static_cast<float>(setup.velocity) * 25.4f / 100000.0f;
+        distance = std::trunc(static_cast<float>(count) * 10000.0f * f / 160.0f) -
+                   static_cast<float>(setup.zero);
+    }
+    std::string text;
+    const double d = distance;
+    const std::int32_t value = d >= 2147483647.0    ? INT32_MAX
+                               : d <= -2147483648.0 ? INT32_MIN
+                                                    : static_cast<std::int32_t>(d);
+    FormatFixed(&text, value, units, Bits(flags, 10, 1), 2, Bits(flags, 8, 2) == 2 ? 1 : 0, 0);
+    return text + " " + GetGaugeText(13 + units);
+}
+
+int WriteAScanSettings7(const ThicknessRecord& t, FILE* out, const SetupRecord7& setup) {
+    const std::size_t n = std::min<std::size_t>(t.count, kThicknessArraySize);
+    if (t.head.word0 & (1u << 16)) {
+        if (!Emit(out, "\n,%s %s [%d][%d][%d][%d]\n,", GetGaugeText(954), GaugeLabel(121),
+                  t.count, t.secondCount, t.flags >> 13, (t.flags >> 10) & 7))
+            return 0;
+        if (!WriteSampleList(t.peaks.data(), n, out)) return 0;
+    }
+    const std::uint16_t gate1Amplitude = t.finalValues[0];
+    const std::uint16_t gate1Time = t.finalValues[1];
+    const std::uint16_t gate2Amplitude = t.finalValues[2];
+    const std::uint16_t gate2Time = t.finalValues[3];
+    auto gateLine = [&](const char* name, std::uint16_t value, std::uint16_t limit,
+                        const char* end) {
+        if (value < limit) return Emit(out, "\n,%s,%i%s", name, value, end);
+        return Emit(out, "\n,%s,LOS%s", name, end);
+    };
+    if (!gateLine("GATE 1 MTI", gate1Time, 16351, "") ||
+        !gateLine("GATE 1 DETECTION AMPLITUDE", gate1Amplitude, 512, "") ||
+        !gateLine("GATE 2 MTI", gate2Time, 16351, "") ||
+        !gateLine("GATE 2 DETECTION AMPLITUDE", gate2Amplitude, 512, "\n"))
+        return 0;
+    if (t.head.word0 & (1u << 22)) {
+        const char* mode = setup.dacMode <= 3 ? GetGaugeText(1037 + setup.dacMode) : "";
+        if (!Emit(out, "\n,DAC,%s\n", mode)) return 0;
+        if (!Emit(out, ",%s,%s,%s\n", GaugeLabel(101), GaugeLabel(170), GaugeLabel(171)))
+            return 0;
+        for (std::size_t k = 0; k < kDacPairCount && t.dacPairs[k].amplitude != 0; ++k) {
+            const DacPair& pair = t.dacPairs[k];
+            if (!Emit(out, ",%s,%i,%i\n", DacDistanceText(pair.position, setup).c_str(),
+                      pair.amplitude, pair.position))
+                return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int WriteSampleList(const std::uint16_t* values, std::size_t count, FILE* out) {
+    std::string text;
+    text.reserve(count * 6 + 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += std::to_string(values[i]);
+        text += ',';
+        if ((i + 1) % 10 == 0) text += "\n,";
+    }
+    text += "\n,";
+    return EmitText(out, text);
+}
+
+int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, FILE* out, int notLast,
+                       const SetupRecord7* setup) {
+    // The arrays hold at most their room; a record claiming more was refused by the reader.
+    const std::size_t n = std::min<std::size_t>(t.count, kThicknessArraySize);
+    if (s.gaugeType == 7) {
+        const int a = t.secondCount, b = t.flags >> 13, c = (t.flags >> 10) & 7;
+        if (!Emit(out, ",%s [%d][%d][%d][%d]\n,", GaugeLabel(121), t.count, a, b, c)) return 0;
+        if (!WriteSampleList(t.second.data(), n, out)) return 0;
+        if (!Emit(out, "\n,%s [%d][%d][%d][%d]\n,", GaugeLabel(122), t.count, a, b, c)) return 0;
+        if (!WriteSampleList(t.first.data(), n, out)) return 0;
+        static const SetupRecord7 kNoSetup{};
+        if (!WriteAScanSettings7(t, out, setup ? *setup : kNoSetup)) return 0;
+    } else {
+        const int listIndex = t.trailer[24];
+        const int third = (t.trailer[6] >> 8) & 3;
+        if (!Emit(out, ",%s [%d][%d][%d]\n,", GaugeLabel(121), t.count, listIndex, third)) return 0;
+        if (!WriteSampleList(t.second.data(), n, out)) return 0;
+        if (!Emit(out, "\n,%s [%d][%d][%d]\n,", GaugeLabel(122), t.count, listIndex, third))
+            return 0;
+        if (!WriteSampleList(t.first.data(), n, out)) return 0;
+        if (s.gaugeType != 5 && s.gaugeType != 6) return 0;
+        if (!WriteAScanSettings56(s, t, out)) return 0;
+    }
+    if (!EmitText(out, "\n")) return 0;
+    return notLast ? WriteColumnHeader(s.gaugeType, out) : 1;
+}
+
+int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head, FILE* out,
+                     int notLast) {
+    if (!Emit(out, ",%s,%s,%s,%s,%s\n", GaugeLabel(152), GaugeLabel(101), GaugeLabel(133),
+              GaugeLabel(134), GaugeLabel(153)))
+        return 0;
+    std::uint32_t units, res, model, measType;
+    int doubled = 0;
+    if (s.gaugeType == 7) {
+        const SetupRecord7& setup = s.setups[Bits(head.word0, 24, 5)].fd;
+        units = Bits(setup.displayFlags, 11, 2);
+        res = Bits(setup.displayFlags, 10, 1);
+        model = 2;
+        doubled = Bits(setup.displayFlags, 8, 2) == 2 ? 1 : 0;
+        measType = 0;
+    } else {
+        const SetupRecord56& setup = s.setups[Bits(head.word0, 11, 5)].thk;
+        units = Bits(setup.modeFlags, 8, 2);
+        res = Bits(setup.modeFlags, 6, 2);
+        model = s.gaugeType == 6 ? 1 : 0;
+        measType = setup.measMode >> 12;
+    }
+    const char* unit = GetGaugeText((s.gaugeType == 6 && measType == 5) ? 1406 + units : 13 + units);
+    // A point is a pair of samples; never more points than the samples read.
+    const std::size_t points = std::min<std::size_t>(w.sampleCount, w.samplesRead / 2);
+    std::string lines;
+    for (std::size_t i = 0; i < points; ++i) {
+        const std::uint16_t flag = w.samples[2 * i];
+        const std::uint16_t low = w.samples[2 * i + 1];
+        std::string value;
+        if (flag & 0x8000) {
+            value = "--.---";
+        } else {
+            std::int32_t v = static_cast<std::int32_t>(Bits(flag, 6, 4) * 65536 + low);
+            if (units != 0) v *= 10;
+            if (flag & 0x10) v = -v;
+            if ((units == 0 && v != 0xFFFFF) || (units == 1 && v != 0x9FFFF6))
+                FormatFixed(&value, v, units, res, model, doubled, measType);
+        }
+        const char* minMax = (flag & 0x0800) ? "MIN" : (flag & 0x0400) ? "MAX" : " ";
+        lines += Printf(256, ",%i,%s,%s,%s,%s\n", static_cast<int>(i + 1), value.c_str(), unit,
+                        AlarmText(Bits(flag, 12, 3)), minMax);
+        if (lines.size() > 16384) {
+            if (!EmitText(out, lines)) return 0;
+            lines.clear();
+        }
+    }
+    if (!lines.empty() && !EmitText(out, lines)) return 0;
+    return notLast ? WriteColumnHeader(s.gaugeType, out) : 1;
+}
+
+}  // namespace exportcsv

@@ -1,0 +1,187 @@
+// The grid layout: the readings of a grid file laid out as the gauge shows them, with the ID
+// parts across the top and one line per position of dimension 2 (dimension 1 in a 2D file).
+#include <algorithm>
+
+#include "converter/TvoFile.h"
+#include "converter/export/Emit.h"
+#include "converter/export/Writers.h"
+
+namespace exportcsv {
+
+namespace {
+
+// Sizes of the four dimensions, as 32-bit loop bounds.
+struct Sizes {
+    std::uint32_t s1, s2, s3, s4;
+    explicit Sizes(const IdGenerator& g)
+        : s1(static_cast<std::uint32_t>(g.sizes[0])),
+          s2(static_cast<std::uint32_t>(g.sizes[1])),
+          s3(static_cast<std::uint32_t>(g.sizes[2])),
+          s4(static_cast<std::uint32_t>(g.sizes[3])) {}
+};
+
+// A bound on every loop of a grid over the given sizes: the product of the sizes, each
+// counted as at least 1 (a loop over a size of 0 still writes the labels of the others).
+std::uint64_t LoopBound(std::initializer_list<std::uint32_t> sizes) {
+    std::uint64_t p = 1;
+    for (std::uint32_t f : sizes) {
+        const std::uint64_t g = f == 0 ? 1 : f;
+        if (p > UINT64_MAX / g) return UINT64_MAX;
+        p *= g;
+    }
+    return p;
+}
+
+// The title loops of a grid run over the header's sizes without reading anything. A corrupt
+// header can claim billions of positions; before any line is written, the entry of the
+// furthest position the loops reach must be readable, so such a file fails at once instead
+// of writing an endless title line.
+int CheckTableCovers(DlSession& s, std::uint64_t cells) {
+    if (cells == 0) return 1;
+    const std::uint64_t size = EntrySize(s);
+    std::uint64_t offset = kMaxTvoOffset + 1;  // past what the file positions can reach
+    if (cells - 1 < (kMaxTvoOffset / size))
+        offset = EntryBase(s) + (cells - 1) * size + (size - 1);
+    std::uint8_t byte = 0;
+    return ReadByteAt(s.file, offset, &byte);
+}
+
+// A run of commas, written in pieces so that a long run costs no large buffer.
+int Commas(FILE* out, std::uint64_t count) {
+    const std::string chunk(4096, ',');
+    while (count > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, chunk.size()));
+        if (!EmitText(out, chunk.substr(0, n))) return 0;
+        count -= n;
+    }
+    return 1;
+}
+
+// k - 1 commas after a label that heads k columns (none when there are no columns).
+int SpreadCommas(FILE* out, std::uint64_t columns) {
+    return columns == 0 ? 1 : Commas(out, columns - 1);
+}
+
+std::string Part(DlSession& s, int d, std::uint64_t n) { return GetIdPartText(s, n, d, 1); }
+
+std::string RowLabel(DlSession& s, std::uint32_t j, std::uint32_t s1) {
+    return Part(s, 1, static_cast<std::uint32_t>(j * s1));
+}
+
+// Cells of one export: the buffers of the records are allocated once.
+class CellWriter {
+public:
+    CellWriter(DlSession& s, FILE* out) : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)) {}
+
+    int Cell(std::uint32_t n) {
+        if (!LoadReading(s_, n, 0, &r_)) return 0;
+        bool velocity = false;
+        if (s_.gaugeType != 7) {
+            velocity = HasVelocityMark(r_.head);
+            if (velocity) SetVelocityText(r_.head);
+        }
+        return WriteReadingRow(s_, r_.head, out_, 1, gaugeIndex_, 0,
+                               r_.aScan ? &r_.thickness : nullptr, velocity);
+    }
+
+private:
+    DlSession& s_;
+    FILE* out_;
+    std::uint32_t gaugeIndex_;
+    Reading r_;
+};
+
+}  // namespace
+
+int ExportGridLinearCpt(DlSession& s, FILE* out) {
+    const Sizes z(s.idGenerator);
+    if (!CheckTableCovers(s, LoopBound({z.s1, z.s2}))) return 0;
+    for (std::uint32_t c = 0; c < z.s1; ++c)
+        if (!Emit(out, ",%s", Part(s, 0, c).c_str())) return 0;
+    if (!EmitText(out, ",\n")) return 0;
+    CellWriter cells(s, out);
+    for (std::uint32_t j = 0; j < z.s2; ++j) {
+        if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
+        for (std::uint32_t c = 0; c < z.s1; ++c)
+            if (!cells.Cell(j * z.s1 + c)) return 0;
+        if (!EmitText(out, ",\n")) return 0;
+    }
+    return 1;
+}
+
+int ExportGrid2D(DlSession& s, FILE* out) {
+    const Sizes z(s.idGenerator);
+    if (!CheckTableCovers(s, LoopBound({z.s1, z.s2}))) return 0;
+    if (!EmitText(out, ",")) return 0;
+    for (std::uint32_t j = 0; j < z.s2; ++j)
+        if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
+    if (!EmitText(out, "\n")) return 0;
+    CellWriter cells(s, out);
+    for (std::uint32_t i = 0; i < z.s1; ++i) {
+        if (!Emit(out, "%s,", Part(s, 0, i).c_str())) return 0;
+        for (std::uint32_t j = 0; j < z.s2; ++j)
+            if (!cells.Cell(j * z.s1 + i)) return 0;
+        if (!EmitText(out, "\n")) return 0;
+    }
+    return 1;
+}
+
+int ExportGrid3D(DlSession& s, FILE* out) {
+    const Sizes z(s.idGenerator);
+    if (!CheckTableCovers(s, LoopBound({z.s1, z.s2, z.s3}))) return 0;
+    const std::uint32_t plane = z.s1 * z.s2;
+    for (std::uint32_t k = 0; k < z.s3; ++k) {
+        if (!Emit(out, ",%s", Part(s, 2, static_cast<std::uint32_t>(k * plane)).c_str())) return 0;
+        if (!SpreadCommas(out, z.s1)) return 0;
+    }
+    if (!EmitText(out, ",\n")) return 0;
+    for (std::uint32_t k = 0; k < z.s3; ++k)
+        for (std::uint32_t i = 0; i < z.s1; ++i)
+            if (!Emit(out, ",%s", Part(s, 0, i).c_str())) return 0;
+    if (!EmitText(out, ",\n")) return 0;
+    CellWriter cells(s, out);
+    for (std::uint32_t j = 0; j < z.s2; ++j) {
+        if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
+        for (std::uint32_t k = 0; k < z.s3; ++k)
+            for (std::uint32_t i = 0; i < z.s1; ++i)
+                if (!cells.Cell(k * plane + j * z.s1 + i)) return 0;
+        if (!EmitText(out, ",\n")) return 0;
+    }
+    return 1;
+}
+
+int ExportGrid4D(DlSession& s, FILE* out) {
+    const Sizes z(s.idGenerator);
+    if (!CheckTableCovers(s, LoopBound({z.s1, z.s2, z.s3, z.s4}))) return 0;
+    const std::uint32_t plane = z.s1 * z.s2;
+    const std::uint32_t cube = plane * z.s3;
+    for (std::uint32_t m = 0; m < z.s4; ++m) {
+        if (!Emit(out, ",%s", Part(s, 3, static_cast<std::uint32_t>(m * cube)).c_str())) return 0;
+        if (!SpreadCommas(out, static_cast<std::uint64_t>(z.s1) * z.s3)) return 0;
+    }
+    if (!EmitText(out, ",\n")) return 0;
+    for (std::uint32_t m = 0; m < z.s4; ++m)
+        for (std::uint32_t k = 0; k < z.s3; ++k) {
+            if (!Emit(out, ",%s", Part(s, 2, static_cast<std::uint32_t>(k * plane)).c_str()))
+                return 0;
+            if (!SpreadCommas(out, z.s1)) return 0;
+        }
+    if (!EmitText(out, ",\n")) return 0;
+    for (std::uint32_t m = 0; m < z.s4; ++m)
+        for (std::uint32_t k = 0; k < z.s3; ++k)
+            for (std::uint32_t i = 0; i < z.s1; ++i)
+                if (!Emit(out, ",%s", Part(s, 0, i).c_str())) return 0;
+    if (!EmitText(out, ",\n")) return 0;
+    CellWriter cells(s, out);
+    for (std::uint32_t j = 0; j < z.s2; ++j) {
+        if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
+        for (std::uint32_t m = 0; m < z.s4; ++m)
+            for (std::uint32_t k = 0; k < z.s3; ++k)
+                for (std::uint32_t i = 0; i < z.s1; ++i)
+                    if (!cells.Cell(((m * z.s3 + k) * z.s2 + j) * z.s1 + i)) return 0;
+        if (!EmitText(out, ",\n")) return 0;
+    }
+    return 1;
+}
+
+}  // namespace exportcsv

@@ -1,0 +1,71 @@
+// LINEAR files (a single line of generated IDs) and MANUAL files (ID texts stored with each
+// reading), in both layouts.
+#include "converter/GaugeText.h"
+#include "converter/export/Emit.h"
+#include "converter/export/Writers.h"
+
+namespace exportcsv {
+
+int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
+    const bool detailed = mode == 1;
+    const bool manual = s.fileType == kFileManual;
+    if (detailed) {
+        if (!WriteUfhLine(200, s.gaugeType, kConverterVersionText, out)) return 0;
+        if (!Emit(out, "%s\n", LinearOrManualTitles(s.fileType))) return 0;
+        if (!WriteHeaderValues(s, out)) return 0;
+        if (!WriteDescriptionLines(s, out)) return 0;
+        if (!WriteNotesSection(s, out)) return 0;
+        if (!WriteColumnHeader(s.gaugeType, out)) return 0;
+    }
+    const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
+    const std::uint32_t gaugeIndex = GaugeIndex(s);
+    Reading r;
+    std::uint64_t n = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!LoadReading(s, n, detailed ? 1 : 0, &r)) return 0;
+        // The velocity mark is looked for in the table entry and, for a thickness reading,
+        // in the head of its record; the text comes from the head that carries it.
+        bool velocity = false;
+        if (s.gaugeType != 7) {
+            if (HasVelocityMark(r.entry)) {
+                velocity = true;
+                SetVelocityText(r.entry);
+            }
+            if (r.aScan && HasVelocityMark(r.thickness.head)) {
+                velocity = true;
+                SetVelocityText(r.thickness.head);
+            }
+        }
+        std::string id;
+        if (manual)
+            ReadStoredIdText(s, n, &id);
+        else
+            GetIdText(s, n, &id, 1);
+        if (!Emit(out, "%s,", id.c_str())) return 0;
+        const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
+        if (!detailed) {
+            if (!WriteReadingRow(s, r.head, out, 0, gaugeIndex, 0, t, velocity)) return 0;
+            if (!EmitText(out, "\n")) return 0;
+        } else {
+            if (!WriteReadingRow(s, r.head, out, 0, gaugeIndex, 1, t, velocity)) return 0;
+            if (s.gaugeType == 5) {
+                if (!WriteRowTailType5(s, r.head, r.aScan, out, velocity)) return 0;
+            } else if (s.gaugeType == 6) {
+                if (!WriteRowTailType6(s, r.head, r.aScan, out, velocity)) return 0;
+            } else if (s.gaugeType != 7) {
+                return 0;
+            }
+            const int notLast = i + 1 < count ? 1 : 0;
+            if (r.aScan) {
+                const SetupRecord7* setup =
+                    s.gaugeType == 7 ? &s.setups[(r.head.word0 >> 24) & 0x1F].fd : nullptr;
+                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup)) return 0;
+            }
+            if (r.bScan && !WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
+        }
+        n = manual ? n + 1 : NextId(s);
+    }
+    return detailed ? WriteSetupsSection(s, out) : 1;
+}
+
+}  // namespace exportcsv

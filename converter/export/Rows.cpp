@@ -1,0 +1,628 @@
+// The reading table of the detailed layout: its title line, one row per position, and the
+// cells the grid layouts reuse.
+#include <cmath>
+#include <cstring>
+
+#include "converter/GaugeText.h"
+#include "converter/export/Emit.h"
+#include "converter/export/Writers.h"
+
+namespace exportcsv {
+
+namespace {
+
+std::string g_velocityText;
+
+std::uint32_t Bits(std::uint32_t word, int low, int count) {
+    return (word >> low) & ((1u << count) - 1);
+}
+
+// Fields of a row head of gauge types 5 and 6.
+std::uint32_t Kind(const IdEntry& h) { return h.word0 >> 29; }
+bool NoValue(const IdEntry& h) { return Bits(h.word0, 28, 1) != 0; }
+std::uint32_t Units(const IdEntry& h) { return Bits(h.word0, 26, 2); }
+std::uint32_t AlarmCode(const IdEntry& h) { return Bits(h.word0, 23, 3); }
+std::uint32_t FastMode(const IdEntry& h) { return Bits(h.word0, 21, 2); }
+std::uint32_t ScanMark(const IdEntry& h) { return Bits(h.word0, 19, 2); }
+std::uint32_t SetupNumber(const IdEntry& h) { return Bits(h.word0, 11, 5); }
+std::uint32_t Resolution(const IdEntry& h) { return Bits(h.word0, 9, 2); }
+std::int32_t Thickness(const IdEntry& h) {
+    return static_cast<std::int32_t>(Bits(h.word0, 5, 4) * 65536 + h.valueLow);
+}
+// The thickness as the number formats take it: millimetres and microseconds carry one
+// decimal more in the record than inches.
+std::int32_t ScaledThickness(const IdEntry& h) {
+    return Units(h) != 0 ? Thickness(h) * 10 : Thickness(h);
+}
+
+const SetupRecord56& Setup56(const DlSession& s, const IdEntry& h) {
+    return s.setups[SetupNumber(h)].thk;
+}
+std::uint32_t MeasModeOf(const SetupRecord56& setup) { return setup.measMode >> 12; }
+
+std::string NoteLetters(std::uint32_t mask, int bits, const char* separator) {
+    std::string text;
+    for (int i = 0; i < bits; ++i) {
+        if (!(mask & (1u << i))) continue;
+        if (!text.empty()) text += separator;
+        text += static_cast<char>('A' + i);
+    }
+    return text;
+}
+
+std::string Fixed(std::int32_t value, std::uint32_t units, std::uint32_t resolution,
+                  std::uint32_t model, int doubled, std::uint32_t measType) {
+    std::string text;
+    FormatFixed(&text, value, units, resolution, model, doubled, measType);
+    return text;
+}
+
+// Float to integer the way the gauge truncates, kept defined for values a corrupt record
+// can produce (infinities of a division by zero, values past the integer range).
+std::int64_t Trunc(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 9.2e18) return INT64_MAX;
+    if (v <= -9.2e18) return INT64_MIN;
+    return static_cast<std::int64_t>(v);
+}
+
+}  // namespace
+
+std::uint32_t GaugeIndex(const DlSession& s) {
+    return s.gaugeType == 6 ? 1 : s.gaugeType == 7 ? 2 : 0;
+}
+
+std::uint64_t PositionCount(const IdGenerator& g) {
+    std::uint64_t count = static_cast<std::uint32_t>(g.sizes[0]);
+    for (int d = 1; d < 4 && g.sizes[d] != 0; ++d) count *= static_cast<std::uint32_t>(g.sizes[d]);
+    return count;
+}
+
+bool HasVelocityMark(const IdEntry& head) { return Thickness(head) == 0xFFFFA; }
+
+void SetVelocityText(const IdEntry& head) {
+    const std::uint32_t velocity = Bits(head.word3, 16, 4) * 65536 + (head.word2 & 0xFFFF);
+    if (Units(head) == 0)
+        g_velocityText = Printf(6, "%.4f", static_cast<double>(static_cast<float>(velocity) / 100000.0f));
+    else
+        g_velocityText = Printf(6, "%5ld", static_cast<long>(velocity * 0.254));
+}
+
+const std::string& VelocityText() { return g_velocityText; }
+
+const char* AlarmText(std::uint32_t code) {
+    switch (code) {
+        case 0: return GetGaugeText(128);
+        case 1: return GetGaugeText(18);
+        case 2: return GetGaugeText(19);
+        case 3: return "WARNING HIGH";
+        case 4: return "WARNING LOW";
+        case 5: return GetGaugeText(129);
+        default: return "";
+    }
+}
+
+namespace {
+
+// Mapping of a B-scan reading's first box value: the gauge's own "no value" codes become
+// the measurement box mark 0x1FFFFFFF.
+std::uint32_t MapBScanValue(std::uint32_t value, std::uint32_t box1Kind) {
+    if (value == 0x7FFFFFFD || value == 0xFFFFFFFF) return 0x1FFFFFFF;
+    if (value == 0x000FFFFF || value == 0x7FFFFFFE) return box1Kind == 28 ? 0x1FFFFFFF : 0;
+    return value;
+}
+
+}  // namespace
+
+int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r) {
+    if (!GetRecord(s, n, &r->entry, &r->thickness, &r->waveform, readSamples)) return 0;
+    const std::uint32_t kind = Kind(r->entry);
+    r->aScan = kind == kKindThicknessRef;
+    r->bScan = kind == kKindWaveformRef;
+    r->head = r->entry;
+    if (s.gaugeType != 7) {
+        if (r->aScan) r->head = r->thickness.head;
+        if (r->bScan) r->head = r->waveform.head;
+        r->velocity = false;
+        return 1;
+    }
+    r->velocity = false;
+    IdEntry& h = r->head;
+    if (r->aScan) {
+        const std::uint32_t recordWord0 = r->thickness.head.word0;
+        h.word0 = (h.word0 & ~0xFFFFu) | (recordWord0 & 0xFFFF);
+        h.word0 = (h.word0 & ~(0x1Fu << 24)) | (Bits(recordWord0, 17, 5) << 24);
+        h.word0 = (h.word0 & ~(1u << 19)) | (1u << 20);
+        h.word1 = r->thickness.values[0];
+        h.word2 = r->thickness.values[1];
+        h.word3 = r->thickness.values[2];
+    } else if (r->bScan) {
+        const IdEntry& w = r->waveform.head;
+        h.word0 &= ~0xFFFFu;
+        h.word0 = (h.word0 & ~(0x1Fu << 24)) | (Bits(w.word0, 24, 5) << 24);
+        h.word0 = (h.word0 & ~(1u << 20)) | (1u << 19);
+        h.word2 = w.word2;
+        h.word3 = w.word3;
+        const SetupRecord7& setup = s.setups[Bits(h.word0, 24, 5)].fd;
+        h.word1 = MapBScanValue(w.word1, setup.reject & 0x7F);
+    }
+    return 1;
+}
+
+int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
+    switch (gaugeType) {
+        case 5:
+            return EmitText(out,
+                            "\nID,THICKNESS,UNITS,ALARM,DIFF,GAIN,FAST,NOTE #,SETUP #,MEAS MODE,"
+                            "B SCAN,A SCAN,MEASUREMENT,TYPE,MEASUREMENT,TYPE,MEASUREMENT,TYPE\n");
+        case 6:
+            return EmitText(out,
+                            "\nID,THICKNESS,UNITS,ALARM,FAST,NOTE #,SETUP #,B SCAN,A SCAN,"
+                            "MEASUREMENT,TYPE,MEASUREMENT,TYPE,MEASUREMENT,TYPE\n");
+        case 7:
+            return EmitText(out,
+                            "\nID,UNITS,MEAS BOX 1,VALUE,MEAS BOX 2,VALUE,MEAS BOX 3,VALUE,SETUP,"
+                            "NOTES,A SCAN,B SCAN,GATE1 ALARM,GATE2 ALARM\n");
+        default:
+            return 0;
+    }
+}
+
+int WriteThicknessCell(const IdEntry& head, FILE* out, int trailingComma,
+                       std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity) {
+    std::string text;
+    if (Kind(head) == kKindEmpty)
+        text.clear();
+    else if (NoValue(head))
+        text = gaugeIndex == 1 ? "-.---" : "--.---";
+    else if (velocity)
+        text = g_velocityText;
+    else
+        text = Fixed(ScaledThickness(head), Units(head), Resolution(head), gaugeIndex, 0, measMode);
+    if (trailingComma) text += ",";
+    return EmitText(out, text);
+}
+
+int WriteReadingRow(DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
+                    std::uint32_t gaugeIndex, int fullRow, const ThicknessRecord* thickness,
+                    bool velocity) {
+    if (s.gaugeType == 7) return WriteReadingRowType7(s, head, out, fullRow, thickness);
+    const std::uint32_t measMode = MeasModeOf(Setup56(s, head));
+    if (Kind(head) != kKindEmpty && NoValue(head) && !fullRow) {
+        // A reading without a value shows its notes in a grid: one note's text, or the
+        // letters of several.
+        const std::uint32_t mask = head.notesMask;
+        int count = 0;
+        int only = 0;
+        for (int i = 0; i < kNoteCount; ++i)
+            if (mask & (1u << i)) ++count, only = i;
+        if (count == 0)
+            return WriteThicknessCell(head, out, trailingComma, gaugeIndex, measMode, velocity);
+        std::string text = count == 1 ? s.notes[only] : NoteLetters(mask, kNoteCount, ":");
+        if (trailingComma) text += ",";
+        return EmitText(out, text);
+    }
+    return WriteThicknessCell(head, out, trailingComma, gaugeIndex, measMode, velocity);
+}
+
+namespace {
+
+const char* UnitsColumn(const DlSession& s, const IdEntry& head, bool velocity) {
+    const std::uint32_t u = Units(head);
+    if (velocity) return GetGaugeText(211 + u);
+    if (s.gaugeType == 6 && MeasModeOf(Setup56(s, head)) == 5) return GetGaugeText(1406 + u);
+    return GetGaugeText(13 + u);
+}
+
+const char* DiffTypeText(std::uint32_t type) {
+    switch (type) {
+        case 0: return GetGaugeText(128);
+        case 1: return GetGaugeText(37);
+        case 2: return GetGaugeText(182);
+        default: return "";
+    }
+}
+
+const char* FastText(std::uint32_t mode) {
+    static const char* const kFast[4] = {"OFF", "ON", "MIN/MAX", "MAX-MIN"};
+    return kFast[mode & 3];
+}
+
+}  // namespace
+
+int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity) {
+    if (Kind(head) == kKindEmpty) return EmitText(out, std::string(16, ',') + "\n");
+    const SetupRecord56& setup = Setup56(s, head);
+    const std::string gain = GainText(setup.gainA, setup.gainB);
+    const std::string notes = NoteLetters(head.notesMask, kNoteCount, "");
+    if (!Emit(out, ",%s,%s,%s,%s,%s,%s,%d,%s,%s,%s", UnitsColumn(s, head, velocity),
+              AlarmText(AlarmCode(head)), DiffTypeText(Bits(setup.modeFlags, 11, 2)),
+              gain.c_str(), FastText(FastMode(head)), notes.c_str(),
+              static_cast<int>(SetupNumber(head)), Bits(head.word0, 4, 1) ? "E TO E" : "STD",
+              OnOff(ScanMark(head) != 0), OnOff(aScan)))
+        return 0;
+    if (!WriteMeasurementColumns(s, head, out, velocity)) return 0;
+    return EmitText(out, "\n");
+}
+
+int WriteRowTailType6(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity) {
+    if (Kind(head) == kKindEmpty) return EmitText(out, std::string(13, ',') + "\n");
+    const std::string notes = NoteLetters(head.notesMask, kNoteCount, "");
+    if (!Emit(out, ",%s,%s,%s,%s,%d,%s,%s", UnitsColumn(s, head, velocity),
+              AlarmText(AlarmCode(head)), FastText(FastMode(head)), notes.c_str(),
+              static_cast<int>(SetupNumber(head)), OnOff(ScanMark(head) != 0), OnOff(aScan)))
+        return 0;
+    if (!WriteMeasurementColumns(s, head, out, velocity)) return 0;
+    return EmitText(out, "\n");
+}
+
+int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool velocity) {
+    const SetupRecord56& setup = Setup56(s, head);
+    const std::uint32_t measMode = MeasModeOf(setup);
+    const std::uint32_t units = Units(head);
+    const std::uint32_t res = Resolution(head);
+    const bool noValue = NoValue(head);
+    const std::uint32_t measure1 = Bits(head.word3, 2, 2);
+    const std::uint32_t measure2 = Bits(head.word3, 0, 2);
+    const std::int32_t value1 = static_cast<std::int32_t>(Bits(head.word3, 12, 4) * 65536 + (head.word2 >> 16));
+    const std::int32_t valueMax = static_cast<std::int32_t>(Bits(head.word3, 4, 4) * 65536 + (head.word3 >> 16));
+    const std::int32_t valueMin = static_cast<std::int32_t>(Bits(head.word3, 8, 4) * 65536 + (head.word2 & 0xFFFF));
+    const std::uint32_t model = s.gaugeType == 6 ? 1 : 0;
+    const char* const noMinMax = s.gaugeType == 6 ? "-.----" : "--.---";
+
+    // First measurement: coating, oxide or temperature.
+    if (measure1 == 0) {
+        if (!EmitText(out, ",,")) return 0;
+    } else {
+        std::string value;
+        const char* label = "";
+        if (measure1 == 1) {
+            label = GaugeLabel(162);
+            if (noValue || value1 <= 2) {
+                value = "--.---";
+            } else {
+                value = Fixed(value1, units, res, 0, 0, measMode);
+                if (!value.empty()) value.erase(0, 1);
+            }
+        } else if (measure1 == 2) {
+            label = GaugeLabel(164);
+            value = noValue ? "-.----" : Fixed(value1, units, res, 1, 0, measMode);
+        } else {
+            label = GaugeLabel(163);
+            if (units == 1) {
+                const float celsius = (static_cast<float>(value1 - 32) * 5 + 4) / 9;
+                value = Printf(9, "% 4.1f C", static_cast<double>(celsius));
+            } else {
+                value = Printf(64, "%4i F", value1);
+            }
+        }
+        if (!Emit(out, ",%s,%s", value.c_str(), label)) return 0;
+    }
+
+    // Second and third: minimum and maximum, difference, or MAX-MIN.
+    if (velocity || measure2 == 0) return EmitText(out, ",,,,");
+    if (measure2 == 1) {
+        std::string low = noMinMax, high = noMinMax;
+        if (valueMax != 0) {
+            low = Fixed(valueMin, units, res, model, 0, measMode);
+            high = Fixed(valueMax, units, res, model, 0, measMode);
+        }
+        return Emit(out, ",%s,%s,%s,%s", low.c_str(), GetGaugeText(163), high.c_str(),
+                    GetGaugeText(164));
+    }
+    if (measure2 == 2) {
+        std::string value = "--.---";
+        if (!noValue) {
+            const std::int32_t t = ScaledThickness(head) - static_cast<std::int32_t>(setup.diffRef);
+            if (Bits(setup.modeFlags, 11, 2) == 1) {
+                value = Fixed(t, Bits(setup.modeFlags, 8, 2), Bits(setup.modeFlags, 6, 2), model, 0,
+                              measMode);
+            } else if (setup.diffRef != 0) {
+                const std::int64_t percent =
+                    Trunc(t * 100.0 / static_cast<double>(static_cast<std::int32_t>(setup.diffRef)));
+                value = Printf(64, "%3d%%", static_cast<int>(percent));
+            } else {
+                value.clear();  // a percentage of a zero reference has no value
+            }
+        }
+        return Emit(out, ",%s,%s,,", value.c_str(), GetGaugeText(35));
+    }
+    const std::string value = valueMin == 0 ? std::string(noMinMax)
+                                            : Fixed(valueMin, units, res, model, 0, measMode);
+    return Emit(out, ",%s,%s,,", value.c_str(), GetGaugeText(1569));
+}
+
+// ---- gauge type 7 ----
+
+namespace {
+
+bool BoxHasValue(std::uint32_t kind) {
+    return (kind >= 1 && kind <= 28) || (kind >= 32 && kind <= 36) || (kind >= 38 && kind <= 40);
+}
+
+struct Box {
+    std::uint32_t kind = 0;
+    std::string value;
+    std::string label;
+};
+
+Box MakeBox(std::uint32_t kind, std::uint32_t word, std::uint32_t res, std::uint32_t units,
+            int doubled) {
+    Box box;
+    box.kind = kind;
+    MeasurementBox m;
+    m.kind = kind;
+    m.value = BoxHasValue(kind) ? word : 0;
+    MeasurementValueText(&m, res, units, doubled);
+    box.value = m.text;
+    MeasurementKindText(kind, &box.label);
+    return box;
+}
+
+// Time count of a distance of the setup: the sample clock runs at 100 MHz over a two-way
+// path, so lengths become counts through the velocity.
+std::uint16_t TimeCount(double d, std::uint32_t units, std::uint32_t velocity, float addend) {
+    float v;
+    const float q = static_cast<float>(velocity) / 80.0f;
+    if (units == 0)
+        v = (static_cast<float>(d) / q * 100000.0f * 2.0f + addend) / 10000.0f;
+    else if (units == 1)
+        v = ((static_cast<float>(d) / 25.4f) / q * 100000.0f * 2.0f + addend) / 10000.0f;
+    else
+        v = ((static_cast<float>(d) / 2500.0f) * 100000.0f * 2.0f + addend) / 10000.0f;
+    return static_cast<std::uint16_t>(Trunc(v));
+}
+
+}  // namespace
+
+std::uint32_t EvaluateGateStatus(const GateContext& gate, std::uint16_t zeroCount,
+                                 const DacCurveRecord& dac, std::int16_t delayCount,
+                                 std::uint16_t pointCount, int evaluate) {
+    const std::uint32_t mode = gate.alarmMode;
+    if (mode == 0 || mode > 14) return 0;
+    if (mode == 1) return (evaluate == 1 && gate.amplitude > gate.level && gate.amplitude != 512) ? 1 : 5;
+    if (mode == 2) return (evaluate == 1 && gate.amplitude == 512) ? 2 : 5;
+    if (mode == 3)
+        return (evaluate == 1 && gate.time < gate.minDepthCount + zeroCount && gate.time < 16351) ? 2
+                                                                                                   : 5;
+    int k = 0;
+    if (mode == 6 || mode == 9 || mode == 13) k = 1;
+    if (mode == 7 || mode == 10 || mode == 14) k = 2;
+    if (mode == 11) k = 3;
+    if (gate.time >= 16351 || dac.startIndex == 0xFFFF) return 5;
+    const std::uint32_t divisor = SampleDivisor();
+    if (divisor == 0) return 5;  // no sample clock: nothing to compare against
+    const std::int16_t t = static_cast<std::int16_t>(gate.time - zeroCount - 2);
+    std::uint32_t index;
+    if (t > delayCount) {
+        index = static_cast<std::uint32_t>(t - delayCount) * 100 / divisor;
+        if (index > pointCount) index = pointCount + 1u;
+    } else if (t == delayCount) {
+        index = 0;
+    } else {
+        index = 0xFFFF;
+    }
+    if (index >= pointCount || index < dac.startIndex) return 5;
+    std::uint32_t used = 0;
+    if (dac.step != 0.0)
+        while (used < 318 && dac.curve[used] != 0) ++used;
+    if (index > dac.startIndex + used || index >= 318 || index == 0xFFFF) return 5;
+    std::uint32_t level = static_cast<std::uint16_t>(Trunc(dac.curve[index - dac.startIndex] * dac.offsetFactors[k]));
+    if (level > 511) level = 511;
+    if (evaluate != 1 || gate.amplitude <= level) return 5;
+    return 1;
+}
+
+std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t) {
+    const std::uint32_t alarmMode = setup.gate2Alarm & 0x1F;
+    if (!t) return (alarmMode == 0 || alarmMode > 14) ? 0 : 5;
+    const std::uint32_t units = Bits(setup.displayFlags, 11, 2);
+    const std::uint32_t velocity = setup.velocity;
+    const std::uint16_t n = t->count;
+    const std::uint16_t zeroCount = TimeCount(setup.zero, units, velocity, 0);
+    const std::int32_t delay = static_cast<std::int32_t>(setup.delay);
+    std::int16_t delayCount = static_cast<std::int16_t>(TimeCount(std::fabs(static_cast<double>(delay)), units, velocity, 0));
+    if (delay < 0) delayCount = static_cast<std::int16_t>(-delayCount);
+    const std::uint16_t minDepthCount = TimeCount(setup.gate2MinDepth, units, velocity, 0);
+    const double r = static_cast<double>(Trunc(setup.range * 1.1));
+    const std::uint16_t rangeCount = TimeCount(r, units, velocity, 5000.0f);
+
+    float divisor;
+    const float fn = static_cast<float>(n);
+    const float fr = static_cast<float>(r);
+    if (units == 0)
+        divisor = (160.0f / fn) * 10000.0f * fr / static_cast<float>(velocity) / 10.0f;
+    else if (units == 1)
+        divisor = (160.0f / fn) / 25.4f * 100000.0f * fr / static_cast<float>(velocity) / 100.0f;
+    else
+        divisor = fr * 80.0f / fn / 100.0f;
+    std::uint32_t& sampleDivisor = SampleDivisor();
+    sampleDivisor = (sampleDivisor & 0xFFFF0000u) | static_cast<std::uint16_t>(Trunc(divisor));
+
+    DacCurveRecord dac{};
+    dac.startIndex = 0xFFFF;
+    dac.referenceGain = setup.dacGain;
+    dac.curveMode = setup.dacMode;
+    static const std::int16_t kOffsets13[4] = {0, -60, -140, 0};
+    static const std::int16_t kOffsets2[4] = {60, 0, -60, -120};
+    for (int i = 0; i < 4; ++i) {
+        if (setup.dacMode == 1 || setup.dacMode == 3) dac.offsets[i] = kOffsets13[i];
+        else if (setup.dacMode == 2) dac.offsets[i] = kOffsets2[i];
+    }
+    if (setup.dacMode == 3 && (setup.powerFlags & (1u << 8))) {
+        dac.offsets[0] = setup.rlGain;
+        dac.offsets[1] = setup.slGain;
+        dac.offsets[2] = setup.elGain;
+        dac.offsets[3] = 0;
+    }
+    for (std::size_t k = 0; k < kDacPairCount && t->dacPairs[k].amplitude != 0; ++k) {
+        const DacPair pair = t->dacPairs[k];
+        if ((dac.pointCount == 23 && setup.dacMode == 3) ||
+            (dac.pointCount == 24 && setup.dacMode == 2) || dac.pointCount >= 25)
+            continue;
+        if (pair.amplitude >= 511) continue;
+        int at = -1;
+        for (int i = 0; i < dac.pointCount; ++i)
+            if (dac.points[i].position == pair.position) at = i;
+        if (at >= 0) {
+            dac.points[at].amplitude = pair.amplitude;
+            continue;
+        }
+        int pos = dac.pointCount;
+        while (pos > 0 && dac.points[pos - 1].position > pair.position) {
+            dac.points[pos] = dac.points[pos - 1];
+            --pos;
+        }
+        dac.points[pos] = pair;
+        ++dac.pointCount;
+    }
+    // Without a sample clock (no points or no velocity) no curve can be laid over the
+    // samples; the DAC alarm modes then report no alarm.
+    if (SampleDivisor() != 0)
+        BuildDacCurve(&dac, n, rangeCount, delayCount, static_cast<std::int32_t>(setup.zero),
+                      velocity, units);
+
+    GateContext gate;
+    gate.level = setup.gate2Level;
+    gate.alarmMode = alarmMode;
+    gate.minDepthCount = minDepthCount;
+    gate.time = t->finalValues[3];
+    gate.amplitude = t->finalValues[2];
+    return EvaluateGateStatus(gate, zeroCount, dac, delayCount, n, 1);
+}
+
+int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullRow,
+                         const ThicknessRecord* thickness) {
+    const std::uint32_t setupNumber = Bits(head.word0, 24, 5);
+    const SetupRecord7& setup = s.setups[setupNumber].fd;
+    const std::uint32_t flags = setup.displayFlags;
+    const std::uint32_t units = Bits(flags, 11, 2);
+    const std::uint32_t res = Bits(flags, 10, 1);
+    const int doubled = Bits(flags, 8, 2) == 2 ? 1 : 0;
+    const std::uint32_t kind1 = setup.reject & 0x7F;
+    const std::uint32_t kind2 = setup.word26 >> 8;
+    const std::uint32_t kind3 = setup.word26 & 0xFF;
+    const bool empty = Kind(head) == kKindEmpty;
+
+    if (!fullRow) {
+        if (empty || kind1 == 0) return EmitText(out, ",");
+        const Box box1 = MakeBox(kind1, head.word1, res, units, doubled);
+        return Emit(out, "%s,", box1.value.c_str());
+    }
+    if (empty) return EmitText(out, std::string(11, ',') + "\n");
+
+    const char* unitsText = GetGaugeText(13 + units);
+    const Box box1 = MakeBox(kind1, head.word1, res, units, doubled);
+    const Box box2 = MakeBox(kind2, head.word2, res, units, doubled);
+    const Box box3 = MakeBox(kind3, head.word3, res, units, doubled);
+
+    if (kind1 == 0 || kind1 == 31) {
+        if (!Emit(out, "%s,%s,,", unitsText, GetGaugeText(128))) return 0;
+    } else if (kind1 == 35 || kind1 == 36) {
+        // Amplitude of the gate's echo in percent of full screen height.
+        std::uint32_t p = 0;
+        const std::uint32_t entryKind = Kind(head);
+        if (thickness && entryKind == kKindThicknessRef) {
+            const std::uint32_t a = thickness->finalValues[kind1 == 35 ? 0 : 2];
+            std::uint32_t result = 0;
+            if (a != 512) {
+                if (Bits(flags, 13, 2) != 0)
+                    result = a;
+                else
+                    result = 2 * a > 512 ? 2 * a - 512 : 512 - 2 * a;
+            }
+            if (result != 0)
+                p = static_cast<std::uint32_t>(Trunc(static_cast<float>(result) / 511.0f * 100.0f));
+        } else if (entryKind == kKindInEntry) {
+            p = Bits(head.word0, 13, 3) * 16 + (head.word1 & 0xF);
+        }
+        if (!Emit(out, "%s,%s,%s %d%%,", unitsText, box1.label.c_str(), box1.value.c_str(),
+                  static_cast<int>(p)))
+            return 0;
+    } else {
+        if (!Emit(out, "%s,%s,%s,", unitsText, box1.label.c_str(), box1.value.c_str())) return 0;
+    }
+
+    auto boxLabel = [](const Box& box) -> const char* {
+        if (box.kind == 38) return GetGaugeText(1063);
+        if (box.kind == 39) return GetGaugeText(1064);
+        if (box.kind == 40) return GetGaugeText(1444);
+        return box.label.c_str();
+    };
+    if (kind2 == 0 || kind2 == 31) {
+        if (!EmitText(out, ",,")) return 0;
+    } else if (kind2 > 40) {
+        if (!Emit(out, " ,%s,", box2.value.c_str())) return 0;
+    } else {
+        if (!Emit(out, "%s,%s,", boxLabel(box2), box2.value.c_str())) return 0;
+    }
+    const int number = static_cast<int>(setupNumber);
+    if (kind3 == 0 || kind3 == 31) {
+        if (!Emit(out, ",,%i,", number)) return 0;
+    } else if (kind3 > 40) {
+        if (!Emit(out, " ,%s,%i,", box3.value.c_str(), number)) return 0;
+    } else {
+        if (!Emit(out, "%s,%s,%i,", boxLabel(box3), box3.value.c_str(), number)) return 0;
+    }
+
+    const int noteBits = (kind1 == 35 || kind1 == 36) ? 12 : 16;
+    if (!Emit(out, "%s,", NoteLetters(head.word0 & 0xFFFF, noteBits, "").c_str())) return 0;
+    if (!Emit(out, "%s,", OnOff(Bits(head.word0, 20, 1) != 0))) return 0;
+    if (!Emit(out, "%s,", OnOff(Bits(head.word0, 19, 1) != 0))) return 0;
+    const std::uint32_t gate1 =
+        thickness ? Bits(thickness->head.word0, 23, 3) : Bits(head.word0, 21, 3);
+    if (!Emit(out, "%s,", AlarmText(gate1))) return 0;
+    return Emit(out, "%s\n", AlarmText(Gate2Status(setup, thickness)));
+}
+
+// ---- the body ----
+
+int ExportDetailedBody(DlSession& s, FILE* out) {
+    const std::uint32_t type = s.fileType;
+    if (type == kFileLinearCpt || type == kFile2DCpt || type == kFileBoiler) {
+        if (!Emit(out, "\n%s #,%s TEXT\n", "CUSTOM POINT", "CUSTOM POINT")) return 0;
+        for (int n = 0; n < 20; ++n) {
+            std::string name;
+            if (!ReadTextAt(s.file, 0xE2 + 20 * n, 20, &name)) return 0;
+            if (!Emit(out, "%i,%s\n", n, name.c_str())) return 0;
+        }
+    }
+    if (!WriteNotesSection(s, out)) return 0;
+    if (!WriteColumnHeader(s.gaugeType, out)) return 0;
+
+    const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
+    const std::uint32_t gaugeIndex = GaugeIndex(s);
+    Reading r;
+    std::uint64_t n = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!LoadReading(s, n, 1, &r)) return 0;
+        if (s.gaugeType != 7) {
+            r.velocity = HasVelocityMark(r.head);
+            if (r.velocity) SetVelocityText(r.head);
+        }
+        std::string id;
+        GetIdText(s, n, &id, 1);
+        if (!Emit(out, "%s,", id.c_str())) return 0;
+        const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
+        if (!WriteReadingRow(s, r.head, out, 0, gaugeIndex, 1, t, r.velocity)) return 0;
+        if (s.gaugeType == 5) {
+            if (!WriteRowTailType5(s, r.head, r.aScan, out, r.velocity)) return 0;
+        } else if (s.gaugeType == 6) {
+            if (!WriteRowTailType6(s, r.head, r.aScan, out, r.velocity)) return 0;
+        } else if (s.gaugeType != 7) {
+            return 0;
+        }
+        const int notLast = i + 1 < count ? 1 : 0;
+        if (r.aScan) {
+            const SetupRecord7* setup =
+                s.gaugeType == 7 ? &s.setups[Bits(r.head.word0, 24, 5)].fd : nullptr;
+            if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup)) return 0;
+        } else if (r.bScan) {
+            if (!WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
+        }
+        n = NextId(s);
+    }
+    return WriteSetupsSection(s, out);
+}
+
+}  // namespace exportcsv

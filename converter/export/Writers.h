@@ -1,0 +1,106 @@
+// The writers of the detailed and grid CSV layouts, shared by the exporters of this folder.
+// Each returns 1 after writing and 0 on the first failure (a failed read of the input file,
+// which has printed its own console line, or a gauge type without a layout).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "converter/DlSession.h"
+#include "converter/Formats.h"
+#include "converter/Records.h"
+
+namespace exportcsv {
+
+// Reading n as the writers see it: its table entry, its records, and the row head built
+// from them (the entry, or the head of the record that replaces it).
+struct Reading {
+    IdEntry entry;
+    ThicknessRecord thickness;
+    WaveformRecord waveform;
+    IdEntry head;
+    bool aScan = false;     // the reading has a thickness record with A-scan data
+    bool bScan = false;     // the reading has a B-scan (waveform) record
+    bool velocity = false;  // gauge types 5, 6: the reading holds a velocity, not a thickness
+};
+
+// Gauge index (the model of the number formats): 0 for gauge type 5, 1 for 6, 2 for 7 and
+// 0 for any other value.
+std::uint32_t GaugeIndex(const DlSession& s);
+
+// Count of positions: size 1 times the following sizes up to the first size of 0, 64-bit.
+std::uint64_t PositionCount(const IdGenerator& g);
+
+// Fetches reading n and builds its row head; 0 when the records cannot be read.
+int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r);
+
+// The velocity mark of gauge types 5 and 6 (a 20-bit thickness of 0xFFFFA), and the
+// process-wide velocity text built from a head carrying it.
+bool HasVelocityMark(const IdEntry& head);
+void SetVelocityText(const IdEntry& head);
+const std::string& VelocityText();
+
+// Text of an alarm code (reading rows, B-scan points, gate alarms).
+const char* AlarmText(std::uint32_t code);
+
+// Header pieces of the detailed layout.
+// The rest of the title line of a file type, after "FILENAME,TYPE,FILE VERSION,".
+const char* LinearOrManualTitles(std::uint32_t fileType);
+int WriteUfhLine(std::size_t size, std::uint32_t gaugeType, const char* version, FILE* out);
+int WriteFileTypeFields(std::size_t size, std::string name, std::uint32_t fileType, FILE* out);
+int WriteHeaderValues(DlSession& s, FILE* out);
+int WriteDimensionLabels(DlSession& s, FILE* out, std::uint32_t fileType);
+int WriteDescriptionLines(DlSession& s, FILE* out);
+int WriteNotesSection(DlSession& s, FILE* out);
+
+// Reading table.
+int ExportDetailedBody(DlSession& s, FILE* out);
+int WriteColumnHeader(std::uint32_t gaugeType, FILE* out);
+int WriteReadingRow(DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
+                    std::uint32_t gaugeIndex, int fullRow, const ThicknessRecord* thickness,
+                    bool velocity);
+int WriteThicknessCell(const IdEntry& head, FILE* out, int trailingComma,
+                       std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity);
+int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity);
+int WriteRowTailType6(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity);
+int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool velocity);
+int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullRow,
+                         const ThicknessRecord* thickness);
+
+// Gate alarm evaluation of gauge type 7 (codes 0 off, 1 above, 2 below or lost, 5 no alarm).
+struct GateContext {
+    std::uint16_t level = 0;
+    std::uint32_t alarmMode = 0;
+    std::uint16_t minDepthCount = 0;
+    std::uint16_t time = 0;
+    std::uint16_t amplitude = 0;
+};
+std::uint32_t EvaluateGateStatus(const GateContext& gate, std::uint16_t zeroCount,
+                                 const DacCurveRecord& dac, std::int16_t delayCount,
+                                 std::uint16_t pointCount, int evaluate);
+// The GATE2 ALARM code of a gauge type 7 row.
+std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* thickness);
+
+// Waveform and B-scan blocks.
+int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, FILE* out, int notLast,
+                       const SetupRecord7* setup);
+int WriteSampleList(const std::uint16_t* values, std::size_t count, FILE* out);
+int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head, FILE* out,
+                     int notLast);
+
+// Setup section.
+int WriteSetupsSection(DlSession& s, FILE* out);
+int WriteSetupsHeader(DlSession& s, std::uint32_t gaugeType, FILE* out);
+int WriteSetupRowType5(int number, const SetupRecord56& setup, FILE* out, bool velocityMode);
+int WriteSetupRowType6(int number, const SetupRecord56& setup, FILE* out, bool velocityMode);
+int WriteSetupBlockType7(int number, const SetupRecord7& setup, FILE* out);
+
+// Exporters.
+int ExportLinearOrManual(DlSession& s, int mode, FILE* out);
+int ExportGridLinearCpt(DlSession& s, FILE* out);
+int ExportGrid2D(DlSession& s, FILE* out);
+int ExportGrid3D(DlSession& s, FILE* out);
+int ExportGrid4D(DlSession& s, FILE* out);
+
+}  // namespace exportcsv
