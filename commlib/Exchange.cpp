@@ -119,7 +119,11 @@ int CollectAnswer(bool textAnswer, Answer* answer) {
 int GetFileResponseInternal(char** data, int* length) {
     Answer answer;
     int result = kErrNoDevice;
-    if (ConnectAndDrain()) {
+    // Stale input is dropped from a fresh connection only: on a connection that the caller
+    // kept (after SendCommandToGageExt) what waits is the answer the caller is asking for.
+    const bool fresh = !g_bConnected;
+    if (ConnectGage() && fresh) DrainGageInput();
+    if (g_bConnected) {
         result = CollectAnswer(false, &answer);
         if (result == kOk && answer.length == 0) result = kErrNoResponse;
     }

@@ -56,8 +56,8 @@ int CollectAnswer(bool textAnswer, Answer* answer);
 // True for a packet whose text up to its first NUL is not empty and ends with 0xFF.
 bool IsEndPacket(const char* packet);
 
-// Connect with drain and collect everything until silence, end packets included: both outputs
-// always written; 0 when a byte came, -1001 or -1004.
+// Connect (with drain when the connection is new) and collect everything until silence, end
+// packets included: both outputs always written; 0 when a byte came, -1001 or -1004.
 int GetFileResponseInternal(char** data, int* length);
 
 }  // namespace sondlink

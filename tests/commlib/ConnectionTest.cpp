@@ -1,0 +1,226 @@
+// Finding and opening the gauge, commands and one-packet answers.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "tests/commlib/SondlinkTestSupport.h"
+
+namespace sondlinktest {
+namespace {
+
+using ConnectionTest = SondlinkTest;
+
+TEST_F(ConnectionTest, WithoutGaugeEveryExchangeReportsItAndLeavesOutputsAsDocumented) {
+    emu.AddDevice(0x1234, 0x5678);
+    EXPECT_EQ(OpenUSB(), GAGE_ERR_OPEN_FAILED);
+
+    char sentinel[] = "untouched";
+    char* block = sentinel;
+    int length = 77;
+    EXPECT_EQ(GetResponseFromGage(&block, &length), GAGE_ERR_NO_DEVICE);
+    EXPECT_EQ(block, sentinel);
+    EXPECT_EQ(length, 77);
+    EXPECT_EQ(GetResponseFromGageExt(&block, &length), GAGE_ERR_NO_DEVICE);
+    EXPECT_EQ(block, sentinel);
+
+    EXPECT_EQ(GetGageDirFileList(&block, &length), GAGE_ERR_NO_DEVICE);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(length, 0);
+    block = sentinel;
+    length = 77;
+    EXPECT_EQ(GetFileContentFromGage("A.CSV", &block, &length), GAGE_ERR_NO_DEVICE);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(length, 0);
+    block = sentinel;
+    length = 77;
+    EXPECT_EQ(GetFileResponseFromGage(&block, &length), GAGE_ERR_NO_DEVICE);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(length, 0);
+
+    EXPECT_EQ(SendCommandToGage("ver"), GAGE_ERR_NO_DEVICE);
+    EXPECT_EQ(GetFileFromGage("A.CSV", Folder().c_str()), GAGE_ERR_NO_DEVICE);
+    const std::string image = PutLocalFile("fw.bin", "0123456789");
+    EXPECT_EQ(SendSoftwareUpgradeToGage(image.c_str()), GAGE_ERR_NO_DEVICE);
+    EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(image.c_str(), image.c_str()),
+              GAGE_ERR_NO_DEVICE);
+    EXPECT_EQ(FirstCall("usb_open"), -1);
+    EXPECT_EQ(NowMs(), 0) << "a missing gauge costs no waiting";
+}
+
+struct Identity {
+    std::uint16_t vendor;
+    std::uint16_t product;
+    bool found;
+};
+
+class IdentityTest : public SondlinkTest, public ::testing::WithParamInterface<Identity> {};
+
+TEST_P(IdentityTest, OnlyTheLibrarysNormalModeIdentitiesAreFound) {
+    const Identity id = GetParam();
+    emu.AddDevice(0x1234, 0x5678);
+    emu.AddDevice(id.vendor, id.product);
+    EXPECT_EQ(OpenUSB(), id.found ? GAGE_OK : GAGE_ERR_OPEN_FAILED);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%04x:%04x", id.vendor, id.product);
+    const int open = FirstCall("usb_open");
+    if (id.found) {
+        ASSERT_GE(open, 0);
+        EXPECT_NE(Events()[open].args.find(expected), std::string::npos);
+    } else {
+        EXPECT_EQ(open, -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sondlink, IdentityTest,
+    ::testing::Values(Identity{0xFFFF, 0x7B15, true}, Identity{0xFFFF, 0x9010, true},
+                      Identity{0x237A, 0x1000, true}, Identity{0x237A, 0x2000, false},
+                      Identity{0x237A, 0x1001, false}, Identity{0xFFFF, 0x1000, false},
+                      Identity{0x0451, 0x9001, false}));
+
+TEST_F(ConnectionTest, AFailedOpenStepClosesTheHandleAndTheNextCallConnectsAgain) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 0) gauge.FailOpen();
+        if (step == 1) gauge.FailSetConfiguration();
+        if (step == 2) gauge.FailClaim();
+        EXPECT_EQ(OpenUSB(), GAGE_ERR_OPEN_FAILED);
+        EXPECT_EQ(emu.OpenHandles(), 0);
+        EXPECT_EQ(OpenUSB(), GAGE_OK);
+        EXPECT_EQ(CloseUSB(), GAGE_OK);
+    }
+}
+
+TEST_F(ConnectionTest, OpenUsbReconnectsFromScratchWithoutReset) {
+    emu.AddNewModelGauge();
+    EXPECT_EQ(OpenUSB(), GAGE_OK);
+    EXPECT_EQ(OpenUSB(), GAGE_OK);
+    EXPECT_EQ(emu.OpenHandles(), 1);
+    EXPECT_EQ(CloseUSB(), GAGE_OK);
+    EXPECT_EQ(CloseUSB(), GAGE_OK);
+    const std::vector<std::string> expected = {"usb_open",
+                                               "usb_set_configuration",
+                                               "usb_claim_interface",
+                                               "usb_release_interface",
+                                               "usb_close",
+                                               "usb_open",
+                                               "usb_set_configuration",
+                                               "usb_claim_interface",
+                                               "usb_release_interface",
+                                               "usb_close"};
+    EXPECT_EQ(Calls(), expected);
+}
+
+TEST_F(ConnectionTest, CommandIsWrittenWithoutTerminatorAndTheLinkClosedWithoutReset) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    EXPECT_EQ(SendCommandToGage("get thk"), GAGE_OK);
+    EXPECT_EQ(gauge.Commands(), std::vector<std::string>{"get thk"});
+    EXPECT_EQ(Writes(0x02), std::vector<std::string>{"get thk"});
+    EXPECT_EQ(FirstCall("usb_reset"), -1);
+    EXPECT_EQ(Calls().back(), "usb_close");
+    EXPECT_EQ(emu.OpenHandles(), 0);
+}
+
+TEST_F(ConnectionTest, FailedFirstWriteIsRetriedOnceAfterCloseAPauseAndReconnect) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.ForceWriteResult(0, 1);
+    EXPECT_EQ(SendCommandToGage("get thk"), GAGE_OK);
+    const std::vector<std::string> expected = {
+        "usb_open",       "usb_set_configuration", "usb_claim_interface",
+        "usb_bulk_write", "usb_release_interface", "usb_close",
+        "usb_open",       "usb_set_configuration", "usb_claim_interface",
+        "usb_bulk_write", "usb_release_interface", "usb_close"};
+    EXPECT_EQ(Calls(), expected);
+    const auto events = Events();
+    EXPECT_EQ(events[3].result, 0);
+    EXPECT_EQ(events[9].bytes, "get thk");
+    EXPECT_EQ(events[9].result, 7);
+    EXPECT_EQ(TimeMs(6) - TimeMs(5), 500) << "pause between close and reopen";
+}
+
+TEST_F(ConnectionTest, EmptyCommandCountsAsNotWrittenAfterTheOneReconnect) {
+    emu.AddNewModelGauge();
+    EXPECT_EQ(SendCommandToGage(""), GAGE_ERR_WRITE_FAILED);
+    EXPECT_EQ(Writes(0x02), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(CountCalls("usb_open"), 2);
+    EXPECT_EQ(SendCommandToGage(nullptr), GAGE_ERR_WRITE_FAILED);
+    EXPECT_EQ(emu.OpenHandles(), 0);
+}
+
+TEST_F(ConnectionTest, WriteErrorsArePacedThroughTheWindowAndGiveUpAfterTheReconnect) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.ForceWriteResult(-EIO, 100000);
+    EXPECT_EQ(SendCommandToGageExt("get thk"), GAGE_ERR_WRITE_FAILED);
+    // Two windows of 10 s with 100-ms transfers, and the pause before the reconnect.
+    const std::size_t attempts = Writes(0x02).size();
+    EXPECT_GE(attempts, 2u * 90);
+    EXPECT_LE(attempts, 2u * 100);
+    EXPECT_GE(NowMs(), 2 * 9000 + 500);
+    EXPECT_LE(NowMs(), 2 * 10000 + 500);
+    EXPECT_EQ(emu.OpenHandles(), 1) << "the reconnected link stays for the Ext export";
+}
+
+TEST_F(ConnectionTest, SilentGaugeGivesNoResponseAfterTheWindowAndLeavesOutputs) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.SetSilent(true);
+    char sentinel[] = "untouched";
+    char* block = sentinel;
+    int length = 77;
+    EXPECT_EQ(GetResponseFromGage(&block, &length), GAGE_ERR_NO_RESPONSE);
+    EXPECT_EQ(block, sentinel);
+    EXPECT_EQ(length, 77);
+    EXPECT_GE(NowMs(), 9000);
+    EXPECT_LE(NowMs(), 10000);
+    for (const auto& e : Events()) {
+        if (e.call == "usb_bulk_read") {
+            EXPECT_NE(e.args.find("timeout=100"), std::string::npos);
+        }
+    }
+    const int reset = LastCall("usb_reset");
+    ASSERT_GE(reset, 0);
+    EXPECT_LT(reset, LastCall("usb_close"));
+}
+
+TEST_F(ConnectionTest, ExtExportsKeepOneConnectionForCommandAndAnswers) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.Script("ver", "V1.00\n");
+    gauge.SetAnswerLatencyMs(3000);
+    ASSERT_EQ(SendCommandToGageExt("ver"), GAGE_OK);
+    char* block = nullptr;
+    int length = 0;
+    ASSERT_EQ(GetResponseFromGageExt(&block, &length), GAGE_OK);
+    EXPECT_EQ(length, 6);
+    EXPECT_EQ(block[6], '\0');
+    EXPECT_EQ(TakeBlock(block, length), "V1.00\n");
+    EXPECT_GE(NowMs(), 3000) << "a late answer is taken inside the window";
+    EXPECT_LT(NowMs(), 3200);
+    ASSERT_EQ(GetResponseFromGageExt(&block, &length), GAGE_OK);
+    EXPECT_EQ(TakeBlock(block, length), "\xFF\xFF") << "the end packet is one more packet";
+    EXPECT_EQ(CountCalls("usb_open"), 1);
+    EXPECT_EQ(emu.OpenHandles(), 1);
+}
+
+TEST_F(ConnectionTest, FileResponseAfterExtCommandCollectsTheAnswerUntilSilence) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.Script("ver", "V1.00\nBuild 7\n");
+    ASSERT_EQ(SendCommandToGageExt("ver"), GAGE_OK);
+    char* block = nullptr;
+    int length = 0;
+    ASSERT_EQ(GetFileResponseFromGageExt(&block, &length), GAGE_OK);
+    EXPECT_EQ(TakeBlock(block, length), "V1.00\nBuild 7\n\xFF\xFF")
+        << "everything the gauge sends, end packet included, is data here";
+    EXPECT_EQ(emu.OpenHandles(), 1);
+
+    ASSERT_EQ(SendCommandToGageExt("ver"), GAGE_OK);
+    ASSERT_EQ(GetFileResponseFromGage(&block, &length), GAGE_OK);
+    EXPECT_EQ(TakeBlock(block, length), "V1.00\nBuild 7\n\xFF\xFF");
+    EXPECT_EQ(emu.OpenHandles(), 0);
+
+    EXPECT_EQ(GetFileResponseFromGage(&block, &length), GAGE_ERR_NO_RESPONSE);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(length, 0);
+}
+
+}  // namespace
+}  // namespace sondlinktest

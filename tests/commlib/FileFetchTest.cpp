@@ -1,0 +1,206 @@
+// Fetching gauge files to disk and into memory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "commlib/GageFile.h"
+#include "tests/commlib/SondlinkTestSupport.h"
+
+namespace sondlinktest {
+namespace {
+
+using FileFetchTest = SondlinkTest;
+
+struct NameCase {
+    const char* name;
+    const char* namePart;
+    const char* extension;
+    bool binary;
+};
+
+TEST(GageFileName, ExtensionDecidesBetweenBinaryAndText) {
+    const NameCase cases[] = {
+        {"SCREEN.bmp", "SCREEN", ".bmp", true},
+        {"SCREEN.BMP", "SCREEN", ".BMP", true},
+        {"FW.BIN", "FW", ".BIN", true},
+        {"fw.bin", "fw", ".bin", true},
+        {"SCREEN.Bmp", "SCREEN", ".Bmp", false},
+        {"ABC.CSV", "ABC", ".CSV", false},
+        {".bmp", "", ".bmp", false},
+        {"A.B.bmp", "A", ".B.bmp", false},
+        {"NOTES", "NOTES", "", false},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sondlink::GageFileName split;
+        ASSERT_TRUE(sondlink::SplitGageFileName(c.name, &split));
+        EXPECT_EQ(split.namePart, c.namePart);
+        EXPECT_EQ(split.extension, c.extension);
+        EXPECT_EQ(split.binary, c.binary);
+    }
+}
+
+TEST(GageFileName, TextModeGivesCrLfLineEndsUpToTheFirstNul) {
+    const std::string gauge("H1,H2\r\n1,2\n\n3\r\n\0tail", 21);
+    EXPECT_EQ(sondlink::TextModeBytes(gauge.data(), static_cast<int>(gauge.size())),
+              "H1,H2\r\n1,2\r\n\r\n3\r\n");
+    EXPECT_EQ(sondlink::TextModeBytes("ab\ncd", 3), "ab\r\n") << "never past the length";
+}
+
+TEST_F(FileFetchTest, TextFileFromTheSdFolderIsReadAfterThePauseAndSavedAsText) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.PutFile("/sd/datalog", "ABC.CSV", "H1,H2\r\n1,2\n");
+    SelectGageDirSd();
+    ASSERT_EQ(GetFileFromGage("ABC.CSV", Folder().c_str()), GAGE_OK);
+    EXPECT_EQ(ReadLocalFile(Folder() / "ABC.CSV"), "H1,H2\r\n1,2\r\n");
+    EXPECT_EQ(gauge.Commands(), std::vector<std::string>{"read /sd/datalog/ABC"});
+
+    const int write = FirstCall("usb_bulk_write");
+    ASSERT_GE(write, 0);
+    const auto events = Events();
+    int firstRead = -1;
+    for (int i = write; i < static_cast<int>(events.size()); ++i) {
+        if (events[i].call == "usb_bulk_read") {
+            firstRead = i;
+            break;
+        }
+    }
+    ASSERT_GT(firstRead, write);
+    EXPECT_GE(TimeMs(firstRead) - TimeMs(write), 500);
+    const int reset = LastCall("usb_reset");
+    ASSERT_GE(reset, 0);
+    EXPECT_LT(reset, LastCall("usb_close"));
+    EXPECT_EQ(std::filesystem::directory_iterator(Folder())->path().filename(), "ABC.CSV")
+        << "no temporary file is left";
+}
+
+TEST_F(FileFetchTest, BitmapIsSavedAndHandedOutByteForByte) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    std::string bmp = "BM";
+    for (int i = 0; i < 200; ++i) bmp += static_cast<char>(i % 3 == 0 ? 0x00 : 0xFF);
+    bmp[63] = '\xFF';  // a packet that ends in 0xFF is no end packet in a binary file
+    bmp[64] = '\0';
+    gauge.SetScreen(bmp);
+    SelectGageDirSd();
+    ASSERT_EQ(GetFileFromGage("SCREEN.bmp", Folder().c_str()), GAGE_OK);
+    EXPECT_EQ(ReadLocalFile(Folder() / "SCREEN.bmp"), bmp);
+
+    char* data = nullptr;
+    int length = 0;
+    ASSERT_EQ(GetFileContentFromGage("SCREEN.bmp", &data, &length), GAGE_OK);
+    EXPECT_EQ(TakeBlock(data, length), bmp);
+    EXPECT_EQ(emu.OpenHandles(), 0);
+}
+
+TEST_F(FileFetchTest, ContentOfATextFileEndsAtTheEndPacketWithANul) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    gauge.PutFile("/dev/datalog", "NOTES.TXT", "N1\r\nN2\r\n", "TXT");
+    char* data = nullptr;
+    int length = 0;
+    ASSERT_EQ(GetFileContentFromGage("NOTES.TXT", &data, &length), GAGE_OK);
+    EXPECT_EQ(length, 8);
+    EXPECT_EQ(data[8], '\0');
+    EXPECT_EQ(TakeBlock(data, length), "N1\r\nN2\r\n");
+    EXPECT_EQ(gauge.Commands(), std::vector<std::string>{"read /dev/datalog/NOTES"});
+}
+
+TEST_F(FileFetchTest, FileTheGaugeDoesNotHaveGivesNoResponse) {
+    emu.AddNewModelGauge();
+    char sentinel[] = "x";
+    char* data = sentinel;
+    int length = 3;
+    EXPECT_EQ(GetFileContentFromGage("NONE.CSV", &data, &length), GAGE_ERR_NO_RESPONSE);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(GetFileFromGage("NONE.CSV", Folder().c_str()), GAGE_ERR_NO_RESPONSE);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "NONE.CSV"));
+}
+
+TEST_F(FileFetchTest, LocalFileThatCannotBeWrittenGives1005AndKeepsWhatWasThere) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.PutFile("/dev/datalog", "ABC.CSV", "new\r\n");
+    const std::filesystem::path root = Folder();
+
+    // A folder that does not exist, and a "folder" that is a file.
+    EXPECT_EQ(GetFileFromGage("ABC.CSV", (root / "missing").c_str()), GAGE_ERR_FILE_NOT_FOUND);
+    const std::string plain = PutLocalFile("plain", "keep");
+    EXPECT_EQ(GetFileFromGage("ABC.CSV", plain.c_str()), GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(ReadLocalFile(plain), "keep");
+
+    // The name is taken by a folder that must survive.
+    std::filesystem::create_directories(root / "taken" / "ABC.CSV");
+    EXPECT_EQ(GetFileFromGage("ABC.CSV", (root / "taken").c_str()), GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_TRUE(std::filesystem::is_directory(root / "taken" / "ABC.CSV"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "taken"), {}), 1);
+
+    // A read-only folder (root may write anywhere, so only for other users).
+    if (geteuid() != 0) {
+        const std::filesystem::path locked = root / "locked";
+        std::filesystem::create_directory(locked);
+        chmod(locked.c_str(), 0555);
+        EXPECT_EQ(GetFileFromGage("ABC.CSV", locked.c_str()), GAGE_ERR_FILE_NOT_FOUND);
+        chmod(locked.c_str(), 0755);
+    }
+    EXPECT_EQ(emu.OpenHandles(), 0);
+}
+
+TEST_F(FileFetchTest, BackslashesOfTheLocalFolderAreFolderSeparators) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.PutFile("/dev/datalog", "ABC.CSV", "x\r\n");
+    std::filesystem::create_directory(Folder() / "data");
+    std::string windowsStyle = Folder().string() + "\\data";
+    ASSERT_EQ(GetFileFromGage("ABC.CSV", windowsStyle.c_str()), GAGE_OK);
+    EXPECT_EQ(ReadLocalFile(Folder() / "data" / "ABC.CSV"), "x\r\n");
+}
+
+struct RefusedCase {
+    std::string name;
+    std::string folderTail;  // appended to the test folder
+    int result;
+};
+
+class RefusedNameTest : public SondlinkTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedNameTest, NamesThatDoNotFitOrLeaveTheFolderAreRefusedBeforeAnyTraffic) {
+    emu.AddNewModelGauge();
+    const RefusedCase& c = GetParam();
+    const std::string folder = Folder().string() + c.folderTail;
+    EXPECT_EQ(GetFileFromGage(c.name.c_str(), folder.c_str()), c.result);
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_EQ(NowMs(), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 0);
+    if (c.result == GAGE_ERR_WRITE_FAILED) {
+        char* data = reinterpret_cast<char*>(1);
+        int length = 9;
+        EXPECT_EQ(GetFileContentFromGage(c.name.c_str(), &data, &length), c.result);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(length, 0);
+    }
+}
+
+// "read /dev/datalog/" takes 18 of the command's 127 characters.
+INSTANTIATE_TEST_SUITE_P(
+    Sondlink, RefusedNameTest,
+    ::testing::Values(RefusedCase{std::string(110, 'N') + ".CSV", "", GAGE_ERR_WRITE_FAILED},
+                      RefusedCase{"A." + std::string(127, 'x'), "", GAGE_ERR_WRITE_FAILED},
+                      RefusedCase{"ABC.CSV", "/" + std::string(260, 'd'), GAGE_ERR_FILE_NOT_FOUND},
+                      RefusedCase{"../ABC.CSV", "", GAGE_ERR_FILE_NOT_FOUND},
+                      RefusedCase{"sub/ABC.CSV", "", GAGE_ERR_FILE_NOT_FOUND},
+                      RefusedCase{"x\\ABC.CSV", "", GAGE_ERR_FILE_NOT_FOUND},
+                      RefusedCase{"", "", GAGE_ERR_FILE_NOT_FOUND}));
+
+TEST_F(FileFetchTest, TheLongestCommandThatFitsIsSent) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    const std::string name(109, 'N');
+    char* data = nullptr;
+    int length = 0;
+    EXPECT_EQ(GetFileContentFromGage((name + ".CSV").c_str(), &data, &length),
+              GAGE_ERR_NO_RESPONSE);
+    EXPECT_EQ(gauge.Commands(), std::vector<std::string>{"read /dev/datalog/" + name});
+    EXPECT_EQ(GetFileFromGage(nullptr, Folder().c_str()), GAGE_ERR_WRITE_FAILED);
+    EXPECT_EQ(GetFileFromGage("A.CSV", nullptr), GAGE_ERR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+}  // namespace sondlinktest

@@ -1,0 +1,88 @@
+#include "tests/commlib/SondlinkTestSupport.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace sondlinktest {
+
+std::vector<gaugeemu::WireEvent> SondlinkTest::Events() const {
+    std::vector<gaugeemu::WireEvent> out;
+    for (const auto& e : emu.Events()) {
+        if (e.call != "usb_find_devices") out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<std::string> SondlinkTest::Writes(int endpoint) const {
+    char ep[16];
+    std::snprintf(ep, sizeof ep, "ep=0x%02x", endpoint);
+    std::vector<std::string> out;
+    for (const auto& e : Events()) {
+        if (e.call == "usb_bulk_write" && e.args.find(ep) != std::string::npos)
+            out.push_back(e.bytes);
+    }
+    return out;
+}
+
+std::vector<std::string> SondlinkTest::Calls() const {
+    std::vector<std::string> out;
+    for (const auto& e : Events()) out.push_back(e.call);
+    return out;
+}
+
+long SondlinkTest::CountCalls(const std::string& call) const {
+    const std::vector<std::string> calls = Calls();
+    return std::count(calls.begin(), calls.end(), call);
+}
+
+int SondlinkTest::FirstCall(const std::string& call) const {
+    const auto events = Events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].call == call) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int SondlinkTest::LastCall(const std::string& call) const {
+    const auto events = Events();
+    for (std::size_t i = events.size(); i-- > 0;) {
+        if (events[i].call == call) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::int64_t SondlinkTest::TimeMs(int index) const { return Events().at(index).timeUs / 1000; }
+
+const std::filesystem::path& SondlinkTest::Folder() {
+    if (folder_.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "sondlink-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+        folder_ = pattern;
+    }
+    return folder_;
+}
+
+std::string SondlinkTest::PutLocalFile(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = Folder() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+std::string SondlinkTest::ReadLocalFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string TakeBlock(char* block, int length) {
+    std::string text = block ? std::string(block, length) : std::string();
+    SondlinkFreeMem(block);
+    return text;
+}
+
+}  // namespace sondlinktest

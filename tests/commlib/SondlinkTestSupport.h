@@ -1,0 +1,62 @@
+// Shared fixture of the library's tests: the library's static twin against the gauge
+// emulator, both on one virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commlib/sondlink.h"
+#include "platform/base/Clock.h"
+#include "tests/emulator/GaugeEmulator.h"
+
+namespace sondlinktest {
+
+class SondlinkTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        CloseUSB();
+        SelectGageDirDev();
+        EXPECT_EQ(emu.LeakReport(), "");
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // Virtual milliseconds since the test began.
+    std::int64_t NowMs() { return clock.NowMilliseconds(); }
+
+    // The wire log without the enumeration lines.
+    std::vector<gaugeemu::WireEvent> Events() const;
+    // The bytes of every bulk write to the endpoint, in order.
+    std::vector<std::string> Writes(int endpoint) const;
+    // Names of the calls in order ("usb_open", "usb_bulk_write", ...).
+    std::vector<std::string> Calls() const;
+    // How often the call was made.
+    long CountCalls(const std::string& call) const;
+    // Index of the first (or last) event with this call name, -1 when none.
+    int FirstCall(const std::string& call) const;
+    int LastCall(const std::string& call) const;
+    // Virtual time (ms) of an event.
+    std::int64_t TimeMs(int index) const;
+
+    // A folder of this test, removed afterwards.
+    const std::filesystem::path& Folder();
+    // Writes a file into Folder() and gives its path.
+    std::string PutLocalFile(const std::string& name, const std::string& bytes);
+    static std::string ReadLocalFile(const std::filesystem::path& path);
+
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock{clock};
+    gaugeemu::Emulator emu;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Text of a block handed out by the library, freed.
+std::string TakeBlock(char* block, int length);
+
+}  // namespace sondlinktest

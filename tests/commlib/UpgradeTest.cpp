@@ -1,0 +1,173 @@
+// The firmware upgrade: the streamed image, and the loader followed by the block transfer.
+#include <cerrno>
+
+#include "commlib/Upgrade.h"
+#include "tests/commlib/SondlinkTestSupport.h"
+
+namespace sondlinktest {
+namespace {
+
+std::string Image(int size, int seed) {
+    std::string bytes;
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((i * 37 + seed) & 0xFF);
+    return bytes;
+}
+
+// A block as the loader expects it: the bytes, then their 16-bit sum high byte first.
+std::string WithChecksum(const std::string& bytes) {
+    unsigned sum = 0;
+    for (unsigned char c : bytes) sum += c;
+    return bytes + static_cast<char>((sum >> 8) & 0xFF) + static_cast<char>(sum & 0xFF);
+}
+
+using UpgradeTest = SondlinkTest;
+
+TEST(BlockChecksum, SumsTheBytesAndDropsTheCarries) {
+    const unsigned char bytes[] = {0xFF, 0xFF, 0x01, 0x80};
+    EXPECT_EQ(sondlink::BlockChecksum(bytes, 0), 0);
+    EXPECT_EQ(sondlink::BlockChecksum(bytes, 4), 0x027F);
+    std::string many(300, '\xFF');  // 300 * 255 = 76500 = 0x12AD4
+    EXPECT_EQ(sondlink::BlockChecksum(reinterpret_cast<const unsigned char*>(many.data()), 300),
+              0x2AD4);
+}
+
+TEST_F(UpgradeTest, ImageAloneGoesInPiecesOf64AndTheLinkClosesWithoutReset) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    const std::string image = Image(130, 1);
+    const std::string path = PutLocalFile("fw.bin", image);
+    ASSERT_EQ(OpenUSB(), GAGE_OK);  // a held connection is given up first
+    ASSERT_EQ(SendSoftwareUpgradeToGage(path.c_str()), GAGE_OK);
+    EXPECT_EQ(Writes(0x06), (std::vector<std::string>{image.substr(0, 64), image.substr(64, 64),
+                                                      image.substr(128)}));
+    EXPECT_EQ(Writes(0x02), std::vector<std::string>{});
+    EXPECT_EQ(gauge.LoaderImage(), image);
+    EXPECT_EQ(FirstCall("usb_reset"), -1);
+    EXPECT_EQ(Calls().back(), "usb_close");
+    EXPECT_EQ(emu.OpenHandles(), 0);
+}
+
+struct BlockCase {
+    int firmwareSize;
+    std::vector<int> blockSizes;  // bytes of image per block write
+};
+
+class BlockStageTest : public SondlinkTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(BlockStageTest, LoaderStreamsThenThePauseThenInitBlocksWithChecksumsAndTerm) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.SetBlockSize(64);
+    const std::string loader = Image(70, 3);
+    const std::string firmware = Image(GetParam().firmwareSize, 5);
+    const std::string loaderPath = PutLocalFile("loader.bin", loader);
+    const std::string firmwarePath = PutLocalFile("firmware.bin", firmware);
+    ASSERT_EQ(SendSoftwareUpgradeToGageWithBootloader(loaderPath.c_str(), firmwarePath.c_str()),
+              GAGE_OK);
+    EXPECT_EQ(gauge.LoaderImage(), loader);
+    EXPECT_EQ(gauge.FirmwareImage(), firmware);
+    EXPECT_TRUE(gauge.Terminated());
+    EXPECT_EQ(gauge.ChecksumErrors(), 0);
+    EXPECT_EQ(Writes(0x02), (std::vector<std::string>{"init", "term"}));
+
+    std::vector<std::string> expected = {loader.substr(0, 64), loader.substr(64)};
+    int offset = 0;
+    for (int size : GetParam().blockSizes) {
+        expected.push_back(WithChecksum(firmware.substr(offset, size)));
+        offset += size;
+    }
+    EXPECT_EQ(Writes(0x06), expected);
+
+    // Times: the pause between the stages and the pause after "init".
+    const auto events = Events();
+    int lastLoaderPiece = -1, init = -1, firstBlock = -1;
+    for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+        if (events[i].call != "usb_bulk_write") continue;
+        if (events[i].bytes == "init") init = i;
+        if (events[i].args.find("ep=0x06") == std::string::npos) continue;
+        if (init < 0) lastLoaderPiece = i;
+        if (init >= 0 && firstBlock < 0) firstBlock = i;
+    }
+    ASSERT_TRUE(lastLoaderPiece >= 0 && init > lastLoaderPiece && firstBlock > init);
+    EXPECT_GE(TimeMs(init) - TimeMs(lastLoaderPiece), 5000);
+    EXPECT_GE(TimeMs(firstBlock) - TimeMs(init), 5000);
+    const int reset = LastCall("usb_reset");
+    ASSERT_GT(reset, init);
+    EXPECT_EQ(Calls().back(), "usb_close");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sondlink, BlockStageTest,
+                         ::testing::Values(BlockCase{100, {64, 36}},
+                                           // A whole number of blocks ends with an empty one.
+                                           BlockCase{128, {64, 64, 0}}));
+
+struct BadAnswerCase {
+    const char* what;
+    int blockSize;
+    int wrongVerdictAt;  // 0: none
+    bool silent;
+};
+
+class BadAnswerTest : public SondlinkTest, public ::testing::WithParamInterface<BadAnswerCase> {};
+
+TEST_P(BadAnswerTest, AnswerOtherThanAValidBlockRequestEndsTheStageWithoutTerm) {
+    const BadAnswerCase& c = GetParam();
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.SetBlockSize(c.blockSize);
+    if (c.wrongVerdictAt) gauge.SetWrongChecksumVerdictAt(c.wrongVerdictAt);
+    gauge.SetSilent(c.silent);
+    const std::string loaderPath = PutLocalFile("loader.bin", Image(10, 1));
+    const std::string firmwarePath = PutLocalFile("firmware.bin", Image(200, 2));
+    EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(loaderPath.c_str(), firmwarePath.c_str()),
+              GAGE_ERR_NO_RESPONSE)
+        << c.what;
+    EXPECT_EQ(Writes(0x02), std::vector<std::string>{"init"});
+    for (const std::string& block : Writes(0x06)) EXPECT_LE(block.size(), 66u);
+    EXPECT_FALSE(gauge.Terminated());
+    ASSERT_GE(LastCall("usb_reset"), 0);
+    EXPECT_EQ(Calls().back(), "usb_close");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sondlink, BadAnswerTest,
+                         ::testing::Values(BadAnswerCase{"OK 0", 0, 0, false},
+                                           BadAnswerCase{"ERROR checksum", 32, 1, false},
+                                           BadAnswerCase{"OK 100", 100, 0, false},
+                                           BadAnswerCase{"silence", 64, 0, true}));
+
+TEST_F(UpgradeTest, MissingImagesGive1005AtOnceWithoutTraffic) {
+    emu.AddNewModelGauge();
+    const std::string image = PutLocalFile("fw.bin", "0123");
+    const std::string missing = (Folder() / "missing.bin").string();
+    const std::string folder = Folder().string();
+    EXPECT_EQ(SendSoftwareUpgradeToGage(""), GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(SendSoftwareUpgradeToGage(nullptr), GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(SendSoftwareUpgradeToGage(missing.c_str()), GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(SendSoftwareUpgradeToGage(folder.c_str()), GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(missing.c_str(), image.c_str()),
+              GAGE_ERR_FILE_NOT_FOUND);
+    // The loader is not sent when no firmware can follow it.
+    EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(image.c_str(), missing.c_str()),
+              GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(image.c_str(), ""), GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_EQ(NowMs(), 0);
+}
+
+TEST_F(UpgradeTest, FailuresAfterTheGaugeWasFoundGiveTheirCodes) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    const std::string image = PutLocalFile("fw.bin", Image(130, 1));
+
+    gauge.FailOpen();
+    EXPECT_EQ(SendSoftwareUpgradeToGage(image.c_str()), GAGE_ERR_NO_DEVICE);
+    EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(image.c_str(), image.c_str()), GAGE_OK)
+        << "the fault is used up: the next upgrade goes through";
+    EXPECT_EQ(gauge.FirmwareImage(), Image(130, 1));
+
+    // A piece that goes only in part, and a piece that cannot go at all.
+    gauge.ForceWriteResult(10, 1);
+    EXPECT_EQ(SendSoftwareUpgradeToGage(image.c_str()), GAGE_ERR_WRITE_FAILED);
+    gauge.ForceWriteResult(-EIO, 100000);
+    EXPECT_EQ(SendSoftwareUpgradeToGage(image.c_str()), GAGE_ERR_WRITE_FAILED);
+    EXPECT_EQ(emu.OpenHandles(), 0);
+}
+
+}  // namespace
+}  // namespace sondlinktest
