@@ -1,0 +1,250 @@
+#include "platform/base/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// The program's path: names with "/" as they stand, others searched in PATH (in the parent,
+// so the child after fork calls nothing but plain system calls).
+std::string FindProgram(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* pathEnv = std::getenv("PATH");
+    const std::string path = (pathEnv && *pathEnv) ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        std::string dir = path.substr(start, end - start);
+        if (dir.empty()) dir = ".";
+        const std::string candidate = dir + "/" + name;
+        struct stat st;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return std::string();
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// In the child: reports errno through the status pipe and ends.
+[[noreturn]] void ChildFail(int statusFd) {
+    const int err = errno;
+    ssize_t ignored = write(statusFd, &err, sizeof err);
+    (void)ignored;
+    _exit(127);
+}
+
+}  // namespace
+
+bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string& workingFolder) {
+    Close();
+    error_.clear();
+    exitCode_ = -1;
+    signal_ = 0;
+    pending_.clear();
+    outputEnded_ = false;
+    if (argv.empty() || argv[0].empty()) {
+        error_ = "no program given";
+        return false;
+    }
+    const std::string program = FindProgram(argv[0]);
+    if (program.empty()) {
+        error_ = "program not found: " + argv[0];
+        return false;
+    }
+
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    int output[2];
+    int status[2];
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        error_ = std::string("cannot create a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    if (pipe2(status, O_CLOEXEC) != 0) {
+        error_ = std::string("cannot create a pipe: ") + std::strerror(errno);
+        close(output[0]);
+        close(output[1]);
+        return false;
+    }
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (devNull < 0) {
+        error_ = std::string("cannot open /dev/null: ") + std::strerror(errno);
+        for (int fd : {output[0], output[1], status[0], status[1]}) close(fd);
+        return false;
+    }
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        error_ = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
+        for (int fd : {output[0], output[1], status[0], status[1], devNull}) close(fd);
+        return false;
+    }
+    if (pid == 0) {
+        // The child: only async-signal-safe calls from here to exec.
+        setpgid(0, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction dfl;
+        std::memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigaction(SIGPIPE, &dfl, nullptr);
+        if (dup2(devNull, 0) < 0 || dup2(output[1], 1) < 0 || dup2(output[1], 2) < 0) {
+            ChildFail(status[1]);
+        }
+        if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) ChildFail(status[1]);
+        // Descriptors someone else opened without close-on-exec stay out of the child too.
+        syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+        execv(program.c_str(), args.data());
+        ChildFail(status[1]);
+    }
+
+    setpgid(pid, pid);  // also from here, so Close() can count on the group either way
+    close(output[1]);
+    close(status[1]);
+    close(devNull);
+    pid_ = pid;
+    running_ = true;
+    outputFd_ = output[0];
+    fcntl(outputFd_, F_SETFL, fcntl(outputFd_, F_GETFL) | O_NONBLOCK);
+
+    // The status pipe closes at a successful exec and carries errno when the start failed.
+    int childErrno = 0;
+    ssize_t n;
+    do {
+        n = read(status[0], &childErrno, sizeof childErrno);
+    } while (n < 0 && errno == EINTR);
+    close(status[0]);
+    if (n == static_cast<ssize_t>(sizeof childErrno)) {
+        error_ = "cannot start " + argv[0];
+        if (!workingFolder.empty() && childErrno == ENOENT &&
+            access(workingFolder.c_str(), F_OK) != 0) {
+            error_ += " in " + workingFolder;
+        }
+        error_ += std::string(": ") + std::strerror(childErrno);
+        Reap(true);
+        CloseFd(outputFd_);
+        exitCode_ = -1;
+        signal_ = 0;
+        return false;
+    }
+
+#ifdef SYS_pidfd_open
+    pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidFd_ >= 0) fcntl(pidFd_, F_SETFD, FD_CLOEXEC);
+#endif
+    return true;
+}
+
+bool ChildProcess::Reap(bool wait) {
+    if (!running_) return true;
+    int status = 0;
+    pid_t r;
+    do {
+        r = waitpid(pid_, &status, wait ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return false;
+    running_ = false;
+    CloseFd(pidFd_);
+    if (r < 0) return true;  // already reaped elsewhere (SIGCHLD ignored): status unknown
+    if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) signal_ = WTERMSIG(status);
+    return true;
+}
+
+void ChildProcess::Drain() {
+    if (outputFd_ < 0 || outputEnded_) return;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(outputFd_, buffer, sizeof buffer);
+        if (n > 0) {
+            pending_.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) outputEnded_ = true;
+        return;  // EOF, EAGAIN or an error
+    }
+}
+
+std::size_t ChildProcess::Available() {
+    std::size_t total = pending_.size();
+    int inPipe = 0;
+    if (outputFd_ >= 0 && !outputEnded_ && ioctl(outputFd_, FIONREAD, &inPipe) == 0 && inPipe > 0) {
+        total += static_cast<std::size_t>(inPipe);
+    }
+    return total;
+}
+
+std::string ChildProcess::ReadAvailable() {
+    Drain();
+    std::string out;
+    out.swap(pending_);
+    return out;
+}
+
+bool ChildProcess::HasExited() { return Reap(false); }
+
+bool ChildProcess::WaitForExit(int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        Drain();
+        if (Reap(false)) {
+            Drain();
+            return true;
+        }
+        int waitMs = -1;
+        if (timeoutMs >= 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return false;
+            waitMs = static_cast<int>(left.count());
+        }
+        // Without a process descriptor, look again every 10 ms.
+        if (pidFd_ < 0 && (waitMs < 0 || waitMs > 10)) waitMs = 10;
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (outputFd_ >= 0 && !outputEnded_) fds[count++] = {outputFd_, POLLIN, 0};
+        if (pidFd_ >= 0) fds[count++] = {pidFd_, POLLIN, 0};
+        poll(fds, count, waitMs);
+    }
+}
+
+void ChildProcess::Close() {
+    if (running_ && !Reap(false)) {
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        Reap(true);
+    }
+    CloseFd(outputFd_);
+    CloseFd(pidFd_);
+    pending_.clear();
+    outputEnded_ = false;
+    running_ = false;
+}
+
+}  // namespace platform

@@ -1,0 +1,165 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/base/ChildProcess.h"
+#include "platform/base/Path.h"
+
+namespace {
+
+using basetest::TempFolder;
+
+// Reads everything the child says until it ends.
+std::string RunToEnd(platform::ChildProcess& child) {
+    std::string out;
+    while (!child.WaitForExit(50)) out += child.ReadAvailable();
+    out += child.ReadAvailable();
+    return out;
+}
+
+int OpenDescriptors() {
+    int n = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dirent* e = readdir(dir)) n += e->d_name[0] != '.';
+    closedir(dir);
+    return n;
+}
+
+TEST(ChildProcess, ArgumentsArriveAsTheyStandWithNoShellInBetween) {
+    TempFolder dir;
+    const std::string hostile =
+        "a b \"quoted\" 'single' $(touch x) `touch y`; touch z && echo $HOME";
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start({"printf", "[%s]\\n", hostile, "", "two words"}, dir.Path()))
+        << child.Error();
+    EXPECT_EQ(RunToEnd(child), "[" + hostile + "]\n[]\n[two words]\n");
+    EXPECT_EQ(child.ExitCode(), 0);
+    for (const char* name : {"x", "y", "z"}) {
+        EXPECT_FALSE(platform::FileExists(dir.File(name))) << name << " was created";
+    }
+}
+
+TEST(ChildProcess, OutputAndErrorsArriveInOrderInOnePipe) {
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start({"sh", "-c",
+                             "for i in 1 2 3; do echo out$i; echo err$i >&2; sleep 0.02; done; "
+                             "printf 'STATUS: Export done'"}));
+    EXPECT_EQ(RunToEnd(child), "out1\nerr1\nout2\nerr2\nout3\nerr3\nSTATUS: Export done");
+}
+
+TEST(ChildProcess, AvailableCountsWhatCanBeReadWithoutWaiting) {
+    platform::ChildProcess child;
+    EXPECT_EQ(child.Available(), 0u);  // not started
+    ASSERT_TRUE(child.Start({"printf", "abc"}));
+    ASSERT_TRUE(child.WaitForExit(10000));
+    EXPECT_EQ(child.Available(), 3u);
+    EXPECT_EQ(child.ReadAvailable(), "abc");
+    EXPECT_EQ(child.Available(), 0u);
+    EXPECT_EQ(child.ReadAvailable(), "");
+}
+
+TEST(ChildProcess, MuchOutputDoesNotStallAWaitingParent) {
+    platform::ChildProcess child;
+    ASSERT_TRUE(child.Start({"head", "-c", "300000", "/dev/zero"}));
+    ASSERT_TRUE(child.WaitForExit(20000));  // more than a pipe holds
+    EXPECT_EQ(child.ReadAvailable().size(), 300000u);
+}
+
+TEST(ChildProcess, StandardInputIsEmptyAndTheWorkingFolderIsUsed) {
+    TempFolder dir;
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(dir.Path().c_str(), real), nullptr);
+    platform::ChildProcess cat;
+    ASSERT_TRUE(cat.Start({"cat"}));
+    EXPECT_TRUE(cat.WaitForExit(10000));  // reads end of file at once
+    EXPECT_EQ(cat.ReadAvailable(), "");
+
+    platform::ChildProcess pwd;
+    ASSERT_TRUE(pwd.Start({"pwd", "-P"}, dir.Path()));
+    EXPECT_EQ(RunToEnd(pwd), std::string(real) + "\n");
+}
+
+TEST(ChildProcess, ReportsExitCodeAndSignal) {
+    struct Case {
+        const char* script;
+        int exitCode;
+        int signal;
+    } cases[] = {
+        {"exit 0", 0, 0},
+        {"exit 3", 3, 0},
+        {"kill -TERM $$", -1, SIGTERM},
+        {"kill -SEGV $$", -1, SIGSEGV},
+    };
+    for (const Case& c : cases) {
+        platform::ChildProcess child;
+        ASSERT_TRUE(child.Start({"sh", "-c", c.script}));
+        ASSERT_TRUE(child.WaitForExit(10000)) << c.script;
+        EXPECT_TRUE(child.HasExited());
+        EXPECT_EQ(child.ExitCode(), c.exitCode) << c.script;
+        EXPECT_EQ(child.TerminatingSignal(), c.signal) << c.script;
+    }
+
+    platform::ChildProcess sleeper;
+    ASSERT_TRUE(sleeper.Start({"sleep", "30"}));
+    EXPECT_FALSE(sleeper.WaitForExit(20));
+    EXPECT_FALSE(sleeper.HasExited());
+    sleeper.Close();
+    EXPECT_EQ(sleeper.TerminatingSignal(), SIGKILL);
+}
+
+TEST(ChildProcess, AStartThatCannotWorkFailsAtOnceWithAClearError) {
+    TempFolder dir;
+    basetest::WriteBytes(dir.File("not-executable"), "#!/bin/sh\n");
+    struct Case {
+        std::vector<std::string> argv;
+        std::string folder;
+        std::string inError;
+    } cases[] = {
+        {{"Talvos_DL_File_Converter_missing"}, "", "not found: Talvos_DL_File_Converter_missing"},
+        {{dir.File("missing-program")}, "", "No such file"},
+        {{dir.File("not-executable")}, "", "Permission denied"},
+        {{"true"}, dir.File("no-such-folder"), "no-such-folder"},
+        {{}, "", "no program"},
+    };
+    const int before = OpenDescriptors();
+    for (const Case& c : cases) {
+        platform::ChildProcess child;
+        EXPECT_FALSE(child.Start(c.argv, c.folder));
+        EXPECT_NE(child.Error().find(c.inError), std::string::npos) << child.Error();
+        EXPECT_EQ(child.Pid(), -1);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(ChildProcess, ManyRunsLeaveNoZombieAndNoDescriptor) {
+    const int before = OpenDescriptors();
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 50; ++i) {
+        platform::ChildProcess child;
+        // Half end by themselves, half are still running when closed.
+        ASSERT_TRUE(child.Start(i % 2 ? std::vector<std::string>{"sleep", "30"}
+                                      : std::vector<std::string>{"sh", "-c", "echo run"}));
+        pids.push_back(child.Pid());
+        if (i % 4 == 0) child.WaitForExit(10000);
+        if (i % 3 == 0) child.Close();  // the others close in the destructor
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+    for (pid_t pid : pids) {
+        errno = 0;
+        EXPECT_EQ(kill(pid, 0), -1) << "process " << pid << " still exists (zombie?)";
+        EXPECT_EQ(errno, ESRCH);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+}  // namespace
