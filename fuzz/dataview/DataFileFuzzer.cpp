@@ -1,0 +1,25 @@
+// The datalogger CSV reader over any bytes, then every view of the model the dialog builds:
+// nothing may read or write outside what was stored.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "dataview/DataFileDump.h"
+#include "dataview/DataFileReader.h"
+#include "dataview/RowSetup.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    dataview::DataFile file;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (dataview::ParseDataFile(bytes, file) != dataview::ReadStatus::Ok) return 0;
+    (void)dataview::DumpDataFile(file);
+    for (int row = 0; row < file.m_nReadingCount && row < 64; ++row) {
+        const std::string* setup = dataview::FieldAt(file.m_arrReadings, row, file.m_nSetupCol);
+        const std::string* note = dataview::FieldAt(file.m_arrReadings, row, file.m_nNoteCol);
+        dataview::SetupParameters params;
+        dataview::ShowRowSetup(file, setup ? *setup : "", params);
+        (void)dataview::FillSetupList(file, setup ? *setup : "");
+        (void)dataview::ShowRowNotes(file, note ? *note : "");
+    }
+    return 0;
+}
