@@ -41,6 +41,8 @@ struct Gauge::State {
     bool plugged = true;
     bool replugAtNextFind = false;
     int generation = 0;
+    int devnum = 0;  // device number of the current generation (0: not numbered yet)
+    int devnumGeneration = -1;
 
     std::map<std::string, std::vector<StoredFile>> folders;
     std::string screen;

@@ -182,7 +182,13 @@ void Emulator::Impl::Rebuild() {
         for (Gauge* g : list) {
             auto dev = std::make_unique<struct usb_device>();
             std::memset(dev.get(), 0, sizeof(struct usb_device));
-            const int devnum = nextDevnum++;
+            // Like the kernel, a device gets a new number only when it (re-)enumerates.
+            Gauge::State& gs = g->Internal();
+            if (gs.devnumGeneration != gs.generation) {
+                gs.devnum = nextDevnum++;
+                gs.devnumGeneration = gs.generation;
+            }
+            const int devnum = gs.devnum;
             std::snprintf(dev->filename, sizeof dev->filename, "%03d", devnum % 1000);
             dev->bus = bus.get();
             dev->devnum = static_cast<std::uint8_t>(devnum & 0xFF);

@@ -1,0 +1,287 @@
+#include "gaugelink/usb/GaugeUsbProtocol.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+#include "platform/base/Clock.h"
+
+namespace gaugelink {
+
+namespace {
+
+bool IsSd(const std::string& media) {
+    if (media.size() != 2) return false;
+    return std::tolower(static_cast<unsigned char>(media[0])) == 's' &&
+           std::tolower(static_cast<unsigned char>(media[1])) == 'd';
+}
+
+// Position of `ext` standing after the first character of the name, or npos.
+std::size_t ExtensionAt(const std::string& name, const char* ext) {
+    const std::size_t at = name.find(ext, 1);
+    return at;
+}
+
+}  // namespace
+
+struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids) {
+    return usb.FindDevice(ids.vendorA, ids.vendorB, ids.productA1, ids.productA2, ids.productB1,
+                          ids.productB2, ids.productB3);
+}
+
+bool NewModelGauge(std::uint16_t product) {
+    return product == 0x1000 || product == 0x1001 || product == 0x2000 || product == 0x9010;
+}
+
+int LoaderDataEndpoint(std::uint16_t product) { return NewModelGauge(product) ? 0x01 : 0x06; }
+
+std::string PacketText(const char* data, int length) {
+    if (!data || length <= 0) return "";
+    const void* nul = std::memchr(data, '\0', static_cast<std::size_t>(length));
+    const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - data)
+                              : static_cast<std::size_t>(length);
+    return std::string(data, n);
+}
+
+bool EndPacket(std::string_view packetText) {
+    return !packetText.empty() && static_cast<unsigned char>(packetText.back()) == 0xFF;
+}
+
+bool IsErrorAnswer(std::string_view answer) {
+    return answer.substr(0, 5) == "ERROR" || answer.substr(0, 7) == "Invalid";
+}
+
+std::string FirstWord(std::string_view answer) {
+    const std::size_t blank = answer.find(' ');
+    return blank == std::string_view::npos ? std::string() : std::string(answer.substr(0, blank));
+}
+
+std::string AnswerRest(std::string_view answer) {
+    const std::size_t blank = answer.find(' ');
+    return std::string(blank == std::string_view::npos ? answer : answer.substr(blank + 1));
+}
+
+int OkBlockSize(std::string_view answer) {
+    if (FirstWord(answer) != "OK") return 0;
+    // atoi rules without its overflow: white space, a sign, digits up to the first other byte.
+    const std::string rest = AnswerRest(answer);
+    std::size_t i = 0;
+    while (i < rest.size() && std::isspace(static_cast<unsigned char>(rest[i]))) ++i;
+    bool negative = false;
+    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) negative = rest[i++] == '-';
+    long long value = 0;
+    while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) {
+        value = value * 10 + (rest[i++] - '0');
+        if (value > INT_MAX) value = INT_MAX;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+std::uint16_t BlockChecksum(const unsigned char* data, std::size_t length) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < length; ++i) sum += data[i];
+    return static_cast<std::uint16_t>(sum & 0xFFFF);
+}
+
+std::string DirCommand(const GaugeFolderChoice& where) {
+    if (where.newModelGauge && !where.mediaText.empty() && !where.folderText.empty())
+        return (IsSd(where.mediaText) ? "dir /sd/" : "dir /dev/") + where.folderText;
+    return "dir /dev/datalog";
+}
+
+std::string ReadBaseName(const std::string& upperName) {
+    for (const char* ext : {".CSV", ".BIN", ".BMP", ".TXT"}) {
+        const std::size_t at = ExtensionAt(upperName, ext);
+        if (at != std::string::npos) return upperName.substr(0, at);
+    }
+    return upperName;
+}
+
+bool IsRawFileName(const std::string& upperName) {
+    return ExtensionAt(upperName, ".BIN") != std::string::npos ||
+           ExtensionAt(upperName, ".BMP") != std::string::npos;
+}
+
+std::string ReadCommand(const GaugeFolderChoice& where, const std::string& upperName) {
+    const std::string base = ReadBaseName(upperName);
+    std::string command = "read /dev/datalog/" + base;
+    if (where.newModelGauge) {
+        if (IsSd(where.savedMedia)) command = "read /sd/datalog/" + base;
+        if (!where.mediaText.empty() && !where.folderText.empty())
+            command = (IsSd(where.mediaText) ? "read /sd/" : "read /dev/") + where.folderText +
+                      "/" + base;
+    }
+    return command;
+}
+
+std::string ScreenCaptureCommand() { return "read /sd/datalog/SCREEN"; }
+
+std::string WriteCommand(const GaugeFolderChoice& where, const std::string& upperName) {
+    const std::string datalogBase = upperName.substr(0, upperName.find(".CSV"));
+    const std::string folderBase = upperName.substr(0, upperName.find('.'));
+    std::string command = "write /dev/datalog/" + datalogBase;
+    if (where.newModelGauge) {
+        if (IsSd(where.savedMedia)) command = "write /sd/datalog/" + datalogBase;
+        if (!where.mediaText.empty() && !where.folderText.empty())
+            command = (IsSd(where.mediaText) ? "write /sd/" : "write /dev/") + where.folderText +
+                      "/" + folderBase;
+    }
+    return command;
+}
+
+// ---- GaugeConnection -----------------------------------------------------------------------
+
+bool GaugeConnection::Connect() {
+    if (connected_) return true;
+    struct usb_device* device = FindGauge(usb_, NormalModeIds);
+    if (!device) return false;
+    const std::uint16_t product = device->descriptor.idProduct;
+    if (usb_.Open(device) != 0) return false;
+    connected_ = true;
+    product_ = product;
+    newModel_ = gaugelink::NewModelGauge(product);
+    return true;
+}
+
+void GaugeConnection::Drain() {
+    if (!connected_) return;
+    char packet[kPacketSize + 1];
+    while (usb_.Read(kAnswerEndpoint, packet, kPacketSize) > 0) {
+    }
+}
+
+void GaugeConnection::Disconnect() {
+    if (!connected_) return;
+    usb_.Reset();
+    usb_.Close();
+    connected_ = false;
+}
+
+bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitAfterWriteMs) {
+    if (!connected_) return false;
+    platform::Clock& clock = platform::GetClock();
+    const int length = static_cast<int>(command.size());
+    int written = usb_.Write(kCommandEndpoint, command.data(), length);
+    if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
+    if (written > 0) return true;
+    Disconnect();
+    clock.SleepMilliseconds(kRetryPauseMs);
+    if (!Connect()) return false;
+    written = usb_.Write(kCommandEndpoint, command.data(), length);
+    if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
+    return written > 0;
+}
+
+// ---- Collecting ----------------------------------------------------------------------------
+
+CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode, std::size_t limit,
+                                      const std::function<void(const CollectedAnswer&)>& onPacket) {
+    CollectedAnswer answer;
+    char packet[kPacketSize + 1];
+    for (;;) {
+        const int n = usb.Read(kAnswerEndpoint, packet, kPacketSize);
+        if (n < 0) break;
+        const std::string text = PacketText(packet, n);
+        if (answer.total + static_cast<std::size_t>(n) > limit) {
+            // A gauge that never stops sending must not take all memory.
+            answer.overflowed = true;
+            break;
+        }
+        answer.total += static_cast<std::size_t>(n);
+        if (mode == CollectMode::Listing) {
+            if (!EndPacket(text)) answer.text += text;
+        } else {
+            answer.text += text;
+            answer.raw.append(packet, static_cast<std::size_t>(n));
+        }
+        if (onPacket) onPacket(answer);
+    }
+    return answer;
+}
+
+// ---- File write ----------------------------------------------------------------------------
+
+std::string NextFilePiece(const std::string& content, std::size_t& pos) {
+    constexpr std::size_t kPieceMax = kPacketSize - 1;
+    if (pos >= content.size()) return "";
+    std::size_t end = std::min(content.size(), pos + kPieceMax);
+    const std::size_t lf = content.find('\n', pos);
+    if (lf != std::string::npos && lf < end) end = lf + 1;
+    std::string piece = content.substr(pos, end - pos);
+    pos = end;
+    return piece;
+}
+
+WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
+                              const std::string& content, const WriteTimings& timings,
+                              const WriteObserver& observer) {
+    platform::Clock& clock = platform::GetClock();
+    CGageUsb& usb = link.Usb();
+    auto debug = [&](const std::string& line) {
+        if (observer.debug) observer.debug(line);
+    };
+    WriteResult result;
+    const int length = static_cast<int>(command.size());
+    int lastWrite = usb.Write(kCommandEndpoint, command.data(), length);
+    clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
+    if (lastWrite <= 0) {
+        debug("\nFailure in sending command " + command + ", retry send...");
+        link.Disconnect();
+        clock.SleepMilliseconds(kRetryPauseMs);
+        if (link.Connect()) {
+            lastWrite = usb.Write(kCommandEndpoint, command.data(), length);
+            clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
+        }
+    }
+    std::size_t pos = 0;
+    // The file is read like a text stream: its end shows only when a piece runs into it, so
+    // a file ending in a line feed still gets one empty piece (a write of zero bytes).
+    bool endOfFile = false;
+    while (!endOfFile) {
+        if (lastWrite <= 0) {
+            debug("\nError sending command or line to Gage");
+            result.outcome = WriteOutcome::SendFailed;
+            return result;
+        }
+        debug("\nSuccess in sending command " + command);
+        char answer[256] = {};
+        int n = -1;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            std::memset(answer, 0, sizeof answer);
+            n = usb.Read(kAnswerEndpoint, answer, kPacketSize);
+            if (n > 0) break;
+            clock.SleepMilliseconds(timings.waitBetweenReadRetryMs);
+        }
+        if (n <= 0) {
+            debug("\nError reading response for write command");
+            result.outcome = WriteOutcome::NoAnswer;
+            return result;
+        }
+        result.answer = PacketText(answer, n);
+        debug("\nResponse from gage " + result.answer);
+        if (IsErrorAnswer(result.answer)) {
+            debug("\nERROR from gage...Exiting file transfer loop");
+            result.outcome = WriteOutcome::ErrorAnswer;
+            return result;
+        }
+        if (FirstWord(result.answer) == "OK" && timings.waitAfterOkUs > 0) {
+            clock.BusyWaitMicroseconds(timings.waitAfterOkUs);
+            debug("Waited for Delay of Microseconds = " + std::to_string(timings.waitAfterOkUs) +
+                  "\n");
+        }
+        std::string piece = NextFilePiece(content, pos);
+        endOfFile = piece.size() < kPacketSize - 1 && (piece.empty() || piece.back() != '\n');
+        // The piece goes out up to its first zero byte, as the gauge takes text.
+        piece = PacketText(piece.data(), static_cast<int>(piece.size()));
+        debug("\nSending line --> " + piece);
+        lastWrite = usb.Write(kCommandEndpoint, piece.data(), static_cast<int>(piece.size()));
+        if (lastWrite > 0) result.total += lastWrite;
+        debug("\nsentbytes = " + std::to_string(lastWrite));
+        if (observer.progress) observer.progress(result.total);
+    }
+    // The last piece failing is a failed file too, not a complete one.
+    if (lastWrite < 0) result.outcome = WriteOutcome::SendFailed;
+    return result;
+}
+
+}  // namespace gaugelink

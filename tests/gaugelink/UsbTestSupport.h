@@ -1,0 +1,65 @@
+// Shared fixture of the USB layer tests: a virtual clock, the gauge emulator and services that
+// record the message boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gaugelink/usb/GageUsb.h"
+#include "gaugelink/usb/UsbLinkServices.h"
+#include "platform/base/Clock.h"
+#include "tests/emulator/GaugeEmulator.h"
+
+class RecordingServices : public gaugelink::UsbLinkServices {
+public:
+    int readTimeout = 1000;
+    std::string gageName = "RV-42";
+    std::vector<std::pair<std::string, std::string>> texts;  // key -> text
+    std::vector<std::pair<std::string, unsigned>> shown;
+
+    int ReadTimeoutMs() override { return readTimeout; }
+    std::string GageName() override { return gageName; }
+    std::string MessageText(const std::string& key) override {
+        for (const auto& [k, v] : texts)
+            if (k == key) return v;
+        return "";
+    }
+    std::string StringResource(int id) override { return gaugelink::DefaultUsbStringResource(id); }
+    void ShowMessage(const std::string& text, unsigned flags) override {
+        shown.emplace_back(text, flags);
+    }
+};
+
+class UsbTest : public ::testing::Test {
+protected:
+    UsbTest() {
+        gaugelink::SetUsbLinkServices(&services);
+        emu.SetReadGraceMs(0);
+    }
+    ~UsbTest() override {
+        CGageUsb closer;  // whatever a test left open goes now
+        closer.Close();
+        gaugelink::SetUsbLinkServices(nullptr);
+    }
+
+    // The log without the time-stamps, for tests that check the order of calls only.
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> calls;
+        for (const auto& e : emu.Events()) {
+            std::string line = e.call;
+            if (!e.args.empty()) line += " " + e.args;
+            if (e.hasBytes) line += " \"" + gaugeemu::EscapeBytes(e.bytes) + "\"";
+            line += " -> " + std::to_string(e.result);
+            calls.push_back(line);
+        }
+        return calls;
+    }
+
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock{clock};  // before the emulator: it reads the clock at start
+    RecordingServices services;
+    gaugeemu::Emulator emu;
+};
