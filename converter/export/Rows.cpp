@@ -476,11 +476,8 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t) {
         dac.points[pos] = pair;
         ++dac.pointCount;
     }
-    // Without a sample clock (no points or no velocity) no curve can be laid over the
-    // samples; the DAC alarm modes then report no alarm.
-    if (SampleDivisor() != 0)
-        BuildDacCurve(&dac, n, rangeCount, delayCount, static_cast<std::int32_t>(setup.zero),
-                      velocity, units);
+    BuildDacCurve(&dac, n, rangeCount, delayCount, static_cast<std::int32_t>(setup.zero),
+                  velocity, units);
 
     GateContext gate;
     gate.level = setup.gate2Level;
