@@ -119,6 +119,12 @@ std::string CutTo(std::string_view s, std::size_t maxChars) {
     return std::string(s.substr(0, maxChars));
 }
 
+std::string LowerKey(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = LowerAscii(c);
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> FindIniValue(std::string_view iniText, std::string_view section,
@@ -256,6 +262,54 @@ std::vector<std::string> GetProfileSectionKeys(const std::string& iniPath,
     const std::optional<std::string> text = ReadFileBytes(iniPath);
     if (!text) return {};
     return ListIniSectionKeys(*text, section);
+}
+
+bool IniFile::Load(const std::string& iniPath) {
+    const std::optional<std::string> text = ReadFileBytes(iniPath);
+    LoadText(text ? std::string_view(*text) : std::string_view());
+    return text.has_value();
+}
+
+void IniFile::LoadText(std::string_view iniText) {
+    sections_.clear();
+    Section* current = nullptr;
+    for (std::size_t pos = FirstLineStart(iniText); pos < iniText.size();) {
+        const Line line = ParseLine(iniText, pos);
+        pos = line.next;
+        if (line.kind == LineKind::Section) {
+            current = &sections_[LowerKey(line.name)];
+        } else if (line.kind == LineKind::Key && current != nullptr) {
+            // The first of a repeated key wins, as in the lookups over the file.
+            if (current->values.emplace(LowerKey(line.name), Unquote(line.value)).second) {
+                current->keys.emplace_back(line.name);
+            }
+        }
+    }
+}
+
+std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
+    const auto s = sections_.find(LowerKey(Trim(section)));
+    if (s == sections_.end()) return std::nullopt;
+    const auto v = s->second.values.find(LowerKey(Trim(key)));
+    if (v == s->second.values.end()) return std::nullopt;
+    return v->second;
+}
+
+std::string IniFile::GetString(std::string_view section, std::string_view key,
+                               std::string_view defaultValue, std::size_t maxChars) const {
+    const std::optional<std::string> value = Find(section, key);
+    return CutTo(value ? std::string_view(*value) : defaultValue, maxChars);
+}
+
+int IniFile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+    const std::optional<std::string> value = Find(section, key);
+    if (!value || value->empty()) return defaultValue;
+    return ProfileTextToInt(*value);
+}
+
+std::vector<std::string> IniFile::SectionKeys(std::string_view section) const {
+    const auto s = sections_.find(LowerKey(Trim(section)));
+    return s == sections_.end() ? std::vector<std::string>() : s->second.keys;
 }
 
 }  // namespace platform

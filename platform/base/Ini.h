@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -48,6 +49,28 @@ std::vector<std::string> ListIniSectionKeys(std::string_view iniText, std::strin
 // The text with [section] key set to value, or nothing when the arguments are refused.
 std::optional<std::string> SetIniValue(std::string_view iniText, std::string_view section,
                                        std::string_view key, std::string_view value);
+
+// A file read once and looked up many times (Language.ini holds hundreds of texts), with the
+// same rules as the functions above.
+class IniFile {
+public:
+    // Reads the file; false when it cannot be read (the object is then empty).
+    bool Load(const std::string& iniPath);
+    void LoadText(std::string_view iniText);
+
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+    std::string GetString(std::string_view section, std::string_view key,
+                          std::string_view defaultValue, std::size_t maxChars) const;
+    int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+    std::vector<std::string> SectionKeys(std::string_view section) const;
+
+private:
+    struct Section {
+        std::vector<std::string> keys;                        // as written, in file order
+        std::unordered_map<std::string, std::string> values;  // lower-case key -> value
+    };
+    std::unordered_map<std::string, Section> sections_;  // lower-case name -> section
+};
 
 // Windows profile-integer reading of a text (see GetProfileInt), without the default rule.
 int ProfileTextToInt(std::string_view text);

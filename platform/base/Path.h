@@ -49,6 +49,8 @@ std::vector<FolderEntry> ListFolder(const std::string& path, bool* ok = nullptr)
 
 // Size in bytes of the file, or -1 when it does not exist or is a folder.
 std::int64_t FileSize(const std::string& path);
+// Last write time of a file or folder in seconds since 1970 UTC, or -1 when it does not exist.
+std::int64_t FileModified(const std::string& path);
 // True when the path names something that is not a folder (a file, a device).
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);

@@ -64,11 +64,20 @@ TEST(IniRead, FindsValuesLikeTheProfileFunctions) {
         {"CONFIG", "GageName", "x", 0, ""},
         {"CONFIG", "Missing", "a long default", 6, "a long"},  // defaults are cut too
     };
+    platform::IniFile loaded;
+    ASSERT_TRUE(loaded.Load(ini));
     for (const Case& c : cases) {
         EXPECT_EQ(platform::GetProfileString(ini, c.section, c.key, c.defaultValue, c.maxChars),
                   c.expected)
             << "[" << c.section << "] " << c.key << " max " << c.maxChars;
+        // The file read once answers the same.
+        EXPECT_EQ(loaded.GetString(c.section, c.key, c.defaultValue, c.maxChars), c.expected)
+            << "IniFile [" << c.section << "] " << c.key;
     }
+    EXPECT_EQ(loaded.GetInt("log", "DEBUG", 0), 1);
+    EXPECT_EQ(loaded.GetInt("CONFIG", "Empty", 5), 5);
+    EXPECT_FALSE(loaded.Load(dir.File("missing.ini")));
+    EXPECT_EQ(loaded.GetString("CONFIG", "GageName", "gone", 49), "gone");
 }
 
 TEST(IniRead, MissingFileGivesDefaultsAndNoKeys) {
@@ -131,6 +140,13 @@ TEST(IniRead, SectionKeysComeInFileOrderOnce) {
     EXPECT_EQ(platform::FindIniValue(text, "A", "Three"), "3");  // a repeated section counts
     EXPECT_EQ(platform::FindIniValue(text, "A", "one"), "1");    // the first key wins
     EXPECT_TRUE(platform::ListIniSectionKeys(text, "C").empty());
+
+    platform::IniFile loaded;
+    loaded.LoadText(text);
+    EXPECT_EQ(loaded.SectionKeys("A"), (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(loaded.Find("a", "ONE"), "1");
+    EXPECT_EQ(loaded.Find("a", "Three"), "3");
+    EXPECT_TRUE(loaded.SectionKeys("C").empty());
 }
 
 TEST(IniWrite, ChangesOnlyTheKeysLineAndKeepsEveryOtherByte) {

@@ -97,6 +97,8 @@ TEST(Folders, CreateListAndQuery) {
     EXPECT_EQ(platform::FileSize(data + "/GRID1.CSV"), 5);
     EXPECT_EQ(platform::FileSize(data + "/Grid1.Csv"), -1);
     EXPECT_EQ(platform::FileSize(data), -1);
+    EXPECT_EQ(platform::FileModified(data + "/GRID1.CSV"), 1700000000);
+    EXPECT_EQ(platform::FileModified(data + "/Grid1.Csv"), -1);
 
     EXPECT_TRUE(platform::RemoveFile(data + "/grid1.csv"));
     EXPECT_FALSE(platform::RemoveFile(data + "/grid1.csv"));
