@@ -15,8 +15,8 @@ void SleepMilliseconds(int ms) {
 
 namespace {
 
-// The 10-s window of one read or write, cut into transfers of 100 ms. The last transfer is
-// shortened so that the window never outlasts its 10 s.
+// The window of one read or write, cut into transfers of 100 ms. The last transfer is
+// shortened so that the window never outlasts its deadline.
 class TransferWindow {
 public:
     TransferWindow() : m_deadline(NowMilliseconds() + kWindowMs) {}

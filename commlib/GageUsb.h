@@ -1,7 +1,7 @@
 // The library's USB link to the gauge over libusb's 0.1 interface.
 //
 // Every transfer is a short bulk transfer of 100 ms, repeated back to back inside a window of
-// 10 s, so a packet that arrives at any moment of the window is taken at once; a silent gauge
+// about 10 s, so a packet that arrives at any moment is taken at once; a silent gauge
 // costs the whole window.
 #pragma once
 
@@ -30,7 +30,9 @@ inline constexpr int kAnswerEndpoint = 0x82;
 inline constexpr int kImageEndpoint = 0x06;
 inline constexpr int kPacketSize = 64;
 inline constexpr int kTransferTimeoutMs = 100;
-inline constexpr int kWindowMs = 10000;
+// A read or write gives up after a window of 9 to 10 s; 9.9 s leaves the last transfer room
+// for its own overhead on a busy machine.
+inline constexpr int kWindowMs = 9900;
 
 class CGageUsb {
 public:

@@ -1,0 +1,245 @@
+/*
+ * A C99 client of the shipped libSondlink.so, built against sondlink.h alone. It runs under
+ * the preloaded gauge emulator (scenario in VARNIX_EMU_SCENARIO, wire log in VARNIX_EMU_LOG),
+ * on real time. Every block the library hands out goes back through SondlinkFreeMem, so a
+ * leak checker sees the memory rule kept.
+ *
+ *   sondlink_c_client api <folder>             every kind of export, quickly
+ *   sondlink_c_client window <folder>          a silent gauge costs one 10-s window
+ *   sondlink_c_client read-pause <folder>      500 ms between "read" and the first read
+ *   sondlink_c_client upgrade-pauses <folder>  5000 ms between the stages and after "init"
+ */
+#define _POSIX_C_SOURCE 200809L
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include "sondlink.h"
+
+static int g_failures = 0;
+
+#define CHECK(cond)                                                                  \
+    do {                                                                             \
+        if (!(cond)) {                                                               \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            ++g_failures;                                                            \
+        }                                                                            \
+    } while (0)
+
+static double NowSeconds(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
+}
+
+static int WriteFile(const char* path, const char* bytes, size_t length) {
+    FILE* f = fopen(path, "wb");
+    if (f == NULL) return 0;
+    size_t written = fwrite(bytes, 1, length, f);
+    return fclose(f) == 0 && written == length;
+}
+
+/* The file's bytes in a malloc'd buffer (NUL after them), or NULL. */
+static char* ReadFile(const char* path, long* length) {
+    FILE* f = fopen(path, "rb");
+    if (f == NULL) return NULL;
+    char* bytes = NULL;
+    if (fseek(f, 0, SEEK_END) == 0) {
+        long size = ftell(f);
+        rewind(f);
+        bytes = size >= 0 ? malloc((size_t)size + 1) : NULL;
+        if (bytes != NULL && fread(bytes, 1, (size_t)size, f) == (size_t)size) {
+            bytes[size] = '\0';
+            *length = size;
+        } else {
+            free(bytes);
+            bytes = NULL;
+        }
+    }
+    fclose(f);
+    return bytes;
+}
+
+static int SameBytes(const char* block, int length, const char* expected) {
+    return block != NULL && length == (int)strlen(expected) &&
+           memcmp(block, expected, (size_t)length) == 0;
+}
+
+/* Time (ms) of the wire log's first line after line `after` that holds every one of the two
+ * texts (the second may be NULL); -1 when none. The line's number goes to *line. */
+static double LogTime(const char* log, int after, const char* a, const char* b, int* line) {
+    const char* p = log;
+    int number = 0;
+    while (*p) {
+        const char* end = strchr(p, '\n');
+        size_t length = end ? (size_t)(end - p) : strlen(p);
+        char text[512];
+        if (length >= sizeof text) length = sizeof text - 1;
+        memcpy(text, p, length);
+        text[length] = '\0';
+        if (number > after && strstr(text, a) && (b == NULL || strstr(text, b))) {
+            if (line) *line = number;
+            return strtod(text, NULL);
+        }
+        ++number;
+        if (end == NULL) break;
+        p = end + 1;
+    }
+    return -1;
+}
+
+static char* WireLog(void) {
+    const char* path = getenv("VARNIX_EMU_LOG");
+    long length = 0;
+    return path ? ReadFile(path, &length) : NULL;
+}
+
+static int RunApi(const char* folder) {
+    char* block = NULL;
+    int length = 0;
+
+    SelectGageDirSd();
+    CHECK(GetGageDirFileList(&block, &length) == GAGE_OK);
+    CHECK(SameBytes(block, length, "ABC.CSV,CSV,12/18/2026 09:45:00,\r\n"));
+    CHECK(block != NULL && block[length] == '\0');
+    SondlinkFreeMem(block);
+
+    CHECK(GetFileContentFromGage("ABC.CSV", &block, &length) == GAGE_OK);
+    CHECK(SameBytes(block, length, "H1,H2\r\n1,2\r\n"));
+    SondlinkFreeMem(block);
+
+    CHECK(GetFileFromGage("ABC.CSV", folder) == GAGE_OK);
+    char path[512];
+    snprintf(path, sizeof path, "%s/ABC.CSV", folder);
+    long saved = 0;
+    char* bytes = ReadFile(path, &saved);
+    CHECK(bytes != NULL && strcmp(bytes, "H1,H2\r\n1,2\r\n") == 0);
+    free(bytes);
+
+    /* One connection for the command and its answer: first what waited at connect. */
+    CHECK(SendCommandToGageExt("ver") == GAGE_OK);
+    CHECK(GetResponseFromGageExt(&block, &length) == GAGE_OK);
+    CHECK(SameBytes(block, length, "junk"));
+    SondlinkFreeMem(block);
+    char* untouched = block = (char*)"kept";
+    CHECK(GetResponseFromGageExt(&block, &length) == GAGE_ERR_NO_RESPONSE);
+    CHECK(block == untouched);
+    CHECK(GetResponseFromGageExt(&block, &length) == GAGE_OK);
+    CHECK(SameBytes(block, length, "V1.00\n"));
+    SondlinkFreeMem(block);
+    CHECK(CloseUSB() == GAGE_OK);
+
+    CHECK(OpenUSB() == GAGE_OK);
+    CHECK(SendCommandToGage("") == GAGE_ERR_WRITE_FAILED);
+    SelectGageDirDev();
+
+    char image[130];
+    for (int i = 0; i < (int)sizeof image; ++i) image[i] = (char)(i * 7);
+    snprintf(path, sizeof path, "%s/image.bin", folder);
+    CHECK(WriteFile(path, image, sizeof image));
+    CHECK(SendSoftwareUpgradeToGage(path) == GAGE_OK);
+    CHECK(SendSoftwareUpgradeToGage("") == GAGE_ERR_FILE_NOT_FOUND);
+    SondlinkFreeMem(NULL);
+
+    char* log = WireLog();
+    CHECK(log != NULL);
+    if (log) {
+        int line = -1;
+        CHECK(LogTime(log, -1, "usb_bulk_write ep=0x02", "\"dir /sd/datalog\"", NULL) >= 0);
+        CHECK(LogTime(log, -1, "usb_bulk_write ep=0x06 len=64", NULL, &line) >= 0);
+        CHECK(LogTime(log, line, "usb_bulk_write ep=0x06 len=64", NULL, &line) >= 0);
+        CHECK(LogTime(log, line, "usb_bulk_write ep=0x06 len=2", NULL, &line) >= 0);
+    }
+    free(log);
+    return 0;
+}
+
+static int RunWindow(void) {
+    char* block = (char*)"kept";
+    int length = 77;
+    double start = NowSeconds();
+    CHECK(GetResponseFromGage(&block, &length) == GAGE_ERR_NO_RESPONSE);
+    double elapsed = NowSeconds() - start;
+    printf("silent window: %.3f s\n", elapsed);
+    CHECK(elapsed >= 9.0 && elapsed <= 10.0);
+    CHECK(strcmp(block, "kept") == 0 && length == 77);
+    return 0;
+}
+
+static int RunReadPause(const char* folder) {
+    CHECK(GetFileFromGage("ABC.CSV", folder) == GAGE_OK);
+    char* log = WireLog();
+    CHECK(log != NULL);
+    if (log) {
+        int line = -1;
+        double command = LogTime(log, -1, "usb_bulk_write", "\"read /dev/datalog/ABC\"", &line);
+        double firstRead = LogTime(log, line, "usb_bulk_read", NULL, NULL);
+        printf("pause before the first read: %.3f ms\n", firstRead - command);
+        CHECK(command >= 0 && firstRead - command >= 500 && firstRead - command <= 900);
+    }
+    free(log);
+    return 0;
+}
+
+static int RunUpgradePauses(const char* folder) {
+    char loader[70], firmware[100];
+    for (int i = 0; i < (int)sizeof loader; ++i) loader[i] = (char)(i + 1);
+    for (int i = 0; i < (int)sizeof firmware; ++i) firmware[i] = (char)(255 - i);
+    char loaderPath[512], firmwarePath[512];
+    snprintf(loaderPath, sizeof loaderPath, "%s/loader.bin", folder);
+    snprintf(firmwarePath, sizeof firmwarePath, "%s/firmware.bin", folder);
+    CHECK(WriteFile(loaderPath, loader, sizeof loader));
+    CHECK(WriteFile(firmwarePath, firmware, sizeof firmware));
+    CHECK(SendSoftwareUpgradeToGageWithBootloader(loaderPath, firmwarePath) == GAGE_OK);
+
+    char* log = WireLog();
+    CHECK(log != NULL);
+    if (log) {
+        int line = -1, initLine = -1;
+        double lastPiece = LogTime(log, -1, "usb_bulk_write ep=0x06 len=6 ", NULL, &line);
+        double init = LogTime(log, line, "usb_bulk_write ep=0x02", "\"init\"", &initLine);
+        double block = LogTime(log, initLine, "usb_bulk_write ep=0x06 len=66", NULL, &line);
+        double last = LogTime(log, line, "usb_bulk_write ep=0x06 len=38", NULL, &line);
+        double term = LogTime(log, line, "usb_bulk_write ep=0x02", "\"term\"", NULL);
+        printf("pause between the stages: %.3f ms, after init: %.3f ms\n", init - lastPiece,
+               block - init);
+        CHECK(lastPiece >= 0 && init - lastPiece >= 5000 && init - lastPiece <= 5600);
+        CHECK(init >= 0 && block - init >= 5000 && block - init <= 5600);
+        CHECK(last >= 0 && term >= 0);
+    }
+    free(log);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: %s api|window|read-pause|upgrade-pauses <folder>\n", argv[0]);
+        return 2;
+    }
+    const char* mode = argv[1];
+    const char* folder = argv[2];
+    /* The emulator appends to its wire log: start each run with a fresh one. */
+    const char* log = getenv("VARNIX_EMU_LOG");
+    if (log) remove(log);
+    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
+        perror(folder);
+        return 2;
+    }
+    if (strcmp(mode, "api") == 0)
+        RunApi(folder);
+    else if (strcmp(mode, "window") == 0)
+        RunWindow();
+    else if (strcmp(mode, "read-pause") == 0)
+        RunReadPause(folder);
+    else if (strcmp(mode, "upgrade-pauses") == 0)
+        RunUpgradePauses(folder);
+    else
+        return 2;
+    CHECK(CloseUSB() == GAGE_OK);
+    if (g_failures) fprintf(stderr, "%d check(s) failed\n", g_failures);
+    return g_failures ? 1 : 0;
+}
