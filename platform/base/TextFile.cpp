@@ -1,5 +1,6 @@
 #include "platform/base/TextFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -117,6 +118,10 @@ bool TextFileReader::Open(const std::string& path) {
     Close();
     failed_ = false;
     file_ = std::fopen(path.c_str(), "rbe");
+    struct stat st;
+    if (file_ != nullptr && (fstat(fileno(file_), &st) != 0 || S_ISDIR(st.st_mode))) {
+        Close();  // a folder opens but cannot be read as text
+    }
     return file_ != nullptr;
 }
 

@@ -130,6 +130,7 @@ TEST(TextFileReader, ReadLineBehavesLikeFgets) {
     platform::TextFileReader zero(path);
     EXPECT_FALSE(zero.ReadLine(line, 0));
     EXPECT_FALSE(platform::TextFileReader(dir.File("missing")).IsOpen());
+    EXPECT_FALSE(platform::TextFileReader(dir.Path()).IsOpen());
 }
 
 TEST(TextFileReader, ReadWholeLineTellsWhetherTheLineEnded) {
