@@ -2,3 +2,5 @@
 //     VARNIX_STRINGS(ShellStrings)
 // declares `const std::vector<resources::StringResource>& ShellStrings()` in namespace resources,
 // defined in resources/strings/shell.cpp. Append your line; keep no other code here.
+VARNIX_STRINGS(ShellStrings)
+VARNIX_STRINGS(DataviewStrings)

@@ -2,3 +2,5 @@
 //     VARNIX_TEMPLATES(ShellTemplates)
 // declares `const std::vector<platform::ui::DialogTemplate>& ShellTemplates()` in namespace
 // resources, defined in resources/templates/shell.cpp. Append your line; keep no other code here.
+VARNIX_TEMPLATES(ShellTemplates)
+VARNIX_TEMPLATES(DataviewTemplates)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -63,6 +64,7 @@ struct NotifyInfo {
     int key = 0;            // KeyDown
     Point point;            // Click, RightClick, DblClick: in the control's client pixels
     std::string* text = nullptr;  // GetDisplayText: write the text here
+    std::uintptr_t itemData = 0;  // GetDisplayText: the item's data (not in virtual mode)
     std::string editText;         // EndLabelEdit
     bool editCancelled = false;   // EndLabelEdit
     TreeItem treeItem = 0;        // tree: the item expanding / newly selected
@@ -129,8 +131,9 @@ public:
     void Attach(Dialog* parent, const Rect& dluRect, const Rect& pixelRect);
     // Keyboard handling when focused, after the dialog's key hooks; true when used.
     virtual bool HandleKey(int key, bool ctrl, bool shift);
-    // Focus moved away (the dialog calls this); sends KillFocus.
+    // Focus moved away / arrived (the dialog calls these); send KillFocus / SetFocus.
     virtual void OnKillFocus();
+    virtual void OnSetFocus();
 
 protected:
     void Changed(ControlChange what);
@@ -412,6 +415,7 @@ private:
         unsigned state = 0;
     };
     void ChangeState(int item, unsigned state, unsigned mask);
+    void Click(int item, int subItem, Point p, bool ctrl, bool shift);
     void SelectOnly(int item);
     void MoveFocusTo(int item, bool shift);
     int FocusedItem() const;
@@ -467,10 +471,14 @@ public:
 private:
     struct Node;
     Node* Find(TreeItem item) const;
+    std::vector<std::unique_ptr<Node>>& SiblingsOf(Node* parent);
+    const std::vector<std::unique_ptr<Node>>& SiblingsOf(const Node* parent) const;
+    void Unindex(Node* node);
+    std::vector<TreeItem> VisibleItems() const;
     std::vector<std::unique_ptr<Node>> top_;
+    std::map<TreeItem, Node*> index_;
     TreeItem selected_ = 0;
     TreeItem nextHandle_ = 1;
-    friend struct TreeAccess;
 };
 
 // Progress bar with a 32-bit range.

@@ -73,6 +73,12 @@ public:
     virtual void OnSysCommand(unsigned command, std::intptr_t param);
     // Timers not taken by the message map.
     virtual void OnTimer(unsigned id) { (void)id; }
+    // Button commands not taken by the message map: IDOK calls OnOK, IDCANCEL OnCancel.
+    // Returns true when handled.
+    virtual bool OnCommand(int id);
+    // Enter and Esc that no control took: the command of the default button or IDCANCEL
+    // (nothing when that button exists and is disabled). A page hands them to its sheet.
+    virtual void OnDefaultKey(int id);
 
     // ---- Data exchange ----
     bool UpdateData(bool saveAndValidate = true);
@@ -156,13 +162,15 @@ public:
     // A key: the focused control's hook, PreTranslateMessage (the page's, then the sheet's), the
     // focused control's own keys, then Enter presses the focused push button or the default
     // button (IDOK) and Esc sends IDCANCEL.
-    void PressKey(int key, bool ctrl = false, bool shift = false);
+    virtual void PressKey(int key, bool ctrl = false, bool shift = false);
     // Typed characters into the focused control.
     void TypeText(const std::string& text);
     // Clicks the button with this id (as the user would: nothing when hidden or disabled).
-    void ClickButton(int id);
-    // Sets an edit's text as the user would type it (focus, text, then focus stays).
-    void TypeInto(int id, const std::string& text);
+    // False when there is no such button.
+    bool ClickButton(int id);
+    // Sets an edit's (or a drop-down combo's) text as the user would type it: focus, then the
+    // text replaces the old one. False when there is no such control.
+    bool TypeInto(int id, const std::string& text);
     // The window's close box: SC_CLOSE.
     void UserClose() { DispatchSysCommand(SC_CLOSE, 0); }
     void DispatchSysCommand(unsigned command, std::intptr_t param);

@@ -37,6 +37,40 @@ struct RecordedChooser {
     FileDialogOptions options;  // Folder: title and initialFolder only
 };
 
+// A canvas that keeps what was drawn as lines of text ("text 10,20 Hello", "line ...").
+// The headless host prints drawings onto it (an A4 page at 300 dpi).
+class RecordingCanvas : public Canvas {
+public:
+    RecordingCanvas(int width, int height, int dpi) : w_(width), h_(height), dpi_(dpi) {}
+    int Width() const override { return w_; }
+    int Height() const override { return h_; }
+    int DotsPerInch() const override { return dpi_; }
+    void SetPen(Color, double) override {}
+    void SetBrush(Color) override {}
+    void SetFont(const std::string& family, int pixelSize, bool bold) override;
+    void SetTextColor(Color) override {}
+    void SetClip(const Rect&) override {}
+    void ClearClip() override {}
+    void DrawLine(PointF a, PointF b) override;
+    void DrawPolyline(const std::vector<PointF>& points) override;
+    void DrawPolygon(const std::vector<PointF>& points) override;
+    void DrawRect(const Rect& r) override;
+    void FillRect(const Rect& r, Color color) override;
+    void DrawEllipse(const Rect& r) override;
+    void DrawText(PointF p, const std::string& utf8) override;
+    void DrawText(const Rect& r, unsigned align, const std::string& utf8) override;
+    Size MeasureText(const std::string& utf8) override;
+    void DrawImage(const Rect& target, const Image& image) override;
+
+    std::vector<std::string> ops;
+    // The texts drawn, in order.
+    std::vector<std::string> texts;
+
+private:
+    int w_, h_, dpi_;
+    int fontPx_ = 12;
+};
+
 class HeadlessHost : public Host {
 public:
     // Time for timers comes from the clock (the virtual clock in tests; when null, the clock in
@@ -79,6 +113,8 @@ public:
     void ClearBoxes() { boxes_.clear(); }
     const std::vector<RecordedChooser>& Choosers() const { return choosers_; }
     const std::vector<PrintJob>& PrintJobs() const { return printed_; }
+    // What each printed page drew (drawings only), job by job and page by page.
+    const std::vector<std::vector<RecordingCanvas>>& PrintedPages() const { return printedPages_; }
     const std::vector<std::string>& OpenedFiles() const { return opened_; }
     std::string ClipboardText() const { return clipText_; }
     const Image& ClipboardImage() const { return clipImage_; }
@@ -142,6 +178,7 @@ private:
     std::vector<RecordedBox> boxes_;
     std::vector<RecordedChooser> choosers_;
     std::vector<PrintJob> printed_;
+    std::vector<std::vector<RecordingCanvas>> printedPages_;
     std::vector<std::string> opened_;
     std::string clipText_;
     Image clipImage_;

@@ -44,8 +44,10 @@ public:
     // Sheet's Cancel after OnQueryCancel agreed; the base calls OnCancel.
     virtual void OnReset() { OnCancel(); }
 
-    // Keys go through the page's hook, then the sheet's.
+    // Keys go through the page's hook, then the sheet's; Enter and Esc that no control took
+    // go to the sheet (its default button, Cancel).
     bool RunKeyHooks(unsigned message, int key) override;
+    void OnDefaultKey(int id) override;
 
     // Sheet side.
     void SetSheet(PropertySheet* sheet) { sheet_ = sheet; }
@@ -86,6 +88,9 @@ public:
     bool PressButton(int id);
 
     bool OnInitDialog() override;
+    bool OnCommand(int id) override;
+    // Keys go to the active page while no button of the sheet has the focus.
+    void PressKey(int key, bool ctrl = false, bool shift = false) override;
     void OnOK() override { PressButton(IDOK); }
     void OnCancel() override { PressButton(IDCANCEL); }
     void OnSysCommand(unsigned command, std::intptr_t param) override;

@@ -1,0 +1,259 @@
+#include "platform/ui/DataExchange.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Host.h"
+
+namespace platform::ui {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The text between leading and trailing blanks.
+std::string_view Trim(const std::string& text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b])) ++b;
+    while (e > b && IsBlank(text[e - 1])) --e;
+    return std::string_view(text).substr(b, e - b);
+}
+
+std::string NumberText(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+}  // namespace
+
+bool ParseInteger(const std::string& text, long long& value) {
+    std::string_view s = Trim(text);
+    if (s.empty()) return false;
+    bool negative = false;
+    if (s[0] == '+' || s[0] == '-') {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) return false;
+    unsigned long long v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    if (negative) {
+        if (v > static_cast<unsigned long long>(LLONG_MAX) + 1) return false;
+        value = v == static_cast<unsigned long long>(LLONG_MAX) + 1 ? LLONG_MIN
+                                                                     : -static_cast<long long>(v);
+    } else {
+        if (v > static_cast<unsigned long long>(LLONG_MAX)) return false;
+        value = static_cast<long long>(v);
+    }
+    return true;
+}
+
+bool ParseNumber(const std::string& text, double& value) {
+    std::string_view s = Trim(text);
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty() || s[0] == '+') return false;
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+void DataExchange::Fail(int id, const std::string& message) {
+    if (failed_) return;
+    failed_ = true;
+    Application* app = GetApplication();
+    GetHost().MessageBox(message, app ? app->AppName() : std::string(),
+                         MB_OK | MB_ICONEXCLAMATION);
+    dialog_.SetFocus(id);
+    if (auto* e = dialog_.GetControl<EditControl>(id)) e->SetSel(0, -1);
+}
+
+void DataExchange::Text(int id, std::string& value) {
+    if (failed_) return;
+    Control* c = dialog_.GetDlgItem(id);
+    if (!c) return;
+    if (save_)
+        value = c->GetWindowText();
+    else
+        c->SetWindowText(value);
+}
+
+void DataExchange::Text(int id, int& value) {
+    if (failed_) return;
+    Control* c = dialog_.GetDlgItem(id);
+    if (!c) return;
+    if (!save_) {
+        c->SetWindowText(std::to_string(value));
+        return;
+    }
+    long long v = 0;
+    if (!ParseInteger(c->GetWindowText(), v) || v < INT_MIN || v > INT_MAX) {
+        Fail(id, "Enter an integer.");
+        return;
+    }
+    value = static_cast<int>(v);
+}
+
+void DataExchange::Text(int id, unsigned& value) {
+    if (failed_) return;
+    Control* c = dialog_.GetDlgItem(id);
+    if (!c) return;
+    if (!save_) {
+        c->SetWindowText(std::to_string(value));
+        return;
+    }
+    long long v = 0;
+    if (!ParseInteger(c->GetWindowText(), v) || v < 0 || v > UINT_MAX) {
+        Fail(id, "Enter a positive integer.");
+        return;
+    }
+    value = static_cast<unsigned>(v);
+}
+
+void DataExchange::Text(int id, long long& value) {
+    if (failed_) return;
+    Control* c = dialog_.GetDlgItem(id);
+    if (!c) return;
+    if (!save_) {
+        c->SetWindowText(std::to_string(value));
+        return;
+    }
+    long long v = 0;
+    if (!ParseInteger(c->GetWindowText(), v)) {
+        Fail(id, "Enter an integer.");
+        return;
+    }
+    value = v;
+}
+
+void DataExchange::Text(int id, double& value) {
+    if (failed_) return;
+    Control* c = dialog_.GetDlgItem(id);
+    if (!c) return;
+    if (!save_) {
+        c->SetWindowText(NumberText(value));
+        return;
+    }
+    double v = 0;
+    if (!ParseNumber(c->GetWindowText(), v)) {
+        Fail(id, "Enter a number.");
+        return;
+    }
+    value = v;
+}
+
+void DataExchange::MinMax(int id, int value, int minimum, int maximum) {
+    if (failed_ || !save_) return;
+    if (value < minimum || value > maximum)
+        Fail(id, "Enter an integer between " + std::to_string(minimum) + " and " +
+                     std::to_string(maximum) + ".");
+}
+
+void DataExchange::MinMax(int id, double value, double minimum, double maximum) {
+    if (failed_ || !save_) return;
+    if (value < minimum || value > maximum)
+        Fail(id, "Enter a number between " + NumberText(minimum) + " and " +
+                     NumberText(maximum) + ".");
+}
+
+void DataExchange::MaxChars(int id, const std::string& value, int maxChars) {
+    if (failed_) return;
+    if (!save_) {
+        if (auto* e = dialog_.GetControl<EditControl>(id)) e->SetLimitText(maxChars);
+        return;
+    }
+    if (static_cast<int>(value.size()) > maxChars)
+        Fail(id, "Enter no more than " + std::to_string(maxChars) + " characters.");
+}
+
+void DataExchange::Check(int id, int& value) {
+    if (failed_) return;
+    auto* b = dialog_.GetControl<ButtonControl>(id);
+    if (!b) return;
+    if (save_)
+        value = b->GetCheck();
+    else
+        b->SetCheck(value);
+}
+
+void DataExchange::Check(int id, bool& value) {
+    int v = value ? BST_CHECKED : BST_UNCHECKED;
+    Check(id, v);
+    if (save_) value = v == BST_CHECKED;
+}
+
+void DataExchange::Radio(int firstId, int& value) {
+    if (failed_) return;
+    std::vector<ButtonControl*> group = dialog_.RadioGroupOf(firstId);
+    // The group counts from firstId on.
+    while (!group.empty() && group.front()->GetDlgCtrlID() != firstId) group.erase(group.begin());
+    if (save_) {
+        value = -1;
+        for (std::size_t i = 0; i < group.size(); ++i)
+            if (group[i]->GetCheck() == BST_CHECKED) {
+                value = static_cast<int>(i);
+                break;
+            }
+    } else {
+        for (std::size_t i = 0; i < group.size(); ++i)
+            group[i]->SetCheck(static_cast<int>(i) == value ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void DataExchange::ComboIndex(int id, int& value) {
+    if (failed_) return;
+    auto* c = dialog_.GetControl<ComboBoxControl>(id);
+    if (!c) return;
+    if (save_)
+        value = c->GetCurSel();
+    else
+        c->SetCurSel(value);
+}
+
+void DataExchange::ComboText(int id, std::string& value) {
+    if (failed_) return;
+    auto* c = dialog_.GetControl<ComboBoxControl>(id);
+    if (!c) return;
+    if (save_) {
+        value = c->GetWindowText();
+    } else if (c->IsDropDownList()) {
+        if (!value.empty()) c->SelectString(-1, value);
+    } else {
+        c->SetWindowText(value);
+    }
+}
+
+void DataExchange::ListIndex(int id, int& value) {
+    if (failed_) return;
+    auto* c = dialog_.GetControl<ListBoxControl>(id);
+    if (!c) return;
+    if (save_)
+        value = c->GetCurSel();
+    else
+        c->SetCurSel(value);
+}
+
+void DataExchange::Position(int id, int& value) {
+    if (failed_) return;
+    Control* c = dialog_.GetDlgItem(id);
+    if (auto* r = dynamic_cast<RangeControl*>(c)) {
+        if (save_)
+            value = r->GetPos();
+        else
+            r->SetPos(value);
+    } else if (auto* p = dynamic_cast<ProgressControl*>(c)) {
+        if (save_)
+            value = p->GetPos();
+        else
+            p->SetPos(value);
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,13 @@
+#include "resources/Strings.h"
+#include "resources/ids/dataview.h"
+
+namespace resources {
+
+const std::vector<StringResource>& DataviewStrings() {
+    static const std::vector<StringResource> s = {
+        {IDS_DATAVIEW_MSG_PARTIAL_FILE, "File may be corrupted or information missing from file"},
+    };
+    return s;
+}
+
+}  // namespace resources
