@@ -1,5 +1,6 @@
 // The firmware upgrade: the streamed image, and the loader followed by the block transfer.
 #include <cerrno>
+#include <functional>
 
 #include "commlib/Upgrade.h"
 #include "tests/commlib/SondlinkTestSupport.h"
@@ -167,6 +168,47 @@ TEST_F(UpgradeTest, FailuresAfterTheGaugeWasFoundGiveTheirCodes) {
     gauge.ForceWriteResult(-EIO, 100000);
     EXPECT_EQ(SendSoftwareUpgradeToGage(image.c_str()), GAGE_ERR_WRITE_FAILED);
     EXPECT_EQ(emu.OpenHandles(), 0);
+}
+
+// Virtual time that lets the test act on the gauge while the library pauses between the
+// upgrade stages.
+class StagePauseClock : public platform::Clock {
+public:
+    std::int64_t NowMicroseconds() override { return inner.NowMicroseconds(); }
+    void SleepMicroseconds(std::int64_t us) override {
+        if (us == 5000 * 1000 && onStagePause) {
+            const auto action = std::move(onStagePause);
+            onStagePause = nullptr;
+            action();
+        }
+        inner.Advance(us);
+    }
+    void BusyWaitMicroseconds(std::int64_t us) override { inner.Advance(us); }
+
+    platform::VirtualClock inner;
+    std::function<void()> onStagePause;
+};
+
+TEST_F(UpgradeTest, GaugeLostBetweenTheStagesGivesOpenFailed) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    const std::string image = PutLocalFile("fw.bin", Image(100, 1));
+    for (int lost = 0; lost < 2; ++lost) {
+        SCOPED_TRACE(lost == 0 ? "unplugged" : "cannot be opened");
+        StagePauseClock pauseClock;
+        platform::ScopedClock useClock(pauseClock);
+        pauseClock.onStagePause = [&] {
+            if (lost == 0)
+                gauge.Unplug();
+            else
+                gauge.FailOpen();
+        };
+        EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(image.c_str(), image.c_str()),
+                  GAGE_ERR_OPEN_FAILED);
+        EXPECT_EQ(gauge.LoaderImage().size(), 100u * (lost + 1));
+        EXPECT_EQ(emu.OpenHandles(), 0);
+        gauge.Replug();
+    }
+    EXPECT_EQ(Writes(0x02), std::vector<std::string>{}) << "no \"init\" without a gauge";
 }
 
 }  // namespace
