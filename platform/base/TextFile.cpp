@@ -66,6 +66,10 @@ bool TextFileWriter::Open(const std::string& path, Mode mode) {
     failed_ = false;
     path_ = path;
     replace_ = mode == Mode::Replace;
+    struct stat existing;
+    if (replace_ && stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        replace_ = false;  // a device or pipe is written in place, never renamed over
+    }
     if (replace_) {
         // "x" makes the temporary file exclusive; "e" keeps it out of child processes.
         for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {

@@ -33,6 +33,7 @@ public:
         Append,   // create or add at the end (like "a")
         Replace,  // write a temporary file beside it; Close() renames it over the path only
                   // when everything was written, otherwise the old file stays untouched
+                  // (a device or pipe is written in place)
     };
 
     TextFileWriter() = default;

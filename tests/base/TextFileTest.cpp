@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "platform/base/Path.h"
 #include "platform/base/TextFile.h"
 
 namespace {
@@ -79,6 +80,11 @@ TEST(TextFileWriter, ReportsFailuresAtCloseAndOnUse) {
     ASSERT_TRUE(full.IsOpen());
     full.Write("data that cannot be stored\n");
     EXPECT_FALSE(full.Close());
+    // Replacing a device writes into it; no file is put in its place.
+    platform::TextFileWriter device("/dev/full", platform::TextFileWriter::Mode::Replace);
+    device.Write("x\n");
+    EXPECT_FALSE(device.Close());
+    EXPECT_TRUE(platform::FileExists("/dev/full"));
 
     TempFolder dir;
     platform::TextFileWriter missing(dir.File("no/folder/x.txt"),
