@@ -70,7 +70,9 @@ public:
                      const std::string& end3, const std::string& start2,
                      const std::string& end2, const std::string& start1,
                      const std::string& end1);
-    TvoBuilder& Steps(std::int32_t dim1, std::int32_t dim2, std::int32_t dim3,
+    // Steps of dimensions 1 to 4. The step of dimension 4 (0xFC) shares its bytes with custom
+    // point name 1 of file types 1, 3 and 5: set custom points after the steps.
+    TvoBuilder& Steps(std::int32_t dim1, std::int32_t dim2, std::int32_t dim3 = 0,
                       std::int32_t dim4 = 0);
     TvoBuilder& StartIndex(std::uint32_t index);
     TvoBuilder& IdCount(std::uint32_t count);

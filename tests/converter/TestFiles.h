@@ -1,0 +1,16 @@
+// Helpers of the converter tests: a scratch folder per test and small sample files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TvoBuilder.h"
+
+// A fresh folder under the build tree for the running test.
+std::string ScratchDir();
+// A 2D file of gauge type 5: IDs A01..B03 (dimension 2: A..B, dimension 1: 01..03), one
+// in-entry reading, one thickness record and one waveform record, so every area is read.
+TvoBuilder SampleFile2D();
+// A checksum of a file's bytes (FNV-1a).
+std::uint64_t FileChecksum(const std::string& path);
