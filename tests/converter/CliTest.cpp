@@ -13,13 +13,13 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
     int exitCode = -1;
     std::string output;  // standard output and standard error joined, as the page reads them
 };
 
 // Runs the converter with the arguments, in the folder dir.
-Run RunConverter(const std::vector<std::string>& args, const std::string& dir = ".") {
+RunResult RunConverter(const std::vector<std::string>& args, const std::string& dir = ".") {
     int pipeFds[2];
     EXPECT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
@@ -39,7 +39,7 @@ Run RunConverter(const std::vector<std::string>& args, const std::string& dir = 
         _exit(127);
     }
     close(pipeFds[1]);
-    Run run;
+    RunResult run;
     char buffer[4096];
     ssize_t n;
     while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, n);
@@ -67,7 +67,7 @@ TEST(ConverterCommandLineTest, WrongCommandLinesPrintTheUsage) {
     };
     for (const auto& args : lines) {
         SCOPED_TRACE(args.size());
-        const Run run = RunConverter(args);
+        const RunResult run = RunConverter(args);
         EXPECT_EQ(run.output, kUsage);
         EXPECT_EQ(run.exitCode, 1);
     }
@@ -78,7 +78,7 @@ TEST(ConverterCommandLineTest, OnlyTheFirstLetterOfLayoutAndConsoleCounts) {
     for (const auto& [layout, console] : std::vector<std::pair<const char*, const char*>>{
              {"Grid", "abbreviated"}, {"detailed", "Verbose"}, {"D", "A"}, {"g", "v"}}) {
         SCOPED_TRACE(layout);
-        const Run run = RunConverter({dir + "/missing.TVO", layout, console});
+        const RunResult run = RunConverter({dir + "/missing.TVO", layout, console});
         EXPECT_EQ(run.output, kOpenFailed);
         EXPECT_EQ(run.exitCode, 1);
     }
@@ -101,7 +101,7 @@ TEST(ConverterCommandLineTest, PathsThatAreTooLongOrNotTvoFiles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.size());
-        const Run run = RunConverter({c.path, "d", "a"});
+        const RunResult run = RunConverter({c.path, "d", "a"});
         EXPECT_EQ(run.output, c.output);
         EXPECT_EQ(run.exitCode, 1);
     }
@@ -109,7 +109,7 @@ TEST(ConverterCommandLineTest, PathsThatAreTooLongOrNotTvoFiles) {
 
 TEST(ConverterCommandLineTest, AMissingInputCreatesNoOutput) {
     const std::string dir = ScratchDir();
-    const Run run = RunConverter({dir + "/gone.TVO", "d", "a"});
+    const RunResult run = RunConverter({dir + "/gone.TVO", "d", "a"});
     EXPECT_EQ(run.output, kOpenFailed);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
@@ -123,7 +123,7 @@ TEST(ConverterCommandLineTest, AFileCutShortFailsWithOneReadErrorWhileOpening) {
         SCOPED_TRACE(length);
         std::vector<std::uint8_t> cut(full.begin(), full.begin() + length);
         ASSERT_TRUE(WriteBytesToFile(dir + "/cut.TVO", cut));
-        const Run run = RunConverter({dir + "/cut.TVO", "d", "a"});
+        const RunResult run = RunConverter({dir + "/cut.TVO", "d", "a"});
         ASSERT_EQ(run.output,
                   "STATUS: Opening Datalogger Session...\nERROR: FS_READ_ERROR.\n"
                   "ERROR: Operation failed!\n");
@@ -139,7 +139,7 @@ TEST(ConverterCommandLineTest, TheInputIsNeverChangedAndMayBeReadOnly) {
     ASSERT_EQ(chmod(input.c_str(), 0444), 0);
     const std::uint64_t before = FileChecksum(input);
     for (const char* layout : {"d", "g"}) {
-        const Run run = RunConverter({input, layout, "v"});
+        const RunResult run = RunConverter({input, layout, "v"});
         EXPECT_NE(run.output.find("STATUS: Exporting Data Logger File..."), std::string::npos)
             << run.output;
         EXPECT_EQ(FileChecksum(input), before);
@@ -153,7 +153,7 @@ TEST(ConverterCommandLineTest, AnOutputThatCannotBeCreatedIsReported) {
     const std::string input = dir + "/plant.TVO";
     ASSERT_TRUE(SampleFile2D().WriteFile(input));
     std::filesystem::create_directory(dir + "/plant_detailed_output.csv");  // in the way
-    const Run run = RunConverter({input, "d", "a"});
+    const RunResult run = RunConverter({input, "d", "a"});
     EXPECT_EQ(run.output, "STATUS: Opening Datalogger Session...\nERROR: fopen failed.\n");
     EXPECT_EQ(run.exitCode, 1);
 }
@@ -161,7 +161,7 @@ TEST(ConverterCommandLineTest, AnOutputThatCannotBeCreatedIsReported) {
 TEST(ConverterCommandLineTest, AnExtensionAloneWritesIntoTheCurrentFolder) {
     const std::string dir = ScratchDir();
     ASSERT_TRUE(SampleFile2D().WriteFile(dir + "/.TVO"));
-    const Run run = RunConverter({".TVO", "g", "a"}, dir);
+    const RunResult run = RunConverter({".TVO", "g", "a"}, dir);
     EXPECT_EQ(run.output.rfind("STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n", 0), 0u)
         << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir + "/_grid_output.csv"));
