@@ -1,7 +1,7 @@
 // What the USB layer needs of the application: the read time-out and gauge name settings,
-// the message lookup of the language table, and message boxes. The application installs its
-// own implementation at start-up; until then a default serves the built-in English texts,
-// the gauge name "RV-42", ReadTimeout 1000, and records nothing on screen.
+// the message lookup of the language table, and message boxes. By default these come from the
+// application object (GetKtrvApp(): m_nReadTimeout, m_strGageName, m_mapMessages, the string
+// table, ShowMessage); tests may install others.
 #pragma once
 
 #include <string>
@@ -29,7 +29,7 @@ public:
 // The built-in English texts of the USB layer's string resources (102, 129, 130).
 std::string DefaultUsbStringResource(int id);
 
-// The services in use: the default unless the application or a test installed others.
+// The services in use: the application object's unless a test installed others.
 UsbLinkServices& GetUsbLinkServices();
 // Installs services (not owned); nullptr goes back to the default.
 void SetUsbLinkServices(UsbLinkServices* services);

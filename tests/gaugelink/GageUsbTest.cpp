@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gaugelink/usb/GaugeUsbProtocol.h"
+#include "shell/KTRV42App.h"
 #include "tests/gaugelink/UsbTestSupport.h"
 
 namespace {
@@ -297,11 +298,37 @@ TEST_F(UsbTest, UsbOpenFailureMessageForms) {
     }
 }
 
-TEST_F(UsbTest, UsbOpenFailureMessageDefaultsWithoutServices) {
+TEST_F(UsbTest, WithoutInstalledServicesTheApplicationObjectServes) {
     gaugelink::SetUsbLinkServices(nullptr);
-    EXPECT_EQ(gaugelink::UsbOpenFailureMessage(),
-              "Error in initializing USB device.\n\nMake sure that RV-42 is ON and is connnected "
-              "to USB port of your PC. Unplug and replug USB cable if failure continues.");
+    CKTRV42AppApp app;
+    app.m_strGageName = "TG-9";
+    app.m_nReadTimeout = 300;
+    std::vector<std::pair<std::string, unsigned>> boxes;
+    app.m_messageBox = [&](const std::string& text, const std::string&, unsigned type) {
+        boxes.emplace_back(text, type);
+        return 1;
+    };
+    SetKtrvApp(&app);
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    gauge.SetSilent(true);
+
+    CGageUsb usb;
+    gauge.FailOpen();
+    EXPECT_EQ(usb.Open(FindNormal(usb)), -1);
+    app.m_mapMessages["IDS_ERR_USBINTERFACE"] = "";  // empty: the string table's text
+    gauge.FailClaim();
+    EXPECT_EQ(usb.Open(FindNormal(usb)), -1);
+    ASSERT_EQ(usb.Open(FindNormal(usb)), 0);
+    char packet[65];
+    EXPECT_EQ(usb.Read(0x82, packet, 64), -1);
+    EXPECT_EQ(clock.NowMicroseconds(), 300 * 1000);
+    usb.Close();
+    SetKtrvApp(nullptr);
+
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].first.find("Make sure that TG-9 is ON"), std::string::npos);
+    EXPECT_EQ(boxes[0].second, gaugelink::kMessageIconError);
+    EXPECT_EQ(boxes[1].first, "Error in getting interface to USB device");
 }
 
 }  // namespace
