@@ -1,1 +1,0 @@
-// The dialog part of the data view joins here once it is built.

@@ -1,0 +1,251 @@
+// The data view dialog driven as a user does, on the headless host.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "dataview/DataViewDlg.h"
+#include "platform/ui/HeadlessHost.h"
+#include "resources/ids/dataview.h"
+#include "shell/KTRV42App.h"
+#include "tests/dataview/FixturePath.h"
+
+using namespace platform::ui;
+using dataview_test::FixturePath;
+
+namespace {
+
+class DataViewDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app_.LoadLanguageTable();  // no Language.ini here: the English texts
+        SetKtrvApp(&app_);
+    }
+    void TearDown() override {
+        // Close what a test left open; each view frees itself.
+        while (!host_.ModelessWindows().empty()) host_.ModelessWindows().front()->UserClose();
+        SetKtrvApp(nullptr);
+    }
+
+    // A file of the test's own in the build tree.
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        const char* base = std::getenv("VARNIX_BINARY_DIR");
+        const std::string folder = std::string(base ? base : "/tmp") + "/dataview-dialog-test";
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    static std::vector<std::string> Ids(CDataViewDlg& dlg) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < dlg.ItemCount(); ++i) ids.push_back(dlg.ItemText(i, 0));
+        return ids;
+    }
+
+    CKTRV42AppApp app_;
+    HeadlessHost host_;
+    ScopedHost useHost_{host_};
+};
+
+// A file without segment marks: three readings, sortable.
+const char* kSortable =
+    "Filename,# ID,# Setup,# Notes,\nS,3,0,0,\n"
+    "ID,THICKNESS,UNITS,\n20,b,IN,\n3,A,MM,\n100,c,IN,\n";
+
+}  // namespace
+
+TEST_F(DataViewDlgTest, ShowsThePlainFileWithItsFirstReading) {
+    CDataViewDlg* dlg = OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->GetWindowText(), "Data View - PLAIN.CSV");
+    EXPECT_TRUE(host_.Boxes().empty());
+
+    ReportListControl* table = dlg->ReadingList();
+    ASSERT_EQ(table->GetColumnCount(), 9);
+    EXPECT_EQ(table->GetColumnText(1), "THICKNESS");
+    EXPECT_EQ(table->GetItemCount(), 7);
+    EXPECT_EQ(table->GetItemText(1, 1), "-");
+    EXPECT_EQ(table->GetSelectedItems(), std::vector<int>{0});
+
+    // Reading 0 names setup 1 and note 1.
+    auto* setup = dlg->GetControl<ReportListControl>(IDC_DV_LIST_SETUP);
+    ASSERT_EQ(setup->GetItemCount(), 5);
+    EXPECT_EQ(setup->GetItemText(0, 0), "VELOCITY");
+    EXPECT_EQ(setup->GetItemText(0, 1), "0.2330 IN/US");
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_DV_EDIT_NOTES), "Corroded\r\nNear weld\r\n");
+    EXPECT_EQ(dlg->m_params.m_strGate1Start, "0.100");
+
+    // MIN marks show the MIN button; segment rows check "View B Scan"; no sort arrow.
+    EXPECT_TRUE(dlg->GetDlgItem(IDC_DV_BTN_MIN)->IsWindowVisible());
+    EXPECT_EQ(dlg->IsDlgButtonChecked(IDC_DV_RADIO_BSCAN), BST_CHECKED);
+    EXPECT_EQ(table->GetSortArrowColumn(), -1);
+    // Reading 0 is a START row with a waveform: both views may be chosen.
+    EXPECT_TRUE(dlg->GetDlgItem(IDC_DV_RADIO_ASCAN)->IsWindowEnabled());
+
+    table->UserClick(5);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_DV_EDIT_NOTES), "") << "note \"-\" shows no note";
+    EXPECT_FALSE(dlg->GetDlgItem(IDC_DV_RADIO_ASCAN)->IsWindowEnabled());
+}
+
+TEST_F(DataViewDlgTest, MissingAndPartialFiles) {
+    const std::string missing = FixturePath("no-such-file.csv");
+    host_.AnswerBox(IDOK);
+    CDataViewDlg* dlg = OpenDataView("NO-SUCH-FILE.CSV", missing);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, "Error opening file - " + missing);
+    EXPECT_EQ(host_.Boxes()[0].Icon(), MB_ICONERROR);
+    EXPECT_EQ(dlg->ReadingList()->GetItemCount(), 0);
+
+    host_.AnswerBox(IDOK);
+    CDataViewDlg* partial = OpenDataView("PARTIAL.CSV", FixturePath("partial.csv"));
+    ASSERT_EQ(host_.Boxes().size(), 2u);
+    EXPECT_EQ(host_.Boxes()[1].text, "File may be corrupted or information missing from file");
+    EXPECT_EQ(host_.Boxes()[1].Icon(), MB_ICONERROR);
+    EXPECT_TRUE(partial->IsIconic());
+    EXPECT_EQ(partial->ReadingList()->GetColumnCount(), 0);
+    EXPECT_EQ(partial->ReadingList()->GetItemCount(), 0);
+}
+
+// Header clicks: the order of the rows, the arrow and the items' own data after each.
+TEST_F(DataViewDlgTest, SortSequence) {
+    CDataViewDlg* dlg = OpenDataView("S.CSV", WriteFile("sortable.csv", kSortable));
+    ReportListControl* table = dlg->ReadingList();
+    EXPECT_EQ(table->GetSortArrowColumn(), 0);
+    EXPECT_FALSE(table->IsSortArrowUp()) << "opens with the descending arrow in file order";
+    EXPECT_EQ(Ids(*dlg), (std::vector<std::string>{"20", "3", "100"}));
+
+    struct Step {
+        int column;
+        std::vector<std::string> ids;
+        bool up;
+    } steps[] = {
+        {0, {"100", "20", "3"}, true},   // text order, not numeric
+        {1, {"3", "20", "100"}, true},   // "A", "b", "c" without regard to case
+        {1, {"100", "20", "3"}, false},
+        {0, {"3", "20", "100"}, false},
+        {0, {"100", "20", "3"}, true},
+    };
+    for (const Step& s : steps) {
+        table->UserClickColumn(s.column);
+        EXPECT_EQ(Ids(*dlg), s.ids);
+        EXPECT_EQ(table->GetSortArrowColumn(), s.column);
+        EXPECT_EQ(table->IsSortArrowUp(), s.up);
+        for (int i = 0; i < dlg->ItemCount(); ++i)
+            EXPECT_EQ(dlg->ItemData(i), std::stoi(dlg->ItemText(i, 0)));
+    }
+    // The selected reading moved with its row.
+    EXPECT_EQ(table->GetSelectedItems(), std::vector<int>{1});
+    EXPECT_EQ(dlg->ItemText(1, 0), "20");
+
+    // A file with segment marks keeps its order.
+    CDataViewDlg* segments = OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    const auto before = Ids(*segments);
+    segments->ReadingList()->UserClickColumn(1);
+    EXPECT_EQ(Ids(*segments), before);
+    EXPECT_EQ(segments->ReadingList()->GetSortArrowColumn(), -1);
+}
+
+TEST_F(DataViewDlgTest, CopyIdRows) {
+    CDataViewDlg* dlg = OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    ReportListControl* table = dlg->ReadingList();
+    table->UserClick(3);
+    table->UserClick(5, 0, true);
+    dlg->ClickButton(IDC_DV_BTN_COPY_ID_ROWS);
+    EXPECT_EQ(host_.ClipboardText(),
+              "A04,0.200,IN,LO,2,1,BODY,OFF,E-E,\r\nA06,0.260,IN,-,1,-,-,OFF,-,");
+
+    // An empty table leaves the clipboard alone.
+    CDataViewDlg* empty = OpenDataView("E.CSV", WriteFile("empty.csv", "Filename,# ID,\nE,0,\n"));
+    empty->ClickButton(IDC_DV_BTN_COPY_ID_ROWS);
+    EXPECT_EQ(host_.ClipboardText(),
+              "A04,0.200,IN,LO,2,1,BODY,OFF,E-E,\r\nA06,0.260,IN,-,1,-,-,OFF,-,");
+}
+
+TEST_F(DataViewDlgTest, ArrowKeysAndMin) {
+    CDataViewDlg* dlg = OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    ReportListControl* table = dlg->ReadingList();
+    table->UserKeyDown(VK_DOWN);
+    EXPECT_EQ(dlg->m_nSelectedRow, 1);
+    EXPECT_EQ(dlg->m_strId, "A02");
+
+    table->UserClick(6);
+    table->UserKeyDown(VK_DOWN);  // the last reading: nothing new
+    EXPECT_EQ(dlg->m_nSelectedRow, 6);
+    table->UserClick(0);
+    table->UserKeyDown(VK_UP);
+    EXPECT_EQ(dlg->m_nSelectedRow, 0);
+
+    // Inside the segment (rows 0 to 4) MIN jumps to its first MIN reading, row 2.
+    table->UserClick(3);
+    dlg->ClickButton(IDC_DV_BTN_MIN);
+    EXPECT_EQ(dlg->m_nSelectedRow, 2);
+    EXPECT_EQ(table->GetSelectedItems(), std::vector<int>{2});
+    // Outside every segment it goes to the last MIN reading jumped to.
+    table->UserClick(6);
+    dlg->ClickButton(IDC_DV_BTN_MIN);
+    EXPECT_EQ(dlg->m_nSelectedRow, 2);
+}
+
+TEST_F(DataViewDlgTest, RecordReadingWalksItsPoints) {
+    CDataViewDlg* dlg = OpenDataView("RECORD.CSV", FixturePath("record.csv"));
+    ReportListControl* table = dlg->ReadingList();
+    auto* bar = dlg->GetControl<RangeControl>(IDC_DV_SCROLL_BSCAN);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_DV_EDIT_NOTES), "FIRST NOTE\r\nTHIRD NOTE\r\n");
+
+    table->UserClick(1);  // R02 opened record 0 with points 0 to 2
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(bar->GetRangeMin(), 0);
+    EXPECT_EQ(bar->GetRangeMax(), 2);
+    EXPECT_EQ(bar->GetScrollPos(), 0);
+    EXPECT_EQ(dlg->m_nCurrentRecord, 0);
+    EXPECT_EQ(dlg->m_strId, "0");
+    EXPECT_EQ(dlg->m_strThickness, "0.280");
+    EXPECT_EQ(dlg->m_params.m_strUnits, "MM");
+    EXPECT_EQ(dlg->m_nCurrentPoint, 1);
+
+    bar->UserScroll(SB_LINERIGHT);
+    EXPECT_EQ(dlg->m_nCurrentPoint, 2);
+    EXPECT_EQ(dlg->m_strThickness, "0.275");
+    bar->UserScroll(SB_LINERIGHT);  // the last point: no further
+    EXPECT_EQ(dlg->m_nCurrentPoint, 2);
+    bar->UserSetPos(0);
+    EXPECT_EQ(dlg->m_nCurrentPoint, 0);
+    EXPECT_EQ(dlg->m_strThickness, "0.280");
+
+    table->UserClick(2);  // R03: record 1
+    EXPECT_EQ(dlg->m_nCurrentRecord, 1);
+    EXPECT_EQ(bar->GetRangeMax(), 1);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_DV_EDIT_NOTES), "THIRD NOTE\r\n");
+    table->UserClick(0);
+    EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+TEST_F(DataViewDlgTest, TwoViewsOfOneFile) {
+    CDataViewDlg* first = OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    CDataViewDlg* second = OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    ASSERT_EQ(host_.ModelessWindows().size(), 2u);
+    first->ClickButton(IDOK);  // closes and frees the first
+    ASSERT_EQ(host_.ModelessWindows().size(), 1u);
+    EXPECT_EQ(host_.ModelessWindows()[0], second);
+    second->ReadingList()->UserClick(2);
+    EXPECT_EQ(second->m_strId, "A03");
+    second->PressKey(VK_ESCAPE);
+    EXPECT_TRUE(host_.ModelessWindows().empty());
+}
+
+TEST_F(DataViewDlgTest, PrintPage) {
+    CDataViewDlg* dlg = OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    dlg->ClickButton(IDC_DV_BTN_PRINT_PAGE);
+    ASSERT_EQ(host_.PrintJobs().size(), 1u);
+    EXPECT_EQ(host_.PrintJobs()[0].title, "Window Contents");
+    EXPECT_EQ(host_.PrintJobs()[0].pages.size(), 1u);
+
+    host_.SetPrinterAvailable(false);
+    dlg->ClickButton(IDC_DV_BTN_PRINT_PAGE);
+    EXPECT_EQ(host_.PrintJobs().size(), 1u);
+    EXPECT_TRUE(host_.Boxes().empty());
+}
