@@ -85,10 +85,7 @@ int CollectAnswer(bool textAnswer, Answer* answer) {
     for (;;) {
         const int n = g_gageUsb.Read(packet);
         if (n < 0) break;
-        if (textAnswer && IsEndPacket(packet)) {
-            answer->endedAtEndPacket = true;
-            break;
-        }
+        if (textAnswer && IsEndPacket(packet)) break;
         if (n == 0) continue;
         // The length goes back to callers as an int.
         if (n > INT_MAX - 1 - answer->length) {

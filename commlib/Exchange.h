@@ -48,7 +48,6 @@ int GetResponseInternal(char** answer, int* length);
 struct Answer {
     char* data = nullptr;
     int length = 0;
-    bool endedAtEndPacket = false;
 };
 // Reads packets until the gauge falls silent or, for a text answer, until the end packet,
 // which is not stored. 0, or -1004 when memory ran out (nothing is handed out then).
