@@ -99,5 +99,24 @@ TEST_F(ListingTest, EmptyFolderAnswersOnlyTheEndPacketAndGivesNoResponse) {
     EXPECT_EQ(length, 0);
 }
 
+class LostAtCommandTest : public SondlinkTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LostAtCommandTest, GaugeLostAtTheCommandIsFoundAgainOnceOrReportedAsNotWritten) {
+    const bool replug = GetParam();
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.SetPendingAtConnect({""});
+    gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
+    gauge.DisconnectAtCommand("dir /dev/datalog", replug);
+    char* listing = nullptr;
+    int length = 0;
+    EXPECT_EQ(GetGageDirFileList(&listing, &length), replug ? GAGE_OK : GAGE_ERR_WRITE_FAILED);
+    EXPECT_EQ(TakeBlock(listing, length), replug ? "A.CSV,CSV,12/18/2026 09:45:00,\r\n" : "");
+    EXPECT_EQ(CountCalls("usb_open"), replug ? 2 : 1);
+    // The vanished device fails every write at once: the window is paced, not spun.
+    EXPECT_LE(Writes(0x02).size(), 101u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sondlink, LostAtCommandTest, ::testing::Bool());
+
 }  // namespace
 }  // namespace sondlinktest
