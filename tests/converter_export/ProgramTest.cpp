@@ -1,0 +1,105 @@
+// The converter program as the file converter page runs it: a child process whose standard
+// output and standard error come back in one pipe, judged by its console lines alone.
+#include <unistd.h>
+
+#include "platform/base/ChildProcess.h"
+#include "tests/converter_export/Samples.h"
+
+#ifndef CONVERTER_EXE
+#define CONVERTER_EXE "Talvos_DL_File_Converter"
+#endif
+
+namespace exporttest {
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string console;
+};
+
+ProgramRun RunConverter(const std::string& input, const char* layout, const char* console) {
+    platform::ChildProcess child;
+    ProgramRun run;
+    if (!child.Start({CONVERTER_EXE, input, layout, console})) {
+        ADD_FAILURE() << child.Error();
+        return run;
+    }
+    std::string text;
+    while (!child.WaitForExit(100)) text += child.ReadAvailable();
+    text += child.ReadAvailable();
+    run.exitCode = child.ExitCode();
+    run.console = text;
+    return run;
+}
+
+const char* const kSuccess =
+    "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n"
+    "STATUS: Export done.\n";
+
+TEST(ConverterProgram, WritesBothLayoutsBesideTheInputWithThreeStatusLines) {
+    TempFolder folder;
+    const std::string input = folder.File("run7.TVO");
+    ASSERT_TRUE(LinearType5().WriteFile(input));
+    for (const char* layout : {"d", "g"}) {
+        SCOPED_TRACE(layout);
+        const ProgramRun run = RunConverter(input, layout, "a");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.console, kSuccess);
+    }
+    EXPECT_EQ(ReadWhole(folder.File("run7_detailed_output.csv")),
+              ReadWhole(GoldenPath("linear_type5_detailed.csv")));
+    EXPECT_EQ(ReadWhole(folder.File("run7_grid_output.csv")),
+              ReadWhole(GoldenPath("linear_type5_grid.csv")));
+}
+
+TEST(ConverterProgram, VerboseRunShowsTheFileBetweenTheStatusLines) {
+    TempFolder folder;
+    const std::string input = folder.File("tank.tvo");
+    ASSERT_TRUE(TankType6().WriteFile(input));
+    const ProgramRun run = RunConverter(input, "grid", "verbose");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string file = ReadWhole(folder.File("tank_grid_output.csv"));
+    EXPECT_EQ(run.console, "STATUS: Opening Datalogger Session...\n"
+                           "STATUS: Exporting Data Logger File...\n" +
+                               Lf(file) + "STATUS: Export done.\n");
+}
+
+TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
+    TempFolder folder;
+    // A NOTES file has no CSV form: nothing is written.
+    const std::string notes = folder.File("notes.TVO");
+    ASSERT_TRUE(TvoBuilder(kFileNotes, 5, 20).Grid("", "", "", "", "", "1", "2").WriteFile(notes));
+    ProgramRun run = RunConverter(notes, "d", "a");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.console, "STATUS: Opening Datalogger Session...\n"
+                           "STATUS: Exporting Data Logger File...\nERROR: Operation failed!\n");
+    EXPECT_EQ(ReadWhole(folder.File("notes_detailed_output.csv")), "");
+
+    // A full disk shows when the output file is closed.
+    if (access("/dev/full", W_OK) == 0) {
+        const std::string input = folder.File("full.TVO");
+        ASSERT_TRUE(FlawType7().WriteFile(input));
+        ASSERT_EQ(symlink("/dev/full", folder.File("full_detailed_output.csv").c_str()), 0);
+        run = RunConverter(input, "d", "a");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.console, "STATUS: Opening Datalogger Session...\n"
+                               "STATUS: Exporting Data Logger File...\n"
+                               "ERROR: Output file close failed!\n");
+    }
+
+    // A record that lies past the end of the file: the read error, then the failure.
+    const std::string cut = folder.File("cut.TVO");
+    std::vector<std::uint8_t> bytes = LinearType5().Build();
+    bytes.resize(bytes.size() - 10);
+    ASSERT_TRUE(WriteBytesToFile(cut, bytes));
+    run = RunConverter(cut, "d", "a");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.console, "STATUS: Opening Datalogger Session...\n"
+                           "STATUS: Exporting Data Logger File...\nERROR: FS_READ_ERROR.\n"
+                           "ERROR: Operation failed!\n");
+    EXPECT_NE(ReadWhole(folder.File("cut_detailed_output.csv")).find("PIPE-005,"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace exporttest
