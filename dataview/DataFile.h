@@ -18,14 +18,14 @@ namespace dataview {
 
 using Fields = std::vector<std::string>;
 
-constexpr int kMaxReadings = 10000;        // rows of the reading table (and their A-scans)
-constexpr int kMaxSegments = 100;          // B-scan segments (START .. STOP runs)
-constexpr int kMaxRecords = 100;           // B-scan records of TALVO 9/7/FD files
-constexpr int kMaxPoints = 10000;          // points per B-scan record
-constexpr int kMaxColumnSetups = 20;       // column-form setup rows
-constexpr int kMaxSetupBlocks = 50;        // block-form setup numbers 0 .. 49
-constexpr int kMaxNotes = 20;              // note rows (numbered or designator form)
-constexpr int kMaxFlawDacReadings = 50;    // flaw-detector readings with THICKNESS/DAC lines
+constexpr int kMaxReadings = 10000;      // rows of the reading table (and their A-scans)
+constexpr int kMaxSegments = 100;        // B-scan segments (START .. STOP runs)
+constexpr int kMaxRecords = 100;         // B-scan records of TALVO 9/7/FD files
+constexpr int kMaxPoints = 10000;        // points per B-scan record
+constexpr int kMaxColumnSetups = 20;     // column-form setup rows
+constexpr int kMaxSetupBlocks = 50;      // block-form setup numbers 0 .. 49
+constexpr int kMaxNotes = 20;            // note rows (numbered or designator form)
+constexpr int kMaxFlawDacReadings = 50;  // flaw-detector readings with THICKNESS/DAC lines
 constexpr const char* kDefaultProduct = "RV-42";
 
 struct DataFile {
@@ -63,20 +63,20 @@ struct DataFile {
     // A-scan blocks, per row (rows below kMaxReadings; lists may be shorter than the table).
     std::vector<Fields> m_arrMaxData;
     std::vector<Fields> m_arrMinData;
-    std::vector<Fields> m_arrPeakMaxData;    // flaw-detector files
-    std::vector<Fields> m_arrAScanSettings;  // every field of the settings line ("KEY=value")
-    std::vector<Fields> m_arrThicknessLines; // flaw-detector rows 0 .. 49: the ",THICKNESS" line
-    std::vector<Fields> m_arrDacLines;       // flaw-detector rows 0 .. 49: the DAC lines as read
+    std::vector<Fields> m_arrPeakMaxData;     // flaw-detector files
+    std::vector<Fields> m_arrAScanSettings;   // every field of the settings line ("KEY=value")
+    std::vector<Fields> m_arrThicknessLines;  // flaw-detector rows 0 .. 49: the ",THICKNESS" line
+    std::vector<Fields> m_arrDacLines;        // flaw-detector rows 0 .. 49: the DAC lines as read
 
     // Segment marks (START, BODY ZERO, BODY, ... STOP MIN) of the B SCAN column.
-    int m_nSegmentCount = 0;  // closed segments, at most kMaxSegments
+    int m_nSegmentCount = 0;                              // closed segments, at most kMaxSegments
     std::array<int, kMaxSegments> m_anSegmentStart{};     // row of START
     std::array<int, kMaxSegments> m_anSegmentStop{};      // row of STOP
     std::array<int, kMaxSegments> m_anSegmentMin{};       // first MIN row, -1 none
     std::array<int, kMaxSegments> m_anSegmentBodyZero{};  // row of BODY ZERO, 0 none
     int m_nMinRow = -1;                                   // first MIN row of the file
-    bool m_bHasBScanRows = false;  // a segment mark, or "ON" in B SCAN of a record file
-    bool m_bShowMinButton = false; // a B SCAN field contains "MIN"
+    bool m_bHasBScanRows = false;      // a segment mark, or "ON" in B SCAN of a record file
+    bool m_bShowMinButton = false;     // a B SCAN field contains "MIN"
     bool m_bViewBScanChecked = false;  // a B-scan row was stored: "View B Scan" starts checked
 
     // B-scan records (record files): the point block titles (upper-cased) and their indexes;

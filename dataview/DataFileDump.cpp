@@ -49,13 +49,13 @@ std::string DumpDataFile(const DataFile& f) {
         << "\n";
     DumpList(out, "info names", f.m_arrInfoNames);
     DumpList(out, "info values", f.m_arrInfoValues);
-    out << "announced readings " << f.m_nAnnouncedReadings << ", setups "
-        << f.m_nAnnouncedSetups << ", notes " << f.m_nAnnouncedNotes << "\n";
+    out << "announced readings " << f.m_nAnnouncedReadings << ", setups " << f.m_nAnnouncedSetups
+        << ", notes " << f.m_nAnnouncedNotes << "\n";
     DumpList(out, "columns", f.m_arrColumnNames);
     out << "columns note " << f.m_nNoteCol << ", setup " << f.m_nSetupCol << ", meas mode "
-        << f.m_nMeasModeCol << ", b scan " << f.m_nBScanCol << ", thickness "
-        << f.m_nThicknessCol << ", a scan " << f.m_nAScanCol << ", units " << f.m_nUnitsCol
-        << ", alarm " << f.m_nAlarmCol << "\n";
+        << f.m_nMeasModeCol << ", b scan " << f.m_nBScanCol << ", thickness " << f.m_nThicknessCol
+        << ", a scan " << f.m_nAScanCol << ", units " << f.m_nUnitsCol << ", alarm "
+        << f.m_nAlarmCol << "\n";
     out << "reading count " << f.m_nReadingCount << "\n";
     DumpLists(out, "reading", f.m_arrReadings);
     DumpLists(out, "max data", f.m_arrMaxData);
@@ -82,8 +82,8 @@ std::string DumpDataFile(const DataFile& f) {
             << f.m_nBScanAlarmCol << "\n";
         out << "last record " << f.m_nLastBScanRecord << "\n";
         for (std::size_t r = 0; r < f.m_arrBScanRecordIds.size(); ++r) {
-            out << "record " << r << ": id " << Escape(f.m_arrBScanRecordIds[r])
-                << ", last point " << f.m_anRecordLastPoint[r] << "\n";
+            out << "record " << r << ": id " << Escape(f.m_arrBScanRecordIds[r]) << ", last point "
+                << f.m_anRecordLastPoint[r] << "\n";
             if (r < f.m_arrBScanRecordPoints.size()) {
                 const auto& points = f.m_arrBScanRecordPoints[r];
                 for (std::size_t k = 0; k < points.size(); ++k)

@@ -355,8 +355,8 @@ void Reader::ReadAScanBlock(int row) {
     if (!in_.eof() && !IsEmptyLine(in_.line())) {
         const std::string title = ToUpper(in_.line());
         if (!Contains(title, "MAX DATA", 1)) return;
-        metMinTitle = ReadValues(Slot(f_.m_arrMaxData, row, kMaxReadings), TitleCount(title),
-                                 false, "MIN DATA", 1, true);
+        metMinTitle = ReadValues(Slot(f_.m_arrMaxData, row, kMaxReadings), TitleCount(title), false,
+                                 "MIN DATA", 1, true);
     }
 
     // MIN DATA.
@@ -368,8 +368,8 @@ void Reader::ReadAScanBlock(int row) {
     if (!minSkipped) {
         const std::string title = ToUpper(in_.line());
         if (!Contains(title, "MIN DATA", 1)) return;
-        metPeakTitle = ReadValues(Slot(f_.m_arrMinData, row, kMaxReadings), TitleCount(title),
-                                  true, "PEAK MAX DATA", 0, true);
+        metPeakTitle = ReadValues(Slot(f_.m_arrMinData, row, kMaxReadings), TitleCount(title), true,
+                                  "PEAK MAX DATA", 0, true);
     }
 
     // Flaw detectors: PEAK MAX DATA, GATE lines, then the THICKNESS and DAC lines.
@@ -383,8 +383,8 @@ void Reader::ReadAScanBlock(int row) {
         if (!toSettings) {
             std::string line = ToUpper(in_.line());
             if (Contains(line, "PEAK MAX DATA")) {
-                ReadValues(Slot(f_.m_arrPeakMaxData, row, kMaxReadings), TitleCount(line), true,
-                           "", 0, false);
+                ReadValues(Slot(f_.m_arrPeakMaxData, row, kMaxReadings), TitleCount(line), true, "",
+                           0, false);
                 if (in_.NextSkippingOneEmpty() && !IsEmptyLine(in_.line())) {
                     if (in_.line() == ",\n") in_.Next();
                     while (!in_.eof()) {

@@ -82,20 +82,22 @@ void CDataViewDlg::SetFileNames(std::string fileName, std::string fullPath) {
 void CDataViewDlg::PostNcDestroy() { delete this; }
 
 const MessageMap& CDataViewDlg::GetMessageMap() const {
-    static const MessageMap map(&Dialog::GetMessageMap(), {
-        Handle(Notify::Click, IDC_DV_LIST_READINGS, &CDataViewDlg::OnRowSelected),
-        Handle(Notify::KeyDown, IDC_DV_LIST_READINGS, &CDataViewDlg::OnListKeyDown),
-        Handle(Notify::ColumnClick, IDC_DV_LIST_READINGS, &CDataViewDlg::OnColumnClick),
-        Handle(Notify::GetDisplayText, IDC_DV_LIST_READINGS, &CDataViewDlg::OnGetDisplayText),
-        Handle(Notify::Scroll, IDC_DV_SCROLL_BSCAN, &CDataViewDlg::OnHScroll),
-        Handle(Notify::Clicked, IDC_DV_BTN_PRINT_PAGE, &CDataViewDlg::OnPrintPage),
-        Handle(Notify::Clicked, IDC_DV_BTN_PRINT_GRAPH, &CDataViewDlg::OnPrintGraph),
-        Handle(Notify::Clicked, IDC_DV_BTN_COPY_ID_ROWS, &CDataViewDlg::OnCopyIdRows),
-        Handle(Notify::Clicked, IDC_DV_RADIO_ASCAN, &CDataViewDlg::OnViewAScan),
-        Handle(Notify::Clicked, IDC_DV_RADIO_BSCAN, &CDataViewDlg::OnViewBScan),
-        Handle(Notify::Clicked, IDC_DV_BTN_COPY_GRAPH, &CDataViewDlg::OnCopyGraph),
-        Handle(Notify::Clicked, IDC_DV_BTN_MIN, &CDataViewDlg::OnMin),
-    });
+    static const MessageMap map(
+        &Dialog::GetMessageMap(),
+        {
+            Handle(Notify::Click, IDC_DV_LIST_READINGS, &CDataViewDlg::OnRowSelected),
+            Handle(Notify::KeyDown, IDC_DV_LIST_READINGS, &CDataViewDlg::OnListKeyDown),
+            Handle(Notify::ColumnClick, IDC_DV_LIST_READINGS, &CDataViewDlg::OnColumnClick),
+            Handle(Notify::GetDisplayText, IDC_DV_LIST_READINGS, &CDataViewDlg::OnGetDisplayText),
+            Handle(Notify::Scroll, IDC_DV_SCROLL_BSCAN, &CDataViewDlg::OnHScroll),
+            Handle(Notify::Clicked, IDC_DV_BTN_PRINT_PAGE, &CDataViewDlg::OnPrintPage),
+            Handle(Notify::Clicked, IDC_DV_BTN_PRINT_GRAPH, &CDataViewDlg::OnPrintGraph),
+            Handle(Notify::Clicked, IDC_DV_BTN_COPY_ID_ROWS, &CDataViewDlg::OnCopyIdRows),
+            Handle(Notify::Clicked, IDC_DV_RADIO_ASCAN, &CDataViewDlg::OnViewAScan),
+            Handle(Notify::Clicked, IDC_DV_RADIO_BSCAN, &CDataViewDlg::OnViewBScan),
+            Handle(Notify::Clicked, IDC_DV_BTN_COPY_GRAPH, &CDataViewDlg::OnCopyGraph),
+            Handle(Notify::Clicked, IDC_DV_BTN_MIN, &CDataViewDlg::OnMin),
+        });
     return map;
 }
 
@@ -113,10 +115,11 @@ bool CDataViewDlg::OnInitDialog() {
     ShowControl(IDC_DV_BTN_MIN, false);
     ShowControl(IDC_DV_SCROLL_BSCAN, false);
     const std::pair<int, int> texts[] = {
-        {IDC_DV_RADIO_ASCAN, 143},     {IDC_DV_RADIO_BSCAN, 144},    {IDC_DV_BTN_MIN, 145},
-        {IDC_DV_BTN_COPY_ID_ROWS, 146}, {IDC_DV_STATIC_SETUP, 147},  {IDC_DV_STATIC_NOTES, 148},
-        {IDC_DV_BTN_COPY_GRAPH, 149},  {IDC_DV_BTN_PRINT_GRAPH, 150}, {IDC_DV_BTN_PRINT_PAGE, 151},
-        {IDOK, 152},
+        {IDC_DV_RADIO_ASCAN, 143},    {IDC_DV_RADIO_BSCAN, 144},
+        {IDC_DV_BTN_MIN, 145},        {IDC_DV_BTN_COPY_ID_ROWS, 146},
+        {IDC_DV_STATIC_SETUP, 147},   {IDC_DV_STATIC_NOTES, 148},
+        {IDC_DV_BTN_COPY_GRAPH, 149}, {IDC_DV_BTN_PRINT_GRAPH, 150},
+        {IDC_DV_BTN_PRINT_PAGE, 151}, {IDOK, 152},
     };
     for (const auto& [id, number] : texts) SetDlgItemText(id, app.UiText(number));
 
@@ -190,7 +193,8 @@ void CDataViewDlg::SetSetupColumns() {
 }
 
 void CDataViewDlg::FillTable() {
-    const int rows = std::min<int>(m_file.m_nReadingCount, static_cast<int>(m_file.m_arrReadings.size()));
+    const int rows =
+        std::min<int>(m_file.m_nReadingCount, static_cast<int>(m_file.m_arrReadings.size()));
     m_order.resize(static_cast<std::size_t>(rows));
     m_itemData.resize(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i) {
@@ -207,7 +211,8 @@ void CDataViewDlg::FillTable() {
             list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         }
     }
-    if (!m_file.m_bHasBScanRows) m_listHeader.SetSortArrow(m_sort.m_nSortColumn, m_sort.m_bSortAscending);
+    if (!m_file.m_bHasBScanRows)
+        m_listHeader.SetSortArrow(m_sort.m_nSortColumn, m_sort.m_bSortAscending);
     m_bFirstDraw = true;
     NotifyInfo info;
     LResult result = 0;
@@ -279,8 +284,9 @@ void CDataViewDlg::ShowRow(int r) {
         }
         if (m_nCurrentRecord >= 0 && bar) {
             bar->ShowWindow(SW_SHOW);
-            bar->SetScrollRange(0, std::max(0, m_file.m_anRecordLastPoint[static_cast<std::size_t>(
-                                                  m_nCurrentRecord)]));
+            bar->SetScrollRange(
+                0, std::max(
+                       0, m_file.m_anRecordLastPoint[static_cast<std::size_t>(m_nCurrentRecord)]));
             bar->SetScrollPos(0);
             ShowPointTexts(m_nCurrentRecord, 0);
             m_nCurrentPoint = 1;
@@ -330,7 +336,8 @@ void CDataViewDlg::OnColumnClick(NotifyInfo& info, LResult* result) {
     std::set<int> selectedRows;
     int markRow = -1;
     if (list) {
-        for (int item : list->GetSelectedItems()) selectedRows.insert(m_order[static_cast<std::size_t>(item)]);
+        for (int item : list->GetSelectedItems())
+            selectedRows.insert(m_order[static_cast<std::size_t>(item)]);
         const int mark = list->GetSelectionMark();
         if (mark >= 0 && mark < ItemCount()) markRow = m_order[static_cast<std::size_t>(mark)];
     }
@@ -452,7 +459,8 @@ void CDataViewDlg::FillSetupList(std::string setupNumber) {
 }
 
 void CDataViewDlg::ShowRowNotes(std::string noteText) {
-    SetDlgItemText(IDC_DV_EDIT_NOTES, dataview::DisplayText(dataview::ShowRowNotes(m_file, noteText)));
+    SetDlgItemText(IDC_DV_EDIT_NOTES,
+                   dataview::DisplayText(dataview::ShowRowNotes(m_file, noteText)));
 }
 
 void CDataViewDlg::DrawGraph() {

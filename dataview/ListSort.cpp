@@ -57,10 +57,13 @@ HeaderItemDrawing LayoutHeaderItem(const platform::ui::Rect& r, int f, bool pres
         d.arrow.push_back({P{right - 2 * f, f - 1}, P{right - 3 * f / 2, bottom - f}, true});
         d.arrow.push_back(
             {P{right - 3 * f / 2, bottom - f}, P{right - 5 * f / 2 - 2, bottom - f}, true});
-        d.arrow.push_back({P{right - 5 * f / 2 - 1, bottom - f - 1}, P{right - 2 * f, f - 2}, false});
+        d.arrow.push_back(
+            {P{right - 5 * f / 2 - 1, bottom - f - 1}, P{right - 2 * f, f - 2}, false});
     } else {
-        d.arrow.push_back({P{right - 3 * f / 2, f - 1}, P{right - 2 * f - 1, bottom - f + 1}, true});
-        d.arrow.push_back({P{right - 2 * f - 1, bottom - f}, P{right - 5 * f / 2 - 1, f - 1}, false});
+        d.arrow.push_back(
+            {P{right - 3 * f / 2, f - 1}, P{right - 2 * f - 1, bottom - f + 1}, true});
+        d.arrow.push_back(
+            {P{right - 2 * f - 1, bottom - f}, P{right - 5 * f / 2 - 1, f - 1}, false});
         d.arrow.push_back({P{right - 5 * f / 2 - 1, f - 1}, P{right - 3 * f / 2, f - 1}, false});
     }
     return d;

@@ -14,37 +14,37 @@ namespace dataview {
 // Settings of the shown reading that the chart draws with. Members marked "kept" keep an
 // earlier reading's value when the new setup lacks the name.
 struct SetupParameters {
-    std::string m_strBScanRange;         // kept
-    std::string m_strUnits;              // kept (also set from the row and the B-scan point)
-    std::string m_strMeasMode;           // kept (also set from the row)
-    std::string m_strBScanResolution;    // kept
+    std::string m_strBScanRange;       // kept
+    std::string m_strUnits;            // kept (also set from the row and the B-scan point)
+    std::string m_strMeasMode;         // kept (also set from the row)
+    std::string m_strBScanResolution;  // kept
     std::string m_strDelay;
     std::string m_strRange;
     std::string m_strVelocity;
     std::string m_strZero;
-    std::string m_strGate1Start;         // up to the first blank
-    std::string m_strGate1Width;         // up to the first blank
-    std::string m_strGate1Level;         // up to the first blank
-    std::string m_strGate1Alarm = "OFF"; // up to the first blank
-    std::string m_strGate2Start;         // up to the first blank
-    std::string m_strGate2Width;         // up to the first blank
-    std::string m_strGate2Level;         // up to the first blank
-    std::string m_strEnableGate2 = "ON"; // up to the first blank
-    bool m_bRectificationRf = false;     // RECTIFICATION is "RF"
+    std::string m_strGate1Start;          // up to the first blank
+    std::string m_strGate1Width;          // up to the first blank
+    std::string m_strGate1Level;          // up to the first blank
+    std::string m_strGate1Alarm = "OFF";  // up to the first blank
+    std::string m_strGate2Start;          // up to the first blank
+    std::string m_strGate2Width;          // up to the first blank
+    std::string m_strGate2Level;          // up to the first blank
+    std::string m_strEnableGate2 = "ON";  // up to the first blank
+    bool m_bRectificationRf = false;      // RECTIFICATION is "RF"
     std::string m_strGate1Detection;
     std::string m_strGate2Detection;
     std::string m_strPeak;
-    std::string m_strReject;             // up to the first "%"
+    std::string m_strReject;  // up to the first "%"
     std::string m_strXValue;
     std::string m_strDac;
     std::string m_strDacMode;
     std::string m_strDacCurveSelected;
     std::string m_strDacGain;
     std::string m_strWaveform;
-    std::string m_strXAxisGridMode;      // kept
-    std::string m_strAngle;              // kept
-    std::string m_strAngleBeamThickness; // kept
-    std::string m_strSetupNumber;        // flaw-detector files: the reading's setup number
+    std::string m_strXAxisGridMode;       // kept
+    std::string m_strAngle;               // kept
+    std::string m_strAngleBeamThickness;  // kept
+    std::string m_strSetupNumber;         // flaw-detector files: the reading's setup number
 
     // Back to the reset values, leaving the kept members alone.
     void Reset();

@@ -15,9 +15,8 @@ void WriteReadingsFile(const std::string& path, int readings) {
     char row[160];
     for (int i = 0; i < readings; ++i) {
         const bool ascan = i % 100 == 99;
-        std::snprintf(row, sizeof row, "L%06d,%d.%03d,IN,%s,%d,%d,P-E,%s,\r\n", i, i % 3,
-                      i % 1000, i % 17 == 0 ? "LO" : "", 1 + i % 2, 1 + i % 2,
-                      ascan ? "ON" : "OFF");
+        std::snprintf(row, sizeof row, "L%06d,%d.%03d,IN,%s,%d,%d,P-E,%s,\r\n", i, i % 3, i % 1000,
+                      i % 17 == 0 ? "LO" : "", 1 + i % 2, 1 + i % 2, ascan ? "ON" : "OFF");
         out << row;
         if (ascan) {
             for (const char* block : {",MAX DATA[180],\r\n", ",MIN DATA[180],\r\n"}) {

@@ -1,5 +1,6 @@
-#include "resources/Strings.h"
 #include "resources/ids/dataview.h"
+
+#include "resources/Strings.h"
 
 namespace resources {
 

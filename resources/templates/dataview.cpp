@@ -1,5 +1,6 @@
 #include "platform/ui/Constants.h"
 #include "platform/ui/DialogTemplate.h"
+#include "resources/Templates.h"
 #include "resources/ids/common.h"
 #include "resources/ids/dataview.h"
 
@@ -7,6 +8,7 @@ namespace resources {
 
 using namespace platform::ui;
 
+// clang-format off
 const std::vector<DialogTemplate>& DataviewTemplates() {
     static const std::vector<DialogTemplate> t = {
         {IDD_DATAVIEW, "Data View", 504, 281, "MS Sans Serif", 8, {
@@ -40,5 +42,6 @@ const std::vector<DialogTemplate>& DataviewTemplates() {
     };
     return t;
 }
+// clang-format on
 
 }  // namespace resources

@@ -122,10 +122,9 @@ TEST_F(DataViewDlgTest, SortSequence) {
         std::vector<std::string> ids;
         bool up;
     } steps[] = {
-        {0, {"100", "20", "3"}, true},   // text order, not numeric
-        {1, {"3", "20", "100"}, true},   // "A", "b", "c" without regard to case
-        {1, {"100", "20", "3"}, false},
-        {0, {"3", "20", "100"}, false},
+        {0, {"100", "20", "3"}, true},  // text order, not numeric
+        {1, {"3", "20", "100"}, true},  // "A", "b", "c" without regard to case
+        {1, {"100", "20", "3"}, false}, {0, {"3", "20", "100"}, false},
         {0, {"100", "20", "3"}, true},
     };
     for (const Step& s : steps) {

@@ -22,8 +22,8 @@ TEST(ListSort, ClickSequence) {
         int column;
         int sortColumn;
         bool ascending;
-    } steps[] = {{0, 0, true}, {2, 2, true}, {2, 2, false}, {0, 0, false}, {0, 0, true},
-                 {1, 1, true}};
+    } steps[] = {{0, 0, true},  {2, 2, true}, {2, 2, false},
+                 {0, 0, false}, {0, 0, true}, {1, 1, true}};
     for (const Step& s : steps) {
         state.ClickColumn(s.column);
         EXPECT_EQ(state.m_nSortColumn, s.sortColumn);

@@ -124,8 +124,8 @@ TEST(DataFileReader, ReadingRowsAndTheirLimits) {
 }
 
 TEST(DataFileReader, TitleIndexesAndWhatTheyMissed) {
-    DataFile f = Parse(
-        "Filename,# ID,\nX,1,\nid,Setup,Note,meas mode, B SCAN,A SCAN,\n1,2,3,4,5,6,\n");
+    DataFile f =
+        Parse("Filename,# ID,\nX,1,\nid,Setup,Note,meas mode, B SCAN,A SCAN,\n1,2,3,4,5,6,\n");
     EXPECT_EQ(f.m_arrColumnNames.size(), 0u) << "a title line must begin with \"ID,\" exactly";
 
     f = Parse("Filename,# ID,\nX,1,\nID,Setup,Note,meas mode, B SCAN,A SCAN,\n1,2,3,4,START,6,\n");
@@ -197,8 +197,7 @@ TEST(DataFileReader, AScanBlocks) {
 
 // Designator notes are found only under their exact title.
 TEST(DataFileReader, DesignatorNotesNeedTheirExactTitle) {
-    const std::string head =
-        "UFH: 1,Product: 83-524,\nFilename,# ID,# Setup,# Notes,\nX,0,0,2,\n";
+    const std::string head = "UFH: 1,Product: 83-524,\nFilename,# ID,# Setup,# Notes,\nX,0,0,2,\n";
     DataFile f = Parse(head + "NOTES DESIGNATOR,NOTE,\nA,ONE,\nB,TWO,\n");
     ASSERT_EQ(f.m_arrDesignatorNotes.size(), 2u);
     EXPECT_EQ(f.m_arrDesignatorNotes[0], "A,ONE,\n");

@@ -28,19 +28,33 @@ TEST(RowSetup, SetupListByForm) {
         const char* setup;
         Items items;
     } cases[] = {
-        {&plain, "2", {{"VELOCITY", "0.2300 IN/US"}, {"GATE 1 START", "0.200 IN"},
-                       {"REJECT", "5%"}, {"RECTIFICATION", "FULL"}, {"UNITS", ""}}},
+        {&plain,
+         "2",
+         {{"VELOCITY", "0.2300 IN/US"},
+          {"GATE 1 START", "0.200 IN"},
+          {"REJECT", "5%"},
+          {"RECTIFICATION", "FULL"},
+          {"UNITS", ""}}},
         {&plain, "-", {}},
         {&plain, "", {}},
-        {&plain, "7", {{"VELOCITY", ""}, {"GATE 1 START", ""}, {"REJECT", ""},
-                       {"RECTIFICATION", ""}, {"UNITS", ""}}},  // beyond the setups read
+        {&plain,
+         "7",
+         {{"VELOCITY", ""},
+          {"GATE 1 START", ""},
+          {"REJECT", ""},
+          {"RECTIFICATION", ""},
+          {"UNITS", ""}}},  // beyond the setups read
         // Record files number their setups from 0: setup n is row n (line n + 1).
         {&record, "0", {{"VELOCITY", "0.2330"}, {"UNITS", "MM"}, {"BS RANGE", "10.0"}}},
         {&record, "1", {{"VELOCITY", "0.2400"}, {"UNITS", "MM"}, {"BS RANGE", "20.0"}}},
         {&record, "2", {{"VELOCITY", ""}, {"UNITS", ""}, {"BS RANGE", ""}}},
-        {&flaw, "4", {{"VELOCITY", "0.1300 in/us"}, {"RECTIFICATION", "RF"},
-                      {"NOTES DESIGNATOR", "NOTE,"}, {"A", "CRACK INDICATION,"},
-                      {"B", "RECHECK,"}}},
+        {&flaw,
+         "4",
+         {{"VELOCITY", "0.1300 in/us"},
+          {"RECTIFICATION", "RF"},
+          {"NOTES DESIGNATOR", "NOTE,"},
+          {"A", "CRACK INDICATION,"},
+          {"B", "RECHECK,"}}},
         {&flaw, "2", {}},
     };
     for (const Case& c : cases) {
@@ -85,9 +99,10 @@ TEST(RowSetup, NotesText) {
     const DataFile plain = Fixture("plain.csv");
     const DataFile record = Fixture("record.csv");
     DataFile noNoteColumn;
-    dataview::ParseDataFile("UFH: 1,Product: 83-524,\nFilename,# ID,# Notes,\nX,1,1,\n"
-                            "ID,THICKNESS,\nAB,0.1,\n\nSETUP #,\nNOTES DESIGNATOR,\nA,ONE\n",
-                            noNoteColumn);
+    dataview::ParseDataFile(
+        "UFH: 1,Product: 83-524,\nFilename,# ID,# Notes,\nX,1,1,\n"
+        "ID,THICKNESS,\nAB,0.1,\n\nSETUP #,\nNOTES DESIGNATOR,\nA,ONE\n",
+        noNoteColumn);
     struct Case {
         const DataFile* file;
         const char* note;

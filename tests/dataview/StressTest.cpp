@@ -30,8 +30,8 @@ TEST(DataFileReaderStress, RowsBeyondTheRoomAreDropped) {
 
 TEST(DataFileReaderStress, ALongRowStaysOneRow) {
     std::string longValue(600, 'x');
-    DataFile f = Parse("Filename,# ID,\nX,2,\nID,NAME,THICKNESS,\n1," + longValue +
-                       ",0.5,\n2,short,0.6,\n");
+    DataFile f =
+        Parse("Filename,# ID,\nX,2,\nID,NAME,THICKNESS,\n1," + longValue + ",0.5,\n2,short,0.6,\n");
     ASSERT_EQ(f.m_nReadingCount, 2);
     EXPECT_EQ(f.m_arrReadings[0][1], longValue);
     EXPECT_EQ(f.m_arrReadings[0][2], "0.5");
