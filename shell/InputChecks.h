@@ -11,13 +11,13 @@ namespace shell {
 
 // Character classes (a byte of the text, compared as an unsigned character). Lower-case
 // letters belong to none of them.
-bool IsNameChar(unsigned char c);       // space ( ) + - 0-9 A-Z
-bool IsCsvNameChar(unsigned char c);    // space ( ) - 0-9 A-Z
-bool IsIdChar(unsigned char c);         // - 0-9 A-Z
-bool IsLabelChar(unsigned char c);      // + - 0-9 A-Z
-bool IsFieldChar(unsigned char c);      // space - 0-9 A-Z
-bool IsManualIdChar(unsigned char c);   // + - 0-9 A-Z
-bool IsLetter(unsigned char c);         // A-Z a-z
+bool IsNameChar(unsigned char c);      // space ( ) + - 0-9 A-Z
+bool IsCsvNameChar(unsigned char c);   // space ( ) - 0-9 A-Z
+bool IsIdChar(unsigned char c);        // - 0-9 A-Z
+bool IsLabelChar(unsigned char c);     // + - 0-9 A-Z
+bool IsFieldChar(unsigned char c);     // space - 0-9 A-Z
+bool IsManualIdChar(unsigned char c);  // + - 0-9 A-Z
+bool IsLetter(unsigned char c);        // A-Z a-z
 
 // Every character a digit, "." or a space; the empty text counts as numeric.
 bool IsNumericString(const char* text);
@@ -55,11 +55,11 @@ int CheckThirdDimensionIds(const char* prefix, const char* firstId, const char* 
                            const char* end);
 
 // Answers of the checks that also show a message (the application object shows it).
-bool IsValidIdValue(const std::string& id);                // CheckIdValue
-bool IsValidStepValue(const std::string& step);            // CheckStepValue
-bool IsValidLabelChars(const std::string& text);           // CheckLabelChars
-bool IsValidFieldChars(const std::string& text);           // CheckFieldChars
-bool IsValidManualIdChars(const std::string& text);        // CheckManualIdChars
+bool IsValidIdValue(const std::string& id);          // CheckIdValue
+bool IsValidStepValue(const std::string& step);      // CheckStepValue
+bool IsValidLabelChars(const std::string& text);     // CheckLabelChars
+bool IsValidFieldChars(const std::string& text);     // CheckFieldChars
+bool IsValidManualIdChars(const std::string& text);  // CheckManualIdChars
 // CheckLabelValue for products other than TALVO 9 and TALVO 7: 1-5000 or A-ZZ.
 bool IsValidNumberOrLetterLabel(const std::string& value);
 // TALVO 9 and TALVO 7 take identifiers as labels (compared without regard to case).

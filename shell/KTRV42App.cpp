@@ -9,6 +9,8 @@
 
 #include "platform/base/Ini.h"
 #include "platform/ui/Constants.h"
+#include "platform/ui/Host.h"
+#include "shell/HostDialog.h"
 #include "shell/StringResources.h"
 #include "shell/TraceLog.h"
 
@@ -47,7 +49,7 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
 
 bool IsFolder(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -170,10 +172,9 @@ bool CKTRV42AppApp::CreateFolderPath(const std::string& path) {
 std::string CKTRV42AppApp::ExpandMyDocuments(const std::string& path) {
     std::string result = path;
     if (!result.empty() && result.find("<My Documents>") != std::string::npos) {
-        const std::string docs =
-            m_environment.publicDocuments.empty()
-                ? EnvOr("XDG_DOCUMENTS_DIR", HomeFolder() + "/Documents")
-                : m_environment.publicDocuments;
+        const std::string docs = m_environment.publicDocuments.empty()
+                                     ? EnvOr("XDG_DOCUMENTS_DIR", HomeFolder() + "/Documents")
+                                     : m_environment.publicDocuments;
         result = ReplaceAll(result, "<My Documents>", docs);
     }
     result = Slashes(result);
@@ -206,7 +207,9 @@ void CKTRV42AppApp::LoadSettings() {
     auto text = [&](const char* key, const char* def, std::size_t max) {
         return GetProfileString(config, "CONFIG", key, def, max);
     };
-    auto number = [&](const char* key, int def) { return GetProfileInt(config, "CONFIG", key, def); };
+    auto number = [&](const char* key, int def) {
+        return GetProfileInt(config, "CONFIG", key, def);
+    };
 
     m_strGageName = text("GageName", "RV-42", 49);
     m_strAppTitle = text("AppTitle", "Varnix", 99);
@@ -288,6 +291,7 @@ void CKTRV42AppApp::LoadLanguageTable() {
 
     m_mapLanguageNames.clear();
     m_arrLanguageNames.clear();
+    m_arrLanguageCodes.clear();
     std::size_t start = 0;
     while (start <= m_strSupportedLanguages.size()) {
         std::size_t comma = m_strSupportedLanguages.find(',', start);
@@ -297,6 +301,7 @@ void CKTRV42AppApp::LoadLanguageTable() {
             const std::string name =
                 GetProfileString(language, "Language Definition", code, "UNKNOWN", 254);
             m_arrLanguageNames.push_back(name);
+            m_arrLanguageCodes.push_back(code);
             m_mapLanguageNames[code] = name;
         }
         start = comma + 1;
@@ -338,8 +343,13 @@ bool CKTRV42AppApp::WriteSetting(const std::string& section, const std::string& 
     if (value.find_first_of("\r\n") != std::string::npos) return false;
     const std::string path = SettingsIniPath();
     // The file is replaced through a temporary, which a read-only file would not stop; the
-    // user's read-only mark must hold, so it is checked first.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
+    // user's read-only mark must hold (for every user, as on the desktop), so it is checked
+    // first.
+    struct stat st{};
+    if (::stat(path.c_str(), &st) == 0) {
+        const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        if (readOnly || ::access(path.c_str(), W_OK) != 0) return false;
+    }
     return platform::WriteProfileString(path, section, key, value);
 }
 
@@ -380,8 +390,10 @@ std::string CKTRV42AppApp::LookupMessageText(const std::string& key, int stringR
 
 int CKTRV42AppApp::ShowMessage(const std::string& text, unsigned type) {
     m_lastMessage = text;
-    if (m_messageBox) return m_messageBox(text, m_strAppTitle, type);
-    return 1;  // IDOK
+    const std::string caption = m_strAppTitle.empty() ? std::string("Varnix") : m_strAppTitle;
+    if (m_messageBox) return m_messageBox(text, caption, type);
+    if (platform::ui::HasHost()) return platform::ui::GetHost().MessageBox(text, caption, type);
+    return platform::ui::IDOK;
 }
 
 bool CKTRV42AppApp::CheckIdValue(const std::string& id) {
@@ -393,7 +405,8 @@ bool CKTRV42AppApp::CheckIdValue(const std::string& id) {
 bool CKTRV42AppApp::CheckLabelValue(const std::string& value, const std::string& product) {
     if (shell::IsIdLabelProduct(product)) return CheckIdValue(value);
     if (shell::IsValidNumberOrLetterLabel(value)) return true;
-    LookupMessageText("IDS_MSG_FILECREATE_VALUE_1TO5000_ATOZZ", 148, platform::ui::MB_ICONEXCLAMATION);
+    LookupMessageText("IDS_MSG_FILECREATE_VALUE_1TO5000_ATOZZ", 148,
+                      platform::ui::MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -405,13 +418,15 @@ bool CKTRV42AppApp::CheckStepValue(const std::string& step) {
 
 bool CKTRV42AppApp::CheckLabelChars(const std::string& text) {
     if (shell::IsValidLabelChars(text)) return true;
-    LookupMessageText("IDS_MSG_DIM_LOCATION_LABELS_VALID_CHARS", 209, platform::ui::MB_ICONEXCLAMATION);
+    LookupMessageText("IDS_MSG_DIM_LOCATION_LABELS_VALID_CHARS", 209,
+                      platform::ui::MB_ICONEXCLAMATION);
     return false;
 }
 
 bool CKTRV42AppApp::CheckFieldChars(const std::string& text) {
     if (shell::IsValidFieldChars(text)) return true;
-    LookupMessageText("IDS_MSG_FILECREATE_VALUE_TALVO_FIELDS", 152, platform::ui::MB_ICONEXCLAMATION);
+    LookupMessageText("IDS_MSG_FILECREATE_VALUE_TALVO_FIELDS", 152,
+                      platform::ui::MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -431,6 +446,7 @@ bool CKTRV42AppApp::InitInstance() {
     m_startupLog.Close();
 
     m_nExitCode = 0;
-    if (!m_runHost || !m_runHost(*this)) m_nExitCode = 1;
+    const bool ran = m_runHost ? m_runHost(*this) : shell::RunHostDialog(*this);
+    if (!ran) m_nExitCode = 1;
     return false;
 }

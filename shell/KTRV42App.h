@@ -12,23 +12,24 @@
 
 #include "platform/ui/Constants.h"
 #include "shell/InputChecks.h"
+#include "shell/PageTable.h"
 #include "shell/TraceLog.h"
 #include "shell/UiTexts.h"
 
 // What start-up asks of the machine; tests replace it to reach other folders or a legacy OS.
 struct StartupEnvironment {
-    std::string currentFolder;     // empty: the process's current folder
-    std::string localAppData;      // empty: the XDG config folder
-    std::string publicDocuments;   // empty: the XDG documents folder
+    std::string currentFolder;    // empty: the process's current folder
+    std::string localAppData;     // empty: the XDG config folder
+    std::string publicDocuments;  // empty: the XDG documents folder
     bool osVersionKnown = true;
-    int osMajorVersion = 10;       // below 6 is the legacy branch
+    int osMajorVersion = 10;  // below 6 is the legacy branch
 };
 
 // The settings of one running program, loaded by InitInstance (or Load, without the host).
 class CKTRV42AppApp {
 public:
-    // Shows a message box and returns the button pressed (IDOK, IDYES, ...). Unset: the box is
-    // only recorded in m_lastMessage and IDOK returned.
+    // Shows a message box and returns the button pressed (IDOK, IDYES, ...). Unset: the box goes
+    // to the installed platform::ui::Host, or (no host) is only recorded in m_lastMessage.
     using MessageBoxFn =
         std::function<int(const std::string& text, const std::string& caption, unsigned type)>;
     // Runs the host dialog modally; returns false when no window could be shown.
@@ -102,17 +103,16 @@ public:
     static int CheckStartEndIds(const char* p, const char* s, const char* e) {
         return shell::CheckStartEndIds(p, s, e);
     }
-    static int CheckSecondDimensionIds(const char* p, const char* f, const char* u,
-                                       const char* s, const char* e) {
+    static int CheckSecondDimensionIds(const char* p, const char* f, const char* u, const char* s,
+                                       const char* e) {
         return shell::CheckSecondDimensionIds(p, f, u, s, e);
     }
-    static int CheckSecondDimensionIdsEx(const char* p, const char* f, const char* u,
-                                         const char* s, const char* e, int extra) {
+    static int CheckSecondDimensionIdsEx(const char* p, const char* f, const char* u, const char* s,
+                                         const char* e, int extra) {
         return shell::CheckSecondDimensionIdsEx(p, f, u, s, e, extra);
     }
-    static int CheckThirdDimensionIds(const char* p, const char* f, const char* u1,
-                                      const char* f2, const char* u2, const char* s,
-                                      const char* e) {
+    static int CheckThirdDimensionIds(const char* p, const char* f, const char* u1, const char* f2,
+                                      const char* u2, const char* s, const char* e) {
         return shell::CheckThirdDimensionIds(p, f, u1, f2, u2, s, e);
     }
     static std::uint64_t GetMicroseconds() { return shell::GetMicroseconds(); }
@@ -145,6 +145,7 @@ public:
     std::string m_strLanguage;    // Settings.ini [Language] Default
     std::string m_strSupportedLanguages;
     std::vector<std::string> m_arrLanguageNames;
+    std::vector<std::string> m_arrLanguageCodes;  // the codes of m_arrLanguageNames, same order
     int m_bUserVelocity = 0, m_bDataLogger = 0;
     std::string m_strHostDirPath;  // the PC data folder
     std::string m_strSettingsDir;
@@ -161,13 +162,13 @@ public:
     // ---- wiring ----
     StartupEnvironment m_environment;
     MessageBoxFn m_messageBox;
-    HostRunner m_runHost;
-    std::string m_lastMessage;  // the last text shown, for logs and tests
+    HostRunner m_runHost;                  // unset: the host dialog (shell::RunHostDialog)
+    shell::PageFactories m_pageFactories;  // the page classes the sheet can hold
+    std::string m_lastMessage;             // the last text shown, for logs and tests
 
 private:
     friend class CKTRV42AppDlg;
-    bool WriteSetting(const std::string& section, const std::string& key,
-                      const std::string& value);
+    bool WriteSetting(const std::string& section, const std::string& key, const std::string& value);
     std::string CurrentFolder() const;
 
     shell::TraceLog m_startupLog;  // open from the first start-up step to the host dialog

@@ -17,11 +17,24 @@ TEST(LabelToNumber, TurnsDigitsAndLettersIntoNumbers) {
         const char* text;
         int expected;
     } cases[] = {
-        {"", 0},      {"5", 5},     {"0005", 5},   {"12.7", 12},  {" 7", 7},  {".", 0},
-        {"A", 1},     {"Z", 26},    {"AA", 27},    {"AZ", 52},    {"ZZ", 702}, {"GR", 200},
-        {"AB1", 1},   {"ABC", 1},   {"a", 33},
+        {"", 0},
+        {"5", 5},
+        {"0005", 5},
+        {"12.7", 12},
+        {" 7", 7},
+        {".", 0},
+        {"A", 1},
+        {"Z", 26},
+        {"AA", 27},
+        {"AZ", 52},
+        {"ZZ", 702},
+        {"GR", 200},
+        {"AB1", 1},
+        {"ABC", 1},
+        {"a", 33},
         // Very long digit strings saturate instead of wrapping into small or negative numbers.
-        {"99999999999999999999", INT_MAX}, {"4294967297", INT_MAX},
+        {"99999999999999999999", INT_MAX},
+        {"4294967297", INT_MAX},
     };
     for (const Case& c : cases) EXPECT_EQ(shell::LabelToNumber(c.text), c.expected) << c.text;
 }
@@ -34,21 +47,21 @@ TEST(FileNameChecks, AcceptOnlyTheBaseAndTheEnding) {
     } cases[] = {
         {"TANK 1", 16, true, true, true},
         {"TANK_1", 16, false, false, false},
-        {"tank", 16, false, true, false},           // typed lower case: only NoCase folds it
-        {"TANK1.CSV", 4, false, false, false},      // base of five characters
-        {"TANK.CSV", 4, true, true, false},         // ".CSV" inside a .TXT name is base text
+        {"tank", 16, false, true, false},       // typed lower case: only NoCase folds it
+        {"TANK1.CSV", 4, false, false, false},  // base of five characters
+        {"TANK.CSV", 4, true, true, false},     // ".CSV" inside a .TXT name is base text
         {"tank (2)", 32, false, true, false},
-        {"A+B", 32, true, false, true},             // "+" is no CSV name character
+        {"A+B", 32, true, false, true},  // "+" is no CSV name character
         {"", 16, true, true, true},
         {"NOTES.TXT", 16, false, false, true},
-        {"A.CSV,B", 16, false, false, false},       // something after the ending
+        {"A.CSV,B", 16, false, false, false},  // something after the ending
         {"A.CSV/../X", 16, false, false, false},
         {"A.TXT/../X", 16, false, false, false},
         {"../X.CSV", 16, false, false, false},
         {"DIR/X.CSV", 16, false, false, false},
         {"DIR\\X.CSV", 16, false, false, false},
         {"A.CSV.CSV", 16, false, false, false},
-        {"a.csv", 16, false, true, false},          // upper-cased copy ends in .CSV
+        {"a.csv", 16, false, true, false},  // upper-cased copy ends in .CSV
         {"TANK", -1, false, false, false},
     };
     for (const Case& c : cases) {
@@ -72,7 +85,7 @@ TEST(IdentifierChecks, ReturnTheCodeOfTheFirstFailure) {
         {1, "PIPE", "A01", "999", 5},
         {1, prefix18.c_str(), "A01", "B99", 2},
         {1, nullptr, "", "B99", 1},
-        {1, nullptr, "A01", nullptr, 0},            // no end: only the start is checked
+        {1, nullptr, "A01", nullptr, 0},  // no end: only the start is checked
         {1, nullptr, "A01", "", 3},
         {1, nullptr, "12345678901234567890", "12345678901234567890", 0},  // exactly 20
         {1, nullptr, "123456789012345678901", nullptr, 2},
@@ -81,8 +94,8 @@ TEST(IdentifierChecks, ReturnTheCodeOfTheFirstFailure) {
         {2, "P", "AB", "", 8},
         {2, "P", "AB", "C", 9},
         {2, "P", "AB", "C1", 10},
-        {2, prefix18.c_str(), "AB", "CD", 7},       // 18 + 3 (first id) + 2
-        {4, "P", "AB", "CD", 7},                    // 1 + 3 + 2 + 15 extra
+        {2, prefix18.c_str(), "AB", "CD", 7},  // 18 + 3 (first id) + 2
+        {4, "P", "AB", "CD", 7},               // 1 + 3 + 2 + 15 extra
         {3, "P", "", "X", 11},
         {3, "P", "AB", "CD", 0},
         {3, "P", "AB", "", 13},
@@ -93,14 +106,18 @@ TEST(IdentifierChecks, ReturnTheCodeOfTheFirstFailure) {
     for (const Case& c : cases) {
         int code = -1;
         switch (c.dimension) {
-            case 1: code = shell::CheckStartEndIds(c.prefix, c.start, c.end); break;
-            case 2: code = shell::CheckSecondDimensionIds(c.prefix, "A01", "Z99", c.start, c.end); break;
+            case 1:
+                code = shell::CheckStartEndIds(c.prefix, c.start, c.end);
+                break;
+            case 2:
+                code = shell::CheckSecondDimensionIds(c.prefix, "A01", "Z99", c.start, c.end);
+                break;
             case 4:
                 code = shell::CheckSecondDimensionIdsEx(c.prefix, "A01", "Z99", c.start, c.end, 15);
                 break;
             case 3:
-                code = shell::CheckThirdDimensionIds(c.prefix, "A01", "Z99", "B", "Y", c.start,
-                                                     c.end);
+                code =
+                    shell::CheckThirdDimensionIds(c.prefix, "A01", "Z99", "B", "Y", c.start, c.end);
                 break;
         }
         EXPECT_EQ(code, c.expected) << c.dimension << " " << (c.prefix ? c.prefix : "-") << " "
@@ -117,7 +134,8 @@ TEST(CharacterClasses, FollowTheirFixedSets) {
         EXPECT_EQ(shell::IsLabelChar(c), digit || upper || c == '-' || c == '+') << b;
         EXPECT_EQ(shell::IsFieldChar(c), digit || upper || c == '-' || c == ' ') << b;
         EXPECT_EQ(shell::IsCsvNameChar(c),
-                  digit || upper || c == '-' || c == ' ' || c == '(' || c == ')') << b;
+                  digit || upper || c == '-' || c == ' ' || c == '(' || c == ')')
+            << b;
         EXPECT_EQ(shell::IsNameChar(c),
                   digit || upper || c == '-' || c == ' ' || c == '(' || c == ')' || c == '+')
             << b;
@@ -170,13 +188,19 @@ TEST_F(MessageChecks, LabelValueByProduct) {
         bool ok;
         const char* message;
     } cases[] = {
-        {"Magnetic Gage", "5000", true, ""},   {"Magnetic Gage", "5001", false, range},
-        {"Magnetic Gage", "0", false, range},  {"Magnetic Gage", "GR", true, ""},
-        {"Magnetic Gage", "ZZ", true, ""},     {"Magnetic Gage", "AAA", false, range},
-        {"Magnetic Gage", "", false, range},   {"Magnetic Gage", "1A", false, range},
+        {"Magnetic Gage", "5000", true, ""},
+        {"Magnetic Gage", "5001", false, range},
+        {"Magnetic Gage", "0", false, range},
+        {"Magnetic Gage", "GR", true, ""},
+        {"Magnetic Gage", "ZZ", true, ""},
+        {"Magnetic Gage", "AAA", false, range},
+        {"Magnetic Gage", "", false, range},
+        {"Magnetic Gage", "1A", false, range},
         {"Magnetic Gage", "99999999999", false, range},
-        {"talvo 9", "A-1", true, ""},          {"talvo 9", "a1", false, id},
-        {"TALVO 7", "", false, id},            {"TALVO FD", "A-1", false, range},
+        {"talvo 9", "A-1", true, ""},
+        {"talvo 9", "a1", false, id},
+        {"TALVO 7", "", false, id},
+        {"TALVO FD", "A-1", false, range},
     };
     for (const Case& c : cases) {
         Expect([&](const std::string& v) { return app.CheckLabelValue(v, c.product); }, c.value,
@@ -200,8 +224,7 @@ TEST_F(MessageChecks, StepsAndCharacterChecks) {
     Expect(label, "A 1", false, "Valid supported characters A-Z, 0-9, -, +", MB_ICONEXCLAMATION);
     auto manual = [&](const std::string& v) { return app.CheckManualIdChars(v); };
     Expect(manual, "+-09AZ", true, "", 0);
-    Expect(manual, "a", false, "Valid Id supported characters A-Z, 0-9, -, +",
-           MB_ICONEXCLAMATION);
+    Expect(manual, "a", false, "Valid Id supported characters A-Z, 0-9, -, +", MB_ICONEXCLAMATION);
     auto idv = [&](const std::string& v) { return app.CheckIdValue(v); };
     Expect(idv, "A-1", true, "", 0);
     Expect(idv, "A+1", false, "Valid ID supported characters A-Z, 0-9, - ", MB_ICONEXCLAMATION);

@@ -29,9 +29,9 @@ TEST_F(Language, SupportedListGivesNamesInOrder) {
         std::vector<std::string> names;
     } cases[] = {
         {"ENU,DEU", {"English", "Deutsch"}},
-        {"ENU,,DEU,", {"English", "Deutsch"}},      // empty pieces are skipped
+        {"ENU,,DEU,", {"English", "Deutsch"}},  // empty pieces are skipped
         {"ENU", {"English"}},
-        {"ENU,XYZ", {"English", "UNKNOWN"}},        // no definition
+        {"ENU,XYZ", {"English", "UNKNOWN"}},  // no definition
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -52,7 +52,9 @@ TEST_F(Language, SectionOfTheCurrentCodeReplacesTexts) {
         "IDD_DIALOG_TITLE_FILE_TRANSFER=Dateiübertragung\r\n"
         "IDOK=&Schliessen\r\n"
         "IDC_BTN_HOST_DIR=\r\n"
-        "IDD_DIALOG_TITLE_TERMINAL=" + longCaption + "\r\n"
+        "IDD_DIALOG_TITLE_TERMINAL=" +
+        longCaption +
+        "\r\n"
         "IDS_MSG_LANGCHANGE_EFFECT=\r\n"
         "IDS_ERR_USBOPEN=Kein Gerät %s\r\n"
         "IDS_MSG_FILECREATE_VALUE_STEP=Schritt 1-100\r\n"
@@ -60,13 +62,13 @@ TEST_F(Language, SectionOfTheCurrentCodeReplacesTexts) {
     Load(ini.c_str(), "[Language]\r\nDefault=DEU\r\n");
     EXPECT_EQ(app.m_strLanguage, "DEU");
     EXPECT_EQ(app.UiText(96), "Dateiübertragung");
-    EXPECT_EQ(app.UiText(97), "Host PC");                 // key missing: English default
-    EXPECT_EQ(app.UiText(152), "&Schliessen");            // one key, both texts
+    EXPECT_EQ(app.UiText(97), "Host PC");       // key missing: English default
+    EXPECT_EQ(app.UiText(152), "&Schliessen");  // one key, both texts
     EXPECT_EQ(app.UiText(154), "&Schliessen");
-    EXPECT_EQ(app.UiText(108), "");                       // empty caption stays empty
-    EXPECT_EQ(app.UiText(131), std::string(254, 'x'));    // captions keep 254 characters
+    EXPECT_EQ(app.UiText(108), "");                     // empty caption stays empty
+    EXPECT_EQ(app.UiText(131), std::string(254, 'x'));  // captions keep 254 characters
     EXPECT_EQ(app.UiText(274), "Schritt 1-100");
-    EXPECT_EQ(app.UiText(271), "Id cannot be blank");     // empty message text: string table
+    EXPECT_EQ(app.UiText(271), "Id cannot be blank");  // empty message text: string table
     EXPECT_EQ(app.UiText(243), "First Dimension Start Id Zero Length");
     EXPECT_EQ(app.UiText(999), "");
 
@@ -106,7 +108,8 @@ TEST_F(Language, MissingFileOrSectionGivesTheEnglishProgram) {
 TEST_F(Language, TheShippedLanguageFileHoldsEveryEnglishText) {
     const char* source = std::getenv("VARNIX_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const std::string shipped = shelltest::ReadFile(std::string(source) + "/resources/Language.ini");
+    const std::string shipped =
+        shelltest::ReadFile(std::string(source) + "/resources/Language.ini");
     ASSERT_FALSE(shipped.empty());
     WriteFile(work / "Language.ini", shipped);
     Load(nullptr);

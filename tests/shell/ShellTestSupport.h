@@ -2,6 +2,7 @@
 // the configuration files live in the current folder), with small file helpers.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,16 +12,13 @@
 #include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
 namespace shelltest {
 
 class WorkFolder {
 public:
     WorkFolder() {
         const char* base = std::getenv("VARNIX_BINARY_DIR");
-        std::string pattern =
-            std::string(base ? base : "/tmp") + "/shell-test-XXXXXX";
+        std::string pattern = std::string(base ? base : "/tmp") + "/shell-test-XXXXXX";
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
         path_ = pattern;
         old_ = std::filesystem::current_path();

@@ -38,11 +38,15 @@ TEST_F(Startup, DefaultRunWritesTheTraceLogAndCreatesTheFolders) {
     const std::string settings = work / "appdata/Varnix/Settings.ini";
     EXPECT_EQ(ReadFile(work / "varnix-trace.log"),
               "Launch first step\r\n"
-              "Before reading config file: " + (work / "AppConfig.ini") + "\r\n"
-              "Read from config file: ExcelInterface=0\r\n"
-              "Before OS Version check\r\n"
-              "After Version check - Settings file: " + settings + "\r\n"
-              "Before launching app dialog\r\n");
+              "Before reading config file: " +
+                  (work / "AppConfig.ini") +
+                  "\r\n"
+                  "Read from config file: ExcelInterface=0\r\n"
+                  "Before OS Version check\r\n"
+                  "After Version check - Settings file: " +
+                  settings +
+                  "\r\n"
+                  "Before launching app dialog\r\n");
     EXPECT_TRUE(IsFolder(work / "appdata/Varnix"));
     EXPECT_EQ(app.m_strSettingsDir, work / "appdata/Varnix");
     EXPECT_EQ(app.m_strHostDirPath, work / "public docs/Varnix/data");
@@ -84,19 +88,24 @@ TEST_F(Startup, ExitCodeIsOneWhenNoHostWindowCanBeShown) {
 }
 
 TEST_F(Startup, ReadsEveryKeyAndCutsLongValues) {
-    Config("[CONFIG]\r\n"
-           "GageName=" + std::string(60, 'G') + "\r\n"
-           "AppTitle=" + std::string(120, 'T') + "\r\n"
-           "LogoBitmapFileName=logo.bmp\r\n"
-           "GageModel3=M3\r\nTALVO 9=T9\r\nFD Excel Interface=FDX\r\n"
-           "ShowFileTransferTabOnly=1\r\nUserVelocity=1\r\nDataLogger=0\r\n"
-           "WaitAfterSendingFileReadCommand=11\r\nReadTimeout=12\r\n"
-           "WaitBetweenReadCommandRetry=13\r\nWaitAfterSendingFileWriteCommand=14\r\n"
-           "WaitMultipleFileTransfer=15\r\nWaitAfterReceiveOK=16\r\n"
-           "LoopCountWaitAfterReceiveOK=17\r\nPRAQFileConvert=1\r\nFileCreate=1\r\n"
-           "FileMerge=1\r\nTerminal=2\r\nPreferences=1\r\nExcelInterface=1\r\n"
-           "FileConverter=1\r\nWaitAfterMorvBootDownload=18\r\n"
-           "[LOG]\r\nDebug=1\r\n");
+    Config(
+        "[CONFIG]\r\n"
+        "GageName=" +
+        std::string(60, 'G') +
+        "\r\n"
+        "AppTitle=" +
+        std::string(120, 'T') +
+        "\r\n"
+        "LogoBitmapFileName=logo.bmp\r\n"
+        "GageModel3=M3\r\nTALVO 9=T9\r\nFD Excel Interface=FDX\r\n"
+        "ShowFileTransferTabOnly=1\r\nUserVelocity=1\r\nDataLogger=0\r\n"
+        "WaitAfterSendingFileReadCommand=11\r\nReadTimeout=12\r\n"
+        "WaitBetweenReadCommandRetry=13\r\nWaitAfterSendingFileWriteCommand=14\r\n"
+        "WaitMultipleFileTransfer=15\r\nWaitAfterReceiveOK=16\r\n"
+        "LoopCountWaitAfterReceiveOK=17\r\nPRAQFileConvert=1\r\nFileCreate=1\r\n"
+        "FileMerge=1\r\nTerminal=2\r\nPreferences=1\r\nExcelInterface=1\r\n"
+        "FileConverter=1\r\nWaitAfterMorvBootDownload=18\r\n"
+        "[LOG]\r\nDebug=1\r\n");
     app.LoadSettings();
     EXPECT_EQ(app.m_strGageName, std::string(49, 'G'));
     EXPECT_EQ(app.m_strAppTitle, std::string(99, 'T'));
@@ -107,14 +116,23 @@ TEST_F(Startup, ReadsEveryKeyAndCutsLongValues) {
     EXPECT_EQ(app.m_strFDExcel, "FDX");
     EXPECT_EQ(app.m_nDebug, 1);
     const int expected[] = {1, 1, 0, 11, 12, 13, 14, 15, 16, 17, 1, 1, 1, 2, 1, 1, 1, 18};
-    const int actual[] = {app.m_bShowFileTransferTabOnly, app.m_bUserVelocity,
-                          app.m_bDataLogger, app.m_nWaitAfterSendingFileReadCommand,
-                          app.m_nReadTimeout, app.m_nWaitBetweenReadCommandRetry,
+    const int actual[] = {app.m_bShowFileTransferTabOnly,
+                          app.m_bUserVelocity,
+                          app.m_bDataLogger,
+                          app.m_nWaitAfterSendingFileReadCommand,
+                          app.m_nReadTimeout,
+                          app.m_nWaitBetweenReadCommandRetry,
                           app.m_nWaitAfterSendingFileWriteCommand,
-                          app.m_nWaitMultipleFileTransfer, app.m_nWaitAfterReceiveOK,
-                          app.m_nLoopCountWaitAfterReceiveOK, app.m_bPraqFileConvert,
-                          app.m_bFileCreate, app.m_bFileMerge, app.m_bTerminal,
-                          app.m_bPreferences, app.m_bExcelInterface, app.m_bFileConverter,
+                          app.m_nWaitMultipleFileTransfer,
+                          app.m_nWaitAfterReceiveOK,
+                          app.m_nLoopCountWaitAfterReceiveOK,
+                          app.m_bPraqFileConvert,
+                          app.m_bFileCreate,
+                          app.m_bFileMerge,
+                          app.m_bTerminal,
+                          app.m_bPreferences,
+                          app.m_bExcelInterface,
+                          app.m_bFileConverter,
                           app.m_nWaitAfterMorvBootDownload};
     for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(actual[i], expected[i]) << i;
 }
@@ -131,8 +149,8 @@ TEST_F(Startup, HostDirPathIsCompletedUnderTheDocumentsFolder) {
         {"", defaultData},
         {"<My Documents>\\Varnix\\data", defaultData},
         {existing, existing},
-        {work / "new/a/b", work / "new/a/b"},   // missing nested folder: created
-        {"D:\\Data\\Gauge", "D:/Data/Gauge"},   // Windows separators become "/"
+        {work / "new/a/b", work / "new/a/b"},  // missing nested folder: created
+        {"D:\\Data\\Gauge", "D:/Data/Gauge"},  // Windows separators become "/"
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(work / "appdata");
@@ -164,8 +182,9 @@ TEST_F(Startup, LegacySystemKeepsSettingsInTheWorkingFolder) {
     app.m_environment.osMajorVersion = 5;
     Config("[CONFIG]\r\nDefaultSettingsDirPath=" + (work / "never") +
            "\r\nDefaultHostDirPath=" + (work / "never2") + "\r\n");
-    WriteFile(work / "Settings.ini", "[CONFIG]\r\nMediaType=SD\r\nDownloadDirPath=C:\\fw\r\n"
-                                     "[Language]\r\nDefault=DEU\r\n");
+    WriteFile(work / "Settings.ini",
+              "[CONFIG]\r\nMediaType=SD\r\nDownloadDirPath=C:\\fw\r\n"
+              "[Language]\r\nDefault=DEU\r\n");
     app.LoadSettings();
     EXPECT_EQ(app.m_bLegacyOs, 1);
     EXPECT_EQ(app.SettingsIniPath(), work / "Settings.ini");
@@ -211,12 +230,10 @@ TEST_F(Startup, WritersKeepOtherBytesAndReportFailures) {
     EXPECT_EQ(ReadFile(settings), good);
     EXPECT_EQ(app.m_strMediaType, "USB");
 
-    ::chmod(settings.c_str(), 0444);
-    if (::access(settings.c_str(), W_OK) != 0) {  // root may write anyway
-        EXPECT_FALSE(app.WriteHostDirPath("/elsewhere"));
-        EXPECT_NE(app.m_strHostDirPath, "/elsewhere");
-        EXPECT_EQ(ReadFile(settings), good);
-    }
+    ::chmod(settings.c_str(), 0444);  // read-only, for root too
+    EXPECT_FALSE(app.WriteHostDirPath("/elsewhere"));
+    EXPECT_NE(app.m_strHostDirPath, "/elsewhere");
+    EXPECT_EQ(ReadFile(settings), good);
 }
 
 }  // namespace
