@@ -206,3 +206,77 @@ TEST(DataFileReader, DesignatorNotesNeedTheirExactTitle) {
     f = Parse(head + "Notes Designator,NOTE,\nA,ONE,\nB,TWO,\n");
     EXPECT_TRUE(f.m_arrDesignatorNotes.empty());
 }
+
+TEST(DataFileReader, AnnouncedCounts) {
+    struct Case {
+        const char* header;
+        int readings, setups, notes;
+    } cases[] = {
+        {"Filename,# ID,# Setup,# Notes,\nX,2,3,4,\n", 2, 3, 4},
+        {"Filename,# id,# SETUP,# notes,\nX,2,3,4,\n", 2, 3, 4},
+        {"Filename,Count,\nX,2,\n", 0, 0, 0},           // no "# ID": the file name's value, 0
+        {"Filename,# ID,# Notes,\nX,0,1,\n", 0, 0, 1},  // a created layout: no readings
+        {"Filename,# ID,# Setup,\nX,5,\n", 5, 0, 0},    // a missing value counts 0
+        {"Filename,# ID,\nX,nan,\n", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        DataFile f = Parse(c.header);
+        EXPECT_EQ(f.m_nAnnouncedReadings, c.readings);
+        EXPECT_EQ(f.m_nAnnouncedSetups, c.setups);
+        EXPECT_EQ(f.m_nAnnouncedNotes, c.notes);
+    }
+}
+
+// Blocks that run into the next table title keep the readings after them.
+TEST(DataFileReader, BlocksEndingOnTheNextTitleLoseNoReadings) {
+    // A flaw-detector PEAK MAX DATA part without DAC lines, followed by the next title.
+    DataFile flaw = Parse(
+        "UFH: 1,Product: 83-541,\nFilename,# ID,\nX,2,\nID,SETUP,A SCAN,\n1,1,ON,\n"
+        ",MAX DATA[1],\n5,\n,MIN DATA[1],\n6,\n,PEAK MAX DATA[1],\n7,\nK=V,\n"
+        "ID,SETUP,A SCAN,\n2,1,OFF,\n");
+    EXPECT_EQ(flaw.m_nReadingCount, 2);
+    EXPECT_EQ(dataview::ListAt(flaw.m_arrPeakMaxData, 0), (dataview::Fields{"7"}));
+    EXPECT_TRUE(dataview::ListAt(flaw.m_arrAScanSettings, 0).empty());
+
+    // A B-scan record written without its closing empty line, and one without points.
+    DataFile record = Parse(
+        "UFH: 1,Product: 83-536,\nFilename,# ID,\nX,3,\nID,B SCAN,\n1,ON,\n"
+        ",BSCAN INDEX,THICKNESS,\n0,0.5,\n1,0.6,\nID,B SCAN,\n2,ON,\n\nID,B SCAN,\n3,OFF,\n");
+    EXPECT_EQ(record.m_nReadingCount, 3);
+    EXPECT_EQ(record.m_anRecordLastPoint[0], 1);
+    EXPECT_EQ(record.m_anRecordLastPoint[1], -1);
+    EXPECT_EQ(record.m_arrBScanRecordIds, (dataview::Fields{"1", "2"}));
+}
+
+// A waveform after a B-scan row without one is still read as a waveform.
+TEST(DataFileReader, WaveformAfterASegmentRowWithoutOne) {
+    DataFile f = Parse(
+        "Filename,# ID,\nX,3,\nID,B SCAN,A SCAN,\n1,START,OFF,\n2,STOP,OFF,\n3,-,ON,\n"
+        ",MAX DATA[2],\n1,2,\n,MIN DATA[2],\n3,4,\nK=V,\n\nSETUP #,V,\n");
+    EXPECT_EQ(dataview::ListAt(f.m_arrMaxData, 2), (dataview::Fields{"1", "2"}));
+    EXPECT_EQ(f.m_arrSetupNames, (dataview::Fields{"SETUP #", "V"}));
+}
+
+TEST(DataFileText, NumbersAndDisplay) {
+    struct Number {
+        const char* text;
+        int value;
+    } numbers[] = {{"12", 12},
+                   {"  -7x", -7},
+                   {"+3", 3},
+                   {"nan", 0},
+                   {"inf", 0},
+                   {"0x1F", 0},
+                   {"", 0},
+                   {"-", 0},
+                   {"1.9", 1},
+                   {"99999999999", 2147483647},
+                   {"-99999999999", -2147483647 - 1}};
+    for (const Number& n : numbers) EXPECT_EQ(dataview::ToInt(n.text), n.value) << n.text;
+
+    EXPECT_EQ(dataview::ToUpper("a\xe9z"), "A\xe9Z");
+    EXPECT_EQ(dataview::DisplayText("caf\xc3\xa9"), "caf\xc3\xa9");  // valid UTF-8 stays
+    EXPECT_EQ(dataview::DisplayText("caf\xe9"), "caf\xc3\xa9");      // Latin-1 is converted
+    EXPECT_EQ(dataview::DisplayText("\xc3"), "\xc3\x83");            // a cut sequence too
+}
