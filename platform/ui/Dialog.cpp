@@ -301,6 +301,7 @@ void Dialog::SetFocus(Control* control) {
     Control* old = focus_;
     focus_ = control;
     NotifyView(WindowChange::Focus, control);
+    if (control) FocusMoved(control);
     if (old) old->OnKillFocus();
     if (control && focus_ == control) control->OnSetFocus();
 }

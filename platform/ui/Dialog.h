@@ -206,6 +206,9 @@ public:
 
 protected:
     Host& host() const;
+    // The focus moved to a control of this window (not nullptr); a page and its sheet take
+    // the focus from each other here.
+    virtual void FocusMoved(Control* control) { (void)control; }
 
     DialogTemplate tmpl_;
     bool hasTemplate_ = false;

@@ -24,7 +24,15 @@ void PropertyPage::OnDefaultKey(int id) {
     sheet_->OnDefaultKey(id == IDCANCEL ? IDCANCEL : sheet_->GetDefaultButtonId());
 }
 
+void PropertyPage::FocusMoved(Control*) {
+    if (sheet_) sheet_->SetFocus(static_cast<Control*>(nullptr));
+}
+
 // ---------------------------------------------------------------- sheet
+
+void PropertySheet::FocusMoved(Control*) {
+    if (PropertyPage* page = GetPage(active_)) page->SetFocus(static_cast<Control*>(nullptr));
+}
 
 PropertySheet::PropertySheet(const std::string& caption, Dialog* parent, int selectPage)
     : Dialog(DialogTemplate{}, parent), startPage_(selectPage) {
@@ -147,7 +155,8 @@ bool PropertySheet::OnInitDialog() {
                 if (i != start) ActivateBuilt(i);
         }
     }
-    return true;
+    // The focus starts in the page, not on the sheet's buttons.
+    return active_ < 0;
 }
 
 bool PropertySheet::OnCommand(int id) {

@@ -52,6 +52,9 @@ public:
     // Sheet side.
     void SetSheet(PropertySheet* sheet) { sheet_ = sheet; }
 
+protected:
+    void FocusMoved(Control* control) override;
+
 private:
     std::string title_;
     PropertySheet* sheet_ = nullptr;
@@ -100,6 +103,9 @@ public:
 
     bool BuildWindow(BaseUnits units) override;
     void TeardownWindow() override;
+
+protected:
+    void FocusMoved(Control* control) override;
 
 private:
     bool ActivateBuilt(int index);
