@@ -12,6 +12,8 @@
 
 #include "ReadingsFileGenerator.h"
 #include "dataview/DataFileReader.h"
+#include "dataview/DataViewDlg.h"
+#include "platform/ui/HeadlessHost.h"
 
 namespace {
 
@@ -56,6 +58,27 @@ void BM_OpenToFilledTable(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = PeakMemoryMiB();
 }
 BENCHMARK(BM_OpenToFilledTable)->Unit(benchmark::kMillisecond);
+
+// The whole dialog on the headless host: read, table columns, virtual rows, first reading
+// shown; then closed.
+void BM_OpenDataViewDialog(benchmark::State& state) {
+    const std::string& path = BenchFile();
+    platform::ui::HeadlessHost host;
+    platform::ui::ScopedHost useHost(host);
+    int rows = 0;
+    for (auto _ : state) {
+        CDataViewDlg* dialog = OpenDataView("BENCH.CSV", path);
+        if (!dialog) {
+            state.SkipWithError("the dialog did not open");
+            return;
+        }
+        rows = dialog->ReadingList()->GetItemCount();
+        dialog->UserClose();
+    }
+    state.counters["table_rows"] = rows;
+    state.counters["peak_rss_MiB"] = PeakMemoryMiB();
+}
+BENCHMARK(BM_OpenDataViewDialog)->Unit(benchmark::kMillisecond);
 
 // Python's csv module over the same file, timed inside Python (start-up not counted).
 void BM_PythonCsvModule(benchmark::State& state) {
