@@ -27,8 +27,7 @@ struct UsbIdSet {
 // A gauge in normal mode: every exchange but the upgrade searches with these.
 inline constexpr UsbIdSet NormalModeIds{0xFFFF, 0x237A, 0x7B15, 0x9010, 0x1000, 0x2000, 0x1001};
 // A gauge in loader mode: the software upgrade searches with these.
-inline constexpr UsbIdSet BootloaderModeIds{0x0451, 0x237A, 0x9001, 0x9010,
-                                            0x1000, 0x2000, 0x1001};
+inline constexpr UsbIdSet BootloaderModeIds{0x0451, 0x237A, 0x9001, 0x9010, 0x1000, 0x2000, 0x1001};
 
 inline constexpr int kCommandEndpoint = 0x02;
 inline constexpr int kAnswerEndpoint = 0x82;
@@ -128,9 +127,9 @@ enum class CollectMode {
 };
 
 // Reads packets until a read fails. `onPacket` runs after each packet (progress).
-CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode,
-                                      std::size_t limit = kCollectLimit,
-                                      const std::function<void(const CollectedAnswer&)>& onPacket = {});
+CollectedAnswer CollectUntilReadFails(
+    CGageUsb& usb, CollectMode mode, std::size_t limit = kCollectLimit,
+    const std::function<void(const CollectedAnswer&)>& onPacket = {});
 
 // Next piece of a file to send: at most 63 bytes, ending after a line feed when one comes
 // first; empty at the end of the file. `pos` moves past it.

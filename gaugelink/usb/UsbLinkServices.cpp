@@ -55,9 +55,12 @@ std::string DefaultUsbStringResource(int id) {
             return "Error in initializing USB device.\n\nMake sure that %1 is ON and is "
                    "connnected to USB port of your PC. Unplug and replug USB cable if failure "
                    "continues.";
-        case 129: return "Error in setting configuration to USB device";
-        case 130: return "Error in getting interface to USB device";
-        default: return "";
+        case 129:
+            return "Error in setting configuration to USB device";
+        case 130:
+            return "Error in getting interface to USB device";
+        default:
+            return "";
     }
 }
 
@@ -75,8 +78,8 @@ std::string UsbOpenFailureMessage(UsbLinkServices& services) {
     const std::string message = services.MessageText("IDS_ERR_USBOPEN");
     if (message.empty()) return FillFirstPlaceholder(services.StringResource(102), name);
     // The tip comes from Language.ini: its directives are filled by the safe formatter only.
-    const std::string tip = platform::FormatMessage(services.MessageText("IDS_ERR_USBOPEN_TIP"),
-                                                    {name});
+    const std::string tip =
+        platform::FormatMessage(services.MessageText("IDS_ERR_USBOPEN_TIP"), {name});
     return message + "\n\n" + tip;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,12 @@ struct Emulator::Impl {
     int nextDevnum = 2;
 
     std::map<std::uintptr_t, Handle> handles;
+    // Every handle this emulator gave out. Calls on a handle of an earlier emulator (a test
+    // that left one open) fail without a log line, so they do not show in this test's log.
+    std::set<std::uintptr_t> issued;
+    bool Issued(usb_dev_handle* h) const {
+        return issued.count(reinterpret_cast<std::uintptr_t>(h)) != 0;
+    }
 
     std::vector<WireEvent> events;
     std::FILE* logFile = nullptr;

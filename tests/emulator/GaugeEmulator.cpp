@@ -91,11 +91,21 @@ std::string EscapeBytes(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c >= 0x20 && c < 0x7F) {
                     out += static_cast<char>(c);
@@ -176,8 +186,10 @@ void Emulator::Impl::Rebuild() {
         std::snprintf(bus->dirname, sizeof bus->dirname, "%03d", number);
         bus->location = static_cast<std::uint32_t>(number);
         bus->prev = prevBus;
-        if (prevBus) prevBus->next = bus.get();
-        else busList = bus.get();
+        if (prevBus)
+            prevBus->next = bus.get();
+        else
+            busList = bus.get();
         struct usb_device* prevDev = nullptr;
         for (Gauge* g : list) {
             auto dev = std::make_unique<struct usb_device>();
@@ -200,8 +212,10 @@ void Emulator::Impl::Rebuild() {
             dev->descriptor.idProduct = g->Product();
             dev->descriptor.bNumConfigurations = 1;
             dev->prev = prevDev;
-            if (prevDev) prevDev->next = dev.get();
-            else bus->devices = dev.get();
+            if (prevDev)
+                prevDev->next = dev.get();
+            else
+                bus->devices = dev.get();
             prevDev = dev.get();
             devices[dev.get()] = DeviceRef{g, g->Internal().generation};
             deviceStore.push_back(std::move(dev));
@@ -262,14 +276,17 @@ void Emulator::Impl::QueueText(Gauge& g, const std::string& text) {
         i = end;
     }
     switch (s.endStyle) {
-        case EndPacketStyle::Separate: packets.push_back(s.endPacket); break;
+        case EndPacketStyle::Separate:
+            packets.push_back(s.endPacket);
+            break;
         case EndPacketStyle::Embedded:
             if (!packets.empty() && packets.back().size() + s.endPacket.size() <= kPacket)
                 packets.back() += s.endPacket;
             else
                 packets.push_back(s.endPacket);
             break;
-        case EndPacketStyle::Absent: break;
+        case EndPacketStyle::Absent:
+            break;
     }
     for (const auto& p : packets) Queue(g, p);
 }
@@ -333,9 +350,9 @@ void Emulator::Impl::HandleBlock(Gauge& g, const std::string& bytes) {
         return;
     }
     const std::string data = bytes.substr(0, bytes.size() - 2);
-    const std::uint16_t sent = static_cast<std::uint16_t>(
-        (static_cast<unsigned char>(bytes[bytes.size() - 2]) << 8) |
-        static_cast<unsigned char>(bytes[bytes.size() - 1]));
+    const std::uint16_t sent =
+        static_cast<std::uint16_t>((static_cast<unsigned char>(bytes[bytes.size() - 2]) << 8) |
+                                   static_cast<unsigned char>(bytes[bytes.size() - 1]));
     const int number = ++s.blockWrites;
     const bool good = sent == SumOfBytes(data);
     if (!good || number == s.wrongChecksumAt) {
@@ -395,8 +412,10 @@ void Emulator::Impl::HandleCommand(Gauge& g, const std::string& command) {
             for (const auto& f : it->second) {
                 if (BaseOf(f.name) != base) continue;
                 if (s.silent) return;
-                if (IsRawName(f.name)) QueueRaw(g, f.bytes);
-                else QueueText(g, f.bytes);
+                if (IsRawName(f.name))
+                    QueueRaw(g, f.bytes);
+                else
+                    QueueText(g, f.bytes);
                 return;
             }
         }
@@ -715,6 +734,7 @@ Emulator::Emulator() : impl_(std::make_unique<Impl>()) {
 
 Emulator::~Emulator() {
     g_active.store(nullptr);
+    usb_busses = nullptr;  // the records it points at go with this emulator
     std::lock_guard<std::mutex> lock(impl_->mu);
     if (impl_->logFile) std::fclose(impl_->logFile);
     impl_->logFile = nullptr;

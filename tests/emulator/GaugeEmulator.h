@@ -93,9 +93,9 @@ public:
     std::string LoaderImage() const;
     // The image reassembled from the blocks of block mode (checked blocks only).
     std::string FirmwareImage() const;
-    int BlocksReceived() const;     // blocks accepted, the empty closing block included
-    int ChecksumErrors() const;     // blocks answered "ERROR checksum" for a wrong checksum
-    bool Terminated() const;        // "term" was received after "init"
+    int BlocksReceived() const;  // blocks accepted, the empty closing block included
+    int ChecksumErrors() const;  // blocks answered "ERROR checksum" for a wrong checksum
+    bool Terminated() const;     // "term" was received after "init"
 
     // --- Tool pages -----------------------------------------------------------------------
     void SetThickness(const std::string& reading);  // "get thk" answer (default "0.2500 IN")

@@ -41,9 +41,9 @@ void WriteOutputs() {
         loader += g->LoaderImage();
         firmware += g->FirmwareImage();
         for (const auto& s : g->WriteSessions())
-            WriteBytes(std::string(dir) + "/write-" + std::to_string(++session) + "-" +
-                           SafeName(s.path),
-                       s.Bytes());
+            WriteBytes(
+                std::string(dir) + "/write-" + std::to_string(++session) + "-" + SafeName(s.path),
+                s.Bytes());
     }
     WriteBytes(std::string(dir) + "/loader.bin", loader);
     WriteBytes(std::string(dir) + "/firmware.bin", firmware);

@@ -49,11 +49,21 @@ std::string Tokenize(const std::string& line, std::vector<Token>& out) {
             if (i >= line.size()) return "unfinished escape";
             const char e = line[i++];
             switch (e) {
-                case 'n': text += '\n'; break;
-                case 'r': text += '\r'; break;
-                case 't': text += '\t'; break;
-                case '\\': text += '\\'; break;
-                case '"': text += '"'; break;
+                case 'n':
+                    text += '\n';
+                    break;
+                case 'r':
+                    text += '\r';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
+                case '\\':
+                    text += '\\';
+                    break;
+                case '"':
+                    text += '"';
+                    break;
                 case 'x': {
                     if (i + 2 > line.size()) return "short \\x escape";
                     const std::string hex = line.substr(i, 2);
@@ -64,7 +74,8 @@ std::string Tokenize(const std::string& line, std::vector<Token>& out) {
                     i += 2;
                     break;
                 }
-                default: return std::string("unknown escape \\") + e;
+                default:
+                    return std::string("unknown escape \\") + e;
             }
         }
         if (!closed) return "unterminated text";
@@ -171,10 +182,14 @@ std::string Emulator::LoadScenario(const std::string& text) {
         } else if (verb == "unknown-answer" && texts(1)) {
             g.SetUnknownCommandAnswer(t[1].text);
         } else if (verb == "end-packet" && n == 2 && !t[1].quoted) {
-            if (t[1].text == "separate") g.SetEndPacketStyle(EndPacketStyle::Separate);
-            else if (t[1].text == "embedded") g.SetEndPacketStyle(EndPacketStyle::Embedded);
-            else if (t[1].text == "absent") g.SetEndPacketStyle(EndPacketStyle::Absent);
-            else return fail("end-packet separate|embedded|absent");
+            if (t[1].text == "separate")
+                g.SetEndPacketStyle(EndPacketStyle::Separate);
+            else if (t[1].text == "embedded")
+                g.SetEndPacketStyle(EndPacketStyle::Embedded);
+            else if (t[1].text == "absent")
+                g.SetEndPacketStyle(EndPacketStyle::Absent);
+            else
+                return fail("end-packet separate|embedded|absent");
         } else if (verb == "latency" && n == 2 && ParseInt(t[1], a)) {
             g.SetAnswerLatencyMs(a);
         } else if (verb == "silent" && n == 1) {
@@ -189,8 +204,8 @@ std::string Emulator::LoadScenario(const std::string& text) {
             g.StallWrites(static_cast<int>(a));
         } else if (verb == "force-write" && n == 3 && ParseInt(t[1], a) && ParseInt(t[2], b)) {
             g.ForceWriteResult(static_cast<int>(a), static_cast<int>(b));
-        } else if (verb == "disconnect-at-transfer" && (n == 2 || (n == 3 && t[2].text == "replug")) &&
-                   ParseInt(t[1], a)) {
+        } else if (verb == "disconnect-at-transfer" &&
+                   (n == 2 || (n == 3 && t[2].text == "replug")) && ParseInt(t[1], a)) {
             g.DisconnectAtTransfer(static_cast<int>(a), n == 3);
         } else if (verb == "pending-at-connect" && n >= 2 && texts(n - 1)) {
             std::vector<std::string> packets;

@@ -46,7 +46,7 @@ int WithHandle(usb_dev_handle* dev, const char* call, const std::string& args, F
     std::lock_guard<std::mutex> lock(impl.mu);
     Handle* h = impl.FindHandle(dev);
     if (!h) {
-        impl.Log(call, args, -ENODEV);
+        if (impl.Issued(dev)) impl.Log(call, args, -ENODEV);
         return -ENODEV;
     }
     if (h->dead) {
@@ -94,7 +94,9 @@ int usb_find_busses(void) {
 
 int usb_find_devices(void) { return Rebuild(true); }
 
-struct usb_bus* usb_get_busses(void) { return usb_busses; }
+struct usb_bus* usb_get_busses(void) {
+    return usb_busses;
+}
 
 usb_dev_handle* usb_open(struct usb_device* dev) {
     Emulator* emu = gaugeemu::ServingEmulator();
@@ -121,6 +123,7 @@ usb_dev_handle* usb_open(struct usb_device* dev) {
     }
     const std::uintptr_t id = g_nextHandle++;
     impl.handles[id] = Handle{g, s.generation, false, false, 0};
+    impl.issued.insert(id);
     for (const auto& p : s.pendingAtConnect) impl.Queue(*g, p, -s.latencyUs);
     impl.Log("usb_open", args, 0);
     return reinterpret_cast<usb_dev_handle*>(id);
@@ -133,7 +136,7 @@ int usb_close(usb_dev_handle* dev) {
     std::lock_guard<std::mutex> lock(impl.mu);
     auto it = impl.handles.find(reinterpret_cast<std::uintptr_t>(dev));
     if (it == impl.handles.end()) {
-        impl.Log("usb_close", "", -EBADF);
+        if (impl.Issued(dev)) impl.Log("usb_close", "", -EBADF);
         return -EBADF;
     }
     Gauge& g = *it->second.gauge;
@@ -173,21 +176,21 @@ int usb_set_configuration(usb_dev_handle* dev, int configuration) {
 }
 
 int usb_claim_interface(usb_dev_handle* dev, int interface) {
-    return WithHandle(dev, "usb_claim_interface", std::to_string(interface),
-                      [&](Emulator::Impl& impl, Handle& h) {
-                          Gauge::State& s = h.gauge->Internal();
-                          if (s.failClaim > 0) {
-                              --s.failClaim;
-                              return -EBUSY;
-                          }
-                          if (interface != 0) return -EINVAL;
-                          for (auto& [id, other] : impl.handles)
-                              if (&other != &h && other.gauge == h.gauge && other.claimed &&
-                                  !other.dead)
-                                  return -EBUSY;
-                          h.claimed = true;
-                          return 0;
-                      });
+    return WithHandle(
+        dev, "usb_claim_interface", std::to_string(interface),
+        [&](Emulator::Impl& impl, Handle& h) {
+            Gauge::State& s = h.gauge->Internal();
+            if (s.failClaim > 0) {
+                --s.failClaim;
+                return -EBUSY;
+            }
+            if (interface != 0) return -EINVAL;
+            for (auto& [id, other] : impl.handles)
+                if (&other != &h && other.gauge == h.gauge && other.claimed && !other.dead)
+                    return -EBUSY;
+            h.claimed = true;
+            return 0;
+        });
 }
 
 int usb_release_interface(usb_dev_handle* dev, int interface) {
@@ -246,6 +249,7 @@ int usb_bulk_write(usb_dev_handle* dev, int ep, const char* bytes, int size, int
         return result;
     };
     Handle* h = impl.FindHandle(dev);
+    if (!h && !impl.Issued(dev)) return -ENODEV;
     if (!h || h->dead) return done(-ENODEV, data);
     Gauge& g = *h->gauge;
     Gauge::State& s = g.Internal();
@@ -287,6 +291,7 @@ int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size, int timeou
         return result;
     };
     Handle* h = impl.FindHandle(dev);
+    if (!h && !impl.Issued(dev)) return -ENODEV;
     if (!h || h->dead) return done(-ENODEV, "");
     Gauge* g = h->gauge;
     if (!g->Internal().plugged) return done(-ENODEV, "");
@@ -344,8 +349,8 @@ int usb_interrupt_read(usb_dev_handle* dev, int ep, char* bytes, int size, int t
     return usb_bulk_read(dev, ep, bytes, size, timeout);
 }
 
-int usb_control_msg(usb_dev_handle* dev, int requesttype, int request, int value, int index,
-                    char*, int, int) {
+int usb_control_msg(usb_dev_handle* dev, int requesttype, int request, int value, int index, char*,
+                    int, int) {
     char args[64];
     std::snprintf(args, sizeof args, "type=0x%02x req=0x%02x value=%d index=%d", requesttype,
                   request, value, index);

@@ -10,7 +10,9 @@ namespace {
 
 using gaugelink::NormalModeIds;
 
-struct usb_device* FindNormal(CGageUsb& usb) { return gaugelink::FindGauge(usb, NormalModeIds); }
+struct usb_device* FindNormal(CGageUsb& usb) {
+    return gaugelink::FindGauge(usb, NormalModeIds);
+}
 
 TEST_F(UsbTest, ListingBehindADecoyReadsLinesEndPacketThenTimesOut) {
     emu.AddDevice(0x1234, 0x5678);
@@ -90,8 +92,7 @@ TEST_F(UsbTest, ReadTimeoutSettingReachesTheRead) {
         EXPECT_EQ(usb.Read(0x82, packet, 64), -1);
         EXPECT_EQ(clock.NowMicroseconds() - before, c.expectedMs * 1000);
         const auto events = emu.Events();
-        EXPECT_EQ(events.back().args,
-                  "ep=0x82 len=64 timeout=" + std::to_string(c.expectedMs));
+        EXPECT_EQ(events.back().args, "ep=0x82 len=64 timeout=" + std::to_string(c.expectedMs));
         usb.Close();
     }
 }

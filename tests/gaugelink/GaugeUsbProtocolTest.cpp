@@ -34,7 +34,9 @@ TEST(GaugeAnswerRules, EndPacketErrorAnswerAndFirstWord) {
         {"Invalid name", false, true, "Invalid", 0},
         {"Invali", false, false, "", 0},
         {"error x", false, false, "error", 0},
-        {"\xFF" "ABC", false, false, "", 0},
+        {"\xFF"
+         "ABC",
+         false, false, "", 0},
     };
     for (const Case& c : cases) {
         const std::string text = PacketText(c.packet.data(), static_cast<int>(c.packet.size()));
@@ -61,9 +63,9 @@ TEST(GaugeIdentities, NewModelAndDataEndpoint) {
         bool newModel;
         int dataEndpoint;
     };
-    for (const Case& c : {Case{0x7B15, false, 0x06}, Case{0x9001, false, 0x06},
-                          Case{0x9010, true, 0x01}, Case{0x1000, true, 0x01},
-                          Case{0x1001, true, 0x01}, Case{0x2000, true, 0x01}}) {
+    for (const Case& c :
+         {Case{0x7B15, false, 0x06}, Case{0x9001, false, 0x06}, Case{0x9010, true, 0x01},
+          Case{0x1000, true, 0x01}, Case{0x1001, true, 0x01}, Case{0x2000, true, 0x01}}) {
         SCOPED_TRACE(c.product);
         EXPECT_EQ(NewModelGauge(c.product), c.newModel);
         EXPECT_EQ(LoaderDataEndpoint(c.product), c.dataEndpoint);
@@ -93,8 +95,7 @@ TEST(GaugeCommandForms, DirReadAndWrite) {
         {oldModel, "SHOT.BMP", "dir /dev/datalog", "read /dev/datalog/SHOT",
          "write /dev/datalog/SHOT.BMP"},
         // An extension counts only after the first character; no extension: the whole name.
-        {oldModel, ".CSV", "dir /dev/datalog", "read /dev/datalog/.CSV",
-         "write /dev/datalog/"},
+        {oldModel, ".CSV", "dir /dev/datalog", "read /dev/datalog/.CSV", "write /dev/datalog/"},
         {oldModel, "README", "dir /dev/datalog", "read /dev/datalog/README",
          "write /dev/datalog/README"},
     };
@@ -117,8 +118,8 @@ TEST(GaugeFilePieces, AtMost63BytesEndingAfterALineFeed) {
     std::vector<std::string> pieces;
     for (std::string p = NextFilePiece(content, pos); !p.empty(); p = NextFilePiece(content, pos))
         pieces.push_back(p);
-    EXPECT_EQ(pieces, (std::vector<std::string>{std::string(63, 'a'), "aaaaaaa\n", "bc\n", "\n",
-                                                "d"}));
+    EXPECT_EQ(pieces,
+              (std::vector<std::string>{std::string(63, 'a'), "aaaaaaa\n", "bc\n", "\n", "d"}));
 }
 
 class ExchangeTest : public UsbTest {
@@ -277,8 +278,10 @@ TEST_F(ExchangeTest, FileWriteStopsAtErrorAnswersButNotAtLowerCaseError) {
                           Case{"error x", WriteOutcome::Done, 3}}) {
         SCOPED_TRACE(c.answer);
         gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
-        if (c.outcome == WriteOutcome::ErrorAnswer) gauge.SetWriteErrorAt(1, c.answer);
-        else gauge.SetWriteAnswer(c.answer);
+        if (c.outcome == WriteOutcome::ErrorAnswer)
+            gauge.SetWriteErrorAt(1, c.answer);
+        else
+            gauge.SetWriteAnswer(c.answer);
         ASSERT_TRUE(link.Connect());
         const WriteResult result =
             FileWriteExchange(link, "write /dev/datalog/P", "1\n2\n3", WriteTimings{});

@@ -9,8 +9,10 @@
 static void PrintEscaped(const char* data, int n) {
     for (int i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') std::putchar(c);
-        else std::printf("\\x%02x", c);
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            std::putchar(c);
+        else
+            std::printf("\\x%02x", c);
     }
     std::putchar('\n');
 }

@@ -38,7 +38,8 @@ TEST(PreloadedEmulator, ServesTheScenarioAndWritesTheWireLog) {
     std::remove(log.c_str());
     // A sanitizer runtime would insist on coming first in the library list.
     const std::string env = "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" PRELOAD_LIBRARY
-                            " VARNIX_EMU_SCENARIO=" + scenario + " VARNIX_EMU_LOG=" + log + " ";
+                            " VARNIX_EMU_SCENARIO=" +
+                            scenario + " VARNIX_EMU_LOG=" + log + " ";
     const std::string out = RunShell(env + PROBE_PROGRAM " 'dir /dev/datalog'");
     EXPECT_EQ(out, "A.CSV,LINEAR,12/18/2026 09:45:00,\\x0d\\x0a\n\\xff\\xff\n");
     const std::string wire = ReadText(log);
@@ -46,17 +47,17 @@ TEST(PreloadedEmulator, ServesTheScenarioAndWritesTheWireLog) {
     EXPECT_NE(wire.find("usb_bulk_write ep=0x02 len=16 timeout=5000 \"dir /dev/datalog\" -> 16"),
               std::string::npos)
         << wire;
-    EXPECT_NE(wire.find("usb_bulk_read ep=0x82 len=64 timeout=100 \"\" -> -110"),
-              std::string::npos)
+    EXPECT_NE(wire.find("usb_bulk_read ep=0x82 len=64 timeout=100 \"\" -> -110"), std::string::npos)
         << wire;
 }
 
 TEST(PreloadedEmulator, ABrokenScenarioIsReportedAndLeavesAnEmptyBus) {
     const std::string scenario = std::string(std::getenv("HOME")) + "/preload-bad.txt";
     std::ofstream(scenario) << "gauge sideways\n";
-    const std::string out = RunShell("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" PRELOAD_LIBRARY
-                                " VARNIX_EMU_SCENARIO=" + scenario + " " PROBE_PROGRAM
-                                " 'dir /dev/datalog' 2>&1");
+    const std::string out =
+        RunShell("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" PRELOAD_LIBRARY
+                 " VARNIX_EMU_SCENARIO=" +
+                 scenario + " " PROBE_PROGRAM " 'dir /dev/datalog' 2>&1");
     EXPECT_NE(out.find("gauge emulator: scenario line 1:"), std::string::npos) << out;
     EXPECT_NE(out.find("no gauge"), std::string::npos) << out;
 }

@@ -1,8 +1,7 @@
 // The gauge emulator through the plain libusb 0.1 calls: bus, handles, answers, block mode,
 // write sessions, faults and the scenario file.
-#include <usb.h>
-
 #include <gtest/gtest.h>
+#include <usb.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -69,7 +68,8 @@ protected:
     std::string ReadOne(usb_dev_handle* h) {
         char buf[64];
         const int n = usb_bulk_read(h, 0x82, buf, 64, 1000);
-        return n < 0 ? "<" + std::to_string(n) + ">" : std::string(buf, static_cast<std::size_t>(n));
+        return n < 0 ? "<" + std::to_string(n) + ">"
+                     : std::string(buf, static_cast<std::size_t>(n));
     }
 
     static std::string Block(const std::string& data) {
@@ -120,9 +120,9 @@ TEST_F(EmulatorTest, ListingReadAndScreenOfANewModelGauge) {
     ASSERT_NE(h, nullptr);
 
     Write(h, "dir /sd/export");
-    EXPECT_EQ(ReadAll(h), (std::vector<std::string>{"R1.TXT,TXT,1/2/2026 03:04:05,\r\n",
-                                                    "IMG.BMP,BMP,12/18/2026 09:45:00,\r\n",
-                                                    "\xFF\xFF"}));
+    EXPECT_EQ(ReadAll(h),
+              (std::vector<std::string>{"R1.TXT,TXT,1/2/2026 03:04:05,\r\n",
+                                        "IMG.BMP,BMP,12/18/2026 09:45:00,\r\n", "\xFF\xFF"}));
     Write(h, "dir /sd/nothing");
     EXPECT_EQ(ReadAll(h), std::vector<std::string>{"\xFF\xFF"});
     Write(h, "read /sd/export/R1");
@@ -196,7 +196,9 @@ TEST_F(EmulatorTest, BlockModeReassemblesTheImageAndChecksEveryBlock) {
     gaugeemu::Gauge& g = emu.AddLoaderGauge(0x9010);
     g.SetBlockSize(4);
     usb_dev_handle* h = Connect(0x0451, 0x9010);
-    const std::string image = "\x01\x02\xFF" "ABCDEFG";  // 10 bytes: blocks of 4, 4, 2
+    const std::string image =
+        "\x01\x02\xFF"
+        "ABCDEFG";  // 10 bytes: blocks of 4, 4, 2
     Write(h, "init");
     EXPECT_EQ(ReadOne(h), "OK 4");
     Write(h, Block(image.substr(0, 4)), 0x01);
@@ -228,8 +230,8 @@ TEST_F(EmulatorTest, BlockModeEmptyClosingBlockAndAWrongVerdict) {
     Write(h, Block("cd"), 0x01);
     Write(h, std::string("\0\0", 2), 0x01);  // the image ended exactly at a block's end
     Write(h, "term");
-    EXPECT_EQ(ReadAll(h), (std::vector<std::string>{"OK 2", "OK 2", "ERROR checksum", "OK 2",
-                                                    "OK 0"}));
+    EXPECT_EQ(ReadAll(h),
+              (std::vector<std::string>{"OK 2", "OK 2", "ERROR checksum", "OK 2", "OK 0"}));
     EXPECT_EQ(g.FirmwareImage(), "abcd");
     EXPECT_EQ(g.ChecksumErrors(), 0);
 }
@@ -341,7 +343,7 @@ TEST_F(EmulatorTest, LateAnswersAdvanceTheClockToTheirDueTime) {
     EXPECT_EQ(clock.NowMicroseconds(), 300 * 1000);
     g.SetAnswerLatencyMs(1500);
     Write(h, "get thk");
-    EXPECT_EQ(ReadOne(h), "<-110>");  // not within this read's time-out...
+    EXPECT_EQ(ReadOne(h), "<-110>");     // not within this read's time-out...
     EXPECT_EQ(ReadOne(h), "0.2500 IN");  // ...but within the next one's
     EXPECT_EQ(clock.NowMicroseconds(), (300 + 1500) * 1000);
 }
@@ -362,8 +364,8 @@ TEST_F(EmulatorTest, EmptyBus) {
 }
 
 TEST_F(EmulatorTest, WireLogFileGetsEveryLineAsItHappens) {
-    const std::string path = std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") +
-                             "/emulator-wire.log";
+    const std::string path =
+        std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/emulator-wire.log";
     emu.SetLogFile(path);
     emu.AddOldModelGauge();
     usb_dev_handle* h = Connect(0xFFFF, 0x7B15);
@@ -392,7 +394,8 @@ TEST_F(EmulatorTest, ScenarioBuildsTheBus) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(Write(h, "ver"), -EPIPE);
     Write(h, "dir /dev/datalog");
-    EXPECT_EQ(ReadAll(h), std::vector<std::string>{"A.CSV,LINEAR,12/18/2026 09:45:00,\r\n\xFF\xFF"});
+    EXPECT_EQ(ReadAll(h),
+              std::vector<std::string>{"A.CSV,LINEAR,12/18/2026 09:45:00,\r\n\xFF\xFF"});
     Write(h, "init");
     EXPECT_EQ(ReadOne(h), "OK 64");
 }
@@ -404,14 +407,38 @@ TEST_F(EmulatorTest, ScenarioErrorsNameTheLine) {
     };
     const Case cases[] = {
         {"stall 1\n", "scenario line 1: 'stall' before any device line"},
-        {"gauge old\nfile \"/dev\" \"A\"\n", "scenario line 2: unknown or malformed statement 'file'"},
+        {"gauge old\nfile \"/dev\" \"A\"\n",
+         "scenario line 2: unknown or malformed statement 'file'"},
         {"gauge old\nscript \"ver\n", "scenario line 2: unterminated text"},
-        {"gauge new 0x237A\n", "scenario line 1: gauge old | gauge new <vendor> <product> | "
-                               "gauge loader <product>"},
+        {"gauge new 0x237A\n",
+         "scenario line 1: gauge old | gauge new <vendor> <product> | "
+         "gauge loader <product>"},
         {"gauge old\nfile-from \"/d\" \"A\" \"T\" \"D\" \"/nonexistent/x\"\n",
          "scenario line 2: cannot read /nonexistent/x"},
     };
     for (const Case& c : cases) EXPECT_EQ(emu.LoadScenario(c.text), c.error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmulatorLifetime, AHandleLeftByAnEarlierEmulatorFailsQuietly) {
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock(clock);
+    usb_dev_handle* left = nullptr;
+    {
+        gaugeemu::Emulator first;
+        first.AddOldModelGauge();
+        usb_find_devices();
+        left = usb_open(usb_get_busses()->devices);
+        ASSERT_NE(left, nullptr);
+    }
+    gaugeemu::Emulator second;
+    EXPECT_EQ(usb_release_interface(left, 0), -ENODEV);
+    EXPECT_EQ(usb_bulk_write(left, 2, "x", 1, 100), -ENODEV);
+    EXPECT_EQ(usb_close(left), -EBADF);
+    EXPECT_EQ(second.LogText(), "");
 }
 
 }  // namespace

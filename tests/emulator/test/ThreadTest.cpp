@@ -1,7 +1,6 @@
 // Reads on one thread while another writes or pushes, as the terminal and the Excel reader do.
-#include <usb.h>
-
 #include <gtest/gtest.h>
+#include <usb.h>
 
 #include <atomic>
 #include <string>
