@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "dataview/DataViewDlg.h"
 #include "platform/ui/HeadlessHost.h"
@@ -47,6 +48,32 @@ protected:
     CKTRV42AppApp app_;
     HeadlessHost host_;
     ScopedHost useHost_{host_};
+};
+
+// A page that keeps the texts drawn on it.
+class TextCanvas : public Canvas {
+public:
+    std::set<std::string> texts;
+    int Width() const override { return 2400; }
+    int Height() const override { return 3000; }
+    void SetPen(Color, double) override {}
+    void SetBrush(Color) override {}
+    void SetFont(const std::string&, int, bool) override {}
+    void SetTextColor(Color) override {}
+    void SetClip(const Rect&) override {}
+    void ClearClip() override {}
+    void DrawLine(PointF, PointF) override {}
+    void DrawPolyline(const std::vector<PointF>&) override {}
+    void DrawPolygon(const std::vector<PointF>&) override {}
+    void DrawRect(const Rect&) override {}
+    void FillRect(const Rect&, Color) override {}
+    void DrawEllipse(const Rect&) override {}
+    void DrawText(PointF, const std::string& utf8) override { texts.insert(utf8); }
+    void DrawText(const Rect&, unsigned, const std::string& utf8) override { texts.insert(utf8); }
+    Size MeasureText(const std::string& utf8) override {
+        return {static_cast<int>(utf8.size()) * 6, 12};
+    }
+    void DrawImage(const Rect&, const Image&) override {}
 };
 
 // A file without segment marks: three readings, sortable.
@@ -241,7 +268,12 @@ TEST_F(DataViewDlgTest, PrintPage) {
     dlg->ClickButton(IDC_DV_BTN_PRINT_PAGE);
     ASSERT_EQ(host_.PrintJobs().size(), 1u);
     EXPECT_EQ(host_.PrintJobs()[0].title, "Window Contents");
-    EXPECT_EQ(host_.PrintJobs()[0].pages.size(), 1u);
+    ASSERT_EQ(host_.PrintJobs()[0].pages.size(), 1u);
+    // The page shows the window as it stands: buttons, table rows, the notes.
+    TextCanvas page;
+    host_.PrintJobs()[0].pages[0].draw(page);
+    for (const char* text : {"Close", "THICKNESS", "A01", "Corroded\r\nNear weld\r\n"})
+        EXPECT_TRUE(page.texts.count(text)) << text;
 
     host_.SetPrinterAvailable(false);
     dlg->ClickButton(IDC_DV_BTN_PRINT_PAGE);
