@@ -32,20 +32,6 @@ std::uint64_t LoopBound(std::initializer_list<std::uint32_t> sizes) {
     return p;
 }
 
-// The title loops of a grid run over the header's sizes without reading anything. A corrupt
-// header can claim billions of positions; before any line is written, the entry of the
-// furthest position the loops reach must be readable, so such a file fails at once instead
-// of writing an endless title line.
-int CheckTableCovers(DlSession& s, std::uint64_t cells) {
-    if (cells == 0) return 1;
-    const std::uint64_t size = EntrySize(s);
-    std::uint64_t offset = kMaxTvoOffset + 1;  // past what the file positions can reach
-    if (cells - 1 < (kMaxTvoOffset / size))
-        offset = EntryBase(s) + (cells - 1) * size + (size - 1);
-    std::uint8_t byte = 0;
-    return ReadByteAt(s.file, offset, &byte);
-}
-
 // A run of commas, written in pieces so that a long run costs no large buffer.
 int Commas(FILE* out, std::uint64_t count) {
     const std::string chunk(4096, ',');
@@ -95,7 +81,7 @@ private:
 
 int ExportGridLinearCpt(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!CheckTableCovers(s, LoopBound({z.s1, z.s2}))) return 0;
+    if (!TableCovers(s, LoopBound({z.s1, z.s2}))) return 0;
     for (std::uint32_t c = 0; c < z.s1; ++c)
         if (!Emit(out, ",%s", Part(s, 0, c).c_str())) return 0;
     if (!EmitText(out, ",\n")) return 0;
@@ -111,7 +97,7 @@ int ExportGridLinearCpt(DlSession& s, FILE* out) {
 
 int ExportGrid2D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!CheckTableCovers(s, LoopBound({z.s1, z.s2}))) return 0;
+    if (!TableCovers(s, LoopBound({z.s1, z.s2}))) return 0;
     if (!EmitText(out, ",")) return 0;
     for (std::uint32_t j = 0; j < z.s2; ++j)
         if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
@@ -128,7 +114,7 @@ int ExportGrid2D(DlSession& s, FILE* out) {
 
 int ExportGrid3D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!CheckTableCovers(s, LoopBound({z.s1, z.s2, z.s3}))) return 0;
+    if (!TableCovers(s, LoopBound({z.s1, z.s2, z.s3}))) return 0;
     const std::uint32_t plane = z.s1 * z.s2;
     for (std::uint32_t k = 0; k < z.s3; ++k) {
         if (!Emit(out, ",%s", Part(s, 2, static_cast<std::uint32_t>(k * plane)).c_str())) return 0;
@@ -152,7 +138,7 @@ int ExportGrid3D(DlSession& s, FILE* out) {
 
 int ExportGrid4D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!CheckTableCovers(s, LoopBound({z.s1, z.s2, z.s3, z.s4}))) return 0;
+    if (!TableCovers(s, LoopBound({z.s1, z.s2, z.s3, z.s4}))) return 0;
     const std::uint32_t plane = z.s1 * z.s2;
     const std::uint32_t cube = plane * z.s3;
     for (std::uint32_t m = 0; m < z.s4; ++m) {

@@ -9,6 +9,8 @@ namespace exportcsv {
 int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
     const bool detailed = mode == 1;
     const bool manual = s.fileType == kFileManual;
+    const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
+    if (!TableCovers(s, count)) return 0;
     if (detailed) {
         if (!WriteUfhLine(200, s.gaugeType, kConverterVersionText, out)) return 0;
         if (!Emit(out, "%s\n", LinearOrManualTitles(s.fileType))) return 0;
@@ -17,7 +19,6 @@ int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
         if (!WriteNotesSection(s, out)) return 0;
         if (!WriteColumnHeader(s.gaugeType, out)) return 0;
     }
-    const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
     const std::uint32_t gaugeIndex = GaugeIndex(s);
     Reading r;
     std::uint64_t n = 0;

@@ -149,6 +149,15 @@ int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r) {
     return 1;
 }
 
+int TableCovers(DlSession& s, std::uint64_t cells) {
+    if (cells == 0) return 1;
+    const std::uint64_t size = EntrySize(s);
+    std::uint64_t offset = kMaxTvoOffset + 1;  // past what the file positions can reach
+    if (cells - 1 < kMaxTvoOffset / size) offset = EntryBase(s) + (cells - 1) * size + (size - 1);
+    std::uint8_t byte = 0;
+    return ReadByteAt(s.file, offset, &byte);
+}
+
 int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
     switch (gaugeType) {
         case 5:

@@ -32,6 +32,12 @@ std::uint32_t GaugeIndex(const DlSession& s);
 // Count of positions: size 1 times the following sizes up to the first size of 0, 64-bit.
 std::uint64_t PositionCount(const IdGenerator& g);
 
+// A header can claim billions of positions while its entry table holds a few; the loops
+// over the positions (and the grid titles, which read nothing) would then run for hours.
+// 1 when the entry of the last of `cells` positions is readable; else 0, after the read
+// primitive's error line. Called before anything is written.
+int TableCovers(DlSession& s, std::uint64_t cells);
+
 // Fetches reading n and builds its row head; 0 when the records cannot be read.
 int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r);
 

@@ -127,8 +127,8 @@ TEST(Dispatcher, FileTypesWithoutCsvFormFailBeforeWritingAnything) {
 }
 
 TEST(Dispatcher, AnUnreadableNoteEndsTheHeaderAfterTheLinesBefore) {
-    // The file ends inside the notes area: the session opened from a complete copy, then the
-    // export meets the shorter file.
+    // Note D loses its end: the session opened the file as it was, then the export meets a
+    // note of 33 characters.
     TempFolder folder;
     const std::string path = folder.File("cut.TVO");
     std::vector<std::uint8_t> bytes = TankExample().Build();
@@ -136,7 +136,7 @@ TEST(Dispatcher, AnUnreadableNoteEndsTheHeaderAfterTheLinesBefore) {
     auto s = std::make_unique<DlSession>();
     ASSERT_EQ(OpenSession(*s, path), 1);
     s->file.Close();
-    bytes.resize(4864 + 3 * 32);
+    std::fill(bytes.begin() + 4864 + 3 * 32, bytes.begin() + 4864 + 5 * 32, 'X');
     ASSERT_TRUE(WriteBytesToFile(path, bytes));
     ASSERT_TRUE(s->file.Open(path));
     MemoryOutput out;

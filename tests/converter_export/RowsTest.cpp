@@ -78,17 +78,26 @@ TEST(ReadingRows, AnEntryPointingAtTheWrongRecordEndsTheExportAfterTheRowsBefore
     }
 }
 
-TEST(Grid, AHeaderClaimingMorePositionsThanItsTableFailsBeforeItsTitles) {
-    // 10^6 columns by 26^4 rows on a table of 4 entries.
-    for (std::uint32_t type : {1u, 2u, 4u}) {
-        SCOPED_TRACE(type);
-        TvoBuilder b(type, 5, 20);
-        b.Grid("", type == 4 ? "A" : "", type == 4 ? "Z" : "", "AAAA", "ZZZZ", "000000", "999999");
-        b.Order(1, 2, 3).IdCount(1).EntryCount(4);
-        const ExportResult r = Export(b, 0);
-        ASSERT_TRUE(r.opened);
-        EXPECT_EQ(r.result, 0);
-        EXPECT_EQ(r.text, "");
+TEST(Positions, AHeaderClaimingMorePositionsThanItsTableFailsBeforeWritingAnything) {
+    // 10^6 columns (by 26^4 rows in the grid types) on a table of 4 entries, walked in an
+    // order that never leaves position 0.
+    for (std::uint32_t type : {0u, 1u, 2u, 4u, 8u, 12u}) {
+        for (int layout : {1, 0}) {
+            SCOPED_TRACE(std::to_string(type) + " layout " + std::to_string(layout));
+            TvoBuilder b(type, 5, 20);
+            if (type == 12)
+                b.LabelCounts(100, 100, 100, 100).Steps(1, 1, 1, 1).PartLengths(1, 1, 1);
+            else if (type == 0 || type == 8)
+                b.Grid("", "", "", "", "", "000000", "999999");
+            else
+                b.Grid("", type == 4 ? "A" : "", type == 4 ? "Z" : "", "AAAA", "ZZZZ", "000000",
+                       "999999");
+            b.Order(0, 0, 0).IdCount(1).EntryCount(4);
+            const ExportResult r = Export(b, layout);
+            ASSERT_TRUE(r.opened);
+            EXPECT_EQ(r.result, 0);
+            EXPECT_EQ(r.text, "");
+        }
     }
 }
 
