@@ -199,6 +199,27 @@ CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode, std::size
     return answer;
 }
 
+CollectedAnswer ListingExchange(GaugeConnection& link, const std::string& command) {
+    CollectedAnswer answer;
+    if (!link.SendCommandWithRetry(command)) {
+        answer.commandWritten = false;
+        return answer;
+    }
+    return CollectUntilReadFails(link.Usb(), CollectMode::Listing);
+}
+
+CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& command,
+                                 int waitAfterReadCommandMs,
+                                 const std::function<void(const CollectedAnswer&)>& onPacket) {
+    CollectedAnswer answer;
+    if (!link.SendCommandWithRetry(command)) {
+        answer.commandWritten = false;
+        return answer;
+    }
+    platform::GetClock().SleepMilliseconds(waitAfterReadCommandMs);
+    return CollectUntilReadFails(link.Usb(), CollectMode::File, kCollectLimit, onPacket);
+}
+
 // ---- File write ----------------------------------------------------------------------------
 
 std::string NextFilePiece(const std::string& content, std::size_t& pos) {

@@ -115,10 +115,11 @@ private:
 };
 
 struct CollectedAnswer {
-    std::string text;         // every packet's text (listing: end packets dropped)
-    std::string raw;          // every byte of every packet
-    std::size_t total = 0;    // bytes received
-    bool overflowed = false;  // reached the limit: a failed transfer
+    bool commandWritten = true;  // false: the command failed after its retry, nothing read
+    std::string text;            // every packet's text (listing: end packets dropped)
+    std::string raw;             // every byte of every packet
+    std::size_t total = 0;       // bytes received
+    bool overflowed = false;     // reached the limit: a failed transfer
 };
 
 enum class CollectMode {
@@ -130,6 +131,15 @@ enum class CollectMode {
 CollectedAnswer CollectUntilReadFails(
     CGageUsb& usb, CollectMode mode, std::size_t limit = kCollectLimit,
     const std::function<void(const CollectedAnswer&)>& onPacket = {});
+
+// The listing exchange on a connected gauge: "dir" with its retry, then the packets until a
+// read fails, end packets dropped.
+CollectedAnswer ListingExchange(GaugeConnection& link, const std::string& command);
+// The file read exchange: the "read" command with its retry, the wait after it, then every
+// packet until a read fails. Nothing received (total 0) is a failed transfer.
+CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& command,
+                                 int waitAfterReadCommandMs,
+                                 const std::function<void(const CollectedAnswer&)>& onPacket = {});
 
 // Next piece of a file to send: at most 63 bytes, ending after a line feed when one comes
 // first; empty at the end of the file. `pos` moves past it.

@@ -219,6 +219,27 @@ TEST_F(ExchangeTest, FileReadKeepsEveryPacketTheLastOneIncluded) {
     EXPECT_EQ(text.text, "a,b\r\nc,d\r\n\xFF\xFF");  // the page drops the last two characters
 }
 
+TEST_F(ExchangeTest, ListingAndFileReadExchangesOnAnOldModelGauge) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    gauge.PutFile("/dev/datalog", "ONLY.CSV", "1,2\n", "LINEAR", "12/18/2026 09:45:00");
+    ASSERT_TRUE(link.Connect());
+    const CollectedAnswer listing = ListingExchange(link, "dir /dev/datalog");
+    EXPECT_TRUE(listing.commandWritten);
+    EXPECT_EQ(listing.text, "ONLY.CSV,LINEAR,12/18/2026 09:45:00,\r\n");
+    const std::int64_t before = clock.NowMicroseconds();
+    const CollectedAnswer file = FileReadExchange(link, "read /dev/datalog/ONLY", 1000);
+    EXPECT_EQ(file.text, "1,2\n\xFF\xFF");
+    EXPECT_EQ(clock.NowMicroseconds() - before, 2000 * 1000);  // the wait, then one time-out
+    const CollectedAnswer missing = FileReadExchange(link, "read /dev/datalog/NONE", 0);
+    EXPECT_TRUE(missing.commandWritten);
+    EXPECT_EQ(missing.total, 0u);  // a failed transfer
+
+    gauge.ForceWriteResult(-EIO, 2);
+    const CollectedAnswer unsent = ListingExchange(link, "dir /dev/datalog");
+    EXPECT_FALSE(unsent.commandWritten);
+    EXPECT_TRUE(unsent.text.empty());
+}
+
 TEST_F(ExchangeTest, CollectingStopsAtItsBoundAsAFailedTransfer) {
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
     ASSERT_TRUE(link.Connect());
