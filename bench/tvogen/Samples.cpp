@@ -1,0 +1,116 @@
+#include "Samples.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool IsManualGrid(std::uint32_t t) { return t >= kFile2DManual && t <= kFile4DManual; }
+
+}  // namespace
+
+TvoBuilder MakeSample(const SampleSpec& spec) {
+    TvoBuilder b(spec.fileType, spec.gaugeType, 20);
+    const std::uint32_t n = std::max<std::uint32_t>(spec.readings, 1);
+    // A grid of 10 columns and as many rows as the readings need (at most 26 x 100 letters
+    // and digits), walked column first.
+    const std::uint32_t rows = (n + 9) / 10;
+    if (IsManualGrid(spec.fileType)) {
+        const std::uint16_t dims = static_cast<std::uint16_t>(spec.fileType - kFile2DManual + 2);
+        b.LabelCounts(10, static_cast<std::uint16_t>(std::min<std::uint32_t>(rows, 100)),
+                      dims > 2 ? 1 : 0, dims > 3 ? 1 : 0)
+            .Steps(1, 1, 1, 1)
+            .Order(1, 2, dims > 2 ? 3 : 0, dims > 3 ? 4 : 0);
+        for (int i = 0; i < 10; ++i) b.Label(0, i, "C" + std::to_string(i + 1));
+        for (std::uint32_t i = 0; i < rows && i < 100; ++i) b.Label(1, static_cast<int>(i), "ROW " + std::to_string(i + 1));
+        b.Label(2, 0, "LEVEL").Label(3, 0, "UNIT");
+    } else if (spec.fileType == kFileManual || spec.fileType == kFileIncremental) {
+        for (std::uint32_t i = 0; i < n; ++i) b.StoredId(i, "MAN-" + std::to_string(i));
+    } else {
+        char lastRow[8];
+        std::snprintf(lastRow, sizeof lastRow, "%03u", static_cast<unsigned>(std::min<std::uint32_t>(rows, 999)));
+        b.Grid("PLANT-", "", "", "001", lastRow, "A", "J")
+            .Order(1, 2, 0)
+            .Pattern(0);
+        if (spec.fileType == kFileLinearCpt || spec.fileType == kFile2DCpt || spec.fileType == kFileBoiler)
+            for (int i = 0; i < 10; ++i) b.CustomPoint(i, "POINT " + std::to_string(i));
+        if (spec.fileType == kFileBoiler) b.ElevationUnit(2);
+    }
+    b.IdCount(n).SetupCount(2).Description("SYNTHETIC").InspectorId("TVOGEN").Location("BENCH");
+    b.Note(0, "GENERATED").Note(1, "100% SYNTHETIC");
+    if (spec.gaugeType == 7) {
+        SetupRecord7 f;
+        f.used = 1;
+        f.velocity = 232000;
+        f.range = 100000;
+        f.dacMode = 1;
+        b.Setup7(0, f).Setup7(1, f);
+    } else {
+        SetupRecord56 s;
+        s.used = 1;
+        s.velocity = 233000;
+        s.name = "STEEL";
+        b.Setup56(0, s).Setup56(1, s);
+    }
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (spec.waveformEvery != 0 && i % spec.waveformEvery == spec.waveformEvery - 1) {
+            TvoWaveform w;
+            w.head.word0 = 1u << 11;
+            w.sampleCount = 159;
+            for (int k = 0; k < 318; ++k) w.samples.push_back(static_cast<std::uint16_t>((k * 37 + i) & 0x3FFF));
+            b.WaveformEntry(i, w, 1u << 11);
+        } else if (i % 2 == 0) {
+            IdEntry e;
+            e.word0 = (kKindInEntry << 29) | (i % 2 << 11) | 0x20;
+            e.valueLow = static_cast<std::uint16_t>(1000 + i);
+            e.notesMask = static_cast<std::uint16_t>(i % 3);
+            if (spec.gaugeType == 7) e.word1 = 1000 + i;
+            b.Entry(i, e);
+        } else {
+            TvoThickness t;
+            for (int k = 0; k < 20; ++k) {
+                t.first.push_back(static_cast<std::uint16_t>(100 + k));
+                t.second.push_back(static_cast<std::uint16_t>(200 + k));
+                t.points.push_back(static_cast<std::uint16_t>(0x0101 * k));
+            }
+            t.trailer[2] = 10;
+            t.trailerValue = 50000;
+            b.ThicknessEntry(i, t, 1u << 11);
+        }
+    }
+    return b;
+}
+
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MakeCorpus() {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
+    // Each file type family once, the three gauge types spread over them.
+    const std::pair<std::uint32_t, std::uint8_t> kinds[] = {
+        {kFileLinear, 5}, {kFileLinearCpt, 7}, {kFile2D, 5},       {kFileBoiler, 6},
+        {kFileManual, 6}, {kFile3DManual, 7},  {kFile4DManual, 5},
+    };
+    for (const auto& [type, gauge] : kinds) {
+        SampleSpec spec;
+        spec.fileType = type;
+        spec.gaugeType = gauge;
+        spec.readings = 4;
+        spec.waveformEvery = 3;
+        files.emplace_back("type" + std::to_string(type) + "_gauge" + std::to_string(gauge),
+                           MakeSample(spec).Build());
+    }
+    SampleSpec small;
+    small.readings = 4;
+    small.waveformEvery = 3;
+    std::vector<std::uint8_t> good = MakeSample(small).Build();
+    files.emplace_back("cut_in_notes", std::vector<std::uint8_t>(good.begin(), good.begin() + 4900));
+    files.emplace_back("cut_in_records", std::vector<std::uint8_t>(good.begin(), good.end() - 100));
+    TvoBuilder b = MakeSample(small);
+    files.emplace_back("step_zero", TvoBuilder(b).Steps(0, 1, 0).Build());
+    files.emplace_back("end_below_start", TvoBuilder(b).StartId("009A").EndId("001A").Build());
+    files.emplace_back("no_nul_description", TvoBuilder(b).Description(std::string(40, 'D')).Build());
+    TvoLayout layout;
+    b.Build(&layout);
+    files.emplace_back("oversize_count", TvoBuilder(b).PatchU16(layout.recordOffsets[0] + 1288, 9999).Build());
+    files.emplace_back("offset_past_end", TvoBuilder(b).PatchU32(layout.entryBase + 16 + 4, 0x7FFFFF00).Build());
+    files.emplace_back("huge_samples", TvoBuilder(b).PatchU16(layout.recordOffsets[1] + 20, 0xFFFF).Build());
+    return files;
+}

@@ -1,0 +1,21 @@
+// Synthetic .TVO files for benchmarks and the fuzz corpus, built with TvoBuilder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TvoBuilder.h"
+
+struct SampleSpec {
+    std::uint32_t fileType = kFile2D;
+    std::uint8_t gaugeType = 5;
+    std::uint32_t readings = 100;     // grid positions with a reading
+    std::uint32_t waveformEvery = 0;  // every k-th reading a waveform record (0: none)
+};
+
+// A file of the given type and gauge whose readings cycle through the kinds: a reading in
+// the entry, a thickness record, and waveform records where asked.
+TvoBuilder MakeSample(const SampleSpec& spec);
+// The seed corpus: one small file per file type and gauge type, and malformed variants.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MakeCorpus();
