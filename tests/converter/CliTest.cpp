@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "TestFiles.h"
@@ -29,6 +30,7 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
         close(pipeFds[0]);
         close(pipeFds[1]);
         if (chdir(dir.c_str()) != 0) _exit(126);
+        alarm(60);  // a conversion that hangs ends as a signal and fails the test
         std::vector<char*> argv;
         std::string exe = CONVERTER_EXE;
         argv.push_back(exe.data());
@@ -165,6 +167,112 @@ TEST(ConverterCommandLineTest, AnExtensionAloneWritesIntoTheCurrentFolder) {
     EXPECT_EQ(run.output.rfind("STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n", 0), 0u)
         << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir + "/_grid_output.csv"));
+}
+
+std::string Slurp(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = ReadBytesFromFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(ConverterRunTest, AnAbbreviatedRunPrintsThreeLinesAndWritesCrLf) {
+    const std::string dir = ScratchDir();
+    const std::string input = dir + "/run7.TVO";
+    TvoBuilder b = SampleFile2D();
+    b.Note(3, "100% %s%n WALL");
+    ASSERT_TRUE(b.WriteFile(input));
+    const RunResult run = RunConverter({input, "d", "a"});
+    EXPECT_EQ(run.output,
+              "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n"
+              "STATUS: Export done.\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string csv = Slurp(dir + "/run7_detailed_output.csv");
+    ASSERT_FALSE(csv.empty());
+    EXPECT_NE(csv.find("100% %s%n WALL"), std::string::npos);  // a text, never a format
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        if (csv[i] == '\n') {
+            ASSERT_TRUE(i > 0 && csv[i - 1] == '\r') << "bare LF at " << i;
+        }
+    }
+    // A second run overwrites the first output; the grid layout goes into a file of its own.
+    ASSERT_TRUE(WriteBytesToFile(dir + "/run7_detailed_output.csv", {'o', 'l', 'd'}));
+    EXPECT_EQ(RunConverter({input, "D", "A"}).exitCode, 0);
+    EXPECT_EQ(Slurp(dir + "/run7_detailed_output.csv"), csv);
+    EXPECT_EQ(RunConverter({input, "g", "a"}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/run7_grid_output.csv"));
+}
+
+TEST(ConverterRunTest, VerboseRunsCopyTheCsvTextToTheConsoleWithPlainLineEnds) {
+    const std::string dir = ScratchDir();
+    const std::string input = dir + "/run7.TVO";
+    ASSERT_TRUE(SampleFile2D().WriteFile(input));
+    const RunResult run = RunConverter({input, "d", "v"});
+    EXPECT_EQ(run.exitCode, 0);
+    std::string csv = Slurp(dir + "/run7_detailed_output.csv");
+    std::string plain;
+    for (std::size_t i = 0; i < csv.size(); ++i)
+        if (!(csv[i] == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n')) plain += csv[i];
+    EXPECT_EQ(run.output, "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n" +
+                              plain + "STATUS: Export done.\n");
+}
+
+TEST(ConverterRunTest, AnOutputThatCannotBeWrittenIsAFailure) {
+    const std::string dir = ScratchDir();
+    const std::string input = dir + "/full.TVO";
+    ASSERT_TRUE(SampleFile2D().WriteFile(input));
+    // The output name leads to a device that refuses every byte.
+    ASSERT_EQ(symlink("/dev/full", (dir + "/full_detailed_output.csv").c_str()), 0);
+    const RunResult run = RunConverter({input, "d", "a"});
+    EXPECT_EQ(run.output,
+              "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n"
+              "ERROR: Output file close failed!\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+// Malformed headers through the whole conversion: refused or converted, in both layouts,
+// ending with an exit code and never with a signal.
+TEST(ConverterRunTest, MalformedHeadersEndWithAnExitCode) {
+    const std::string dir = ScratchDir();
+    TvoLayout layout;
+    SampleFile2D().Build(&layout);
+    struct Case {
+        const char* what;
+        std::function<void(TvoBuilder&)> change;
+    } cases[] = {
+        {"step 0", [](TvoBuilder& b) { b.Steps(0, 1); }},
+        {"end below start", [](TvoBuilder& b) { b.StartId("B03").EndId("A01"); }},
+        {"part longer than its room", [](TvoBuilder& b) { b.PartLengths(21, 1, 0); }},
+        {"start index past the grid", [](TvoBuilder& b) { b.StartIndex(0xFFFFFFFF); }},
+        {"huge ID count", [](TvoBuilder& b) { b.IdCount(0xFFFFFFFF); }},
+        {"zigzag over one dimension", [](TvoBuilder& b) { b.Pattern(2).Order(1, 0, 0); }},
+        {"order naming an unused dimension", [](TvoBuilder& b) { b.Pattern(3).Order(3, 1, 2); }},
+        {"order naming dimension 200", [](TvoBuilder& b) { b.Order(200, 1, 0); }},
+        {"unknown pattern and units", [](TvoBuilder& b) { b.Pattern(99).ElevationUnit(99); }},
+        {"unknown gauge type", [](TvoBuilder& b) { b.GaugeType(0); }},
+        {"unknown file type", [](TvoBuilder& b) { b.FileType(77); }},
+        {"2D-MANUAL with 101 labels", [](TvoBuilder& b) { b.FileType(kFile2DManual).LabelCounts(101, 1); }},
+        {"4D-MANUAL without labels", [](TvoBuilder& b) { b.FileType(kFile4DManual).LabelCounts(0, 0, 0, 0); }},
+        {"setup number past the setups", [&](TvoBuilder& b) { b.PatchU32(layout.entryBase, (1u << 29) | 0xFFFFF); }},
+        {"record offset past the end", [&](TvoBuilder& b) { b.PatchU32(layout.entryBase + 16 + 4, 0x7FFFFFF0); }},
+        {"record offset beyond 32-bit positions", [&](TvoBuilder& b) { b.PatchU32(layout.entryBase + 16 + 4, 0xFFFFFFF0); }},
+        {"N of 319", [&](TvoBuilder& b) { b.PatchU16(layout.recordOffsets[0] + 1288, 319); }},
+        {"sample count of 65535", [&](TvoBuilder& b) { b.PatchU16(layout.recordOffsets[1] + 20, 0xFFFF); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TvoBuilder b = SampleFile2D();
+        c.change(b);
+        ASSERT_TRUE(b.WriteFile(dir + "/bad.TVO"));
+        for (const char* layoutLetter : {"d", "g"}) {
+            const RunResult run = RunConverter({dir + "/bad.TVO", layoutLetter, "a"});
+            ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << "\n" << run.output;
+            const bool failed = run.output.size() >= 25 &&
+                                run.output.compare(run.output.size() - 25, 25, "ERROR: Operation failed!\n") == 0;
+            const bool done = run.output.size() >= 21 &&
+                              run.output.compare(run.output.size() - 21, 21, "STATUS: Export done.\n") == 0;
+            EXPECT_TRUE(failed || done) << run.output;
+            EXPECT_EQ(run.exitCode, done ? 0 : 1);
+        }
+    }
 }
 
 }  // namespace
