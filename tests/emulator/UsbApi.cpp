@@ -299,7 +299,8 @@ int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size, int timeou
     if (impl.CountTransfer(*g)) return done(-ENODEV, "");
 
     platform::Clock& clock = platform::GetClock();
-    auto* virtualClock = dynamic_cast<platform::VirtualClock*>(&clock);
+    // Any clock but the machine's is taken as virtual time, moved by sleeping on it.
+    const bool virtualTime = dynamic_cast<platform::RealClock*>(&clock) == nullptr;
     // libusb takes 0 as "no time-out"; under a virtual clock that still ends after the grace.
     const std::int64_t timeoutUs = static_cast<std::int64_t>(timeout) * 1000;
     const std::int64_t deadline = clock.NowMicroseconds() + timeoutUs;
@@ -321,9 +322,9 @@ int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size, int timeou
         }
         const bool infinite = timeout <= 0;
         const std::int64_t nextDue = pending.empty() ? -1 : pending.front().dueUs;
-        if (virtualClock) {
+        if (virtualTime) {
             if (nextDue >= 0 && (infinite || nextDue <= deadline)) {
-                virtualClock->Advance(nextDue - now);
+                clock.SleepMicroseconds(nextDue - now);
                 continue;
             }
             if (!graceUsed) {
@@ -331,7 +332,7 @@ int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size, int timeou
                 impl.cv.wait_for(lock, std::chrono::milliseconds(impl.graceMs));
                 continue;
             }
-            if (!infinite && deadline > now) virtualClock->Advance(deadline - now);
+            if (!infinite && deadline > now) clock.SleepMicroseconds(deadline - now);
             return done(-ETIMEDOUT, "");
         }
         if (!infinite && now >= deadline) return done(-ETIMEDOUT, "");
