@@ -5,11 +5,10 @@
 // Thread safety: every member may be called from any thread. Reads and writes on one handle
 // may run on two threads at once (a reader thread reads while the user interface writes).
 //
-// Time: the emulator takes its time from platform::GetClock(). Under a VirtualClock (or any clock
-// but the RealClock, moved by sleeping on it) a read with
-// nothing due first waits a little in real time (ReadGraceMs) for packets that another thread
-// may push or cause, then advances the virtual clock by exactly its time-out and returns
-// -ETIMEDOUT. A late answer that falls due within the time-out advances the clock to its due
+// Time: the emulator takes its time from platform::GetClock(). Under a VirtualClock (or any
+// clock but the RealClock, moved by sleeping on it) a read with nothing due first waits a
+// little in real time (ReadGraceMs) for packets that another thread may push or cause, then
+// advances the virtual clock by exactly its time-out and returns -ETIMEDOUT. A late answer that falls due within the time-out advances the clock to its due
 // time. Under the real clock a read really waits.
 #pragma once
 
