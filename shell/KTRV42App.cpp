@@ -345,7 +345,7 @@ bool CKTRV42AppApp::WriteSetting(const std::string& section, const std::string& 
     // The file is replaced through a temporary, which a read-only file would not stop; the
     // user's read-only mark must hold (for every user, as on the desktop), so it is checked
     // first.
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         const bool readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
         if (readOnly || ::access(path.c_str(), W_OK) != 0) return false;
