@@ -14,10 +14,9 @@ void SetVerbose(bool on) { g_verbose = on; }
 bool IsVerbose() { return g_verbose; }
 
 int WriteLine(std::string_view text, FILE* out) {
-    if (g_verbose) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-    }
+    // The console copy goes through the same stream as the console lines, so the order
+    // holds; those lines flush it.
+    if (g_verbose) std::fwrite(text.data(), 1, text.size(), stdout);
     // The output is a text-mode file on the gauge's platform: each "\n" is CR LF on disk.
     std::size_t from = 0;
     while (from < text.size()) {

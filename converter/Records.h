@@ -184,9 +184,9 @@ int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* rec
 int ReadWaveformRecord(DlSession& s, std::uint64_t offset, WaveformRecord* record);
 
 // Fills what reading n has: its entry, and for kind 2 the thickness record, for kind 4 the
-// waveform record (its samples only when readSamples is 1). 1 also for an empty entry; 0
-// when a read fails, the kinds do not match, or the record is malformed (N above 318, more
-// than 40000 samples), after "ERROR: Operation failed!"-worthy conditions that the caller
-// reports.
+// waveform record (its head only unless readSamples is 1). 1 also for an empty entry or a
+// reading held in the entry. 0 when a read fails (after its one error line), when the kinds
+// of entry and record do not match, or when the record cannot be held (N above 318, more
+// than 40000 samples); the caller then ends the run with "ERROR: Operation failed!".
 int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* thickness,
               WaveformRecord* waveform, int readSamples);
