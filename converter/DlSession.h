@@ -29,7 +29,7 @@ enum : std::uint32_t {
 constexpr std::uint64_t kHeaderSize = 768;
 constexpr std::uint64_t kLabelAreaSize = 8000;  // file types 10 to 12
 constexpr int kNoteCount = 16;
-constexpr int kMaxLabels = 100;                 // labels per dimension
+constexpr int kMaxLabels = 100;  // labels per dimension
 
 struct DlSession {
     std::uint32_t open = 0;

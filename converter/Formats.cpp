@@ -26,8 +26,10 @@ template <typename Int, typename Real>
 Int Truncate(Real v) {
     if (std::isnan(v)) return 0;
     const Real t = std::trunc(v);
-    if (t <= static_cast<Real>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-    if (t >= static_cast<Real>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    if (t <= static_cast<Real>(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    if (t >= static_cast<Real>(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
     return static_cast<Int>(t);
 }
 
@@ -35,12 +37,11 @@ const char kSixBlanks[] = "      ";
 
 }  // namespace
 
-int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units,
-                std::uint32_t resolution, std::uint32_t model, int doubled,
-                std::uint32_t measType) {
+int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
+                std::uint32_t model, int doubled, std::uint32_t measType) {
     // The gauge's numbers are 32-bit: magnitudes and sums wrap as they do there.
-    std::uint32_t a = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                : static_cast<std::uint32_t>(value);
+    std::uint32_t a =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     if (doubled == 1 && units != 2) a *= 2;
     const bool inch = units == 0;
     const bool res1 = resolution == 1;
@@ -92,8 +93,8 @@ int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units,
         if (b < h) --i;
     }
     const unsigned long digits = b;
-    const std::string printed = spaced ? Print(6, " %*.*lu", w, precision, digits)
-                                       : Print(6, "%*.5lu", w, digits);
+    const std::string printed =
+        spaced ? Print(6, " %*.*lu", w, precision, digits) : Print(6, "%*.5lu", w, digits);
     text += printed.substr(0, static_cast<std::size_t>(i));
     if (d > 0) {
         text += '.';
@@ -132,7 +133,7 @@ void FormatFixedShort(std::string* dst, std::int32_t value, std::uint32_t units,
 
 std::string FormatThicknessWithUnit(std::uint16_t count, std::uint32_t scaleIndex,
                                     std::uint32_t units, std::uint32_t customScale) {
-    std::uint32_t scale = scaleIndex == 3 ? customScale * 100
+    std::uint32_t scale = scaleIndex == 3  ? customScale * 100
                           : scaleIndex < 4 ? EncoderScaleTable[scaleIndex]
                                            : 0;
     const bool mm = units == 1;
@@ -141,11 +142,15 @@ std::string FormatThicknessWithUnit(std::uint16_t count, std::uint32_t scaleInde
     int w, i, d;
     std::uint32_t r;
     if (!mm) {
-        if (v < 100000) w = 5, i = 1, d = 4, r = 0;
-        else w = 6, i = 2, d = 3, r = 5;
+        if (v < 100000)
+            w = 5, i = 1, d = 4, r = 0;
+        else
+            w = 6, i = 2, d = 3, r = 5;
     } else {
-        if (v < 1000000) w = 6, i = 2, d = 3, r = 5;
-        else w = 7, i = 3, d = 2, r = 50;
+        if (v < 1000000)
+            w = 6, i = 2, d = 3, r = 5;
+        else
+            w = 7, i = 3, d = 2, r = 50;
     }
     const unsigned long digits = v + r;
     const std::string printed = Print(6, "%*.5lu", w, digits);
@@ -198,8 +203,12 @@ std::string ParamTimeText(int param) {
 std::string ParamValueText(int param) {
     GaugeParameterState& s = GaugeParameters();
     switch (param) {
-        case 84: s.lastValueText = TimeText(s.value84); break;
-        case 85: s.lastValueText = TimeText(s.value85); break;
+        case 84:
+            s.lastValueText = TimeText(s.value84);
+            break;
+        case 85:
+            s.lastValueText = TimeText(s.value85);
+            break;
         case 89: {
             static const char* const kVolts[] = {"30 V", "60 V", "90 V", "120 V"};
             s.lastValueText = kVolts[s.pulserVoltageIndex < 4 ? s.pulserVoltageIndex : 0];
@@ -212,10 +221,11 @@ std::string ParamValueText(int param) {
             break;
         }
         case 91:
-            s.lastValueText =
-                s.autoDelayState == -1 ? std::string(GetGaugeText(130)) : TimeText(s.value91 - 4000);
+            s.lastValueText = s.autoDelayState == -1 ? std::string(GetGaugeText(130))
+                                                     : TimeText(s.value91 - 4000);
             break;
-        default: return s.lastTimeText;
+        default:
+            return s.lastTimeText;
     }
     return s.lastValueText;
 }
@@ -223,23 +233,53 @@ std::string ParamValueText(int param) {
 std::string DacCurveLabels(std::uint32_t code) {
     std::string label;
     switch (code) {
-        case 0: label = GetGaugeText(128); break;
-        case 1: label = GetGaugeText(980); break;
-        case 2: label = GetGaugeText(981); break;
-        case 3: label = GetGaugeText(163); break;
-        case 4: label = "ASME"; break;
+        case 0:
+            label = GetGaugeText(128);
+            break;
+        case 1:
+            label = GetGaugeText(980);
+            break;
+        case 2:
+            label = GetGaugeText(981);
+            break;
+        case 3:
+            label = GetGaugeText(163);
+            break;
+        case 4:
+            label = "ASME";
+            break;
         case 5:
-        case 9: label = " 0 DB "; break;
+        case 9:
+            label = " 0 DB ";
+            break;
         case 6:
-        case 10: label = "-6 DB "; break;
-        case 7: label = "-14 DB"; break;
-        case 8: label = "+6 DB "; break;
-        case 11: label = "-12 DB"; break;
-        case 12: label = " RL "; break;
-        case 13: label = " SL "; break;
-        case 14: label = " EL "; break;
-        case 15: label = " PR "; break;
-        default: label = "    "; break;
+        case 10:
+            label = "-6 DB ";
+            break;
+        case 7:
+            label = "-14 DB";
+            break;
+        case 8:
+            label = "+6 DB ";
+            break;
+        case 11:
+            label = "-12 DB";
+            break;
+        case 12:
+            label = " RL ";
+            break;
+        case 13:
+            label = " SL ";
+            break;
+        case 14:
+            label = " EL ";
+            break;
+        case 15:
+            label = " PR ";
+            break;
+        default:
+            label = "    ";
+            break;
     }
     if (label.size() < 4) label.resize(4, ' ');
     return label;
@@ -247,18 +287,30 @@ std::string DacCurveLabels(std::uint32_t code) {
 
 bool MeasurementKindText(std::uint32_t kind, std::string* dst) {
     std::uint32_t id;
-    if (kind == 0 || kind == 31) id = 128;
-    else if (kind == 1) id = 908;
-    else if (kind <= 30) id = 908 + kind;
-    else if (kind == 32) id = 940;
-    else if (kind == 33) id = 941;
-    else if (kind == 34) id = 1548;
-    else if (kind == 35) id = 1580;
-    else if (kind == 36) id = 1581;
-    else if (kind == 38) id = 1063;
-    else if (kind == 39) id = 1064;
-    else if (kind == 40) id = 909;
-    else return false;
+    if (kind == 0 || kind == 31)
+        id = 128;
+    else if (kind == 1)
+        id = 908;
+    else if (kind <= 30)
+        id = 908 + kind;
+    else if (kind == 32)
+        id = 940;
+    else if (kind == 33)
+        id = 941;
+    else if (kind == 34)
+        id = 1548;
+    else if (kind == 35)
+        id = 1580;
+    else if (kind == 36)
+        id = 1581;
+    else if (kind == 38)
+        id = 1063;
+    else if (kind == 39)
+        id = 1064;
+    else if (kind == 40)
+        id = 909;
+    else
+        return false;
     *dst = GetGaugeText(id);
     return true;
 }
@@ -284,36 +336,75 @@ void MeasurementValueText(MeasurementBox* box, std::uint32_t resolution, std::ui
     std::string& t = box->text;
     switch (box->kind) {
         case 0:
-        case 31: t = kSixBlanks; break;
-        case 1: case 2: case 15: case 16: case 35: case 36: case 40:
+        case 31:
+            t = kSixBlanks;
+            break;
+        case 1:
+        case 2:
+        case 15:
+        case 16:
+        case 35:
+        case 36:
+        case 40:
             t = (s32 == 0x1FFFFFFF || s32 == 0) ? blankZero() : fixed(s32, doubled);
             break;
-        case 3: case 4: case 17: case 18:
+        case 3:
+        case 4:
+        case 17:
+        case 18:
             t = f == 0.0f ? blankZero() : fixed(Truncate<std::int32_t>(f), 0);
             break;
-        case 5: case 19:
+        case 5:
+        case 19:
             t = f == 536870912.0f ? blankZero() : fixed(Truncate<std::int32_t>(f), doubled);
             break;
-        case 6: case 20: t = s32 == 0 ? std::string(kSixBlanks) : std::to_string(s32); break;
-        case 7: t = f == 0.0f ? std::string(kSixBlanks) : Print(6, "% 4.1f", static_cast<double>(f)); break;
-        case 8: case 9: case 21: case 22: case 34:
+        case 6:
+        case 20:
+            t = s32 == 0 ? std::string(kSixBlanks) : std::to_string(s32);
+            break;
+        case 7:
+            t = f == 0.0f ? std::string(kSixBlanks) : Print(6, "% 4.1f", static_cast<double>(f));
+            break;
+        case 8:
+        case 9:
+        case 21:
+        case 22:
+        case 34:
             t = (s32 >= 200000000 || s32 == 0) ? blankZero() : fixed(s32, doubled);
             break;
-        case 10: case 11: case 23: case 24:
+        case 10:
+        case 11:
+        case 23:
+        case 24:
             t = (s32 == 512 || s32 == 0) ? std::string(kSixBlanks) : std::to_string(s32);
             break;
-        case 12: case 25: t = upper == 512 ? std::string(kSixBlanks) : std::to_string(upper); break;
-        case 13: case 26: t = upper >= 512 ? std::string(kSixBlanks) : Print(11, "%6i", static_cast<int>(upper)); break;
-        case 14: case 27:
+        case 12:
+        case 25:
+            t = upper == 512 ? std::string(kSixBlanks) : std::to_string(upper);
+            break;
+        case 13:
+        case 26:
+            t = upper >= 512 ? std::string(kSixBlanks) : Print(11, "%6i", static_cast<int>(upper));
+            break;
+        case 14:
+        case 27:
             t = upper >= 512 ? std::string(kSixBlanks) : Print(6, "% +6.2f", upper * 0.25);
             break;
-        case 28: t = s32 == 536870911 ? blankZero() : fixed(s32, doubled); break;
-        case 32: case 33:
+        case 28:
+            t = s32 == 536870911 ? blankZero() : fixed(s32, doubled);
+            break;
+        case 32:
+        case 33:
             t = (s32 == 536870911 || s32 == -6500000) ? blankZero() : fixed(s32, doubled);
             break;
-        case 38: t = Print(6, "% 2d.%0d ", upper / 10, upper % 10); break;
-        case 39: t = f == 0.0f ? blankZero() : Print(6, "% 4.1f", static_cast<double>(f)); break;
-        default: break;  // 29, 30, 37 and above 40 keep their text
+        case 38:
+            t = Print(6, "% 2d.%0d ", upper / 10, upper % 10);
+            break;
+        case 39:
+            t = f == 0.0f ? blankZero() : Print(6, "% 4.1f", static_cast<double>(f));
+            break;
+        default:
+            break;  // 29, 30, 37 and above 40 keep their text
     }
 }
 
@@ -371,13 +462,12 @@ int BuildDacCurve(DacCurveRecord* rec, std::uint16_t sampleCount, std::uint16_t 
     bool found = false;
     // A step of 0 would never move the search along.
     while (step > 0.0 && pt[count - 1].position > std::trunc(p)) {
-        const auto j = static_cast<std::int16_t>(static_cast<std::int64_t>(std::trunc(p)) -
-                                                 delaySamples - 2);
+        const auto j =
+            static_cast<std::int16_t>(static_cast<std::int64_t>(std::trunc(p)) - delaySamples - 2);
         std::uint32_t i;
         if (j > startOffset) {
             const std::uint32_t limit = static_cast<std::uint32_t>(sampleCount) + 1;
-            i = divisor == 0 ? limit
-                             : static_cast<std::uint32_t>(j - startOffset) * 100u / divisor;
+            i = divisor == 0 ? limit : static_cast<std::uint32_t>(j - startOffset) * 100u / divisor;
             if (i > limit) i = limit;
         } else if (j == startOffset) {
             i = 0;
@@ -406,8 +496,8 @@ int BuildDacCurve(DacCurveRecord* rec, std::uint16_t sampleCount, std::uint16_t 
             intercept = pt[k].amplitude - pt[k].position * lineSlope;
         }
         while (pt[k + 1].position > p) {
-            const auto fromDelay = static_cast<std::int16_t>(
-                static_cast<std::int64_t>(std::trunc(p)) - delaySamples);
+            const auto fromDelay =
+                static_cast<std::int16_t>(static_cast<std::int64_t>(std::trunc(p)) - delaySamples);
             if (!(fromDelay < 0 || p - delaySamples - 2.0 < startOffset)) {
                 if (written >= samples) {
                     full = true;
@@ -422,6 +512,7 @@ int BuildDacCurve(DacCurveRecord* rec, std::uint16_t sampleCount, std::uint16_t 
         }
     }
     for (int n = 0; n < 4; ++n)
-        rec->offsetFactors[n] = std::pow(10.0, (rec->offsets[n] + rec->referenceGain) / 10.0 / 20.0);
+        rec->offsetFactors[n] =
+            std::pow(10.0, (rec->offsets[n] + rec->referenceGain) / 10.0 / 20.0);
     return 1;
 }

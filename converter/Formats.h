@@ -12,9 +12,8 @@
 // resolution 0 to 3 (compared with 0 and 1); model 0, 1, 2; doubled doubles the value unless
 // the units are microseconds; measType 5 with model 1 selects the coating layouts.
 // Returns the number of integer characters.
-int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units,
-                std::uint32_t resolution, std::uint32_t model, int doubled,
-                std::uint32_t measType);
+int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
+                std::uint32_t model, int doubled, std::uint32_t measType);
 // The shorter layout of the A-scan settings (model 1).
 void FormatFixedShort(std::string* dst, std::int32_t value, std::uint32_t units,
                       std::uint32_t measType, std::uint32_t model);
@@ -36,8 +35,8 @@ struct GaugeParameterState {
     std::int32_t autoDelayState = -1;
     std::uint8_t pulserVoltageIndex = 0;    // 0 to 3
     std::uint16_t transducerFrequency = 0;  // tenths of a megahertz
-    std::string lastTimeText;   // result of the last ParamTimeText
-    std::string lastValueText;  // result of the last ParamValueText
+    std::string lastTimeText;               // result of the last ParamTimeText
+    std::string lastValueText;              // result of the last ParamValueText
 };
 GaugeParameterState& GaugeParameters();
 // Back to the start state (tests).

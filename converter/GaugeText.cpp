@@ -1824,22 +1824,37 @@ const char* GetComputedGaugeText(std::uint32_t id) {
         (id >= 1631 && id <= 1633) || (id >= 1635 && id <= 1637) || id == 1723)
         return put("To Be Implemented if needed");
     switch (id) {
-        case 1612: return kConverterVersionText;
-        case 1614: return put("0.1");
+        case 1612:
+            return kConverterVersionText;
+        case 1614:
+            return put("0.1");
         case 1615:
-        case 1721: return put("0.01");
-        case 1616: return put("0.001");
-        case 1617: return put("0.0001");
-        case 1618: return put("MB=MIN");
-        case 1619: return put("IF=MIN");
-        case 1638: return put("BAT TEST");
-        case 1719: return put("1   ");
-        case 1720: return put("0.1 ");
-        case 1623: return withState(153);
-        case 1624: return withState(461);
-        case 1629: return withState(462);
-        case 1630: return withState(156);
-        default: break;
+        case 1721:
+            return put("0.01");
+        case 1616:
+            return put("0.001");
+        case 1617:
+            return put("0.0001");
+        case 1618:
+            return put("MB=MIN");
+        case 1619:
+            return put("IF=MIN");
+        case 1638:
+            return put("BAT TEST");
+        case 1719:
+            return put("1   ");
+        case 1720:
+            return put("0.1 ");
+        case 1623:
+            return withState(153);
+        case 1624:
+            return withState(461);
+        case 1629:
+            return withState(462);
+        case 1630:
+            return withState(156);
+        default:
+            break;
     }
     if (id == 1625 || (id >= 1642 && id <= 1654) || (id >= 1656 && id <= 1658))
         return withState(65);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::size_t kGaugeTextCount = 1588;   // ids 0 to 1587 have a row
+constexpr std::size_t kGaugeTextCount = 1588;     // ids 0 to 1587 have a row
 constexpr std::size_t kGaugeComputedLast = 1724;  // ids 1588 to 1724 are computed
 constexpr std::size_t kGaugeLabelCount = 195;
 

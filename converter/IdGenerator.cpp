@@ -96,8 +96,8 @@ bool IdPartDistance(const std::string& end, const std::string& start, std::strin
     return true;
 }
 
-bool IdPartSum(const std::string& a, const std::string& b, std::string* text,
-               std::int64_t* value, int* carry) {
+bool IdPartSum(const std::string& a, const std::string& b, std::string* text, std::int64_t* value,
+               int* carry) {
     if (a.size() > kIdPartMax || b.size() > kIdPartMax) return false;
     if (!IdTextsCompatible(a, b)) return false;
     const std::size_t tail = TailStart(a);
@@ -341,8 +341,8 @@ std::string GetIdPartText(DlSession& s, std::uint64_t n, int d, int withUnit) {
     BuildAllIdParts(g, s.fileType);
     if (d < 0 || d > 3) return std::string();
     std::string text;
-    if (d == 0 && (s.fileType == kFileLinearCpt || s.fileType == kFile2DCpt ||
-                   s.fileType == kFileBoiler)) {
+    if (d == 0 &&
+        (s.fileType == kFileLinearCpt || s.fileType == kFile2DCpt || s.fileType == kFileBoiler)) {
         text = GetCustomPointName(s, g.indices[0]);
     } else if (IsManualGrid(s.fileType)) {
         if (s.fileType == kFile2DManual && d >= 2) return std::string();
@@ -350,6 +350,7 @@ std::string GetIdPartText(DlSession& s, std::uint64_t n, int d, int withUnit) {
     } else {
         text = g.part[d].current;
     }
-    if (s.fileType == kFileBoiler && d == 1 && withUnit == 1) text += ElevationUnitText(s.elevationUnit);
+    if (s.fileType == kFileBoiler && d == 1 && withUnit == 1)
+        text += ElevationUnitText(s.elevationUnit);
     return text;
 }

@@ -30,8 +30,12 @@ struct IdGenerator {
 };
 
 // Patterns of the walk.
-enum : std::uint32_t { kPatternStandard = 0, kPatternReverse = 1, kPatternZigzag = 2,
-                       kPatternReverseZigzag = 3 };
+enum : std::uint32_t {
+    kPatternStandard = 0,
+    kPatternReverse = 1,
+    kPatternZigzag = 2,
+    kPatternReverseZigzag = 3
+};
 
 // Text arithmetic on ID parts.
 // Same non-zero length, same class (letter, digit, '-') at every position, a's last
@@ -46,8 +50,8 @@ bool BorrowDigit(std::string& text, std::size_t p);
 bool IdPartDistance(const std::string& end, const std::string& start, std::string* text,
                     std::int64_t* value);
 // a + b (b in a's radices): text, value and the final carry.
-bool IdPartSum(const std::string& a, const std::string& b, std::string* text,
-               std::int64_t* value, int* carry);
+bool IdPartSum(const std::string& a, const std::string& b, std::string* text, std::int64_t* value,
+               int* carry);
 
 // Sets the part's current text to its start advanced by k positions (file types 10 to 12:
 // the decimal k).

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsManualGrid(std::uint32_t fileType) { return fileType >= kFile2DManual && fileType <= kFile4DManual; }
+bool IsManualGrid(std::uint32_t fileType) {
+    return fileType >= kFile2DManual && fileType <= kFile4DManual;
+}
 
 // base + size x n, saturated so that an absurd index fails as a seek instead of wrapping.
 std::uint64_t OffsetOf(std::uint64_t base, std::uint64_t size, std::uint64_t n) {
@@ -286,8 +288,7 @@ int ReadWaveformRecord(DlSession& s, std::uint64_t offset, WaveformRecord* recor
         record->fullFlag != 0 ? kMaxWaveformSamples : 2u * record->sampleCount;
     if (count > kMaxWaveformSamples) return 0;
     if (record->samples.size() < kMaxWaveformSamples) record->samples.resize(kMaxWaveformSamples);
-    if (count > 0 && !ReadSamplesAt(s.file, offset + 3164, record->samples.data(), count))
-        return 0;
+    if (count > 0 && !ReadSamplesAt(s.file, offset + 3164, record->samples.data(), count)) return 0;
     record->samplesRead = count;
     return 1;
 }

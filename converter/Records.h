@@ -102,8 +102,8 @@ struct SetupRecord7 {
     std::uint16_t dacRect = 0;
     std::uint32_t used = 0;
     std::uint32_t pipeDiameter = 0;
-    double kFactor = 0.0;              // u32 at 100 / 10000
-    std::uint32_t encoderFactor = 0;   // (byte 105) x 256 + byte 106
+    double kFactor = 0.0;             // u32 at 100 / 10000
+    std::uint32_t encoderFactor = 0;  // (byte 105) x 256 + byte 106
 };
 
 // One setup; the gauge type of the session says which of the two layouts is filled.
@@ -126,9 +126,10 @@ struct DacPair {
 // A thickness record with its data arrays (allocated once by the caller and reused).
 struct ThicknessRecord {
     IdEntry head;
-    std::uint16_t count = 0;  // N: values in each array
-    std::array<std::uint16_t, kThicknessArraySize> first{};   // types 5, 6: "MIN DATA"; 7: low bytes
-    std::array<std::uint16_t, kThicknessArraySize> second{};  // types 5, 6: "MAX DATA"; 7: high bytes
+    std::uint16_t count = 0;                                 // N: values in each array
+    std::array<std::uint16_t, kThicknessArraySize> first{};  // types 5, 6: "MIN DATA"; 7: low bytes
+    std::array<std::uint16_t, kThicknessArraySize>
+        second{};  // types 5, 6: "MAX DATA"; 7: high bytes
     // Gauge types 5 and 6: trailer word k is the u16 at o + 1288 + k (k even, 0 to 26;
     // trailer[0] is N).
     std::array<std::uint16_t, 27> trailer{};

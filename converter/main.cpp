@@ -17,7 +17,8 @@ constexpr std::size_t kMaxInputPath = 299;
 [[noreturn]] void Usage() {
     ConsoleLine("INFO: 1. \"Drive:\\file_path\\file_name.tvo\"");
     ConsoleLine("INFO: 2. d (or D) for detailed output; g (or G) for grid output");
-    ConsoleLine("INFO: 3. v (or V) for verbose output whole file on console; a (or A) for abbreviated");
+    ConsoleLine(
+        "INFO: 3. v (or V) for verbose output whole file on console; a (or A) for abbreviated");
     std::exit(1);
 }
 

@@ -13,7 +13,8 @@ namespace {
 std::string SampleFile(std::uint32_t readings, std::uint32_t waveformEvery) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string path = std::string(tmp ? tmp : "/tmp") + "/tvobench_" +
-                             std::to_string(readings) + "_" + std::to_string(waveformEvery) + ".TVO";
+                             std::to_string(readings) + "_" + std::to_string(waveformEvery) +
+                             ".TVO";
     SampleSpec spec;
     spec.readings = readings;
     spec.waveformEvery = waveformEvery;
@@ -32,7 +33,8 @@ void BM_ReadAllReadings(benchmark::State& state) {
         DlSession s;
         if (!OpenSession(s, path)) state.SkipWithError("open failed");
         for (std::uint32_t n = 0; n < readings; ++n) {
-            if (!GetRecord(s, n, &entry, &thickness, &waveform, 1)) state.SkipWithError("read failed");
+            if (!GetRecord(s, n, &entry, &thickness, &waveform, 1))
+                state.SkipWithError("read failed");
             GetIdText(s, n, &id, 1);
             benchmark::DoNotOptimize(id);
         }

@@ -22,17 +22,18 @@ TvoBuilder MakeSample(const SampleSpec& spec) {
             .Steps(1, 1, 1, 1)
             .Order(1, 2, dims > 2 ? 3 : 0, dims > 3 ? 4 : 0);
         for (int i = 0; i < 10; ++i) b.Label(0, i, "C" + std::to_string(i + 1));
-        for (std::uint32_t i = 0; i < rows && i < 100; ++i) b.Label(1, static_cast<int>(i), "ROW " + std::to_string(i + 1));
+        for (std::uint32_t i = 0; i < rows && i < 100; ++i)
+            b.Label(1, static_cast<int>(i), "ROW " + std::to_string(i + 1));
         b.Label(2, 0, "LEVEL").Label(3, 0, "UNIT");
     } else if (spec.fileType == kFileManual || spec.fileType == kFileIncremental) {
         for (std::uint32_t i = 0; i < n; ++i) b.StoredId(i, "MAN-" + std::to_string(i));
     } else {
         char lastRow[8];
-        std::snprintf(lastRow, sizeof lastRow, "%03u", static_cast<unsigned>(std::min<std::uint32_t>(rows, 999)));
-        b.Grid("PLANT-", "", "", "001", lastRow, "A", "J")
-            .Order(1, 2, 0)
-            .Pattern(0);
-        if (spec.fileType == kFileLinearCpt || spec.fileType == kFile2DCpt || spec.fileType == kFileBoiler)
+        std::snprintf(lastRow, sizeof lastRow, "%03u",
+                      static_cast<unsigned>(std::min<std::uint32_t>(rows, 999)));
+        b.Grid("PLANT-", "", "", "001", lastRow, "A", "J").Order(1, 2, 0).Pattern(0);
+        if (spec.fileType == kFileLinearCpt || spec.fileType == kFile2DCpt ||
+            spec.fileType == kFileBoiler)
             for (int i = 0; i < 10; ++i) b.CustomPoint(i, "POINT " + std::to_string(i));
         if (spec.fileType == kFileBoiler) b.ElevationUnit(2);
     }
@@ -57,7 +58,8 @@ TvoBuilder MakeSample(const SampleSpec& spec) {
             TvoWaveform w;
             w.head.word0 = 1u << 11;
             w.sampleCount = 159;
-            for (int k = 0; k < 318; ++k) w.samples.push_back(static_cast<std::uint16_t>((k * 37 + i) & 0x3FFF));
+            for (int k = 0; k < 318; ++k)
+                w.samples.push_back(static_cast<std::uint16_t>((k * 37 + i) & 0x3FFF));
             b.WaveformEntry(i, w, 1u << 11);
         } else if (i % 2 == 0) {
             IdEntry e;
@@ -101,16 +103,21 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MakeCorpus() {
     small.readings = 4;
     small.waveformEvery = 3;
     std::vector<std::uint8_t> good = MakeSample(small).Build();
-    files.emplace_back("cut_in_notes", std::vector<std::uint8_t>(good.begin(), good.begin() + 4900));
+    files.emplace_back("cut_in_notes",
+                       std::vector<std::uint8_t>(good.begin(), good.begin() + 4900));
     files.emplace_back("cut_in_records", std::vector<std::uint8_t>(good.begin(), good.end() - 100));
     TvoBuilder b = MakeSample(small);
     files.emplace_back("step_zero", TvoBuilder(b).Steps(0, 1, 0).Build());
     files.emplace_back("end_below_start", TvoBuilder(b).StartId("009A").EndId("001A").Build());
-    files.emplace_back("no_nul_description", TvoBuilder(b).Description(std::string(40, 'D')).Build());
+    files.emplace_back("no_nul_description",
+                       TvoBuilder(b).Description(std::string(40, 'D')).Build());
     TvoLayout layout;
     b.Build(&layout);
-    files.emplace_back("oversize_count", TvoBuilder(b).PatchU16(layout.recordOffsets[0] + 1288, 9999).Build());
-    files.emplace_back("offset_past_end", TvoBuilder(b).PatchU32(layout.entryBase + 16 + 4, 0x7FFFFF00).Build());
-    files.emplace_back("huge_samples", TvoBuilder(b).PatchU16(layout.recordOffsets[1] + 20, 0xFFFF).Build());
+    files.emplace_back("oversize_count",
+                       TvoBuilder(b).PatchU16(layout.recordOffsets[0] + 1288, 9999).Build());
+    files.emplace_back("offset_past_end",
+                       TvoBuilder(b).PatchU32(layout.entryBase + 16 + 4, 0x7FFFFF00).Build());
+    files.emplace_back("huge_samples",
+                       TvoBuilder(b).PatchU16(layout.recordOffsets[1] + 20, 0xFFFF).Build());
     return files;
 }

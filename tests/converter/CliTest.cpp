@@ -164,7 +164,10 @@ TEST(ConverterCommandLineTest, AnExtensionAloneWritesIntoTheCurrentFolder) {
     const std::string dir = ScratchDir();
     ASSERT_TRUE(SampleFile2D().WriteFile(dir + "/.TVO"));
     const RunResult run = RunConverter({".TVO", "g", "a"}, dir);
-    EXPECT_EQ(run.output.rfind("STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n", 0), 0u)
+    EXPECT_EQ(
+        run.output.rfind(
+            "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n", 0),
+        0u)
         << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir + "/_grid_output.csv"));
 }
@@ -211,8 +214,9 @@ TEST(ConverterRunTest, VerboseRunsCopyTheCsvTextToTheConsoleWithPlainLineEnds) {
     std::string plain;
     for (std::size_t i = 0; i < csv.size(); ++i)
         if (!(csv[i] == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n')) plain += csv[i];
-    EXPECT_EQ(run.output, "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n" +
-                              plain + "STATUS: Export done.\n");
+    EXPECT_EQ(run.output,
+              "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n" +
+                  plain + "STATUS: Export done.\n");
 }
 
 TEST(ConverterRunTest, AnOutputThatCannotBeWrittenIsAFailure) {
@@ -249,13 +253,19 @@ TEST(ConverterRunTest, MalformedHeadersEndWithAnExitCode) {
         {"unknown pattern and units", [](TvoBuilder& b) { b.Pattern(99).ElevationUnit(99); }},
         {"unknown gauge type", [](TvoBuilder& b) { b.GaugeType(0); }},
         {"unknown file type", [](TvoBuilder& b) { b.FileType(77); }},
-        {"2D-MANUAL with 101 labels", [](TvoBuilder& b) { b.FileType(kFile2DManual).LabelCounts(101, 1); }},
-        {"4D-MANUAL without labels", [](TvoBuilder& b) { b.FileType(kFile4DManual).LabelCounts(0, 0, 0, 0); }},
-        {"setup number past the setups", [&](TvoBuilder& b) { b.PatchU32(layout.entryBase, (1u << 29) | 0xFFFFF); }},
-        {"record offset past the end", [&](TvoBuilder& b) { b.PatchU32(layout.entryBase + 16 + 4, 0x7FFFFFF0); }},
-        {"record offset beyond 32-bit positions", [&](TvoBuilder& b) { b.PatchU32(layout.entryBase + 16 + 4, 0xFFFFFFF0); }},
+        {"2D-MANUAL with 101 labels",
+         [](TvoBuilder& b) { b.FileType(kFile2DManual).LabelCounts(101, 1); }},
+        {"4D-MANUAL without labels",
+         [](TvoBuilder& b) { b.FileType(kFile4DManual).LabelCounts(0, 0, 0, 0); }},
+        {"setup number past the setups",
+         [&](TvoBuilder& b) { b.PatchU32(layout.entryBase, (1u << 29) | 0xFFFFF); }},
+        {"record offset past the end",
+         [&](TvoBuilder& b) { b.PatchU32(layout.entryBase + 16 + 4, 0x7FFFFFF0); }},
+        {"record offset beyond 32-bit positions",
+         [&](TvoBuilder& b) { b.PatchU32(layout.entryBase + 16 + 4, 0xFFFFFFF0); }},
         {"N of 319", [&](TvoBuilder& b) { b.PatchU16(layout.recordOffsets[0] + 1288, 319); }},
-        {"sample count of 65535", [&](TvoBuilder& b) { b.PatchU16(layout.recordOffsets[1] + 20, 0xFFFF); }},
+        {"sample count of 65535",
+         [&](TvoBuilder& b) { b.PatchU16(layout.recordOffsets[1] + 20, 0xFFFF); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,11 +274,14 @@ TEST(ConverterRunTest, MalformedHeadersEndWithAnExitCode) {
         ASSERT_TRUE(b.WriteFile(dir + "/bad.TVO"));
         for (const char* layoutLetter : {"d", "g"}) {
             const RunResult run = RunConverter({dir + "/bad.TVO", layoutLetter, "a"});
-            ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << "\n" << run.output;
-            const bool failed = run.output.size() >= 25 &&
-                                run.output.compare(run.output.size() - 25, 25, "ERROR: Operation failed!\n") == 0;
-            const bool done = run.output.size() >= 21 &&
-                              run.output.compare(run.output.size() - 21, 21, "STATUS: Export done.\n") == 0;
+            ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << "\n"
+                                                                << run.output;
+            const bool failed =
+                run.output.size() >= 25 &&
+                run.output.compare(run.output.size() - 25, 25, "ERROR: Operation failed!\n") == 0;
+            const bool done =
+                run.output.size() >= 21 &&
+                run.output.compare(run.output.size() - 21, 21, "STATUS: Export done.\n") == 0;
             EXPECT_TRUE(failed || done) << run.output;
             EXPECT_EQ(run.exitCode, done ? 0 : 1);
         }

@@ -38,12 +38,13 @@ TEST(FormatFixedTest, GaugeExamples) {
         {1234, 2, 1, 0, 0, 0, "  0.12", 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.value << " units " << c.units << " res " << c.resolution
-                                        << " model " << c.model << " doubled " << c.doubled
-                                        << " measType " << c.measType);
+        SCOPED_TRACE(testing::Message()
+                     << c.value << " units " << c.units << " res " << c.resolution << " model "
+                     << c.model << " doubled " << c.doubled << " measType " << c.measType);
         std::string text;
-        EXPECT_EQ(FormatFixed(&text, c.value, c.units, c.resolution, c.model, c.doubled, c.measType),
-                  c.integerChars);
+        EXPECT_EQ(
+            FormatFixed(&text, c.value, c.units, c.resolution, c.model, c.doubled, c.measType),
+            c.integerChars);
         EXPECT_EQ(text, c.text);
     }
     std::string text;
@@ -78,11 +79,12 @@ TEST(GaugeTextTest, GainTimeAndParameterTexts) {
         std::uint16_t gain;
         const char* text;
     } gains[] = {
-        {4, 0, "0 DB MIN"}, {4, 94, "94DB MAX"}, {4, 7, "7 DB"}, {4, 40, "40DB"},
-        {0, 9, "LOW "},     {1, 9, "STD "},      {2, 9, "HIGH"}, {3, 9, "AGC "},
-        {0xFFFFFFFF, 1, "    "},
+        {4, 0, "0 DB MIN"}, {4, 94, "94DB MAX"}, {4, 7, "7 DB"},
+        {4, 40, "40DB"},    {0, 9, "LOW "},      {1, 9, "STD "},
+        {2, 9, "HIGH"},     {3, 9, "AGC "},      {0xFFFFFFFF, 1, "    "},
     };
-    for (const Gain& g : gains) EXPECT_EQ(GainText(g.mode, g.gain), g.text) << g.mode << "/" << g.gain;
+    for (const Gain& g : gains)
+        EXPECT_EQ(GainText(g.mode, g.gain), g.text) << g.mode << "/" << g.gain;
 
     ResetGaugeParameters();
     GaugeParameterState& p = GaugeParameters();
@@ -162,14 +164,21 @@ TEST(GaugeTextTest, LookupsAreBoundedAndNeverNull) {
 
 TEST(GaugeTextTest, DacLabelsAndMeasurementKinds) {
     const std::pair<std::uint32_t, const char*> labels[] = {
-        {0, "OFF "}, {1, "POS "}, {2, "NEG "}, {3, "MIN "},  {4, "ASME"},
+        {0, "OFF "},   {1, "POS "},    {2, "NEG "},   {3, "MIN "},  {4, "ASME"},
         {9, " 0 DB "}, {10, "-6 DB "}, {7, "-14 DB"}, {15, " PR "}, {16, "    "}};
     for (const auto& [code, text] : labels) EXPECT_EQ(DacCurveLabels(code), text) << code;
 
-    const std::pair<std::uint32_t, const char*> kinds[] = {
-        {0, "OFF"}, {31, "OFF"}, {1, "GATE 1 THICKNESS"}, {2, "GATE 1 SOUNDPATH"},
-        {7, "AWS D1"}, {30, "DATA OVER SHOT"}, {32, "ECHO TO ECHO MIN"}, {34, "API DC"},
-        {36, "GATE 2 SOUNDPATH AMPLITUDE"}, {38, "AWS A VALUE"}, {40, "GATE 1 COATING"}};
+    const std::pair<std::uint32_t, const char*> kinds[] = {{0, "OFF"},
+                                                           {31, "OFF"},
+                                                           {1, "GATE 1 THICKNESS"},
+                                                           {2, "GATE 1 SOUNDPATH"},
+                                                           {7, "AWS D1"},
+                                                           {30, "DATA OVER SHOT"},
+                                                           {32, "ECHO TO ECHO MIN"},
+                                                           {34, "API DC"},
+                                                           {36, "GATE 2 SOUNDPATH AMPLITUDE"},
+                                                           {38, "AWS A VALUE"},
+                                                           {40, "GATE 1 COATING"}};
     for (const auto& [kind, text] : kinds) {
         std::string dst = "x";
         EXPECT_TRUE(MeasurementKindText(kind, &dst)) << kind;
@@ -187,7 +196,9 @@ std::uint32_t FloatBits(float f) {
     std::memcpy(&u, &f, sizeof u);
     return u;
 }
-std::uint32_t Upper(std::int16_t v) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v)) << 16; }
+std::uint32_t Upper(std::int16_t v) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v)) << 16;
+}
 
 TEST(MeasurementValueTest, TextsByKind) {
     struct Case {

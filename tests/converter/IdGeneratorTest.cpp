@@ -97,10 +97,18 @@ TEST(IdArithmeticTest, DistancesSumsAndValues) {
         bool ok;
         std::int64_t distance;
     } cases[] = {
-        {"01", "10", true, 9},     {"A", "Z", true, 25},       {"A01", "C10", true, 2 * 100 + 9},
-        {"09", "11", true, 2},     {"A-01", "A-10", true, 9},  {"1", "1", true, 0},
-        {"01", "1", false, 0},     {"A1", "11", false, 0},     {"1-", "1-", false, 0},
-        {"", "", false, 0},        {"B", "A", false, 0},       {"10", "01", false, 0},
+        {"01", "10", true, 9},
+        {"A", "Z", true, 25},
+        {"A01", "C10", true, 2 * 100 + 9},
+        {"09", "11", true, 2},
+        {"A-01", "A-10", true, 9},
+        {"1", "1", true, 0},
+        {"01", "1", false, 0},
+        {"A1", "11", false, 0},
+        {"1-", "1-", false, 0},
+        {"", "", false, 0},
+        {"B", "A", false, 0},
+        {"10", "01", false, 0},
         {kTooLong.c_str(), kTooLong.c_str(), false, 0},
     };
     for (const Case& c : cases) {
@@ -237,7 +245,8 @@ TEST_F(IdTextTest, ManualGridIdsComeFromTheLabels) {
     TvoBuilder b(kFile4DManual, 6);
     b.LabelCounts(2, 2, 2, 2).Steps(1, 1, 1, 1).Order(1, 2, 3, 4).Prefix("IGNORED");
     for (int d = 0; d < 4; ++d)
-        for (int i = 0; i < 2; ++i) b.Label(d, i, std::string(1, static_cast<char>('a' + d)) + std::to_string(i));
+        for (int i = 0; i < 2; ++i)
+            b.Label(d, i, std::string(1, static_cast<char>('a' + d)) + std::to_string(i));
     Open(b);
     EXPECT_EQ(Id(0), "d0c0b0a0");
     EXPECT_EQ(Id(1), "d0c0b0a1");

@@ -162,8 +162,8 @@ TEST_F(SessionTest, MalformedHeadersAreRefusedOrConvertedSafely) {
         {"negative step", [](TvoBuilder& b) { b.Steps(-1, 1, 0); }, 1},
         {"end below start, borrowing past the text",
          [](TvoBuilder& b) { b.StartId("B09").EndId("A01"); }, 0},
-        {"end of another kind than its start",
-         [](TvoBuilder& b) { b.StartId("A01").EndId("BX1"); }, 0},
+        {"end of another kind than its start", [](TvoBuilder& b) { b.StartId("A01").EndId("BX1"); },
+         0},
         {"empty end ID", [](TvoBuilder& b) { b.EndId(""); }, 0},
         {"increment order naming dimension 9", [](TvoBuilder& b) { b.Order(9, 1, 0); }, 0},
         {"increment order naming dimension 4", [](TvoBuilder& b) { b.Order(4, 1, 2); }, 1},
@@ -195,11 +195,9 @@ TEST_F(SessionTest, ManualLabelCountsAboveOneHundredAreRefusedOnlyForUsedDimensi
         std::uint16_t counts[4];
         int opens;
     } cases[] = {
-        {kFile2DManual, {100, 100, 0, 0}, 1},
-        {kFile2DManual, {101, 1, 0, 0}, 0},
+        {kFile2DManual, {100, 100, 0, 0}, 1},    {kFile2DManual, {101, 1, 0, 0}, 0},
         {kFile2DManual, {1, 1, 5000, 60000}, 1},  // dimensions 3 and 4 are not read
-        {kFile3DManual, {1, 1, 101, 0}, 0},
-        {kFile4DManual, {1, 1, 1, 65535}, 0},
+        {kFile3DManual, {1, 1, 101, 0}, 0},      {kFile4DManual, {1, 1, 1, 65535}, 0},
         {kFile4DManual, {0, 3, 0, 2}, 1},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,8 @@ TEST(TruncationTest, EveryCutFailsWithExactlyOneReadError) {
     const std::vector<std::uint8_t> full = SampleFile2D().Build();
     for (std::size_t length = 0; length < full.size(); ++length) {
         SCOPED_TRACE(length);
-        ASSERT_TRUE(WriteBytesToFile(path, std::vector<std::uint8_t>(full.begin(), full.begin() + length)));
+        ASSERT_TRUE(
+            WriteBytesToFile(path, std::vector<std::uint8_t>(full.begin(), full.begin() + length)));
         DlSession session;
         FILE* out = std::tmpfile();
         ASSERT_NE(out, nullptr);

@@ -33,8 +33,7 @@ void PutText(std::vector<std::uint8_t>& b, std::uint64_t at, const std::string& 
     if (n < maxBytes) PutU8(b, at + n, 0);
 }
 
-void PutHead(std::vector<std::uint8_t>& b, std::uint64_t at, const IdEntry& h,
-             std::uint8_t gauge) {
+void PutHead(std::vector<std::uint8_t>& b, std::uint64_t at, const IdEntry& h, std::uint8_t gauge) {
     PutU32(b, at, h.word0);
     const std::uint32_t kind = EntryKind(h);
     if (gauge == 7 || kind == kKindThicknessRef || kind == kKindWaveformRef) {
@@ -134,9 +133,18 @@ TvoBuilder::TvoBuilder(std::uint32_t fileType, std::uint8_t gaugeType, std::uint
     GaugeType(gaugeType);
 }
 
-TvoBuilder& TvoBuilder::Version(std::uint16_t v) { PutU16(header_, 0x02, v); return *this; }
-TvoBuilder& TvoBuilder::FileType(std::uint16_t t) { PutU16(header_, 0x04, t); return *this; }
-TvoBuilder& TvoBuilder::GaugeType(std::uint8_t g) { PutU8(header_, 0xDE, g); return *this; }
+TvoBuilder& TvoBuilder::Version(std::uint16_t v) {
+    PutU16(header_, 0x02, v);
+    return *this;
+}
+TvoBuilder& TvoBuilder::FileType(std::uint16_t t) {
+    PutU16(header_, 0x04, t);
+    return *this;
+}
+TvoBuilder& TvoBuilder::GaugeType(std::uint8_t g) {
+    PutU8(header_, 0xDE, g);
+    return *this;
+}
 
 TvoBuilder& TvoBuilder::PartLengths(std::uint8_t dim1, std::uint8_t dim2, std::uint8_t dim3) {
     PutU8(header_, 0x08, dim1);
@@ -144,9 +152,18 @@ TvoBuilder& TvoBuilder::PartLengths(std::uint8_t dim1, std::uint8_t dim2, std::u
     PutU8(header_, 0x0C, dim3);
     return *this;
 }
-TvoBuilder& TvoBuilder::Prefix(const std::string& p) { PutText(header_, 0x0E, p, 20); return *this; }
-TvoBuilder& TvoBuilder::StartId(const std::string& id) { PutText(header_, 0x22, id, 21); return *this; }
-TvoBuilder& TvoBuilder::EndId(const std::string& id) { PutText(header_, 0x38, id, 21); return *this; }
+TvoBuilder& TvoBuilder::Prefix(const std::string& p) {
+    PutText(header_, 0x0E, p, 20);
+    return *this;
+}
+TvoBuilder& TvoBuilder::StartId(const std::string& id) {
+    PutText(header_, 0x22, id, 21);
+    return *this;
+}
+TvoBuilder& TvoBuilder::EndId(const std::string& id) {
+    PutText(header_, 0x38, id, 21);
+    return *this;
+}
 
 TvoBuilder& TvoBuilder::Grid(const std::string& prefix, const std::string& start3,
                              const std::string& end3, const std::string& start2,
@@ -168,13 +185,34 @@ TvoBuilder& TvoBuilder::Steps(std::int32_t dim1, std::int32_t dim2, std::int32_t
     Put40(header_, 0xFC, static_cast<std::uint32_t>(dim4));
     return *this;
 }
-TvoBuilder& TvoBuilder::StartIndex(std::uint32_t index) { Put40(header_, 0x5E, index); return *this; }
-TvoBuilder& TvoBuilder::IdCount(std::uint32_t count) { PutU32(header_, 0x4E, count); return *this; }
-TvoBuilder& TvoBuilder::SetupCount(std::uint8_t count) { PutU8(header_, 0x76, count); return *this; }
-TvoBuilder& TvoBuilder::Description(const std::string& t) { PutText(header_, 0x78, t, 33); return *this; }
-TvoBuilder& TvoBuilder::InspectorId(const std::string& t) { PutText(header_, 0x9A, t, 33); return *this; }
-TvoBuilder& TvoBuilder::Location(const std::string& t) { PutText(header_, 0xBC, t, 33); return *this; }
-TvoBuilder& TvoBuilder::Pattern(std::uint8_t p) { PutU8(header_, 0x272, p); return *this; }
+TvoBuilder& TvoBuilder::StartIndex(std::uint32_t index) {
+    Put40(header_, 0x5E, index);
+    return *this;
+}
+TvoBuilder& TvoBuilder::IdCount(std::uint32_t count) {
+    PutU32(header_, 0x4E, count);
+    return *this;
+}
+TvoBuilder& TvoBuilder::SetupCount(std::uint8_t count) {
+    PutU8(header_, 0x76, count);
+    return *this;
+}
+TvoBuilder& TvoBuilder::Description(const std::string& t) {
+    PutText(header_, 0x78, t, 33);
+    return *this;
+}
+TvoBuilder& TvoBuilder::InspectorId(const std::string& t) {
+    PutText(header_, 0x9A, t, 33);
+    return *this;
+}
+TvoBuilder& TvoBuilder::Location(const std::string& t) {
+    PutText(header_, 0xBC, t, 33);
+    return *this;
+}
+TvoBuilder& TvoBuilder::Pattern(std::uint8_t p) {
+    PutU8(header_, 0x272, p);
+    return *this;
+}
 TvoBuilder& TvoBuilder::Order(std::uint8_t first, std::uint8_t second, std::uint8_t third,
                               std::uint8_t fourth) {
     PutU8(header_, 0x274, first);
@@ -183,7 +221,10 @@ TvoBuilder& TvoBuilder::Order(std::uint8_t first, std::uint8_t second, std::uint
     PutU8(header_, 0x102, fourth);
     return *this;
 }
-TvoBuilder& TvoBuilder::ElevationUnit(std::uint8_t unit) { PutU8(header_, 0x27A, unit); return *this; }
+TvoBuilder& TvoBuilder::ElevationUnit(std::uint8_t unit) {
+    PutU8(header_, 0x27A, unit);
+    return *this;
+}
 TvoBuilder& TvoBuilder::CustomPoint(int n, const std::string& name) {
     PutText(header_, 0xE2 + 20 * static_cast<std::uint64_t>(n), name, 20);
     return *this;
@@ -220,7 +261,10 @@ TvoBuilder& TvoBuilder::Setup7(int i, const SetupRecord7& setup) {
     return *this;
 }
 
-TvoBuilder& TvoBuilder::EntryCount(std::uint64_t count) { entryCount_ = count; return *this; }
+TvoBuilder& TvoBuilder::EntryCount(std::uint64_t count) {
+    entryCount_ = count;
+    return *this;
+}
 TvoBuilder& TvoBuilder::Entry(std::uint64_t n, const IdEntry& head) {
     entries_[n].head = head;
     entries_[n].record = -1;
@@ -289,8 +333,10 @@ std::vector<std::uint8_t> TvoBuilder::Build(TvoLayout* layoutOut) const {
     for (int i = 0; i < kSetupCount; ++i) {
         if (!setupSet_[i]) continue;
         const std::uint64_t o = layout.setupBase + 128 * static_cast<std::uint64_t>(i);
-        if (gauge == 7) PutSetup7(b, o, setups_[i].fd);
-        else PutSetup56(b, o, setups_[i].thk);
+        if (gauge == 7)
+            PutSetup7(b, o, setups_[i].fd);
+        else
+            PutSetup56(b, o, setups_[i].thk);
     }
     for (std::size_t i = 0; i < notes_.size(); ++i) PutU8(b, layout.notesBase + i, notes_[i]);
 
@@ -328,15 +374,17 @@ std::vector<std::uint8_t> TvoBuilder::Build(TvoLayout* layoutOut) const {
                 PutU16(b, at + 1314, static_cast<std::uint16_t>(t.trailerValue >> 16));
             }
             PutU16(b, at + 1288,
-                   static_cast<std::uint16_t>(t.count >= 0 ? t.count : static_cast<int>(t.first.size())));
+                   static_cast<std::uint16_t>(t.count >= 0 ? t.count
+                                                           : static_cast<int>(t.first.size())));
             at += 1316;
             Grow(b, at);
             continue;
         }
         PutU16(b, at + 16, t.flags);
         for (int k = 0; k < 3; ++k) PutU32(b, at + 18 + 4 * k, t.values[k]);
-        PutU16(b, at + 30,
-               static_cast<std::uint16_t>(t.count >= 0 ? t.count : static_cast<int>(t.points.size())));
+        PutU16(
+            b, at + 30,
+            static_cast<std::uint16_t>(t.count >= 0 ? t.count : static_cast<int>(t.points.size())));
         PutU16(b, at + 32, t.secondCount);
         const std::size_t n = std::min<std::size_t>(t.points.size(), kMaxThicknessPoints);
         for (std::size_t i = 0; i < n; ++i) PutU16(b, at + 34 + 2 * i, t.points[i]);
@@ -389,7 +437,8 @@ std::vector<std::uint8_t> ReadBytesFromFile(const std::string& path) {
     if (!f) return bytes;
     std::uint8_t chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
     return bytes;
 }

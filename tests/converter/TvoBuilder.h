@@ -19,14 +19,14 @@ struct TvoThickness {
     // Gauge types 5, 6: N values of each array; count defaults to first.size().
     std::vector<std::uint16_t> first;
     std::vector<std::uint16_t> second;
-    int count = -1;  // written N; -1: first.size()
+    int count = -1;                        // written N; -1: first.size()
     std::map<int, std::uint16_t> trailer;  // trailer word k (even, 2 to 26) -> value
     std::uint32_t trailerValue = 0;
     // Gauge type 7: points (u16, low byte first array, high byte second), flags, peaks.
     std::uint16_t flags = 0;
     std::array<std::uint32_t, 3> values{};
     std::uint16_t secondCount = 0;
-    std::vector<std::uint16_t> points;  // N = points.size() unless count >= 0
+    std::vector<std::uint16_t> points;    // N = points.size() unless count >= 0
     std::vector<std::uint8_t> peakBytes;  // written as u16 values two bytes at a time
     std::vector<DacPair> dacPairs;        // at most 25
     std::array<std::uint16_t, 4> finalValues{};
@@ -35,8 +35,8 @@ struct TvoThickness {
 // A waveform record. The builder sets the head kind (5).
 struct TvoWaveform {
     IdEntry head;
-    std::uint16_t sampleCount = 0;  // c
-    std::uint16_t fullFlag = 0;     // non-zero: 40000 samples follow
+    std::uint16_t sampleCount = 0;       // c
+    std::uint16_t fullFlag = 0;          // non-zero: 40000 samples follow
     std::vector<std::uint16_t> samples;  // written as given, little-endian
 };
 
@@ -46,7 +46,7 @@ struct TvoLayout {
     std::uint64_t notesBase = 0;
     std::uint64_t entryBase = 0;
     std::uint64_t entrySize = 16;
-    std::uint64_t dataBase = 0;  // first data record
+    std::uint64_t dataBase = 0;                // first data record
     std::vector<std::uint64_t> recordOffsets;  // by record handle
 };
 
@@ -66,9 +66,8 @@ public:
     TvoBuilder& EndId(const std::string& id);
     // The usual recipe: the parts of dimensions 3, 2, 1 (empty strings for parts not in
     // use), joined into start and end IDs with matching part lengths, and steps 1.
-    TvoBuilder& Grid(const std::string& prefix, const std::string& start3,
-                     const std::string& end3, const std::string& start2,
-                     const std::string& end2, const std::string& start1,
+    TvoBuilder& Grid(const std::string& prefix, const std::string& start3, const std::string& end3,
+                     const std::string& start2, const std::string& end2, const std::string& start1,
                      const std::string& end1);
     // Steps of dimensions 1 to 4. The step of dimension 4 (0xFC) shares its bytes with custom
     // point name 1 of file types 1, 3 and 5: set custom points after the steps.
@@ -129,9 +128,9 @@ private:
         std::string storedId;
         bool hasStoredId = false;
     };
-    std::vector<std::uint8_t> header_;        // 768 bytes
-    std::vector<std::uint8_t> labelArea_;     // 8000 bytes (file types 10 to 12)
-    std::vector<std::uint8_t> notes_;         // 512 bytes
+    std::vector<std::uint8_t> header_;     // 768 bytes
+    std::vector<std::uint8_t> labelArea_;  // 8000 bytes (file types 10 to 12)
+    std::vector<std::uint8_t> notes_;      // 512 bytes
     std::array<SetupRecord, kSetupCount> setups_{};
     std::array<bool, kSetupCount> setupSet_{};
     std::map<std::uint64_t, EntrySpec> entries_;
