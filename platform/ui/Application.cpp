@@ -1,6 +1,8 @@
 #include "platform/ui/Application.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Host.h"
@@ -30,6 +32,7 @@ int RunApplication(Application& app, Host& host, int argc, char** argv) {
         while (Dialog* main = app.GetMainWindow()) {
             if (!main->IsWindowCreated()) break;
             host.PumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     int code = app.ExitInstance();

@@ -195,7 +195,8 @@ void PropertySheet::Layout() {
     pageRect_ = Rect::FromXYWH(mx, my + tabH, pageW, pageH);
     int bw = u.XToPixels(50), bh = u.YToPixels(14), gap = u.XToPixels(4);
     int by = pageRect_.bottom + my;
-    clientSize_ = {pageRect_.right + mx, by + bh + my};
+    // Wide enough for the pages and for the row of four buttons.
+    clientSize_ = {std::max(pageRect_.right + mx, 2 * mx + 4 * bw + 3 * gap), by + bh + my};
     struct B {
         int id;
         unsigned style;

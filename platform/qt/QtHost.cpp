@@ -1,0 +1,356 @@
+#include "platform/qt/QtHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <clocale>
+
+#include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/WindowWidgets.h"
+
+namespace platform::qt {
+
+using namespace platform::ui;
+
+namespace {
+
+// "Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||" as Qt's "Binary Files (*.bin) (*.bin);;..."
+QString QtFilter(const std::string& filter) {
+    QStringList out;
+    for (const FileFilter& f : ParseFileFilter(filter)) {
+        QStringList pats;
+        for (const std::string& p : f.patterns) pats << (p == "*.*" ? QString("*") : ToQt(p));
+        out << ToQt(f.description) + " (" + pats.join(' ') + ")";
+    }
+    return out.join(";;");
+}
+
+QString StartPath(const FileDialogOptions& o) {
+    QString folder = ToQt(o.initialFolder);
+    QString name = ToQt(o.defaultName);
+    if (folder.isEmpty()) return name;
+    if (name.isEmpty()) return folder;
+    return folder + "/" + name;
+}
+
+QString SelectedFilter(const FileDialogOptions& o, const QString& filters) {
+    QStringList list = filters.split(";;");
+    int i = o.filterIndex - 1;
+    return (i >= 0 && i < list.size()) ? list[i] : QString();
+}
+
+}  // namespace
+
+QtHost::QtHost() : context_(std::make_unique<QObject>()) {}
+
+QtHost::~QtHost() {
+    for (auto& [key, timer] : timers_) delete timer;
+    timers_.clear();
+    for (auto& [dialog, window] : windows_) {
+        window->Detach();
+        delete window;
+    }
+    windows_.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (HasHost() && &GetHost() == this) SetHost(nullptr);
+}
+
+QFont QtHost::DialogFont(const std::string& fontName, int pointSize) {
+    QFont f = QApplication::font();
+    static const char* generic[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif",
+                                    "Microsoft Sans Serif", "Tahoma", "Segoe UI", "System", ""};
+    bool isGeneric = false;
+    for (const char* g : generic) isGeneric = isGeneric || fontName == g;
+    if (!isGeneric) f.setFamily(ToQt(fontName));
+    f.setPointSize(pointSize > 0 ? pointSize : 8);
+    return f;
+}
+
+BaseUnits QtHost::DialogBaseUnits(const std::string& fontName, int pointSize) {
+    QFontMetrics fm(DialogFont(fontName, pointSize));
+    // The average width of the letters, rounded as the dialog manager rounds it.
+    int width = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return {std::max(1, (width / 26 + 1) / 2), std::max(1, fm.height())};
+}
+
+int QtHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(ToQt(caption));
+    box.setText(ToQt(text));
+    switch (type & MB_ICONMASK) {
+        case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B {
+        QMessageBox::StandardButton q;
+        int id;
+    };
+    std::vector<B> buttons;
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        case MB_ABORTRETRYIGNORE:
+            buttons = {{QMessageBox::Abort, IDABORT},
+                       {QMessageBox::Retry, IDRETRY},
+                       {QMessageBox::Ignore, IDIGNORE}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+        case MB_RETRYCANCEL:
+            buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    }
+    for (const B& b : buttons) box.addButton(b.q);
+    std::size_t def = ((type & MB_DEFMASK) >> 8);
+    if (def < buttons.size()) box.setDefaultButton(buttons[def].q);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const B& b : buttons)
+        if (clicked && box.standardButton(clicked) == b.q) return b.id;
+    // Closed without a button: the answer of Cancel (or OK for a box with OK alone).
+    for (const B& b : buttons)
+        if (b.id == IDCANCEL) return IDCANCEL;
+    return buttons.size() == 1 ? IDOK : buttons.back().id;
+}
+
+int QtHost::RunModal(Dialog& dialog) {
+    dialog.InitializeWindow();
+    if (!dialog.IsEnded()) {
+        auto* w = new TopWindow(*this, dialog);
+        windows_[&dialog] = w;
+        w->setWindowModality(Qt::ApplicationModal);
+        if (dialog.IsIconic()) w->setWindowState(Qt::WindowMinimized);
+        if (modalHook_) {
+            std::weak_ptr<int> alive = dialog.AliveToken();
+            QTimer::singleShot(0, w, [this, &dialog, alive] {
+                if (alive.lock() && modalHook_ && !dialog.IsEnded()) modalHook_(dialog);
+            });
+        }
+        if (!dialog.IsEnded()) w->exec();
+    }
+    int result = dialog.GetResult();
+    dialog.TeardownWindow();  // may delete the dialog
+    return result;
+}
+
+void QtHost::ShowModeless(Dialog& dialog) {
+    dialog.InitializeWindow();
+    if (!dialog.IsWindowCreated() || windows_.count(&dialog)) return;
+    auto* w = new TopWindow(*this, dialog);
+    windows_[&dialog] = w;
+    if (dialog.IsIconic())
+        w->showMinimized();
+    else
+        w->show();
+}
+
+void QtHost::CloseWindow(Dialog& dialog) {
+    for (auto it = timers_.begin(); it != timers_.end();) {
+        if (it->first.dialog == &dialog) {
+            it->second->stop();
+            it->second->deleteLater();
+            it = timers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto w = windows_.find(&dialog);
+    if (w != windows_.end()) {
+        TopWindow* win = w->second;
+        windows_.erase(w);
+        win->Detach();
+        win->hide();
+        win->deleteLater();
+    }
+    auto p = widgets_.find(&dialog);
+    if (p != widgets_.end()) {
+        if (auto* area = dynamic_cast<ClientArea*>(p->second)) area->Detach();
+        widgets_.erase(&dialog);
+    }
+}
+
+void QtHost::EndModal(Dialog& dialog, int result) {
+    auto w = windows_.find(&dialog);
+    if (w != windows_.end()) w->second->done(result);
+}
+
+void QtHost::RegisterWidget(const Dialog& dialog, QWidget* widget) { widgets_[&dialog] = widget; }
+void QtHost::UnregisterWidget(const Dialog& dialog) { widgets_.erase(&dialog); }
+
+QWidget* QtHost::WidgetOf(const Dialog& dialog) const {
+    auto w = windows_.find(&dialog);
+    if (w != windows_.end()) return w->second;
+    auto p = widgets_.find(&dialog);
+    return p == widgets_.end() ? nullptr : p->second;
+}
+
+QImage QtHost::Grab(Dialog& dialog) {
+    QWidget* w = WidgetOf(dialog);
+    bool temporary = false;
+    if (!w && !dialog.IsWindowCreated() && dialog.HasTemplate()) {
+        dialog.Create();
+        w = WidgetOf(dialog);
+        temporary = true;
+    }
+    QImage image;
+    if (w) {
+        w->ensurePolished();
+        QCoreApplication::processEvents();
+        image = w->grab().toImage();
+    }
+    if (temporary) dialog.DestroyWindow();
+    return image;
+}
+
+bool QtHost::GrabToPng(Dialog& dialog, const std::string& path) {
+    QImage image = Grab(dialog);
+    return !image.isNull() && image.save(ToQt(path), "PNG");
+}
+
+void QtHost::SetModalHook(std::function<void(Dialog&)> hook) { modalHook_ = std::move(hook); }
+
+std::optional<std::string> QtHost::ChooseOpenFile(const FileDialogOptions& o) {
+    QString filters = QtFilter(o.filter);
+    QString selected = SelectedFilter(o, filters);
+    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(o.title),
+                                                StartPath(o), filters, &selected);
+    if (path.isEmpty()) return std::nullopt;
+    return FromQt(path);
+}
+
+std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogOptions& o) {
+    QString filters = QtFilter(o.filter);
+    QString selected = SelectedFilter(o, filters);
+    QFileDialog::Options opts;
+    if (!o.overwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
+    QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(o.title),
+                                                StartPath(o), filters, &selected, opts);
+    if (path.isEmpty()) return std::nullopt;
+    std::string p = FromQt(path);
+    std::size_t slash = p.rfind('/');
+    std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (!o.defaultExt.empty() && name.find('.') == std::string::npos) p += "." + o.defaultExt;
+    return p;
+}
+
+std::optional<std::string> QtHost::ChooseFolder(const std::string& title,
+                                                const std::string& initialFolder) {
+    QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQt(title),
+                                                     ToQt(initialFolder));
+    if (path.isEmpty()) return std::nullopt;
+    return FromQt(path);
+}
+
+bool QtHost::SetClipboardText(const std::string& text) {
+    QClipboard* c = QGuiApplication::clipboard();
+    if (!c) return false;
+    c->setText(ToQt(text));
+    return true;
+}
+
+std::string QtHost::GetClipboardText() {
+    QClipboard* c = QGuiApplication::clipboard();
+    return c ? FromQt(c->text()) : std::string();
+}
+
+bool QtHost::SetClipboardImage(const Image& image) {
+    QClipboard* c = QGuiApplication::clipboard();
+    if (!c || image.IsNull()) return false;
+    c->setImage(ToQImage(image));
+    return true;
+}
+
+bool QtHost::Print(const PrintJob& job) {
+    if (job.pages.empty()) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ToQt(job.title));
+    printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!pdfPath_.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(ToQt(pdfPath_));
+    } else {
+        if (QPrinterInfo::availablePrinters().isEmpty()) return false;  // no printer
+        QPrintDialog dlg(&printer, QApplication::activeWindow());
+        if (dlg.exec() != QDialog::Accepted) return false;
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    for (std::size_t i = 0; i < job.pages.size(); ++i) {
+        if (i > 0) printer.newPage();
+        const PrintPage& p = job.pages[i];
+        if (p.draw) {
+            QtCanvas canvas(painter, page.width(), page.height(), printer.resolution());
+            p.draw(canvas);
+        } else if (!p.image.IsNull()) {
+            QImage img = ToQImage(p.image);
+            QSize s = img.size().scaled(page.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRect(QPoint(0, 0), s), img);
+        }
+    }
+    return painter.end();
+}
+
+void QtHost::SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) {
+    TimerKey key{&dialog, id};
+    QTimer*& t = timers_[key];
+    if (!t) {
+        t = new QTimer();
+        std::weak_ptr<int> alive = dialog.AliveToken();
+        Dialog* d = &dialog;
+        QObject::connect(t, &QTimer::timeout, t, [d, alive, id] {
+            if (alive.lock()) d->DispatchTimer(id);
+        });
+    }
+    t->start(static_cast<int>(std::max(1u, milliseconds)));
+}
+
+void QtHost::KillTimer(Dialog& dialog, unsigned id) {
+    auto it = timers_.find({&dialog, id});
+    if (it == timers_.end()) return;
+    it->second->stop();
+    it->second->deleteLater();
+    timers_.erase(it);
+}
+
+void QtHost::BeginWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+void QtHost::EndWaitCursor() {
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+bool QtHost::ShellOpen(const std::string& path) {
+    // Started with its argument list: the path never passes through a shell.
+    return QProcess::startDetached("xdg-open", {ToQt(path)});
+}
+
+void QtHost::Post(std::function<void()> work) {
+    QMetaObject::invokeMethod(context_.get(), std::move(work), Qt::QueuedConnection);
+}
+
+void QtHost::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+int RunQtApplication(Application& app, int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    // Numbers in files and on screen use the C locale, whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
+    QtHost host;
+    return RunApplication(app, host, argc, argv);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,99 @@
+// The Qt host: shows the UI model as Qt 6 Widgets, with Qt's message boxes, choosers,
+// clipboard and printing. Needs a QApplication (RunQtApplication makes one).
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Host.h"
+
+class QWidget;
+class QTimer;
+
+namespace platform::qt {
+
+class TopWindow;
+
+class QtHost : public platform::ui::Host {
+public:
+    QtHost();
+    ~QtHost() override;
+
+    // ---- Host ----
+    int MessageBox(const std::string& text, const std::string& caption, unsigned type) override;
+    int RunModal(platform::ui::Dialog& dialog) override;
+    void ShowModeless(platform::ui::Dialog& dialog) override;
+    void CloseWindow(platform::ui::Dialog& dialog) override;
+    void EndModal(platform::ui::Dialog& dialog, int result) override;
+    platform::ui::BaseUnits DialogBaseUnits(const std::string& fontName, int pointSize) override;
+    std::optional<std::string> ChooseOpenFile(const platform::ui::FileDialogOptions& o) override;
+    std::optional<std::string> ChooseSaveFile(const platform::ui::FileDialogOptions& o) override;
+    std::optional<std::string> ChooseFolder(const std::string& title,
+                                            const std::string& initialFolder) override;
+    bool SetClipboardText(const std::string& text) override;
+    std::string GetClipboardText() override;
+    bool SetClipboardImage(const platform::ui::Image& image) override;
+    bool Print(const platform::ui::PrintJob& job) override;
+    void SetTimer(platform::ui::Dialog& dialog, unsigned id, unsigned milliseconds) override;
+    void KillTimer(platform::ui::Dialog& dialog, unsigned id) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    bool ShellOpen(const std::string& path) override;
+    void Post(std::function<void()> work) override;
+    void PumpEvents() override;
+
+    // ---- For tests and tools ----
+    // Runs once for each modal window, from its event loop right after it is shown.
+    void SetModalHook(std::function<void(platform::ui::Dialog&)> hook);
+    // Printing goes to this PDF file instead of a printer chosen by the user ("" undoes it).
+    void SetPrintToPdf(const std::string& path) { pdfPath_ = path; }
+    // The widget that shows a dialog or page (nullptr when it has no window now).
+    QWidget* WidgetOf(const platform::ui::Dialog& dialog) const;
+    // Renders a dialog's or page's window into an image / a PNG file; a dialog without a window
+    // gets one for the moment (built and initialised as a modeless window would be).
+    QImage Grab(platform::ui::Dialog& dialog);
+    bool GrabToPng(platform::ui::Dialog& dialog, const std::string& path);
+    // The font a template's font name and size stand for on this desktop.
+    static QFont DialogFont(const std::string& fontName, int pointSize);
+
+    // Host side (the window widgets).
+    void RegisterWidget(const platform::ui::Dialog& dialog, QWidget* widget);
+    void UnregisterWidget(const platform::ui::Dialog& dialog);
+
+private:
+    struct TimerKey {
+        const platform::ui::Dialog* dialog;
+        unsigned id;
+        bool operator<(const TimerKey& o) const {
+            return dialog != o.dialog ? dialog < o.dialog : id < o.id;
+        }
+    };
+    std::map<TimerKey, QTimer*> timers_;
+    std::map<const platform::ui::Dialog*, QWidget*> widgets_;
+    std::map<const platform::ui::Dialog*, TopWindow*> windows_;
+    std::function<void(platform::ui::Dialog&)> modalHook_;
+    std::string pdfPath_;
+    std::unique_ptr<QObject> context_;  // receiver of posted work, lives on the UI thread
+};
+
+// The widget a chart control shows; the chart module installs a factory. Without one, a chart
+// control is an empty framed area.
+using ChartWidgetFactory = std::function<QWidget*(platform::ui::ChartControl&, QWidget* parent)>;
+void SetChartWidgetFactory(ChartWidgetFactory factory);
+// The chart widget is told to redraw after the chart control changed.
+using ChartWidgetUpdate = std::function<void(platform::ui::ChartControl&, QWidget* widget)>;
+void SetChartWidgetUpdate(ChartWidgetUpdate update);
+
+// Makes the QApplication (LC_NUMERIC then goes back to "C"), installs a QtHost and runs the
+// application object: InitInstance, ExitInstance; returns the exit code.
+int RunQtApplication(platform::ui::Application& app, int argc, char** argv);
+
+}  // namespace platform::qt

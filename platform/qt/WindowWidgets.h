@@ -1,0 +1,85 @@
+// The widgets that show one dialog, page or sheet of the UI model, kept in step with it both
+// ways: the model's changes reach the widgets through its views; the user's input goes back as
+// the model's user actions (UserClick, UserSetText...), so notifications are the model's own.
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PropertySheet.h"
+
+class QTabWidget;
+
+namespace platform::qt {
+
+class QtHost;
+class Binding;
+
+// Maps a Qt key to the model's virtual key; 0 when it has none.
+int VirtualKeyOf(int qtKey);
+
+// The client area of one dialog or page: a widget per control at the control's geometry.
+class ClientArea : public QWidget, public platform::ui::WindowView {
+public:
+    ClientArea(QtHost& host, platform::ui::Dialog& dialog, QWidget* parent);
+    ~ClientArea() override;
+
+    void WindowChanged(platform::ui::Dialog& dialog, platform::ui::WindowChange what,
+                       platform::ui::Control* control) override;
+    // The model is going away: stop showing it.
+    void Detach();
+    platform::ui::Dialog* Model() const { return dialog_; }
+    // Told of window changes (the top window shows caption, pages and the like).
+    std::function<void(platform::ui::WindowChange)> onWindowChange;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Binding side: watches a widget for focus and keys on behalf of a control.
+    void Watch(QWidget* widget, Binding* binding);
+
+private:
+    void AddBinding(platform::ui::Control& control);
+    void RemoveBinding(platform::ui::Control* control);
+    bool HandleKey(Binding* binding, QKeyEvent* event);
+
+    QtHost& host_;
+    platform::ui::Dialog* dialog_;
+    std::vector<std::unique_ptr<Binding>> bindings_;
+};
+
+// A top-level window: a dialog, or a sheet with its tabs.
+class TopWindow : public QDialog {
+public:
+    TopWindow(QtHost& host, platform::ui::Dialog& dialog);
+    ~TopWindow() override;
+
+    void Detach();
+    platform::ui::Dialog* Model() const { return dialog_; }
+    ClientArea* Area() const { return area_; }
+    // The client area of a page of this sheet (nullptr when not built).
+    ClientArea* PageArea(const platform::ui::PropertyPage* page) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void SyncWindow();
+    void SyncPages();
+    void SyncActivePage();
+
+    QtHost& host_;
+    platform::ui::Dialog* dialog_;
+    platform::ui::PropertySheet* sheet_;
+    ClientArea* area_;
+    QTabWidget* tabs_ = nullptr;
+    std::vector<platform::ui::PropertyPage*> shownPages_;
+    std::vector<ClientArea*> pageAreas_;
+    bool syncing_ = false;
+};
+
+}  // namespace platform::qt

@@ -1,0 +1,192 @@
+// The Qt host shows the model as widgets offscreen: grabs, data both ways, virtual lists, PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/qt/QtHost.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/WindowWidgets.h"
+#include "tests/ui/TestDialogs.h"
+
+using namespace platform::ui;
+using namespace testui;
+
+namespace {
+
+std::string OutPath(const std::string& name) {
+    const char* dir = std::getenv("VARNIX_BINARY_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+// Pixels dark enough to be text.
+int DarkPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 80) ++n;
+    return n;
+}
+
+template <class W>
+W* WidgetFor(platform::qt::QtHost& host, Dialog& d, int id) {
+    QWidget* top = host.WidgetOf(d);
+    if (!top) return nullptr;
+    Control* c = d.GetDlgItem(id);
+    for (W* w : top->findChildren<W*>()) {
+        QRect r(c->GetWindowRect().left, c->GetWindowRect().top, c->GetWindowRect().Width(),
+                c->GetWindowRect().Height());
+        if (w->geometry().topLeft() == r.topLeft()) return w;
+    }
+    return nullptr;
+}
+
+void Type(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+class QtHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "qt_host_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    platform::qt::QtHost host;
+    ScopedHost useHost{host};
+    Application app{"Varnix"};
+};
+
+TEST_F(QtHostTest, TestDialogShowsItsTextsAndExchangesDataBothWays) {
+    TestDialog dlg;
+    dlg.m_strName = "probe";
+    QImage shot;
+    host.SetModalHook([&](Dialog& d) {
+        auto* name = WidgetFor<QLineEdit>(host, d, IDC_NAME);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), "probe");  // model to widget
+        d.SetDlgItemText(IDC_STATUS, "Connected");
+        name->selectAll();
+        Type(name, "typed");  // widget to model, as the user types
+        EXPECT_EQ(d.GetDlgItemText(IDC_NAME), "typed");
+        auto* code = WidgetFor<QLineEdit>(host, d, IDC_CODE);
+        Type(code, "ab");
+        EXPECT_EQ(code->text(), "AB");  // the model's upper-casing shows in the widget
+        shot = host.Grab(d);
+        WidgetFor<QPushButton>(host, d, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, "typed");
+    EXPECT_EQ(dlg.m_strCode, "AB");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(platform::qt::ToQt(OutPath("qt-test-dialog.png")), "PNG"));
+    EXPECT_GT(DarkPixels(shot), 500);
+    EXPECT_EQ(host.WidgetOf(dlg), nullptr);  // the window went with the run
+}
+
+TEST_F(QtHostTest, SheetWithTwoPagesShowsEachPage) {
+    TestPage one(PageOneTemplate()), two(PageTwoTemplate());
+    PropertySheet sheet("Options");
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    QImage first, second;
+    host.SetModalHook([&](Dialog&) {
+        first = host.Grab(sheet);
+        auto* tabs = host.WidgetOf(sheet)->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->tabText(0), "First");
+        tabs->setCurrentIndex(1);  // the user's click on the second tab
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(two.inits, 1);
+        second = host.Grab(sheet);
+        EXPECT_TRUE(host.GrabToPng(two, OutPath("qt-sheet-page-two-only.png")));
+        sheet.ClickButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    first.save(platform::qt::ToQt(OutPath("qt-sheet-page-one.png")), "PNG");
+    second.save(platform::qt::ToQt(OutPath("qt-sheet-page-two.png")), "PNG");
+    EXPECT_GT(DarkPixels(first), 300);
+    EXPECT_GT(DarkPixels(second), 300);
+    EXPECT_NE(first, second);
+}
+
+TEST_F(QtHostTest, VirtualListAsksOnlyForTheRowsItShows) {
+    struct BigList : Dialog {
+        BigList()
+            : Dialog(DialogTemplate{1, "Rows", 200, 150, "MS Shell Dlg", 8,
+                                    {{ControlType::ReportList, 10, 5, 5, 190, 140,
+                                      LVS_REPORT | LVS_OWNERDATA, ""}}}) {}
+        int asked = 0;
+        bool OnInitDialog() override {
+            auto* l = GetControl<ReportListControl>(10);
+            l->InsertColumn(0, "ID", LVCFMT_LEFT, 80);
+            l->InsertColumn(1, "Value", LVCFMT_RIGHT, 80);
+            l->SetItemCount(100000);
+            return Dialog::OnInitDialog();
+        }
+        void OnText(NotifyInfo& info, LResult* r) {
+            ++asked;
+            *info.text = std::to_string(info.item) + ":" + std::to_string(info.subItem);
+            *r = 0;
+        }
+        const MessageMap& GetMessageMap() const override {
+            static const MessageMap map{Handle(Notify::GetDisplayText, 10, &BigList::OnText)};
+            return map;
+        }
+    } dlg;
+    host.SetModalHook([&](Dialog& d) {
+        QImage shot = host.Grab(d);
+        EXPECT_GT(dlg.asked, 0);
+        EXPECT_LT(dlg.asked, 400);  // a screenful of cells, not 200,000
+        auto* l = d.GetControl<ReportListControl>(10);
+        l->EnsureVisible(99999, false);
+        l->SetItemState(99999, LVIS_SELECTED, LVIS_SELECTED);
+        auto* view = host.WidgetOf(d)->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->selectionModel()->isRowSelected(99999, QModelIndex()));
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(QtHostTest, PrintsDrawingsToPdf) {
+    std::string pdf = OutPath("qt-print-test.pdf");
+    std::remove(pdf.c_str());
+    host.SetPrintToPdf(pdf);
+    PrintJob job;
+    job.title = "Readings";
+    job.pages.push_back({Image(), [](Canvas& c) {
+                             c.SetFont("DejaVu Sans", c.Height() / 40);
+                             c.DrawText(PointF{100, 200}, "Thickness 12.34 mm");
+                             c.DrawLine({100, 300}, {1000, 300});
+                         }});
+    job.pages.push_back({Image(40, 20, 0xFF000000), nullptr});
+    EXPECT_TRUE(host.Print(job));
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    EXPECT_FALSE(host.Print(PrintJob{}));
+}
+
+TEST(QtText, FileTextIsUtf8OrElseLatin1) {
+    EXPECT_EQ(platform::qt::ToQt("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(platform::qt::ToQt("caf\xe9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(platform::qt::WithoutMnemonic("&Save && Close"), "Save & Close");
+}
+
+}  // namespace
