@@ -98,6 +98,20 @@ TEST_F(SessionTest, LinearFilesKeepTheAreasRightAfterTheHeader) {
     EXPECT_EQ(session_.idGenerator.sizes[0], 100u);
 }
 
+TEST_F(SessionTest, AnEmptyRecipeHasNoGridDimensions) {
+    TvoBuilder b(kFile2D, 5);  // start ID empty, every part length 0
+    ASSERT_EQ(Open(b), 1) << printed_;
+    const IdGenerator& g = session_.idGenerator;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(g.part[k].current, "") << k;
+        EXPECT_EQ(g.sizes[k], 0u) << k;
+    }
+    std::string id = "x";
+    EXPECT_EQ(GetIdText(session_, 3, &id, 1), 1);
+    EXPECT_EQ(id, "");
+    EXPECT_EQ(NextId(session_), 3u);  // no dimension to step: the position stays
+}
+
 TEST_F(SessionTest, VersionsTwentyOneToTwentyThreeAreRefusedForTheNonGridTypes) {
     struct Case {
         std::uint32_t type;
