@@ -1,12 +1,15 @@
-// Reading a native file the way the writers do: open, then every reading through GetRecord
-// with its ID. Memory stays flat in the file's size; time should grow linearly.
+// Reading a native file the way the writers do (open, then every reading through GetRecord
+// with its ID), and the whole conversion. Memory stays flat in the file's size; time should
+// grow linearly with the readings.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "Samples.h"
 #include "converter/DlSession.h"
+#include "converter/export/Export.h"
 
 namespace {
 
@@ -52,6 +55,21 @@ void BM_OpenSession(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenSession);
+
+// The whole detailed and grid conversion, written to /dev/null.
+void BM_Convert(benchmark::State& state) {
+    const auto readings = static_cast<std::uint32_t>(state.range(0));
+    const std::string path = SampleFile(readings, 10);
+    for (auto _ : state) {
+        DlSession s;
+        FILE* out = std::fopen("/dev/null", "wb");
+        if (!OpenSession(s, path) || !ExportDatalogFile(s, static_cast<int>(state.range(1)), out))
+            state.SkipWithError("conversion failed");
+        std::fclose(out);
+    }
+    state.SetItemsProcessed(state.iterations() * readings);
+}
+BENCHMARK(BM_Convert)->Args({1000, 1})->Args({10000, 1})->Args({1000, 2})->Args({10000, 2});
 
 }  // namespace
 

@@ -37,6 +37,8 @@ TvoBuilder MakeSample(const SampleSpec& spec) {
             for (int i = 0; i < 10; ++i) b.CustomPoint(i, "POINT " + std::to_string(i));
         if (spec.fileType == kFileBoiler) b.ElevationUnit(2);
     }
+    // The table holds an entry for every position of the grid, read or not.
+    b.EntryCount(static_cast<std::uint64_t>(10) * std::min<std::uint32_t>(rows, 999));
     b.IdCount(n).SetupCount(2).Description("SYNTHETIC").InspectorId("TVOGEN").Location("BENCH");
     b.Note(0, "GENERATED").Note(1, "100% SYNTHETIC");
     if (spec.gaugeType == 7) {
