@@ -10,7 +10,7 @@ bool IsManualGrid(std::uint32_t t) { return t >= kFile2DManual && t <= kFile4DMa
 }  // namespace
 
 TvoBuilder MakeSample(const SampleSpec& spec) {
-    TvoBuilder b(spec.fileType, spec.gaugeType, 20);
+    TvoBuilder b(spec.fileType, spec.gaugeType, spec.version);
     const std::uint32_t n = std::max<std::uint32_t>(spec.readings, 1);
     // A grid of 10 columns and as many rows as the readings need (at most 26 x 100 letters
     // and digits), walked column first.

@@ -12,6 +12,8 @@ struct SampleSpec {
     std::uint8_t gaugeType = 5;
     std::uint32_t readings = 100;     // grid positions with a reading
     std::uint32_t waveformEvery = 0;  // every k-th reading a waveform record (0: none)
+    std::uint16_t version = 20;       // file version (8 and below: flaw detector records
+                                      // without their four last values)
 };
 
 // A file of the given type and gauge whose readings cycle through the kinds: a reading in
