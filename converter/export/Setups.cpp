@@ -76,7 +76,8 @@ std::string BScanResolution(const SetupRecord56& setup, int gaugeType, std::uint
         v = setup.resolutionFactor * (gaugeType == 6 ? 1000u : 100u);
     else if (scale < 3)
         v = EncoderScaleTable[scale];
-    if (u == 1) v = static_cast<std::uint32_t>(static_cast<double>(v) * 25.4);
+    // In millimetres the step is 25.4 times longer; the gauge keeps the low 32 bits.
+    if (u == 1) v = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<double>(v) * 25.4));
     const float product = static_cast<float>(static_cast<std::uint32_t>((k + 1) * v));
     return Printf(13, "%.7f", static_cast<double>(product / 10000000.0f));
 }

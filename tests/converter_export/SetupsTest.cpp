@@ -109,3 +109,26 @@ TEST(SetupSection, WithoutSetupsInUse) {
 
 }  // namespace
 }  // namespace exporttest
+
+namespace exporttest {
+namespace {
+
+// A custom encoder of the largest factor in millimetres: the step in 0.1 microinches times
+// 25.4 passes 32 bits, of which the gauge keeps the low half.
+TEST(SetupSection, CustomEncoderResolutionPastThirtyTwoBits) {
+    SetupRecord56 setup = SetupThicknessInches();
+    setup.modeFlags = 1u << 8;                      // millimetres
+    setup.optionFlags = 3u << 6 | 2u << 10;          // custom encoder, factor 1
+    setup.resolutionFactor = 0xFFFFFF;
+    MemoryOutput out;
+    ASSERT_EQ(exportcsv::WriteSetupRowType5(0, setup, out.file(), false), 1);
+    const std::string line = out.Text();
+    // Field 16: BS RESOLUTION.
+    std::size_t at = 0;
+    for (int i = 0; i < 15; ++i) at = line.find(',', at) + 1;
+    const double value = std::stod(line.substr(at, line.find(',', at) - at));
+    EXPECT_NEAR(value, 3959420436.0 / 1e7, 1e-3) << line;
+}
+
+}  // namespace
+}  // namespace exporttest
