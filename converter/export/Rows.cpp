@@ -19,6 +19,8 @@ std::uint32_t Bits(std::uint32_t word, int low, int count) {
 
 // Fields of a row head of gauge types 5 and 6.
 std::uint32_t Kind(const IdEntry& h) { return h.word0 >> 29; }
+// No reading at this position: kind 0, and kinds 6 and 7, which the gauge does not write.
+bool IsEmpty(const IdEntry& h) { return Kind(h) == kKindEmpty || Kind(h) >= 6; }
 bool NoValue(const IdEntry& h) { return Bits(h.word0, 28, 1) != 0; }
 std::uint32_t Units(const IdEntry& h) { return Bits(h.word0, 26, 2); }
 std::uint32_t AlarmCode(const IdEntry& h) { return Bits(h.word0, 23, 3); }
@@ -180,7 +182,7 @@ int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
 int WriteThicknessCell(const IdEntry& head, FILE* out, int trailingComma,
                        std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity) {
     std::string text;
-    if (Kind(head) == kKindEmpty)
+    if (IsEmpty(head))
         text.clear();
     else if (NoValue(head))
         text = gaugeIndex == 1 ? "-.---" : "--.---";
@@ -197,7 +199,7 @@ int WriteReadingRow(DlSession& s, const IdEntry& head, FILE* out, int trailingCo
                     bool velocity) {
     if (s.gaugeType == 7) return WriteReadingRowType7(s, head, out, fullRow, thickness);
     const std::uint32_t measMode = MeasModeOf(Setup56(s, head));
-    if (Kind(head) != kKindEmpty && NoValue(head) && !fullRow) {
+    if (!IsEmpty(head) && NoValue(head) && !fullRow) {
         // A reading without a value shows its notes in a grid: one note's text, or the
         // letters of several.
         const std::uint32_t mask = head.notesMask;
@@ -240,7 +242,7 @@ const char* FastText(std::uint32_t mode) {
 }  // namespace
 
 int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity) {
-    if (Kind(head) == kKindEmpty) return EmitText(out, std::string(16, ',') + "\n");
+    if (IsEmpty(head)) return EmitText(out, std::string(16, ',') + "\n");
     const SetupRecord56& setup = Setup56(s, head);
     const std::string gain = GainText(setup.gainA, setup.gainB);
     const std::string notes = NoteLetters(head.notesMask, kNoteCount, "");
@@ -255,7 +257,7 @@ int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, FILE* out, 
 }
 
 int WriteRowTailType6(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity) {
-    if (Kind(head) == kKindEmpty) return EmitText(out, std::string(13, ',') + "\n");
+    if (IsEmpty(head)) return EmitText(out, std::string(13, ',') + "\n");
     const std::string notes = NoteLetters(head.notesMask, kNoteCount, "");
     if (!Emit(out, ",%s,%s,%s,%s,%d,%s,%s", UnitsColumn(s, head, velocity),
               AlarmText(AlarmCode(head)), FastText(FastMode(head)), notes.c_str(),
@@ -508,7 +510,7 @@ int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullR
     const std::uint32_t kind1 = setup.reject & 0x7F;
     const std::uint32_t kind2 = setup.word26 >> 8;
     const std::uint32_t kind3 = setup.word26 & 0xFF;
-    const bool empty = Kind(head) == kKindEmpty;
+    const bool empty = IsEmpty(head);
 
     if (!fullRow) {
         if (empty || kind1 == 0) return EmitText(out, ",");

@@ -175,3 +175,29 @@ TEST(GateAlarm, DacModesCompareWithTheCurveAtTheEchoPosition) {
 
 }  // namespace
 }  // namespace exporttest
+
+namespace exporttest {
+namespace {
+
+TEST(ReadingRows, KindsSixAndSevenAreEmptyPositions) {
+    for (std::uint8_t gauge : {5, 6, 7}) {
+        SCOPED_TRACE(static_cast<int>(gauge));
+        TvoBuilder b(kFileLinear, gauge, 20);
+        b.Grid("P", "", "", "", "", "1", "3").Order(1, 0, 0).IdCount(3).EntryCount(3);
+        IdEntry six;
+        six.word0 = 6u << 29 | 0x1FFFFFFF;
+        IdEntry seven;
+        seven.word0 = 7u << 29 | 0x1FFFFFFF;
+        b.Entry(0, six).Entry(2, seven);
+        const ExportResult detailed = Export(b, 1);
+        const ExportResult grid = Export(b, 0);
+        ASSERT_EQ(detailed.result, 1);
+        const std::string commas(gauge == 5 ? 16 : gauge == 6 ? 13 : 11, ',');
+        EXPECT_NE(detailed.text.find("\r\nP1," + commas + "\r\n"), std::string::npos);
+        EXPECT_NE(detailed.text.find("\r\nP3," + commas + "\r\n"), std::string::npos);
+        EXPECT_EQ(grid.text, gauge == 7 ? "P1,,\r\nP2,,\r\nP3,,\r\n" : "P1,\r\nP2,\r\nP3,\r\n");
+    }
+}
+
+}  // namespace
+}  // namespace exporttest
