@@ -3,5 +3,5 @@
 #pragma once
 
 #include "resources/ids/common.h"
-#include "resources/ids/shell.h"
 #include "resources/ids/dataview.h"
+#include "resources/ids/shell.h"

@@ -63,9 +63,7 @@ void QtCanvas::DrawPolyline(const std::vector<PointF>& points) {
     p_.drawPolyline(ToPolygon(points));
 }
 
-void QtCanvas::DrawPolygon(const std::vector<PointF>& points) {
-    p_.drawPolygon(ToPolygon(points));
-}
+void QtCanvas::DrawPolygon(const std::vector<PointF>& points) { p_.drawPolygon(ToPolygon(points)); }
 
 void QtCanvas::DrawRect(const Rect& r) { p_.drawRect(ToRect(r)); }
 

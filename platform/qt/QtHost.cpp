@@ -10,7 +10,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <clocale>
@@ -68,8 +67,9 @@ QtHost::~QtHost() {
 
 QFont QtHost::DialogFont(const std::string& fontName, int pointSize) {
     QFont f = QApplication::font();
-    static const char* generic[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif",
-                                    "Microsoft Sans Serif", "Tahoma", "Segoe UI", "System", ""};
+    static const char* generic[] = {
+        "MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Microsoft Sans Serif",
+        "Tahoma",       "Segoe UI",       "System",        ""};
     bool isGeneric = false;
     for (const char* g : generic) isGeneric = isGeneric || fontName == g;
     if (!isGeneric) f.setFamily(ToQt(fontName));
@@ -89,11 +89,21 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
     box.setWindowTitle(ToQt(caption));
     box.setText(ToQt(text));
     switch (type & MB_ICONMASK) {
-        case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case MB_ICONHAND:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONEXCLAMATION:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONASTERISK:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     struct B {
         QMessageBox::StandardButton q;
@@ -101,20 +111,28 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
     };
     std::vector<B> buttons;
     switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        case MB_OKCANCEL:
+            buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
         case MB_ABORTRETRYIGNORE:
             buttons = {{QMessageBox::Abort, IDABORT},
                        {QMessageBox::Retry, IDRETRY},
                        {QMessageBox::Ignore, IDIGNORE}};
             break;
         case MB_YESNOCANCEL:
-            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+            buttons = {{QMessageBox::Yes, IDYES},
+                       {QMessageBox::No, IDNO},
+                       {QMessageBox::Cancel, IDCANCEL}};
             break;
-        case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+        case MB_YESNO:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+            break;
         case MB_RETRYCANCEL:
             buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
             break;
-        default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+        default:
+            buttons = {{QMessageBox::Ok, IDOK}};
+            break;
     }
     for (const B& b : buttons) box.addButton(b.q);
     std::size_t def = ((type & MB_DEFMASK) >> 8);
@@ -335,8 +353,18 @@ void QtHost::EndWaitCursor() {
 }
 
 bool QtHost::ShellOpen(const std::string& path) {
-    // Started with its argument list: the path never passes through a shell.
-    return QProcess::startDetached("xdg-open", {ToQt(path)});
+    // Forget the openers that have finished.
+    std::erase_if(opened_, [](const std::unique_ptr<platform::ChildProcess>& c) {
+        c->ReadAvailable();
+        return c->HasExited();
+    });
+    // Started with its argument list: the path never passes through a shell; a relative name
+    // that starts with '-' gets "./" so the opener cannot read it as an option.
+    std::string target = (!path.empty() && path[0] == '-') ? "./" + path : path;
+    auto child = std::make_unique<platform::ChildProcess>();
+    if (!child->Start({"xdg-open", target})) return false;
+    opened_.push_back(std::move(child));
+    return true;
 }
 
 void QtHost::Post(std::function<void()> work) {

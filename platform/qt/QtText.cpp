@@ -7,7 +7,8 @@ namespace platform::qt {
 QString ToQt(const std::string& text) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (utf8.hasError()) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (utf8.hasError())
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     return s;
 }
 

@@ -117,23 +117,39 @@ void SetChartWidgetUpdate(ChartWidgetUpdate update) { ChartUpdate() = std::move(
 int VirtualKeyOf(int k) {
     switch (k) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return VK_RETURN;
-        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return VK_TAB;
-        case Qt::Key_Backspace: return VK_BACK;
-        case Qt::Key_Delete: return VK_DELETE;
-        case Qt::Key_Insert: return VK_INSERT;
-        case Qt::Key_Up: return VK_UP;
-        case Qt::Key_Down: return VK_DOWN;
-        case Qt::Key_Left: return VK_LEFT;
-        case Qt::Key_Right: return VK_RIGHT;
-        case Qt::Key_Home: return VK_HOME;
-        case Qt::Key_End: return VK_END;
-        case Qt::Key_PageUp: return VK_PRIOR;
-        case Qt::Key_PageDown: return VK_NEXT;
-        case Qt::Key_Space: return VK_SPACE;
-        default: break;
+        case Qt::Key_Backtab:
+            return VK_TAB;
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        case Qt::Key_Insert:
+            return VK_INSERT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        default:
+            break;
     }
     if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + (k - Qt::Key_F1);
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
@@ -168,7 +184,8 @@ public:
         if (inUser_ && (c_->Type() == ControlType::Tree || c_->Type() == ControlType::Tab)) {
             QPointer<QWidget> w = w_;
             QMetaObject::invokeMethod(
-                w_, [this, w, what] {
+                w_,
+                [this, w, what] {
                     if (w && c_) Sync(what);
                 },
                 Qt::QueuedConnection);
@@ -208,7 +225,7 @@ void Binding::Create() {
             auto* l = new QLabel(parent);
             l->setWordWrap(true);
             unsigned a = c.GetStyle() & 0x3;
-            l->setAlignment((a == SS_CENTER ? Qt::AlignHCenter
+            l->setAlignment((a == SS_CENTER  ? Qt::AlignHCenter
                              : a == SS_RIGHT ? Qt::AlignRight
                                              : Qt::AlignLeft) |
                             Qt::AlignTop);
@@ -223,7 +240,9 @@ void Binding::Create() {
             w_ = l;
             break;
         }
-        case ControlType::GroupBox: w_ = new QGroupBox(parent); break;
+        case ControlType::GroupBox:
+            w_ = new QGroupBox(parent);
+            break;
         case ControlType::Edit: {
             auto* e = static_cast<EditControl*>(c_);
             if (e->IsMultiLine()) {
@@ -288,13 +307,11 @@ void Binding::Create() {
                 User([&] { static_cast<ComboBoxControl*>(c_)->UserSelect(i); });
             });
             if (cb->lineEdit()) {
-                QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb,
-                                 [this](const QString& s) {
-                                     User([&] {
-                                         static_cast<ComboBoxControl*>(c_)->UserSetEditText(
-                                             FromQt(s));
-                                     });
-                                 });
+                QObject::connect(
+                    cb->lineEdit(), &QLineEdit::textEdited, cb, [this](const QString& s) {
+                        User(
+                            [&] { static_cast<ComboBoxControl*>(c_)->UserSetEditText(FromQt(s)); });
+                    });
             }
             w_ = cb;
             break;
@@ -311,13 +328,10 @@ void Binding::Create() {
                 });
                 if (c_) Sync(ControlChange::Selection);
             });
-            QObject::connect(lw, &QListWidget::itemDoubleClicked, lw,
-                             [this, lw](QListWidgetItem* it) {
-                                 User([&] {
-                                     static_cast<ListBoxControl*>(c_)->UserDoubleClick(
-                                         lw->row(it));
-                                 });
-                             });
+            QObject::connect(
+                lw, &QListWidget::itemDoubleClicked, lw, [this, lw](QListWidgetItem* it) {
+                    User([&] { static_cast<ListBoxControl*>(c_)->UserDoubleClick(lw->row(it)); });
+                });
             w_ = lw;
             break;
         }
@@ -351,10 +365,10 @@ void Binding::Create() {
             QObject::connect(h, &QHeaderView::sectionResized, v, [this](int col, int, int size) {
                 User([&] { static_cast<ReportListControl*>(c_)->SetColumnWidth(col, size); });
             });
-            QObject::connect(v->verticalScrollBar(), &QScrollBar::valueChanged, v,
-                             [this](int value) {
-                                 User([&] { static_cast<ReportListControl*>(c_)->SetTopIndex(value); });
-                             });
+            QObject::connect(
+                v->verticalScrollBar(), &QScrollBar::valueChanged, v, [this](int value) {
+                    User([&] { static_cast<ReportListControl*>(c_)->SetTopIndex(value); });
+                });
             QObject::connect(v->horizontalScrollBar(), &QScrollBar::valueChanged, v,
                              [this](int value) {
                                  User([&] {
@@ -378,13 +392,15 @@ void Binding::Create() {
             QObject::connect(t, &QTreeWidget::itemExpanded, t, [this, handle](QTreeWidgetItem* it) {
                 User([&] { static_cast<TreeControl*>(c_)->UserExpand(handle(it), true); });
             });
-            QObject::connect(t, &QTreeWidget::itemCollapsed, t, [this, handle](QTreeWidgetItem* it) {
-                User([&] { static_cast<TreeControl*>(c_)->UserExpand(handle(it), false); });
-            });
-            QObject::connect(t, &QTreeWidget::currentItemChanged, t,
-                             [this, handle](QTreeWidgetItem* it, QTreeWidgetItem*) {
-                                 User([&] { static_cast<TreeControl*>(c_)->UserSelect(handle(it)); });
-                             });
+            QObject::connect(
+                t, &QTreeWidget::itemCollapsed, t, [this, handle](QTreeWidgetItem* it) {
+                    User([&] { static_cast<TreeControl*>(c_)->UserExpand(handle(it), false); });
+                });
+            QObject::connect(
+                t, &QTreeWidget::currentItemChanged, t,
+                [this, handle](QTreeWidgetItem* it, QTreeWidgetItem*) {
+                    User([&] { static_cast<TreeControl*>(c_)->UserSelect(handle(it)); });
+                });
             w_ = t;
             break;
         }
@@ -396,9 +412,9 @@ void Binding::Create() {
             break;
         }
         case ControlType::Slider: {
-            auto* s = new QSlider(static_cast<RangeControl*>(c_)->IsVertical() ? Qt::Vertical
-                                                                                : Qt::Horizontal,
-                                  parent);
+            auto* s = new QSlider(
+                static_cast<RangeControl*>(c_)->IsVertical() ? Qt::Vertical : Qt::Horizontal,
+                parent);
             if (c.GetStyle() & TBS_AUTOTICKS) s->setTickPosition(QSlider::TicksBelow);
             QObject::connect(s, &QSlider::valueChanged, s, [this](int v) {
                 User([&] { static_cast<RangeControl*>(c_)->UserSetPos(v); });
@@ -407,24 +423,37 @@ void Binding::Create() {
             break;
         }
         case ControlType::ScrollBar: {
-            auto* s = new QScrollBar(static_cast<RangeControl*>(c_)->IsVertical() ? Qt::Vertical
-                                                                                   : Qt::Horizontal,
-                                     parent);
+            auto* s = new QScrollBar(
+                static_cast<RangeControl*>(c_)->IsVertical() ? Qt::Vertical : Qt::Horizontal,
+                parent);
             QObject::connect(s, &QScrollBar::actionTriggered, s, [this, s](int action) {
                 int code = -1;
                 switch (action) {
-                    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-                    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-                    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-                    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-                    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-                    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+                    case QAbstractSlider::SliderSingleStepAdd:
+                        code = SB_LINEDOWN;
+                        break;
+                    case QAbstractSlider::SliderSingleStepSub:
+                        code = SB_LINEUP;
+                        break;
+                    case QAbstractSlider::SliderPageStepAdd:
+                        code = SB_PAGEDOWN;
+                        break;
+                    case QAbstractSlider::SliderPageStepSub:
+                        code = SB_PAGEUP;
+                        break;
+                    case QAbstractSlider::SliderToMinimum:
+                        code = SB_TOP;
+                        break;
+                    case QAbstractSlider::SliderToMaximum:
+                        code = SB_BOTTOM;
+                        break;
                     case QAbstractSlider::SliderMove:
                         User([&] {
                             static_cast<RangeControl*>(c_)->UserSetPos(s->sliderPosition());
                         });
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 if (code >= 0) User([&] { static_cast<RangeControl*>(c_)->UserScroll(code); });
                 // The owner sets the position; the bar shows what it chose.
@@ -464,7 +493,8 @@ void Binding::Sync(ControlChange what) {
     if (all || what == ControlChange::Geometry) {
         QRect r = ToQRect(c.GetWindowRect());
         // A combo box's template height includes its list; the field keeps its own height.
-        if (c.Type() == ControlType::ComboBox) r.setHeight(std::min(r.height(), w_->sizeHint().height()));
+        if (c.Type() == ControlType::ComboBox)
+            r.setHeight(std::min(r.height(), w_->sizeHint().height()));
         w_->setGeometry(r);
     }
     if (all || what == ControlChange::Visibility) w_->setVisible(c.IsWindowVisible());
@@ -549,12 +579,15 @@ void Binding::Sync(ControlChange what) {
                 for (const auto& it : m.Items()) lw->addItem(ToQt(it.text));
             }
             for (int i = 0; i < m.GetCount(); ++i) lw->item(i)->setSelected(m.GetSel(i));
-            if (m.GetCurSel() >= 0)
-                lw->setCurrentRow(m.GetCurSel(), QItemSelectionModel::NoUpdate);
+            if (m.GetCurSel() >= 0) lw->setCurrentRow(m.GetCurSel(), QItemSelectionModel::NoUpdate);
             break;
         }
-        case ControlType::ReportList: SyncReport(what); break;
-        case ControlType::Tree: SyncTree(); break;
+        case ControlType::ReportList:
+            SyncReport(what);
+            break;
+        case ControlType::Tree:
+            SyncTree();
+            break;
         case ControlType::Progress: {
             auto* p = static_cast<QProgressBar*>(w_);
             auto& m = static_cast<ProgressControl&>(c);
@@ -717,7 +750,9 @@ void ClientArea::WindowChanged(Dialog&, WindowChange what, Control* control) {
                 bindings_.back()->Sync(ControlChange::All);
             }
             break;
-        case WindowChange::ControlRemoved: RemoveBinding(control); break;
+        case WindowChange::ControlRemoved:
+            RemoveBinding(control);
+            break;
         case WindowChange::Focus:
             for (auto& b : bindings_)
                 if (b->control() == control && b->widget() && !b->widget()->hasFocus())
@@ -729,7 +764,8 @@ void ClientArea::WindowChanged(Dialog&, WindowChange what, Control* control) {
             if (notify) notify(what);
             return;
         }
-        default: break;
+        default:
+            break;
     }
     if (onWindowChange) onWindowChange(what);
 }
@@ -746,8 +782,8 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     if (d->GetFocus() != c) d->SetFocus(c);
     bool routeAll = c->Type() == ControlType::ReportList || c->Type() == ControlType::Tree ||
                     vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB;
-    if (auto* e = dynamic_cast<EditControl*>(c); e && e->IsMultiLine() && vk == VK_RETURN &&
-                                                 (e->GetStyle() & ES_WANTRETURN))
+    if (auto* e = dynamic_cast<EditControl*>(c);
+        e && e->IsMultiLine() && vk == VK_RETURN && (e->GetStyle() & ES_WANTRETURN))
         routeAll = true;
     if (routeAll) {
         if (c->Type() == ControlType::Tree) {
@@ -767,8 +803,7 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
 }
 
 bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
-    auto* binding =
-        static_cast<Binding*>(watched->property("varnixBinding").value<void*>());
+    auto* binding = static_cast<Binding*>(watched->property("varnixBinding").value<void*>());
     if (!binding || !dialog_ || !binding->control()) return QWidget::eventFilter(watched, event);
     Control* c = binding->control();
     switch (event->type()) {
@@ -802,7 +837,8 @@ bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
                 list->UserClick(row, col, ctrl, shift);
             return true;
         }
-        default: break;
+        default:
+            break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -810,20 +846,31 @@ bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- top window
 
 TopWindow::TopWindow(QtHost& host, Dialog& dialog)
-    : QDialog(nullptr), host_(host), dialog_(&dialog),
+    : QDialog(nullptr),
+      host_(host),
+      dialog_(&dialog),
       sheet_(dynamic_cast<PropertySheet*>(&dialog)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     area_ = new ClientArea(host, dialog, this);
     area_->move(0, 0);
     area_->onWindowChange = [this](WindowChange what) {
         switch (what) {
-            case WindowChange::Pages: SyncPages(); break;
-            case WindowChange::ActivePage: SyncActivePage(); break;
-            case WindowChange::Destroyed: Detach(); break;
+            case WindowChange::Pages:
+                SyncPages();
+                break;
+            case WindowChange::ActivePage:
+                SyncActivePage();
+                break;
+            case WindowChange::Destroyed:
+                Detach();
+                break;
             case WindowChange::Caption:
             case WindowChange::Shown:
-            case WindowChange::Style: SyncWindow(); break;
-            default: break;
+            case WindowChange::Style:
+                SyncWindow();
+                break;
+            default:
+                break;
         }
     };
     if (sheet_) {
@@ -833,7 +880,8 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog)
             if (syncing_ || !sheet_) return;
             sheet_->UserSelectTab(index);
             // A refused change goes back once this signal has returned.
-            QMetaObject::invokeMethod(this, [this] { SyncActivePage(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { SyncActivePage(); }, Qt::QueuedConnection);
         });
         SyncPages();
     }

@@ -203,7 +203,8 @@ std::string EditControl::Filter(const std::string& typed) const {
     for (char c : typed) {
         if (!IsMultiLine() && (c == '\r' || c == '\n')) continue;
         if ((style_ & ES_NUMBER) && !std::isdigit(static_cast<unsigned char>(c))) continue;
-        if (style_ & ES_UPPERCASE) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (style_ & ES_UPPERCASE)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (style_ & ES_LOWERCASE) c = Lower(c);
         out += c;
     }
@@ -559,8 +560,8 @@ bool ListBoxControl::GetSel(int index) const {
 
 int ListBoxControl::GetSelCount() const {
     if (!IsMultiSelect()) return cur_ >= 0 ? 1 : 0;
-    return static_cast<int>(std::count_if(items_.begin(), items_.end(),
-                                          [](const ListItem& i) { return i.selected; }));
+    return static_cast<int>(
+        std::count_if(items_.begin(), items_.end(), [](const ListItem& i) { return i.selected; }));
 }
 
 std::vector<int> ListBoxControl::GetSelItems() const {
@@ -607,11 +608,20 @@ bool ListBoxControl::HandleKey(int key, bool ctrl, bool shift) {
     if (n == 0) return key == VK_UP || key == VK_DOWN;
     int next = cur_;
     switch (key) {
-        case VK_UP: next = std::max(0, cur_ - 1); break;
-        case VK_DOWN: next = std::min(n - 1, cur_ + 1); break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = n - 1; break;
-        default: return false;
+        case VK_UP:
+            next = std::max(0, cur_ - 1);
+            break;
+        case VK_DOWN:
+            next = std::min(n - 1, cur_ + 1);
+            break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = n - 1;
+            break;
+        default:
+            return false;
     }
     if (next != cur_) {
         if (IsMultiSelect()) {
@@ -895,9 +905,8 @@ bool ReportListControl::SetItemState(int item, unsigned state, unsigned mask) {
 
 int ReportListControl::GetSelectedCount() const {
     if (IsVirtual()) return static_cast<int>(virtualSelected_.size());
-    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) {
-        return (r.state & LVIS_SELECTED) != 0;
-    }));
+    return static_cast<int>(std::count_if(
+        rows_.begin(), rows_.end(), [](const Row& r) { return (r.state & LVIS_SELECTED) != 0; }));
 }
 
 std::vector<int> ReportListControl::GetSelectedItems() const {
@@ -1032,7 +1041,8 @@ void ReportListControl::SelectOnly(int item) {
 void ReportListControl::UserClick(int item, int subItem, bool ctrl, bool shift) {
     Point p;
     Rect r;
-    if (item >= 0 && GetSubItemRect(item, subItem, r)) p = {r.left + r.Width() / 2, r.top + r.Height() / 2};
+    if (item >= 0 && GetSubItemRect(item, subItem, r))
+        p = {r.left + r.Width() / 2, r.top + r.Height() / 2};
     Click(item, subItem, p, ctrl, shift);
 }
 
@@ -1135,13 +1145,26 @@ bool ReportListControl::HandleKey(int key, bool ctrl, bool shift) {
     int per = std::max(1, GetCountPerPage());
     int next;
     switch (key) {
-        case VK_UP: next = f < 0 ? 0 : f - 1; break;
-        case VK_DOWN: next = f < 0 ? 0 : f + 1; break;
-        case VK_HOME: next = 0; break;
-        case VK_END: next = n - 1; break;
-        case VK_PRIOR: next = f < 0 ? 0 : f - per; break;
-        case VK_NEXT: next = f < 0 ? 0 : f + per; break;
-        default: return true;
+        case VK_UP:
+            next = f < 0 ? 0 : f - 1;
+            break;
+        case VK_DOWN:
+            next = f < 0 ? 0 : f + 1;
+            break;
+        case VK_HOME:
+            next = 0;
+            break;
+        case VK_END:
+            next = n - 1;
+            break;
+        case VK_PRIOR:
+            next = f < 0 ? 0 : f - per;
+            break;
+        case VK_NEXT:
+            next = f < 0 ? 0 : f + per;
+            break;
+        default:
+            return true;
     }
     (void)ctrl;
     if (n == 0) return true;
@@ -1371,17 +1394,26 @@ void TreeControl::UserKeyDown(int key) {
     auto it = std::find(vis.begin(), vis.end(), selected_);
     int pos = it == vis.end() ? -1 : static_cast<int>(it - vis.begin());
     switch (key) {
-        case VK_UP: SelectItem(vis[std::max(0, pos - 1)]); break;
-        case VK_DOWN: SelectItem(vis[std::min<int>(vis.size() - 1, pos + 1)]); break;
-        case VK_HOME: SelectItem(vis.front()); break;
-        case VK_END: SelectItem(vis.back()); break;
+        case VK_UP:
+            SelectItem(vis[std::max(0, pos - 1)]);
+            break;
+        case VK_DOWN:
+            SelectItem(vis[std::min<int>(vis.size() - 1, pos + 1)]);
+            break;
+        case VK_HOME:
+            SelectItem(vis.front());
+            break;
+        case VK_END:
+            SelectItem(vis.back());
+            break;
         case VK_RIGHT:
             if (selected_) UserExpand(selected_, true);
             break;
         case VK_LEFT:
             if (selected_) UserExpand(selected_, false);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -1469,13 +1501,26 @@ void RangeControl::UserScroll(int scrollCode) {
     if (!IsUsable()) return;
     int p = pos_;
     switch (scrollCode) {
-        case SB_LINEUP: p -= line_; break;
-        case SB_LINEDOWN: p += line_; break;
-        case SB_PAGEUP: p -= page_; break;
-        case SB_PAGEDOWN: p += page_; break;
-        case SB_TOP: p = min_; break;
-        case SB_BOTTOM: p = max_; break;
-        default: break;
+        case SB_LINEUP:
+            p -= line_;
+            break;
+        case SB_LINEDOWN:
+            p += line_;
+            break;
+        case SB_PAGEUP:
+            p -= page_;
+            break;
+        case SB_PAGEDOWN:
+            p += page_;
+            break;
+        case SB_TOP:
+            p = min_;
+            break;
+        case SB_BOTTOM:
+            p = max_;
+            break;
+        default:
+            break;
     }
     p = std::clamp(p, min_, max_);
     if (type_ == ControlType::Slider) SetPos(p);
@@ -1561,7 +1606,9 @@ std::unique_ptr<Control> MakeControl(const ControlTemplate& t) {
         case ControlType::Picture:
             c = std::make_unique<PictureControl>(t.id, t.style, t.text);
             break;
-        case ControlType::Edit: c = std::make_unique<EditControl>(t.id, t.style, t.text); break;
+        case ControlType::Edit:
+            c = std::make_unique<EditControl>(t.id, t.style, t.text);
+            break;
         case ControlType::Button:
         case ControlType::CheckBox:
         case ControlType::RadioButton:
@@ -1576,7 +1623,9 @@ std::unique_ptr<Control> MakeControl(const ControlTemplate& t) {
         case ControlType::ReportList:
             c = std::make_unique<ReportListControl>(t.id, t.style, t.text);
             break;
-        case ControlType::Tree: c = std::make_unique<TreeControl>(t.id, t.style, t.text); break;
+        case ControlType::Tree:
+            c = std::make_unique<TreeControl>(t.id, t.style, t.text);
+            break;
         case ControlType::Progress:
             c = std::make_unique<ProgressControl>(t.id, t.style, t.text);
             break;
@@ -1584,8 +1633,12 @@ std::unique_ptr<Control> MakeControl(const ControlTemplate& t) {
         case ControlType::ScrollBar:
             c = std::make_unique<RangeControl>(t.type, t.id, t.style, t.text);
             break;
-        case ControlType::Tab: c = std::make_unique<TabControl>(t.id, t.style, t.text); break;
-        case ControlType::Chart: c = std::make_unique<ChartControl>(t.id, t.style, t.text); break;
+        case ControlType::Tab:
+            c = std::make_unique<TabControl>(t.id, t.style, t.text);
+            break;
+        case ControlType::Chart:
+            c = std::make_unique<ChartControl>(t.id, t.style, t.text);
+            break;
     }
     if (t.hidden) c->ShowWindow(SW_HIDE);
     if (t.disabled) c->EnableWindow(false);

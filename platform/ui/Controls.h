@@ -23,28 +23,28 @@ class Control;
 
 // Notifications a control sends its dialog (routed through the dialog's message map).
 enum class Notify {
-    Clicked,          // button, check box, radio button
-    DoubleClicked,    // button, list box
-    SelChange,        // combo box, list box
-    EditChange,       // the edit field of a drop-down combo box was typed into
-    DropDown,         // combo box list opened
-    Change,           // edit text changed
+    Clicked,        // button, check box, radio button
+    DoubleClicked,  // button, list box
+    SelChange,      // combo box, list box
+    EditChange,     // the edit field of a drop-down combo box was typed into
+    DropDown,       // combo box list opened
+    Change,         // edit text changed
     SetFocus,
-    KillFocus,        // edit, combo box, list box, button
-    Click,            // report list: left click (item, sub-item, point)
-    RightClick,       // report list
-    DblClick,         // report list: double click
-    ColumnClick,      // report list: header clicked (subItem = column)
-    KeyDown,          // report list, tree: key pressed while focused (key)
-    GetDisplayText,   // report list: the owner supplies a callback or virtual text
-    ItemChanged,      // report list: an item's state changed (old/new state)
-    EndLabelEdit,     // report list: in-place label edit finished
-    ItemExpanding,    // tree: set *result non-zero to refuse
-    ItemExpanded,     // tree
-    TreeSelChanged,   // tree
-    Scroll,           // slider, scroll bar (scrollCode, pos)
-    TabSelChanging,   // tab: set *result non-zero to refuse
-    TabSelChange,     // tab
+    KillFocus,       // edit, combo box, list box, button
+    Click,           // report list: left click (item, sub-item, point)
+    RightClick,      // report list
+    DblClick,        // report list: double click
+    ColumnClick,     // report list: header clicked (subItem = column)
+    KeyDown,         // report list, tree: key pressed while focused (key)
+    GetDisplayText,  // report list: the owner supplies a callback or virtual text
+    ItemChanged,     // report list: an item's state changed (old/new state)
+    EndLabelEdit,    // report list: in-place label edit finished
+    ItemExpanding,   // tree: set *result non-zero to refuse
+    ItemExpanded,    // tree
+    TreeSelChanged,  // tree
+    Scroll,          // slider, scroll bar (scrollCode, pos)
+    TabSelChanging,  // tab: set *result non-zero to refuse
+    TabSelChange,    // tab
 };
 
 using TreeItem = std::uintptr_t;  // 0 is no item
@@ -60,9 +60,9 @@ struct NotifyInfo {
     int subItem = 0;
     unsigned oldState = 0;  // ItemChanged
     unsigned newState = 0;
-    unsigned changed = 0;   // ItemChanged: which state bits changed
-    int key = 0;            // KeyDown
-    Point point;            // Click, RightClick, DblClick: in the control's client pixels
+    unsigned changed = 0;         // ItemChanged: which state bits changed
+    int key = 0;                  // KeyDown
+    Point point;                  // Click, RightClick, DblClick: in the control's client pixels
     std::string* text = nullptr;  // GetDisplayText: write the text here
     std::uintptr_t itemData = 0;  // GetDisplayText: the item's data (not in virtual mode)
     std::string editText;         // EndLabelEdit
@@ -75,7 +75,17 @@ struct NotifyInfo {
 };
 
 // What changed, for the host's view of a control.
-enum class ControlChange { All, Text, State, Items, Selection, Columns, Geometry, Visibility, Scroll };
+enum class ControlChange {
+    All,
+    Text,
+    State,
+    Items,
+    Selection,
+    Columns,
+    Geometry,
+    Visibility,
+    Scroll
+};
 
 // The host's widget for a control; told after every change of the model.
 class ControlView {
@@ -332,8 +342,7 @@ public:
     void SetExtendedStyle(unsigned exStyle);
 
     // Columns.
-    int InsertColumn(int index, const std::string& text, int format = LVCFMT_LEFT,
-                     int width = 100);
+    int InsertColumn(int index, const std::string& text, int format = LVCFMT_LEFT, int width = 100);
     bool DeleteColumn(int index);
     int GetColumnCount() const { return static_cast<int>(columns_.size()); }
     int GetColumnWidth(int column) const;

@@ -46,7 +46,7 @@ bool ParseInteger(const std::string& text, long long& value) {
     if (negative) {
         if (v > static_cast<unsigned long long>(LLONG_MAX) + 1) return false;
         value = v == static_cast<unsigned long long>(LLONG_MAX) + 1 ? LLONG_MIN
-                                                                     : -static_cast<long long>(v);
+                                                                    : -static_cast<long long>(v);
     } else {
         if (v > static_cast<unsigned long long>(LLONG_MAX)) return false;
         value = static_cast<long long>(v);
@@ -69,8 +69,7 @@ void DataExchange::Fail(int id, const std::string& message) {
     if (failed_) return;
     failed_ = true;
     Application* app = GetApplication();
-    GetHost().MessageBox(message, app ? app->AppName() : std::string(),
-                         MB_OK | MB_ICONEXCLAMATION);
+    GetHost().MessageBox(message, app ? app->AppName() : std::string(), MB_OK | MB_ICONEXCLAMATION);
     dialog_.SetFocus(id);
     if (auto* e = dialog_.GetControl<EditControl>(id)) e->SetSel(0, -1);
 }
@@ -159,8 +158,8 @@ void DataExchange::MinMax(int id, int value, int minimum, int maximum) {
 void DataExchange::MinMax(int id, double value, double minimum, double maximum) {
     if (failed_ || !save_) return;
     if (value < minimum || value > maximum)
-        Fail(id, "Enter a number between " + NumberText(minimum) + " and " +
-                     NumberText(maximum) + ".");
+        Fail(id,
+             "Enter a number between " + NumberText(minimum) + " and " + NumberText(maximum) + ".");
 }
 
 void DataExchange::MaxChars(int id, const std::string& value, int maxChars) {

@@ -113,10 +113,17 @@ const MessageMap& Dialog::GetMessageMap() const {
 void Dialog::OnSysCommand(unsigned command, std::intptr_t param) {
     (void)param;
     switch (command & 0xFFF0) {
-        case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
-        case SC_RESTORE: ShowWindow(SW_RESTORE); break;
-        case SC_CLOSE: DispatchCommand(IDCANCEL); break;
-        default: break;
+        case SC_MINIMIZE:
+            ShowWindow(SW_MINIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(SW_RESTORE);
+            break;
+        case SC_CLOSE:
+            DispatchCommand(IDCANCEL);
+            break;
+        default:
+            break;
     }
 }
 
@@ -155,7 +162,8 @@ Control* Dialog::GetDlgItem(int id) const {
 
 Control* Dialog::AddControl(std::unique_ptr<Control> control, const Rect& pixelRect) {
     Control* c = control.get();
-    Rect dlu{pixelRect.left * 4 / std::max(1, units_.baseX), pixelRect.top * 8 / std::max(1, units_.baseY),
+    Rect dlu{pixelRect.left * 4 / std::max(1, units_.baseX),
+             pixelRect.top * 8 / std::max(1, units_.baseY),
              pixelRect.right * 4 / std::max(1, units_.baseX),
              pixelRect.bottom * 8 / std::max(1, units_.baseY)};
     c->Attach(this, dlu, pixelRect);
@@ -192,8 +200,8 @@ int Dialog::GetDlgItemInt(int id, bool* ok, bool isSigned) const {
 }
 
 void Dialog::SetDlgItemInt(int id, int value, bool isSigned) {
-    SetDlgItemText(id, isSigned ? std::to_string(value)
-                                : std::to_string(static_cast<unsigned>(value)));
+    SetDlgItemText(id,
+                   isSigned ? std::to_string(value) : std::to_string(static_cast<unsigned>(value)));
 }
 
 void Dialog::CheckDlgButton(int id, int check) {
@@ -266,15 +274,21 @@ void Dialog::ModifyStyle(unsigned remove, unsigned add) {
 
 void Dialog::ShowWindow(int showCommand) {
     switch (showCommand) {
-        case SW_HIDE: visible_ = false; break;
+        case SW_HIDE:
+            visible_ = false;
+            break;
         case SW_MINIMIZE:
-        case SW_SHOWMINIMIZED: minimized_ = true; break;
+        case SW_SHOWMINIMIZED:
+            minimized_ = true;
+            break;
         case SW_RESTORE:
         case SW_SHOWNORMAL:
             minimized_ = false;
             visible_ = true;
             break;
-        default: visible_ = true; break;
+        default:
+            visible_ = true;
+            break;
     }
     NotifyView(WindowChange::Shown);
 }

@@ -24,8 +24,19 @@ struct SystemMenuItem {
 };
 
 // What changed, for the host's view of a window.
-enum class WindowChange { Caption, Shown, Ended, Focus, ControlAdded, ControlRemoved, Pages,
-                          ActivePage, SystemMenu, Style, Destroyed };
+enum class WindowChange {
+    Caption,
+    Shown,
+    Ended,
+    Focus,
+    ControlAdded,
+    ControlRemoved,
+    Pages,
+    ActivePage,
+    SystemMenu,
+    Style,
+    Destroyed
+};
 
 class WindowView {
 public:

@@ -9,22 +9,22 @@
 namespace platform::ui {
 
 enum class ControlType {
-    Static,       // text label
-    Picture,      // bitmap; the text is the file name (relative names: the resource folder)
+    Static,   // text label
+    Picture,  // bitmap; the text is the file name (relative names: the resource folder)
     Edit,
-    Button,       // push button
+    Button,  // push button
     CheckBox,
     RadioButton,
     GroupBox,
     ComboBox,
     ListBox,
-    ReportList,   // list view in report mode, with a header
+    ReportList,  // list view in report mode, with a header
     Tree,
     Progress,
     Slider,
     ScrollBar,
     Tab,
-    Chart,        // placeholder the chart draws into
+    Chart,  // placeholder the chart draws into
 };
 
 struct ControlTemplate {

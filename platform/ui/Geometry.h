@@ -26,7 +26,9 @@ struct Rect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool Contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     // True when r lies wholly inside this rectangle.
     bool Contains(const Rect& r) const {
         return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;

@@ -22,8 +22,8 @@ struct FileDialogOptions {
     std::string title;
     std::string filter;
     std::string initialFolder;
-    std::string defaultName;  // file name put in the name field
-    std::string defaultExt;   // added when the typed name has no extension (without the dot)
+    std::string defaultName;      // file name put in the name field
+    std::string defaultExt;       // added when the typed name has no extension (without the dot)
     bool overwritePrompt = true;  // save: ask before replacing a file
     bool mustExist = true;        // open: only existing files
     int filterIndex = 1;          // 1-based index of the filter shown first
@@ -38,8 +38,8 @@ std::vector<FileFilter> ParseFileFilter(const std::string& filter);
 
 // A page to print: an image scaled to the page, or a drawing made on the page's canvas.
 struct PrintPage {
-    Image image;                            // used when no drawing is given
-    std::function<void(Canvas&)> draw;      // drawn in page pixels (see Canvas::Width)
+    Image image;                        // used when no drawing is given
+    std::function<void(Canvas&)> draw;  // drawn in page pixels (see Canvas::Width)
 };
 
 struct PrintJob {

@@ -73,9 +73,8 @@ MessageEntry Handle(Notify code, int id, void (T::*fn)()) {
 // otherwise).
 template <class T>
 MessageEntry Handle(Notify code, int id, void (T::*fn)(NotifyInfo&, LResult*)) {
-    return {MessageKind::Notify, code, id, id, [fn](Dialog& d, Message& m) {
-                (static_cast<T&>(d).*fn)(*m.info, &m.result);
-            }};
+    return {MessageKind::Notify, code, id, id,
+            [fn](Dialog& d, Message& m) { (static_cast<T&>(d).*fn)(*m.info, &m.result); }};
 }
 
 // A notification from any control of an id range; the handler gets the id.
@@ -88,18 +87,16 @@ MessageEntry HandleRange(Notify code, int firstId, int lastId, void (T::*fn)(int
 // Every timer of the window; the handler gets the timer id.
 template <class T>
 MessageEntry HandleTimer(void (T::*fn)(unsigned)) {
-    return {MessageKind::Timer, Notify::Clicked, 0, 0, [fn](Dialog& d, Message& m) {
-                (static_cast<T&>(d).*fn)(static_cast<unsigned>(m.id));
-            }};
+    return {MessageKind::Timer, Notify::Clicked, 0, 0,
+            [fn](Dialog& d, Message& m) { (static_cast<T&>(d).*fn)(static_cast<unsigned>(m.id)); }};
 }
 
 // A posted or sent message of the program's own (WM_APP + n, WM_USER + n).
 template <class T>
 MessageEntry HandleMessage(unsigned message, LResult (T::*fn)(std::uintptr_t, std::intptr_t)) {
-    return {MessageKind::User, Notify::Clicked, static_cast<int>(message),
-            static_cast<int>(message), [fn](Dialog& d, Message& m) {
-                m.result = (static_cast<T&>(d).*fn)(m.wParam, m.lParam);
-            }};
+    return {
+        MessageKind::User, Notify::Clicked, static_cast<int>(message), static_cast<int>(message),
+        [fn](Dialog& d, Message& m) { m.result = (static_cast<T&>(d).*fn)(m.wParam, m.lParam); }};
 }
 
 // System menu commands (SC_ and the window's own items); the handler may call the base

@@ -101,8 +101,8 @@ bool PropertySheet::SetActivePage(int index) {
 bool PropertySheet::ActivateBuilt(int index) {
     PropertyPage* page = pages_[index];
     if (!page->IsWindowCreated()) {
-        page->BuildWindow(host().DialogBaseUnits(page->Template().fontName,
-                                                 page->Template().fontPointSize));
+        page->BuildWindow(
+            host().DialogBaseUnits(page->Template().fontName, page->Template().fontPointSize));
         page->InitializeWindow();
     }
     if (!page->OnSetActive()) return false;
@@ -208,8 +208,8 @@ void PropertySheet::Layout() {
                          {IDHELP, BS_PUSHBUTTON, "Help"}};
     int x = clientSize_.cx - mx - 4 * bw - 3 * gap;
     for (const B& b : buttons) {
-        auto c = std::make_unique<ButtonControl>(ControlType::Button, b.id,
-                                                 b.style | WS_TABSTOP, b.text);
+        auto c = std::make_unique<ButtonControl>(ControlType::Button, b.id, b.style | WS_TABSTOP,
+                                                 b.text);
         Rect px = Rect::FromXYWH(x, by, bw, bh);
         Rect dlu{px.left * 4 / u.baseX, px.top * 8 / u.baseY, px.right * 4 / u.baseX,
                  px.bottom * 8 / u.baseY};

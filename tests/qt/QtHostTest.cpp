@@ -127,7 +127,12 @@ TEST_F(QtHostTest, SheetWithTwoPagesShowsEachPage) {
 TEST_F(QtHostTest, VirtualListAsksOnlyForTheRowsItShows) {
     struct BigList : Dialog {
         BigList()
-            : Dialog(DialogTemplate{1, "Rows", 200, 150, "MS Shell Dlg", 8,
+            : Dialog(DialogTemplate{1,
+                                    "Rows",
+                                    200,
+                                    150,
+                                    "MS Shell Dlg",
+                                    8,
                                     {{ControlType::ReportList, 10, 5, 5, 190, 140,
                                       LVS_REPORT | LVS_OWNERDATA, ""}}}) {}
         int asked = 0;

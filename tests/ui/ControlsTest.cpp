@@ -10,30 +10,44 @@ using namespace platform::ui;
 namespace {
 
 enum : int {
-    IDC_UPPER = 100, IDC_DIGITS, IDC_READONLY, IDC_MULTI, IDC_DROPLIST, IDC_DROPDOWN,
-    IDC_SORTED, IDC_REPORT, IDC_SINGLE, IDC_VIRTUAL, IDC_TREE, IDC_SLIDER, IDC_LISTBOX
+    IDC_UPPER = 100,
+    IDC_DIGITS,
+    IDC_READONLY,
+    IDC_MULTI,
+    IDC_DROPLIST,
+    IDC_DROPDOWN,
+    IDC_SORTED,
+    IDC_REPORT,
+    IDC_SINGLE,
+    IDC_VIRTUAL,
+    IDC_TREE,
+    IDC_SLIDER,
+    IDC_LISTBOX
 };
 
 DialogTemplate ControlsTemplate() {
-    return {1, "Controls", 300, 300, "MS Shell Dlg", 8,
-            {
-                {ControlType::Edit, IDC_UPPER, 5, 5, 80, 12, ES_UPPERCASE, ""},
-                {ControlType::Edit, IDC_DIGITS, 5, 20, 80, 12, ES_NUMBER, ""},
-                {ControlType::Edit, IDC_READONLY, 5, 35, 80, 12, ES_READONLY, "fixed"},
-                {ControlType::Edit, IDC_MULTI, 5, 50, 80, 40, ES_MULTILINE | ES_WANTRETURN, ""},
-                {ControlType::ComboBox, IDC_DROPLIST, 100, 5, 80, 60, CBS_DROPDOWNLIST, ""},
-                {ControlType::ComboBox, IDC_DROPDOWN, 100, 20, 80, 60, CBS_DROPDOWN, ""},
-                {ControlType::ComboBox, IDC_SORTED, 100, 35, 80, 60, CBS_DROPDOWNLIST | CBS_SORT,
-                 ""},
-                {ControlType::ReportList, IDC_REPORT, 5, 100, 200, 80, LVS_REPORT, ""},
-                {ControlType::ReportList, IDC_SINGLE, 5, 185, 200, 40, LVS_REPORT | LVS_SINGLESEL,
-                 ""},
-                {ControlType::ReportList, IDC_VIRTUAL, 5, 230, 200, 60,
-                 LVS_REPORT | LVS_OWNERDATA, ""},
-                {ControlType::Tree, IDC_TREE, 210, 100, 80, 80, TVS_HASBUTTONS, ""},
-                {ControlType::Slider, IDC_SLIDER, 210, 185, 80, 15, TBS_HORZ, ""},
-                {ControlType::ListBox, IDC_LISTBOX, 210, 205, 80, 40, LBS_SORT | LBS_NOTIFY, ""},
-            }};
+    return {
+        1,
+        "Controls",
+        300,
+        300,
+        "MS Shell Dlg",
+        8,
+        {
+            {ControlType::Edit, IDC_UPPER, 5, 5, 80, 12, ES_UPPERCASE, ""},
+            {ControlType::Edit, IDC_DIGITS, 5, 20, 80, 12, ES_NUMBER, ""},
+            {ControlType::Edit, IDC_READONLY, 5, 35, 80, 12, ES_READONLY, "fixed"},
+            {ControlType::Edit, IDC_MULTI, 5, 50, 80, 40, ES_MULTILINE | ES_WANTRETURN, ""},
+            {ControlType::ComboBox, IDC_DROPLIST, 100, 5, 80, 60, CBS_DROPDOWNLIST, ""},
+            {ControlType::ComboBox, IDC_DROPDOWN, 100, 20, 80, 60, CBS_DROPDOWN, ""},
+            {ControlType::ComboBox, IDC_SORTED, 100, 35, 80, 60, CBS_DROPDOWNLIST | CBS_SORT, ""},
+            {ControlType::ReportList, IDC_REPORT, 5, 100, 200, 80, LVS_REPORT, ""},
+            {ControlType::ReportList, IDC_SINGLE, 5, 185, 200, 40, LVS_REPORT | LVS_SINGLESEL, ""},
+            {ControlType::ReportList, IDC_VIRTUAL, 5, 230, 200, 60, LVS_REPORT | LVS_OWNERDATA, ""},
+            {ControlType::Tree, IDC_TREE, 210, 100, 80, 80, TVS_HASBUTTONS, ""},
+            {ControlType::Slider, IDC_SLIDER, 210, 185, 80, 15, TBS_HORZ, ""},
+            {ControlType::ListBox, IDC_LISTBOX, 210, 205, 80, 40, LBS_SORT | LBS_NOTIFY, ""},
+        }};
 }
 
 class Recorder : public Dialog {
@@ -48,14 +62,19 @@ public:
         switch (info.code) {
             case Notify::GetDisplayText:
                 ++displayRequests;
-                *info.text = "row " + std::to_string(info.item) + "." + std::to_string(info.subItem);
+                *info.text =
+                    "row " + std::to_string(info.item) + "." + std::to_string(info.subItem);
                 return;
             case Notify::ItemChanged:
                 log.push_back("changed " + std::to_string(info.item) + " " +
                               std::to_string(info.oldState) + "->" + std::to_string(info.newState));
                 return;
-            case Notify::Click: log.push_back("click " + std::to_string(info.item)); return;
-            case Notify::KeyDown: log.push_back("key " + std::to_string(info.key)); return;
+            case Notify::Click:
+                log.push_back("click " + std::to_string(info.item));
+                return;
+            case Notify::KeyDown:
+                log.push_back("key " + std::to_string(info.key));
+                return;
             case Notify::ColumnClick:
                 log.push_back("column " + std::to_string(info.subItem));
                 return;
@@ -63,12 +82,23 @@ public:
                 log.push_back("expanding");
                 *result = refuseExpand ? 1 : 0;
                 return;
-            case Notify::ItemExpanded: log.push_back("expanded"); return;
-            case Notify::Change: log.push_back("change"); return;
-            case Notify::SelChange: log.push_back("selchange"); return;
-            case Notify::EditChange: log.push_back("editchange"); return;
-            case Notify::Scroll: log.push_back("scroll " + std::to_string(info.pos)); return;
-            default: return;
+            case Notify::ItemExpanded:
+                log.push_back("expanded");
+                return;
+            case Notify::Change:
+                log.push_back("change");
+                return;
+            case Notify::SelChange:
+                log.push_back("selchange");
+                return;
+            case Notify::EditChange:
+                log.push_back("editchange");
+                return;
+            case Notify::Scroll:
+                log.push_back("scroll " + std::to_string(info.pos));
+                return;
+            default:
+                return;
         }
     }
     const MessageMap& GetMessageMap() const override {
@@ -164,13 +194,12 @@ TEST_F(ControlsTest, ComboFindsTheFirstItemStartingWithTheTextWithoutCase) {
         int found;
         int exact;
     } cases[] = {
-        {-1, "alp", 0, -1},       // first match from the top
-        {0, "alp", 2, -1},        // search starts after the given item
-        {2, "ALP", 0, -1},        // and wraps round to the top
-        {-1, "BETA", 1, 1},       // exact, without case
-        {-1, "delta", -1, -1},    // none
-        {-1, "alphabets", -1, -1},
-        {10, "gam", 3, -1},       // a start past the end searches everything
+        {-1, "alp", 0, -1},                             // first match from the top
+        {0, "alp", 2, -1},                              // search starts after the given item
+        {2, "ALP", 0, -1},                              // and wraps round to the top
+        {-1, "BETA", 1, 1},                             // exact, without case
+        {-1, "delta", -1, -1},                          // none
+        {-1, "alphabets", -1, -1}, {10, "gam", 3, -1},  // a start past the end searches everything
     };
     for (const Case& k : cases) {
         EXPECT_EQ(c.FindString(k.startAfter, k.text), k.found) << k.text << " " << k.startAfter;

@@ -98,9 +98,15 @@ TEST(DataExchangeParse, IntegersAsTheDialogsAcceptThem) {
         bool ok;
         long long value;
     } cases[] = {
-        {"12", true, 12},          {"  -7\t", true, -7},     {"+3", true, 3},
-        {"", false, 0},            {"   ", false, 0},        {"12x", false, 0},
-        {"1 2", false, 0},         {"-", false, 0},          {"0x10", false, 0},
+        {"12", true, 12},
+        {"  -7\t", true, -7},
+        {"+3", true, 3},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"12x", false, 0},
+        {"1 2", false, 0},
+        {"-", false, 0},
+        {"0x10", false, 0},
         {"9223372036854775807", true, 9223372036854775807LL},
         {"9223372036854775808", false, 0},
     };

@@ -41,27 +41,26 @@ const DialogTemplate& TestTemplate() {
             {ControlType::Button, IDC_NESTED, 61, 181, 50, 14, BS_PUSHBUTTON | WS_TABSTOP,
              "&Nested..."},
             {ControlType::Button, IDOK, 149, 181, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK"},
-            {ControlType::Button, IDCANCEL, 203, 181, 50, 14, BS_PUSHBUTTON | WS_TABSTOP,
-             "Cancel"},
+            {ControlType::Button, IDCANCEL, 203, 181, 50, 14, BS_PUSHBUTTON | WS_TABSTOP, "Cancel"},
         },
         WS_CAPTION | WS_SYSMENU};
     return t;
 }
 
 const DialogTemplate& NestedTemplate() {
-    static const DialogTemplate t{IDD_NESTED,
-                                  "Nested",
-                                  120,
-                                  50,
-                                  "MS Shell Dlg",
-                                  8,
-                                  {
-                                      {ControlType::Static, -1, 7, 7, 100, 8, SS_LEFT, "Retry?"},
-                                      {ControlType::Button, IDOK, 7, 29, 50, 14, BS_DEFPUSHBUTTON,
-                                       "OK"},
-                                      {ControlType::Button, IDCANCEL, 63, 29, 50, 14, 0, "Cancel"},
-                                  },
-                                  WS_CAPTION | WS_SYSMENU};
+    static const DialogTemplate t{
+        IDD_NESTED,
+        "Nested",
+        120,
+        50,
+        "MS Shell Dlg",
+        8,
+        {
+            {ControlType::Static, -1, 7, 7, 100, 8, SS_LEFT, "Retry?"},
+            {ControlType::Button, IDOK, 7, 29, 50, 14, BS_DEFPUSHBUTTON, "OK"},
+            {ControlType::Button, IDCANCEL, 63, 29, 50, 14, 0, "Cancel"},
+        },
+        WS_CAPTION | WS_SYSMENU};
     return t;
 }
 
