@@ -1,6 +1,8 @@
 // Varnix: the application object runs the host dialog, whose sheet is the program's main loop.
 // Exit code 0 after a normal close, 1 when start-up could not show the program.
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/Pages.h"
 #include "platform/qt/QtHost.h"
@@ -26,9 +28,22 @@ public:
     }
 };
 
+// Qt aborts when it finds no display; the program says so and ends with its failure code.
+bool HasDisplay() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "Varnix: no display to show the program on (DISPLAY is not set).\n");
+        return 1;
+    }
     VarnixApplication application;
     return platform::qt::RunQtApplication(application, argc, argv);
 }
