@@ -201,3 +201,42 @@ TEST(ReadingRows, KindsSixAndSevenAreEmptyPositions) {
 
 }  // namespace
 }  // namespace exporttest
+
+namespace exporttest {
+namespace {
+
+// The gate 2 alarm of an A-scan reading judged against its DAC curve: a flat curve of 200 over
+// 100 points of a microsecond setup puts the echo of gate 2 at point 43, where the curve of
+// offset k lies at 200 x 10^(offset k / 200).
+TEST(GateAlarm, DacCurveOfTheReadingsOwnPoints) {
+    struct Case {
+        std::uint8_t mode;
+        std::uint16_t amplitude;
+        const char* expected;
+    } cases[] = {{4, 300, "HIGH"}, {4, 150, "ON"}, {6, 150, "HIGH"}, {6, 90, "ON"}, {2, 512, "LOW"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.amplitude));
+        SetupRecord7 setup;
+        setup.used = 1;
+        setup.velocity = 23300;
+        setup.range = 10000;
+        setup.dacMode = 3;
+        setup.gate2Alarm = c.mode;
+        setup.displayFlags = 2u << 11;  // microseconds
+        TvoBuilder b(kFileLinear, 7, 20);
+        b.Grid("P", "", "", "", "", "1", "1").Order(1, 0, 0).IdCount(1).Setup7(0, setup);
+        TvoThickness t;
+        t.flags = 1u << 9;
+        t.points.assign(100, 0);
+        t.dacPairs = {{0, 200}, {16383, 200}};
+        t.finalValues = {0, 0, c.amplitude, 40};
+        b.ThicknessEntry(0, t);
+        const ExportResult r = Export(b, 1);
+        ASSERT_EQ(r.result, 1);
+        EXPECT_NE(r.text.find(std::string(",ON,OFF,OFF,") + c.expected + "\r\n"), std::string::npos)
+            << r.text.substr(r.text.find("\r\nP1,"), 120);
+    }
+}
+
+}  // namespace
+}  // namespace exporttest
