@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtText.h"
 
@@ -109,6 +111,35 @@ private:
     ReportListControl* list_;
 };
 
+// A header that lets the list's owner draw its items when it asks to.
+class OwnerHeader : public QHeaderView {
+public:
+    OwnerHeader(ReportListControl* list, QWidget* parent)
+        : QHeaderView(Qt::Horizontal, parent), list_(list) {}
+    void Detach() { list_ = nullptr; }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+        if (!list_ || !list_->GetHeaderItemPainter()) {
+            QHeaderView::paintSection(painter, rect, section);
+            return;
+        }
+        painter->save();
+        painter->translate(rect.topLeft());
+        painter->setClipRect(QRect(QPoint(0, 0), rect.size()));
+        painter->setFont(font());
+        QtCanvas canvas(*painter, rect.width(), rect.height());
+        bool pressed = (QApplication::mouseButtons() & Qt::LeftButton) &&
+                       logicalIndexAt(mapFromGlobal(QCursor::pos())) == section;
+        list_->GetHeaderItemPainter()(canvas, Rect{0, 0, rect.width(), rect.height()}, section,
+                                      list_->GetColumnText(section), pressed);
+        painter->restore();
+    }
+
+private:
+    ReportListControl* list_;
+};
+
 }  // namespace
 
 void SetChartWidgetFactory(ChartWidgetFactory factory) { ChartFactory() = std::move(factory); }
@@ -166,14 +197,14 @@ public:
         c.SetView(this);
         Sync(ControlChange::All);
     }
-    ~Binding() override {
-        if (c_) c_->SetView(nullptr);
-        if (model_) model_->Detach();
-    }
+    ~Binding() override { Detach(); }
     void Detach() {
         if (c_) c_->SetView(nullptr);
         c_ = nullptr;
         if (model_) model_->Detach();
+        if (header_) header_->Detach();
+        model_ = nullptr;
+        header_ = nullptr;
     }
     Control* control() const { return c_; }
     QWidget* widget() const { return w_; }
@@ -212,6 +243,7 @@ private:
     Control* c_;
     QWidget* w_ = nullptr;
     ReportModel* model_ = nullptr;
+    OwnerHeader* header_ = nullptr;
     std::map<QTreeWidgetItem*, TreeItem> treeItems_;
     bool syncing_ = false;
     bool inUser_ = false;
@@ -340,6 +372,7 @@ void Binding::Create() {
             auto* v = new QTableView(parent);
             model_ = new ReportModel(list);
             model_->setParent(v);
+            v->setHorizontalHeader(header_ = new OwnerHeader(list, v));
             v->setModel(model_);
             v->setSelectionBehavior(QAbstractItemView::SelectRows);
             v->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -645,6 +678,7 @@ void Binding::SyncReport(ControlChange what) {
             h->setSortIndicator(list.GetSortArrowColumn(),
                                 list.IsSortArrowUp() ? Qt::AscendingOrder : Qt::DescendingOrder);
         v->setShowGrid((list.GetExtendedStyle() & LVS_EX_GRIDLINES) != 0);
+        h->viewport()->update();
     }
     if (all || what == ControlChange::Items || what == ControlChange::Selection) {
         QItemSelection sel;

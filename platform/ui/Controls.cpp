@@ -953,6 +953,11 @@ int ReportListControl::SetSortArrow(int column, bool ascending) {
     return prev;
 }
 
+void ReportListControl::SetHeaderItemPainter(HeaderItemPainter painter) {
+    headerPainter_ = std::move(painter);
+    Changed(ControlChange::Columns);
+}
+
 void ReportListControl::SetMetrics(int rowHeight, int headerHeight) {
     rowHeight_ = std::max(1, rowHeight);
     headerHeight_ = std::max(0, headerHeight);

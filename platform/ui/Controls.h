@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Constants.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Geometry.h"
@@ -386,6 +387,12 @@ public:
     int SetSortArrow(int column, bool ascending);
     int GetSortArrowColumn() const { return arrowColumn_; }
     bool IsSortArrowUp() const { return arrowUp_; }
+    // An owner-drawn header: the painter draws every header item (its rectangle in header
+    // pixels, column, text, pressed) in place of the host's own header look.
+    using HeaderItemPainter = std::function<void(Canvas& canvas, const Rect& rect, int column,
+                                                 const std::string& text, bool pressed)>;
+    void SetHeaderItemPainter(HeaderItemPainter painter);
+    const HeaderItemPainter& GetHeaderItemPainter() const { return headerPainter_; }
 
     // Geometry in pixels: a header of headerHeight, rows of rowHeight, scrolled by top index
     // (rows) and a horizontal offset (pixels). The host sets the metrics of its widget.
@@ -436,6 +443,7 @@ private:
     int virtualFocus_ = -1;
     unsigned exStyle_ = 0;
     int mark_ = -1;
+    HeaderItemPainter headerPainter_;
     int arrowColumn_ = -1;
     bool arrowUp_ = true;
     int rowHeight_ = 17;

@@ -136,8 +136,15 @@ TEST_F(QtHostTest, VirtualListAsksOnlyForTheRowsItShows) {
                                     {{ControlType::ReportList, 10, 5, 5, 190, 140,
                                       LVS_REPORT | LVS_OWNERDATA, ""}}}) {}
         int asked = 0;
+        int headerItems = 0;
         bool OnInitDialog() override {
             auto* l = GetControl<ReportListControl>(10);
+            l->SetHeaderItemPainter(
+                [this](Canvas& c, const Rect& r, int, const std::string& text, bool) {
+                    ++headerItems;
+                    c.FillRect(r, Color{200, 200, 200});
+                    c.DrawText(r, kAlignLeft | kAlignVCenter, text);
+                });
             l->InsertColumn(0, "ID", LVCFMT_LEFT, 80);
             l->InsertColumn(1, "Value", LVCFMT_RIGHT, 80);
             l->SetItemCount(100000);
@@ -156,7 +163,8 @@ TEST_F(QtHostTest, VirtualListAsksOnlyForTheRowsItShows) {
     host.SetModalHook([&](Dialog& d) {
         QImage shot = host.Grab(d);
         EXPECT_GT(dlg.asked, 0);
-        EXPECT_LT(dlg.asked, 400);  // a screenful of cells, not 200,000
+        EXPECT_LT(dlg.asked, 400);      // a screenful of cells, not 200,000
+        EXPECT_GE(dlg.headerItems, 2);  // the owner drew the header
         auto* l = d.GetControl<ReportListControl>(10);
         l->EnsureVisible(99999, false);
         l->SetItemState(99999, LVIS_SELECTED, LVIS_SELECTED);
