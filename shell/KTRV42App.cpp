@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "platform/base/Ini.h"
+#include "platform/base/OsVersion.h"
+#include "platform/base/ShellFolders.h"
 #include "platform/ui/Constants.h"
 #include "platform/ui/Host.h"
 #include "shell/HostDialog.h"
@@ -40,13 +42,6 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
     }
     return text;
 }
-
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : fallback;
-}
-
-std::string HomeFolder() { return EnvOr("HOME", "/tmp"); }
 
 bool IsFolder(const std::string& path) {
     struct stat st {};
@@ -173,7 +168,7 @@ std::string CKTRV42AppApp::ExpandMyDocuments(const std::string& path) {
     std::string result = path;
     if (!result.empty() && result.find("<My Documents>") != std::string::npos) {
         const std::string docs = m_environment.publicDocuments.empty()
-                                     ? EnvOr("XDG_DOCUMENTS_DIR", HomeFolder() + "/Documents")
+                                     ? platform::PublicDocumentsFolder()
                                      : m_environment.publicDocuments;
         result = ReplaceAll(result, "<My Documents>", docs);
     }
@@ -184,9 +179,8 @@ std::string CKTRV42AppApp::ExpandMyDocuments(const std::string& path) {
 }
 
 std::string CKTRV42AppApp::ExpandMySettings(const std::string& path) {
-    const std::string appData = m_environment.localAppData.empty()
-                                    ? EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config")
-                                    : m_environment.localAppData;
+    const std::string appData = m_environment.localAppData.empty() ? platform::LocalAppDataFolder()
+                                                                   : m_environment.localAppData;
     const std::string result = Slashes(ReplaceAll(path, "<My Settings>", appData));
     CreateFolderPath(result);
     return result;
@@ -253,7 +247,9 @@ void CKTRV42AppApp::LoadSettings() {
     log.Write("Read from config file: ExcelInterface=" + std::to_string(m_bExcelInterface) + "\n");
     log.Write("Before OS Version check\n");
 
-    m_bLegacyOs = (m_environment.osVersionKnown && m_environment.osMajorVersion < 6) ? 1 : 0;
+    const int major = m_environment.osMajorVersion > 0 ? m_environment.osMajorVersion
+                                                       : platform::OsMajorVersion();
+    m_bLegacyOs = (m_environment.osVersionKnown && major < 6) ? 1 : 0;
     if (!m_bLegacyOs) {
         m_strSettingsDir =
             ExpandMySettings(text("DefaultSettingsDirPath", "<My Settings>\\Varnix", 511));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "platform/base/OsVersion.h"
 #include "shell/KTRV42App.h"
 
 namespace {
@@ -201,6 +202,15 @@ TEST_F(Startup, LegacySystemKeepsSettingsInTheWorkingFolder) {
     EXPECT_TRUE(app.WriteHostDirPath(work / "picked"));
     EXPECT_NE(ReadFile(work / "Settings.ini").find("HostDirPath=" + (work / "picked")),
               std::string::npos);
+
+    // The system's own answer, as a test injects it, reaches the same branch.
+    platform::SetOsMajorVersionForTests(5);
+    CKTRV42AppApp injected;
+    injected.m_environment = app.m_environment;
+    injected.m_environment.osMajorVersion = 0;
+    injected.LoadSettings();
+    platform::SetOsMajorVersionForTests(0);
+    EXPECT_EQ(injected.m_bLegacyOs, 1);
 
     // A failed version query counts as a modern system.
     CKTRV42AppApp unknown;
