@@ -1,6 +1,7 @@
 // The data blocks after a reading row: the A-scan waveform (MAX DATA and MIN DATA sample
 // lists with the settings the waveform was taken with) and the B-scan points.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "converter/GaugeText.h"
@@ -221,8 +222,21 @@ int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
                 FormatFixed(&value, v, units, res, model, doubled, measType);
         }
         const char* minMax = (flag & 0x0800) ? "MIN" : (flag & 0x0400) ? "MAX" : " ";
-        lines += Printf(256, ",%i,%s,%s,%s,%s\n", static_cast<int>(i + 1), value.c_str(), unit,
-                        AlarmText(Bits(flag, 12, 3)), minMax);
+        // ",%i,%s,%s,%s,%s\n" of the point number, value, unit, alarm and MIN/MAX, built
+        // piece by piece: a B-scan has up to 20000 points.
+        char number[16];
+        const auto end = std::to_chars(number, number + sizeof number, i + 1).ptr;
+        lines += ',';
+        lines.append(number, end);
+        lines += ',';
+        lines += value;
+        lines += ',';
+        lines += unit;
+        lines += ',';
+        lines += AlarmText(Bits(flag, 12, 3));
+        lines += ',';
+        lines += minMax;
+        lines += '\n';
         if (lines.size() > 16384) {
             if (!EmitText(out, lines)) return 0;
             lines.clear();
