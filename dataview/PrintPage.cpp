@@ -117,7 +117,10 @@ bool CDataViewDlg::PrintWindowContents() {
     PrintJob job;
     job.title = "Window Contents";
     PrintPage page;
-    page.draw = [this](Canvas& canvas) { WindowPainter(*this, canvas).Paint(); };
+    // A host may draw the page after the window went away: then the page stays blank.
+    page.draw = [this, alive = AliveToken()](Canvas& canvas) {
+        if (!alive.expired()) WindowPainter(*this, canvas).Paint();
+    };
     job.pages.push_back(std::move(page));
     // Without a printer the host prints nothing, and nothing is said.
     return GetHost().Print(job);
