@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -568,9 +570,12 @@ void Binding::Sync(ControlChange what) {
             }
             break;
         }
-        case ControlType::Button:
-            static_cast<QPushButton*>(w_)->setText(ToQt(c.GetWindowText()));
+        case ControlType::Button: {
+            auto* b = static_cast<QPushButton*>(w_);
+            b->setText(ToQt(c.GetWindowText()));
+            b->setDefault(static_cast<ButtonControl&>(c).IsDefault());
             break;
+        }
         case ControlType::CheckBox: {
             auto* b = static_cast<QCheckBox*>(w_);
             b->setText(ToQt(c.GetWindowText()));
@@ -1017,6 +1022,21 @@ void TopWindow::keyPressEvent(QKeyEvent* event) {
     }
     dialog_->PressKey(vk, event->modifiers() & Qt::ControlModifier,
                       event->modifiers() & Qt::ShiftModifier);
+}
+
+void TopWindow::contextMenuEvent(QContextMenuEvent* event) {
+    if (!dialog_ || !dialog_->HasSystemMenu() || dialog_->SystemMenu().empty()) return;
+    QMenu menu(this);
+    for (const SystemMenuItem& item : dialog_->SystemMenu()) {
+        if (item.IsSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(WithoutMnemonic(item.text));
+        a->setData(item.command);
+    }
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen && dialog_) dialog_->DispatchSysCommand(chosen->data().toUInt(), 0);
 }
 
 void TopWindow::reject() {

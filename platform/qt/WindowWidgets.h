@@ -66,6 +66,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
+    // The window's system menu items (Minimize, About...) on a right click in the window.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void SyncWindow();

@@ -11,6 +11,10 @@ namespace platform::ui {
 PropertyPage::PropertyPage(int templateId) : Dialog(templateId) {}
 PropertyPage::PropertyPage(const DialogTemplate& tmpl) : Dialog(tmpl) {}
 
+PropertyPage::~PropertyPage() {
+    if (sheet_) sheet_->RemovePage(this);
+}
+
 bool PropertyPage::RunKeyHooks(unsigned message, int key) {
     if (PreTranslateMessage(message, key)) return true;
     return sheet_ && sheet_->PreTranslateMessage(message, key);
@@ -39,6 +43,10 @@ PropertySheet::PropertySheet(const std::string& caption, Dialog* parent, int sel
     caption_ = caption;
     tmpl_.caption = caption;
     style_ = WS_CAPTION | WS_SYSMENU;
+}
+
+PropertySheet::~PropertySheet() {
+    for (PropertyPage* p : pages_) p->SetSheet(nullptr);
 }
 
 void PropertySheet::AddPage(PropertyPage* page) {

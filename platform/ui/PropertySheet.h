@@ -18,6 +18,8 @@ class PropertyPage : public Dialog {
 public:
     explicit PropertyPage(int templateId);
     explicit PropertyPage(const DialogTemplate& tmpl);
+    // A page that goes away leaves its sheet.
+    ~PropertyPage() override;
 
     // Tab title: the title set here, else the template's caption.
     void SetTitle(const std::string& title) { title_ = title; }
@@ -65,6 +67,8 @@ class PropertySheet : public Dialog {
 public:
     explicit PropertySheet(const std::string& caption, Dialog* parent = nullptr,
                            int selectPage = 0);
+    // Pages still added are let go (not destroyed).
+    ~PropertySheet() override;
 
     // Pages are not owned.
     void AddPage(PropertyPage* page);

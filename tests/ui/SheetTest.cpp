@@ -138,6 +138,20 @@ TEST_F(SheetTest, PagesAddedAndRemoved) {
     EXPECT_EQ(sheet.GetPageCount(), 0);
 }
 
+TEST_F(SheetTest, PagesAndSheetMayGoAwayInEitherOrder) {
+    auto page = std::make_unique<TestPage>(PageTwoTemplate());
+    sheet.AddPage(page.get());
+    page.reset();  // the page leaves the sheet as it goes
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    TestPage survivor(PageOneTemplate());
+    {
+        PropertySheet shortLived("Short");
+        shortLived.AddPage(&survivor);
+        EXPECT_EQ(survivor.GetSheet(), &shortLived);
+    }
+    EXPECT_EQ(survivor.GetSheet(), nullptr);
+}
+
 TEST_F(SheetTest, EnterConsumedByThePageHookNeitherPressesNorCloses) {
     struct EnterPage : TestPage {
         using TestPage::TestPage;
