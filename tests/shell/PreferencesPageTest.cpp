@@ -74,6 +74,19 @@ TEST_F(Preferences, ShowsTheLanguagesWithTheCurrentOneSelected) {
     EXPECT_TRUE(host.Boxes().empty());
 }
 
+TEST_F(Preferences, ShowsTheConfiguredLogoOnlyWhenItsFileExists) {
+    for (bool present : {true, false}) {
+        WriteFile(work / "AppConfig.ini", "[CONFIG]\r\nLogoBitmapFileName=logo.bmp\r\n");
+        std::filesystem::remove(work / "logo.bmp");
+        if (present) WriteFile(work / "logo.bmp", "BM");
+        Show(kThreeLanguages, "", [&](CPreferencesPage& page, ComboBoxControl&) {
+            auto* logo = page.GetControl<PictureControl>(IDC_PREFERENCES_LOGO);
+            ASSERT_NE(logo, nullptr);
+            EXPECT_EQ(logo->GetWindowText(), present ? work / "logo.bmp" : "") << present;
+        });
+    }
+}
+
 TEST_F(Preferences, UnknownCurrentCodeSelectsTheFirstAndWritesNothing) {
     Show(kThreeLanguages, "[Language]\r\nDefault=ITA\r\n",
          [&](CPreferencesPage&, ComboBoxControl& combo) { EXPECT_EQ(combo.GetCurSel(), 0); });
