@@ -186,9 +186,9 @@ void BM_Export(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * readings);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["readings"] = readings;
-    state.counters["per_reading_ns"] = benchmark::Counter(
-        static_cast<double>(readings) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_reading_ns"] =
+        benchmark::Counter(static_cast<double>(readings) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["output_bytes"] = static_cast<double>(bytes);
     state.counters["peak_heap_bytes"] = static_cast<double>(peak);
 }
@@ -200,8 +200,8 @@ void BM_CatSameBytes(benchmark::State& state) {
     const int layout = static_cast<int>(state.range(2));
     const std::uint64_t bytes = g_lastOutput[kind][layout == 1 ? 0 : 1][SizeIndex(readings)];
     const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp ? tmp : "/tmp") + "/converter_bench_cat_" +
-                             std::to_string(getpid());
+    const std::string path =
+        std::string(tmp ? tmp : "/tmp") + "/converter_bench_cat_" + std::to_string(getpid());
     {
         FILE* f = std::fopen(path.c_str(), "wb");
         std::string chunk(1 << 16, 'x');

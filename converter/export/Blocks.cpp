@@ -18,7 +18,7 @@ std::uint32_t Bits(std::uint32_t word, int low, int count) {
 
 std::string StripLeadingBlanks(std::string text) {
     text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
-                                                                    : text.find_first_not_of(' '));
+                                                                   : text.find_first_not_of(' '));
     return text;
 }
 
@@ -29,7 +29,8 @@ std::string Type5Length(std::uint32_t value, std::uint32_t units) {
     const int decChars = units == 0 ? 3 : 2;
     const std::string digits = Printf(5, "%5.*lu", decChars + 1, static_cast<unsigned long>(value));
     std::string text = digits.substr(0, std::min<std::size_t>(intChars, digits.size())) + ".";
-    if (digits.size() > static_cast<std::size_t>(intChars)) text += digits.substr(intChars, decChars);
+    if (digits.size() > static_cast<std::size_t>(intChars))
+        text += digits.substr(intChars, decChars);
     return StripLeadingBlanks(text);
 }
 
@@ -56,11 +57,10 @@ int WriteAScanSettings56(DlSession& s, const ThicknessRecord& t, FILE* out) {
         return Emit(out, "%s=%s%s,", "DELAY", Type5Length(delay, units).c_str(), unit) &&
                Emit(out, "%s=%s%s,", "RANGE", Type5Length(range, units).c_str(), unit) &&
                Emit(out, "%s=%s,", "RECT", rect) && Emit(out, "%s=%s,", "ZOOM", zoom) &&
-               Emit(out, "%s=%s,", "FREEZE", freeze) &&
-               Emit(out, "%s=%d,", "MB BLANK", mbBlank) &&
+               Emit(out, "%s=%s,", "FREEZE", freeze) && Emit(out, "%s=%d,", "MB BLANK", mbBlank) &&
                Emit(out, "%s=%d,", "IF BLANK", static_cast<int>(ifEnd) - marker1) &&
-               Emit(out, "%s=%d,", "MARKER1", marker1) &&
-               Emit(out, "%s=%d,", "MARKER2", marker2) && Emit(out, "%s=%s", "WAVEFORM", waveform);
+               Emit(out, "%s=%d,", "MARKER1", marker1) && Emit(out, "%s=%d,", "MARKER2", marker2) &&
+               Emit(out, "%s=%s", "WAVEFORM", waveform);
     }
 
     const std::uint32_t measMode = s.setups[Bits(t.head.word0, 11, 5)].thk.measMode >> 12;
@@ -108,8 +108,8 @@ std::string DacDistanceText(std::uint16_t count, const SetupRecord7& setup) {
 int WriteAScanSettings7(const ThicknessRecord& t, FILE* out, const SetupRecord7& setup) {
     const std::size_t n = std::min<std::size_t>(t.count, kThicknessArraySize);
     if (t.head.word0 & (1u << 16)) {
-        if (!Emit(out, "\n,%s %s [%d][%d][%d][%d]\n,", GetGaugeText(954), GaugeLabel(121),
-                  t.count, t.secondCount, t.flags >> 13, (t.flags >> 10) & 7))
+        if (!Emit(out, "\n,%s %s [%d][%d][%d][%d]\n,", GetGaugeText(954), GaugeLabel(121), t.count,
+                  t.secondCount, t.flags >> 13, (t.flags >> 10) & 7))
             return 0;
         if (!WriteSampleList(t.peaks.data(), n, out)) return 0;
     }
@@ -130,8 +130,7 @@ int WriteAScanSettings7(const ThicknessRecord& t, FILE* out, const SetupRecord7&
     if (t.head.word0 & (1u << 22)) {
         const char* mode = setup.dacMode <= 3 ? GetGaugeText(1037 + setup.dacMode) : "";
         if (!Emit(out, "\n,DAC,%s\n", mode)) return 0;
-        if (!Emit(out, ",%s,%s,%s\n", GaugeLabel(101), GaugeLabel(170), GaugeLabel(171)))
-            return 0;
+        if (!Emit(out, ",%s,%s,%s\n", GaugeLabel(101), GaugeLabel(170), GaugeLabel(171))) return 0;
         for (std::size_t k = 0; k < kDacPairCount && t.dacPairs[k].amplitude != 0; ++k) {
             const DacPair& pair = t.dacPairs[k];
             if (!Emit(out, ",%s,%i,%i\n", DacDistanceText(pair.position, setup).c_str(),
@@ -204,7 +203,8 @@ int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
         model = s.gaugeType == 6 ? 1 : 0;
         measType = setup.measMode >> 12;
     }
-    const char* unit = GetGaugeText((s.gaugeType == 6 && measType == 5) ? 1406 + units : 13 + units);
+    const char* unit =
+        GetGaugeText((s.gaugeType == 6 && measType == 5) ? 1406 + units : 13 + units);
     // A point is a pair of samples; never more points than the samples read.
     const std::size_t points = std::min<std::size_t>(w.sampleCount, w.samplesRead / 2);
     std::string lines;

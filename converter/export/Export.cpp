@@ -13,14 +13,12 @@ namespace exportcsv {
 namespace {
 
 const char* const kFileTypeNames[13] = {
-    "LINEAR", "LINEAR+CPT", "2D",     "2D+CPT",      "3D",        "BOILER",    "NOTES",
+    "LINEAR", "LINEAR+CPT", "2D",          "2D+CPT",    "3D",        "BOILER",   "NOTES",
     "SETUP",  "MANUAL",     "INCREMENTAL", "2D-MANUAL", "3D-MANUAL", "4D-MANUAL"};
 
 const char* const kPatternNames[4] = {"STANDARD", "REVERSE", "ZIGZAG", "REVERSE ZIGZAG"};
 
-const char* PatternName(std::uint32_t pattern) {
-    return pattern < 4 ? kPatternNames[pattern] : "";
-}
+const char* PatternName(std::uint32_t pattern) { return pattern < 4 ? kPatternNames[pattern] : ""; }
 
 // The rest of the title line after "FILENAME,TYPE,FILE VERSION,".
 const char* TitleRest(std::uint32_t fileType) {
@@ -75,7 +73,8 @@ int PartValue(DlSession& s, std::uint64_t n, int d, int withUnit, FILE* out) {
 }
 
 int StepValue(const DlSession& s, int d, FILE* out) {
-    return Emit(out, "%i,", static_cast<int>(static_cast<std::uint16_t>(s.idGenerator.part[d].step)));
+    return Emit(out, "%i,",
+                static_cast<int>(static_cast<std::uint16_t>(s.idGenerator.part[d].step)));
 }
 
 // An increment-order entry named by its table; a value outside the table keeps its field
@@ -104,8 +103,8 @@ int WriteUfhLine(std::size_t size, std::uint32_t gaugeType, const char* version,
                        : gaugeType == 7 ? GaugeLabel(87)
                                         : GetGaugeText(2);
     std::size_t keep = size > 0 ? size - 1 : 0;
-    if (!EmitText(out, Printf(keep, "UFH: %i,%s: %s,%s: %s\n", 1, "PRODUCT", code, "VERSION",
-                              version)))
+    if (!EmitText(out,
+                  Printf(keep, "UFH: %i,%s: %s,%s: %s\n", 1, "PRODUCT", code, "VERSION", version)))
         return 0;
     return Emit(out, "%s,%s,%s,", "FILENAME", "TYPE", "FILE VERSION");
 }
@@ -129,8 +128,7 @@ int WriteHeaderValues(DlSession& s, FILE* out) {
             std::string first, end;
             GetIdText(s, 0, &first, 0);
             GetIdText(s, last, &end, 0);
-            ok = Value(out, prefix) && Value(out, first) && Value(out, end) &&
-                 StepValue(s, 0, out);
+            ok = Value(out, prefix) && Value(out, first) && Value(out, end) && StepValue(s, 0, out);
             break;
         }
         case kFileManual:

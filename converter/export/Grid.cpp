@@ -36,7 +36,8 @@ std::uint64_t LoopBound(std::initializer_list<std::uint32_t> sizes) {
 int Commas(FILE* out, std::uint64_t count) {
     const std::string chunk(4096, ',');
     while (count > 0) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, chunk.size()));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, chunk.size()));
         if (!EmitText(out, chunk.substr(0, n))) return 0;
         count -= n;
     }

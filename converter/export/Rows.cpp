@@ -85,7 +85,8 @@ bool HasVelocityMark(const IdEntry& head) { return Thickness(head) == 0xFFFFA; }
 void SetVelocityText(const IdEntry& head) {
     const std::uint32_t velocity = Bits(head.word3, 16, 4) * 65536 + (head.word2 & 0xFFFF);
     if (Units(head) == 0)
-        g_velocityText = Printf(6, "%.4f", static_cast<double>(static_cast<float>(velocity) / 100000.0f));
+        g_velocityText =
+            Printf(6, "%.4f", static_cast<double>(static_cast<float>(velocity) / 100000.0f));
     else
         g_velocityText = Printf(6, "%5ld", static_cast<long>(velocity * 0.254));
 }
@@ -94,13 +95,20 @@ const std::string& VelocityText() { return g_velocityText; }
 
 const char* AlarmText(std::uint32_t code) {
     switch (code) {
-        case 0: return GetGaugeText(128);
-        case 1: return GetGaugeText(18);
-        case 2: return GetGaugeText(19);
-        case 3: return "WARNING HIGH";
-        case 4: return "WARNING LOW";
-        case 5: return GetGaugeText(129);
-        default: return "";
+        case 0:
+            return GetGaugeText(128);
+        case 1:
+            return GetGaugeText(18);
+        case 2:
+            return GetGaugeText(19);
+        case 3:
+            return "WARNING HIGH";
+        case 4:
+            return "WARNING LOW";
+        case 5:
+            return GetGaugeText(129);
+        default:
+            return "";
     }
 }
 
@@ -179,8 +187,8 @@ int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
     }
 }
 
-int WriteThicknessCell(const IdEntry& head, FILE* out, int trailingComma,
-                       std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity) {
+int WriteThicknessCell(const IdEntry& head, FILE* out, int trailingComma, std::uint32_t gaugeIndex,
+                       std::uint32_t measMode, bool velocity) {
     std::string text;
     if (IsEmpty(head))
         text.clear();
@@ -227,10 +235,14 @@ const char* UnitsColumn(const DlSession& s, const IdEntry& head, bool velocity) 
 
 const char* DiffTypeText(std::uint32_t type) {
     switch (type) {
-        case 0: return GetGaugeText(128);
-        case 1: return GetGaugeText(37);
-        case 2: return GetGaugeText(182);
-        default: return "";
+        case 0:
+            return GetGaugeText(128);
+        case 1:
+            return GetGaugeText(37);
+        case 2:
+            return GetGaugeText(182);
+        default:
+            return "";
     }
 }
 
@@ -247,10 +259,9 @@ int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, FILE* out, 
     const std::string gain = GainText(setup.gainA, setup.gainB);
     const std::string notes = NoteLetters(head.notesMask, kNoteCount, "");
     if (!Emit(out, ",%s,%s,%s,%s,%s,%s,%d,%s,%s,%s", UnitsColumn(s, head, velocity),
-              AlarmText(AlarmCode(head)), DiffTypeText(Bits(setup.modeFlags, 11, 2)),
-              gain.c_str(), FastText(FastMode(head)), notes.c_str(),
-              static_cast<int>(SetupNumber(head)), Bits(head.word0, 4, 1) ? "E TO E" : "STD",
-              OnOff(ScanMark(head) != 0), OnOff(aScan)))
+              AlarmText(AlarmCode(head)), DiffTypeText(Bits(setup.modeFlags, 11, 2)), gain.c_str(),
+              FastText(FastMode(head)), notes.c_str(), static_cast<int>(SetupNumber(head)),
+              Bits(head.word0, 4, 1) ? "E TO E" : "STD", OnOff(ScanMark(head) != 0), OnOff(aScan)))
         return 0;
     if (!WriteMeasurementColumns(s, head, out, velocity)) return 0;
     return EmitText(out, "\n");
@@ -275,9 +286,12 @@ int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool v
     const bool noValue = NoValue(head);
     const std::uint32_t measure1 = Bits(head.word3, 2, 2);
     const std::uint32_t measure2 = Bits(head.word3, 0, 2);
-    const std::int32_t value1 = static_cast<std::int32_t>(Bits(head.word3, 12, 4) * 65536 + (head.word2 >> 16));
-    const std::int32_t valueMax = static_cast<std::int32_t>(Bits(head.word3, 4, 4) * 65536 + (head.word3 >> 16));
-    const std::int32_t valueMin = static_cast<std::int32_t>(Bits(head.word3, 8, 4) * 65536 + (head.word2 & 0xFFFF));
+    const std::int32_t value1 =
+        static_cast<std::int32_t>(Bits(head.word3, 12, 4) * 65536 + (head.word2 >> 16));
+    const std::int32_t valueMax =
+        static_cast<std::int32_t>(Bits(head.word3, 4, 4) * 65536 + (head.word3 >> 16));
+    const std::int32_t valueMin =
+        static_cast<std::int32_t>(Bits(head.word3, 8, 4) * 65536 + (head.word2 & 0xFFFF));
     const std::uint32_t model = s.gaugeType == 6 ? 1 : 0;
     const char* const noMinMax = s.gaugeType == 6 ? "-.----" : "--.---";
 
@@ -329,8 +343,8 @@ int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool v
                 value = Fixed(t, Bits(setup.modeFlags, 8, 2), Bits(setup.modeFlags, 6, 2), model, 0,
                               measMode);
             } else if (setup.diffRef != 0) {
-                const std::int64_t percent =
-                    Trunc(t * 100.0 / static_cast<double>(static_cast<std::int32_t>(setup.diffRef)));
+                const std::int64_t percent = Trunc(
+                    t * 100.0 / static_cast<double>(static_cast<std::int32_t>(setup.diffRef)));
                 value = Printf(64, "%3d%%", static_cast<int>(percent));
             } else {
                 value.clear();  // a percentage of a zero reference has no value
@@ -338,8 +352,8 @@ int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool v
         }
         return Emit(out, ",%s,%s,,", value.c_str(), GetGaugeText(35));
     }
-    const std::string value = valueMin == 0 ? std::string(noMinMax)
-                                            : Fixed(valueMin, units, res, model, 0, measMode);
+    const std::string value =
+        valueMin == 0 ? std::string(noMinMax) : Fixed(valueMin, units, res, model, 0, measMode);
     return Emit(out, ",%s,%s,,", value.c_str(), GetGaugeText(1569));
 }
 
@@ -391,11 +405,13 @@ std::uint32_t EvaluateGateStatus(const GateContext& gate, std::uint16_t zeroCoun
                                  std::uint16_t pointCount, int evaluate) {
     const std::uint32_t mode = gate.alarmMode;
     if (mode == 0 || mode > 14) return 0;
-    if (mode == 1) return (evaluate == 1 && gate.amplitude > gate.level && gate.amplitude != 512) ? 1 : 5;
+    if (mode == 1)
+        return (evaluate == 1 && gate.amplitude > gate.level && gate.amplitude != 512) ? 1 : 5;
     if (mode == 2) return (evaluate == 1 && gate.amplitude == 512) ? 2 : 5;
     if (mode == 3)
-        return (evaluate == 1 && gate.time < gate.minDepthCount + zeroCount && gate.time < 16351) ? 2
-                                                                                                   : 5;
+        return (evaluate == 1 && gate.time < gate.minDepthCount + zeroCount && gate.time < 16351)
+                   ? 2
+                   : 5;
     int k = 0;
     if (mode == 6 || mode == 9 || mode == 13) k = 1;
     if (mode == 7 || mode == 10 || mode == 14) k = 2;
@@ -418,7 +434,8 @@ std::uint32_t EvaluateGateStatus(const GateContext& gate, std::uint16_t zeroCoun
     if (dac.step != 0.0)
         while (used < 318 && dac.curve[used] != 0) ++used;
     if (index > dac.startIndex + used || index >= 318 || index == 0xFFFF) return 5;
-    std::uint32_t level = static_cast<std::uint16_t>(Trunc(dac.curve[index - dac.startIndex] * dac.offsetFactors[k]));
+    std::uint32_t level =
+        static_cast<std::uint16_t>(Trunc(dac.curve[index - dac.startIndex] * dac.offsetFactors[k]));
     if (level > 511) level = 511;
     if (evaluate != 1 || gate.amplitude <= level) return 5;
     return 1;
@@ -432,7 +449,8 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t) {
     const std::uint16_t n = t->count;
     const std::uint16_t zeroCount = TimeCount(setup.zero, units, velocity, 0);
     const std::int32_t delay = static_cast<std::int32_t>(setup.delay);
-    std::int16_t delayCount = static_cast<std::int16_t>(TimeCount(std::fabs(static_cast<double>(delay)), units, velocity, 0));
+    std::int16_t delayCount = static_cast<std::int16_t>(
+        TimeCount(std::fabs(static_cast<double>(delay)), units, velocity, 0));
     if (delay < 0) delayCount = static_cast<std::int16_t>(-delayCount);
     const std::uint16_t minDepthCount = TimeCount(setup.gate2MinDepth, units, velocity, 0);
     const double r = static_cast<double>(Trunc(setup.range * 1.1));
@@ -457,8 +475,10 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t) {
     static const std::int16_t kOffsets13[4] = {0, -60, -140, 0};
     static const std::int16_t kOffsets2[4] = {60, 0, -60, -120};
     for (int i = 0; i < 4; ++i) {
-        if (setup.dacMode == 1 || setup.dacMode == 3) dac.offsets[i] = kOffsets13[i];
-        else if (setup.dacMode == 2) dac.offsets[i] = kOffsets2[i];
+        if (setup.dacMode == 1 || setup.dacMode == 3)
+            dac.offsets[i] = kOffsets13[i];
+        else if (setup.dacMode == 2)
+            dac.offsets[i] = kOffsets2[i];
     }
     if (setup.dacMode == 3 && (setup.powerFlags & (1u << 8))) {
         dac.offsets[0] = setup.rlGain;
@@ -487,8 +507,8 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t) {
         dac.points[pos] = pair;
         ++dac.pointCount;
     }
-    BuildDacCurve(&dac, n, rangeCount, delayCount, static_cast<std::int32_t>(setup.zero),
-                  velocity, units);
+    BuildDacCurve(&dac, n, rangeCount, delayCount, static_cast<std::int32_t>(setup.zero), velocity,
+                  units);
 
     GateContext gate;
     gate.level = setup.gate2Level;

@@ -26,10 +26,14 @@ std::string Fixed(std::int32_t value, std::uint32_t units, std::uint32_t resolut
 
 const char* DiffTypeText(std::uint32_t type) {
     switch (type) {
-        case 0: return GetGaugeText(128);
-        case 1: return GetGaugeText(37);
-        case 2: return GetGaugeText(182);
-        default: return "";
+        case 0:
+            return GetGaugeText(128);
+        case 1:
+            return GetGaugeText(37);
+        case 2:
+            return GetGaugeText(182);
+        default:
+            return "";
     }
 }
 
@@ -67,8 +71,7 @@ std::string VelocityValue(std::uint32_t velocity, std::uint32_t u) {
 std::string BScanResolution(const SetupRecord56& setup, int gaugeType, std::uint32_t resolution,
                             std::uint32_t model, std::uint32_t measType) {
     const std::uint32_t u = Bits(setup.modeFlags, 8, 2);
-    if (Bits(setup.optionFlags, 10, 2) != 2)
-        return Fixed(0, u, resolution, model, 0, measType);
+    if (Bits(setup.optionFlags, 10, 2) != 2) return Fixed(0, u, resolution, model, 0, measType);
     const std::uint32_t k = Bits(setup.optionFlags, 0, 6);
     const std::uint32_t scale = Bits(setup.optionFlags, 6, 4);
     std::uint32_t v = 0;  // scale indices past the four encoders have no length
@@ -77,7 +80,8 @@ std::string BScanResolution(const SetupRecord56& setup, int gaugeType, std::uint
     else if (scale < 3)
         v = EncoderScaleTable[scale];
     // In millimetres the step is 25.4 times longer; the gauge keeps the low 32 bits.
-    if (u == 1) v = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<double>(v) * 25.4));
+    if (u == 1)
+        v = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<double>(v) * 25.4));
     const float product = static_cast<float>(static_cast<std::uint32_t>((k + 1) * v));
     return Printf(13, "%.7f", static_cast<double>(product / 10000000.0f));
 }
@@ -89,7 +93,8 @@ std::string TemperatureCoefficient(std::int32_t c) {
 
 std::string TemperatureCalibration(std::int16_t t, std::uint32_t u) {
     if (u == 1)
-        return Printf(64, "% 4.1f C", static_cast<double>((static_cast<float>(t - 32) * 5 + 4) / 9));
+        return Printf(64, "% 4.1f C",
+                      static_cast<double>((static_cast<float>(t - 32) * 5 + 4) / 9));
     return Printf(64, "%4i F", t);
 }
 
@@ -127,11 +132,16 @@ std::string DacCurveSelected(std::uint32_t mode, std::uint32_t curve) {
     static const char* const kJis[4] = {"6DB", "0DB", "-6DB", "-12DB"};
     static const char* const kCustom[3] = {"RL", "SL", "EL"};
     switch (mode) {
-        case 0: return "0DB";
-        case 1: return curve < 3 ? kAsme3[curve] : "";
-        case 2: return curve < 4 ? kJis[curve] : "";
-        case 3: return curve < 3 ? kCustom[curve] : "";
-        default: return GetGaugeText(29);
+        case 0:
+            return "0DB";
+        case 1:
+            return curve < 3 ? kAsme3[curve] : "";
+        case 2:
+            return curve < 4 ? kJis[curve] : "";
+        case 3:
+            return curve < 3 ? kCustom[curve] : "";
+        default:
+            return GetGaugeText(29);
     }
 }
 
@@ -155,28 +165,27 @@ int WriteSetupsHeader(DlSession& s, std::uint32_t gaugeType, FILE* out) {
 int WriteSetupRowType5(int number, const SetupRecord56& setup, FILE* out, bool velocityMode) {
     const Common56 c = CommonOf(setup);
     const std::uint32_t res = velocityMode ? 1 : c.r;
-    auto fixed = [&](std::uint32_t v) { return Fixed(static_cast<std::int32_t>(v), c.u, res, 0, 0, 0); };
+    auto fixed = [&](std::uint32_t v) {
+        return Fixed(static_cast<std::int32_t>(v), c.u, res, 0, 0, 0);
+    };
     const std::string diffRef = Bits(setup.modeFlags, 10, 1) ? "" : fixed(setup.diffRef);
     const std::string coating = c.u == 0 ? Printf(64, "0.%05u", setup.coatingVelocity)
                                          : Printf(64, "%5u", setup.coatingVelocity);
     const std::uint32_t transducerRow = setup.transducer + 1u;
     const char* transducer = transducerRow <= 58 ? GaugeLabel(transducerRow) : "";
-    const std::string mbBlank = Bits(setup.optionFlags, 14, 1) ? std::string("AUTO MB")
-                                                               : Printf(64, "%d", setup.mbBlank);
-    const std::string line =
-        Printf(4096, "%d,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s\n", number,
-               GetGaugeText((velocityMode ? 211 : 13) + c.u),
-               VelocityValue(setup.velocity, c.u).c_str(), coating.c_str(),
-               DiffTypeText(Bits(setup.modeFlags, 11, 2)), diffRef.c_str(),
-               AlarmTypeText(Bits(setup.modeFlags, 13, 3)), fixed(setup.lowAlarm).c_str(),
-               fixed(setup.highAlarm).c_str(), setup.alarmPercent, fixed(setup.bsRange).c_str(),
-               GainText(setup.gainA, setup.gainB).c_str(), transducer, mbBlank.c_str(),
-               setup.ifBlank, BScanResolution(setup, 5, res, 0, 0).c_str(),
-               OnOff(Bits(setup.optionFlags, 13, 1)),
-               TemperatureCoefficient(setup.tempCoefficient).c_str(),
-               TemperatureCalibration(setup.tempCalibration, c.u).c_str(),
-               OnOff(Bits(setup.optionFlags, 12, 1)),
-               MeasurementTypeText(Bits(setup.modeFlags, 4, 2)));
+    const std::string mbBlank =
+        Bits(setup.optionFlags, 14, 1) ? std::string("AUTO MB") : Printf(64, "%d", setup.mbBlank);
+    const std::string line = Printf(
+        4096, "%d,%s,%s,%s,%s,%s,%s,%s,%s,%d,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s\n", number,
+        GetGaugeText((velocityMode ? 211 : 13) + c.u), VelocityValue(setup.velocity, c.u).c_str(),
+        coating.c_str(), DiffTypeText(Bits(setup.modeFlags, 11, 2)), diffRef.c_str(),
+        AlarmTypeText(Bits(setup.modeFlags, 13, 3)), fixed(setup.lowAlarm).c_str(),
+        fixed(setup.highAlarm).c_str(), setup.alarmPercent, fixed(setup.bsRange).c_str(),
+        GainText(setup.gainA, setup.gainB).c_str(), transducer, mbBlank.c_str(), setup.ifBlank,
+        BScanResolution(setup, 5, res, 0, 0).c_str(), OnOff(Bits(setup.optionFlags, 13, 1)),
+        TemperatureCoefficient(setup.tempCoefficient).c_str(),
+        TemperatureCalibration(setup.tempCalibration, c.u).c_str(),
+        OnOff(Bits(setup.optionFlags, 12, 1)), MeasurementTypeText(Bits(setup.modeFlags, 4, 2)));
     return EmitText(out, line);
 }
 
@@ -209,7 +218,9 @@ int WriteSetupRowType6(int number, const SetupRecord56& setup, FILE* out, bool v
 
     // The name is data from the file: it goes in through "%s" and is written as stored.
     const std::string line = Printf(
-        8192, "%d,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n",
+        8192,
+        "%d,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%"
+        "s\n",
         number, setup.name.c_str(), MeasModeText(measMode), GetGaugeText(unitsId + c.u),
         VelocityValue(setup.velocity, c.u).c_str(), static_cast<std::int32_t>(setup.zero),
         DiffTypeText(Bits(setup.modeFlags, 11, 2)), diffRef.c_str(),
@@ -220,7 +231,8 @@ int WriteSetupRowType6(int number, const SetupRecord56& setup, FILE* out, bool v
         frequency.c_str(), mbBlank.c_str(), ifBlank.c_str(), c3Blank.c_str(), window.c_str(),
         Bits(setup.modeFlags, 3, 1) ? "-" : "+", Bits(setup.modeFlags, 2, 1) ? "-" : "+",
         pulser.c_str(), BScanResolution(setup, 6, c.r, 1, 0).c_str(),
-        OnOff(Bits(setup.optionFlags, 13, 1)), TemperatureCoefficient(setup.tempCoefficient).c_str(),
+        OnOff(Bits(setup.optionFlags, 13, 1)),
+        TemperatureCoefficient(setup.tempCoefficient).c_str(),
         TemperatureCalibration(setup.tempCalibration, c.u).c_str(),
         OnOff(Bits(setup.optionFlags, 15, 1)));
     return EmitText(out, line);
@@ -243,7 +255,9 @@ int WriteSetupBlockType7(int number, const SetupRecord7& setup, FILE* out) {
     const std::string resolution =
         std::string(r == 0 ? (u == 0 ? "0.01 " : "0.1 ") : (u == 0 ? "0.001 " : "0.01 ")) + unit;
     const std::string velocity =
-        u == 1 ? Printf(64, "%5lu ", static_cast<unsigned long>(static_cast<float>(setup.velocity) * 0.254f)) + "M/S"
+        u == 1 ? Printf(64, "%5lu ",
+                        static_cast<unsigned long>(static_cast<float>(setup.velocity) * 0.254f)) +
+                     "M/S"
                : Printf(64, "0.%05lu ", static_cast<unsigned long>(setup.velocity)) + "IN/US";
     static const char* const kEnergy[4] = {"30 V", "60 V", "90 V", "120V"};
     static const std::uint32_t kPeak[3] = {128, 129, 109};
@@ -340,10 +354,17 @@ int WriteSetupsSection(DlSession& s, FILE* out) {
         const bool velocityMode = Bits(setup.thk.modeFlags, 4, 2) == 1;
         int ok;
         switch (s.gaugeType) {
-            case 5: ok = WriteSetupRowType5(i, setup.thk, out, velocityMode); break;
-            case 6: ok = WriteSetupRowType6(i, setup.thk, out, velocityMode); break;
-            case 7: ok = WriteSetupBlockType7(i, setup.fd, out); break;
-            default: return 0;
+            case 5:
+                ok = WriteSetupRowType5(i, setup.thk, out, velocityMode);
+                break;
+            case 6:
+                ok = WriteSetupRowType6(i, setup.thk, out, velocityMode);
+                break;
+            case 7:
+                ok = WriteSetupBlockType7(i, setup.fd, out);
+                break;
+            default:
+                return 0;
         }
         if (!ok) return 0;
     }

@@ -66,8 +66,8 @@ int WriteColumnHeader(std::uint32_t gaugeType, FILE* out);
 int WriteReadingRow(DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
                     std::uint32_t gaugeIndex, int fullRow, const ThicknessRecord* thickness,
                     bool velocity);
-int WriteThicknessCell(const IdEntry& head, FILE* out, int trailingComma,
-                       std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity);
+int WriteThicknessCell(const IdEntry& head, FILE* out, int trailingComma, std::uint32_t gaugeIndex,
+                       std::uint32_t measMode, bool velocity);
 int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity);
 int WriteRowTailType6(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity);
 int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool velocity);

@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The converter never writes to its input.
     std::vector<std::uint8_t> after(size);
-    if (size > 0 && pread(fd, after.data(), size, 0) != static_cast<ssize_t>(size)) __builtin_trap();
+    if (size > 0 && pread(fd, after.data(), size, 0) != static_cast<ssize_t>(size))
+        __builtin_trap();
     if (size > 0 && std::memcmp(after.data(), data, size) != 0) __builtin_trap();
     close(fd);
     return 0;

@@ -19,23 +19,27 @@ int main(int argc, char** argv) {
     struct Family {
         const char* name;
         TvoBuilder (*build)();
-    } families[] = {{"linear5", LinearType5},   {"tank6", TankType6},
-                    {"flaw7", FlawType7},       {"boiler5", BoilerType5},
-                    {"manual5", ManualType5},   {"manual4d6", Manual4DType6}};
+    } families[] = {{"linear5", LinearType5}, {"tank6", TankType6},
+                    {"flaw7", FlawType7},     {"boiler5", BoilerType5},
+                    {"manual5", ManualType5}, {"manual4d6", Manual4DType6}};
     for (const Family& f : families) {
         const std::vector<std::uint8_t> whole = f.build().Build();
         put(std::string(f.name) + ".tvo", whole);
         // Cut inside the notes, inside the entry table and inside the last record.
-        for (std::size_t cut : {std::size_t{4900}, whole.size() - whole.size() / 4, whole.size() - 3})
+        for (std::size_t cut :
+             {std::size_t{4900}, whole.size() - whole.size() / 4, whole.size() - 3})
             if (cut < whole.size())
                 put(std::string(f.name) + "-cut" + std::to_string(cut) + ".tvo",
-                    std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(cut)));
+                    std::vector<std::uint8_t>(whole.begin(),
+                                              whole.begin() + static_cast<long>(cut)));
     }
     // Every family under the other gauge types and in the other file types of its layout.
     for (std::uint8_t gauge : {5, 6, 7, 9}) {
         for (std::uint16_t type : {0, 1, 2, 3, 4, 5, 8, 10, 11, 12, 6, 13}) {
             if ((type + gauge) % 2 != 0 && type != 12) continue;  // keep the corpus small
-            TvoBuilder b = (type >= 10) ? Manual4DType6() : (type == 8) ? ManualType5() : TankType6();
+            TvoBuilder b = (type >= 10)  ? Manual4DType6()
+                           : (type == 8) ? ManualType5()
+                                         : TankType6();
             b.FileType(type).GaugeType(gauge);
             put("g" + std::to_string(gauge) + "-t" + std::to_string(type) + ".tvo", b.Build());
         }

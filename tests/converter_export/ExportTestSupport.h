@@ -88,7 +88,9 @@ inline ExportResult ExportBytes(const std::vector<std::uint8_t>& bytes, int layo
     return r;
 }
 
-inline ExportResult Export(const TvoBuilder& b, int layout) { return ExportBytes(b.Build(), layout); }
+inline ExportResult Export(const TvoBuilder& b, int layout) {
+    return ExportBytes(b.Build(), layout);
+}
 
 // CR LF back to LF, for comparing with texts written in the test.
 inline std::string Lf(const std::string& crlf) {
@@ -146,9 +148,9 @@ struct Thk {
     std::uint32_t word2 = 0, word3 = 0;
 };
 inline std::uint32_t Word0Of(const Thk& t, std::uint32_t kind) {
-    return kind << 29 | (t.noValue ? 1u : 0u) << 28 | t.units << 26 | t.alarm << 23 |
-           t.fast << 21 | t.scan << 19 | t.setup << 11 | t.resolution << 9 |
-           ((t.value >> 16) & 0xF) << 5 | (t.eToE ? 1u : 0u) << 4;
+    return kind << 29 | (t.noValue ? 1u : 0u) << 28 | t.units << 26 | t.alarm << 23 | t.fast << 21 |
+           t.scan << 19 | t.setup << 11 | t.resolution << 9 | ((t.value >> 16) & 0xF) << 5 |
+           (t.eToE ? 1u : 0u) << 4;
 }
 inline IdEntry Head56(const Thk& t, std::uint32_t kind = 1) {
     IdEntry e;

@@ -10,9 +10,8 @@ struct GoldenCase {
 };
 
 const GoldenCase kCases[] = {
-    {"linear_type5", LinearType5},   {"tank2d_type6", TankType6},
-    {"flaw3d_type7", FlawType7},     {"boiler_type5", BoilerType5},
-    {"manual_type5", ManualType5},   {"manual4d_type6", Manual4DType6},
+    {"linear_type5", LinearType5}, {"tank2d_type6", TankType6},   {"flaw3d_type7", FlawType7},
+    {"boiler_type5", BoilerType5}, {"manual_type5", ManualType5}, {"manual4d_type6", Manual4DType6},
 };
 
 bool HasBareLf(const std::string& text) {

@@ -22,7 +22,8 @@ TvoBuilder TankExample() {
 
 TvoBuilder TwoDManualExample() {
     TvoBuilder b(kFile2DManual, 5, 20);
-    b.LabelCounts(5, 12).PartLengths(3, 4, 0).Steps(1, 1, 0).Order(1, 2, 0).IdCount(60).EntryCount(60);
+    b.LabelCounts(5, 12).PartLengths(3, 4, 0).Steps(1, 1, 0).Order(1, 2, 0).IdCount(60).EntryCount(
+        60);
     for (int i = 0; i < 5; ++i) b.Label(0, i, "R" + std::to_string(i));
     for (int i = 0; i < 12; ++i) b.Label(1, i, "C" + std::to_string(i));
     return b;
@@ -47,11 +48,17 @@ TvoBuilder BoilerWithoutUnit() {
 }
 
 TvoBuilder NoIdCount() {
-    return TvoBuilder(kFile2D, 5, 20).Grid("", "", "", "A", "B", "1", "2").Order(1, 2, 0).EntryCount(4);
+    return TvoBuilder(kFile2D, 5, 20)
+        .Grid("", "", "", "A", "B", "1", "2")
+        .Order(1, 2, 0)
+        .EntryCount(4);
 }
 
 TvoBuilder UnknownGauge() {
-    return TvoBuilder(kFile2D, 9, 20).Grid("", "", "", "A", "B", "1", "2").Order(1, 2, 0).EntryCount(4);
+    return TvoBuilder(kFile2D, 9, 20)
+        .Grid("", "", "", "A", "B", "1", "2")
+        .Order(1, 2, 0)
+        .EntryCount(4);
 }
 
 TvoBuilder TwoDWithCustomPoints() {
@@ -99,7 +106,8 @@ TEST(DetailedHeader, ValueLinesOfEveryFamily) {
 
 TEST(DetailedHeader, DimensionLabelsListOnlyDimensionsWithLabels) {
     TvoBuilder b(kFile3DManual, 5, 20);
-    b.LabelCounts(2, 0, 1).PartLengths(2, 0, 3).Steps(1, 0, 1).Order(1, 3, 0).IdCount(2).EntryCount(2);
+    b.LabelCounts(2, 0, 1).PartLengths(2, 0, 3).Steps(1, 0, 1).Order(1, 3, 0).IdCount(2).EntryCount(
+        2);
     b.Label(0, 0, "A1").Label(0, 1, "A%2").Label(2, 0, "TOP");
     const ExportResult r = Export(b, 1);
     ASSERT_TRUE(r.opened);

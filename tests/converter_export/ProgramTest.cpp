@@ -59,9 +59,10 @@ TEST(ConverterProgram, VerboseRunShowsTheFileBetweenTheStatusLines) {
     const ProgramRun run = RunConverter(input, "grid", "verbose");
     EXPECT_EQ(run.exitCode, 0);
     const std::string file = ReadWhole(folder.File("tank_grid_output.csv"));
-    EXPECT_EQ(run.console, "STATUS: Opening Datalogger Session...\n"
-                           "STATUS: Exporting Data Logger File...\n" +
-                               Lf(file) + "STATUS: Export done.\n");
+    EXPECT_EQ(run.console,
+              "STATUS: Opening Datalogger Session...\n"
+              "STATUS: Exporting Data Logger File...\n" +
+                  Lf(file) + "STATUS: Export done.\n");
 }
 
 TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
@@ -71,8 +72,9 @@ TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
     ASSERT_TRUE(TvoBuilder(kFileNotes, 5, 20).Grid("", "", "", "", "", "1", "2").WriteFile(notes));
     ProgramRun run = RunConverter(notes, "d", "a");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.console, "STATUS: Opening Datalogger Session...\n"
-                           "STATUS: Exporting Data Logger File...\nERROR: Operation failed!\n");
+    EXPECT_EQ(run.console,
+              "STATUS: Opening Datalogger Session...\n"
+              "STATUS: Exporting Data Logger File...\nERROR: Operation failed!\n");
     EXPECT_EQ(ReadWhole(folder.File("notes_detailed_output.csv")), "");
 
     // A full disk shows when the output file is closed.
@@ -82,9 +84,10 @@ TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
         ASSERT_EQ(symlink("/dev/full", folder.File("full_detailed_output.csv").c_str()), 0);
         run = RunConverter(input, "d", "a");
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.console, "STATUS: Opening Datalogger Session...\n"
-                               "STATUS: Exporting Data Logger File...\n"
-                               "ERROR: Output file close failed!\n");
+        EXPECT_EQ(run.console,
+                  "STATUS: Opening Datalogger Session...\n"
+                  "STATUS: Exporting Data Logger File...\n"
+                  "ERROR: Output file close failed!\n");
     }
 
     // A record that lies past the end of the file: the read error, then the failure.
@@ -94,9 +97,10 @@ TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
     ASSERT_TRUE(WriteBytesToFile(cut, bytes));
     run = RunConverter(cut, "d", "a");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.console, "STATUS: Opening Datalogger Session...\n"
-                           "STATUS: Exporting Data Logger File...\nERROR: FS_READ_ERROR.\n"
-                           "ERROR: Operation failed!\n");
+    EXPECT_EQ(run.console,
+              "STATUS: Opening Datalogger Session...\n"
+              "STATUS: Exporting Data Logger File...\nERROR: FS_READ_ERROR.\n"
+              "ERROR: Operation failed!\n");
     EXPECT_NE(ReadWhole(folder.File("cut_detailed_output.csv")).find("PIPE-005,"),
               std::string::npos);
 }

@@ -30,14 +30,19 @@ TEST(ReadingRows, VelocityOfABScanReadingFollowsEachExportersRule) {
         b.WaveformEntry(0, w);
         const ExportResult r = Export(b, 0);
         ASSERT_EQ(r.result, 1);
-        EXPECT_EQ(Line(r.text, c.fileType == kFileLinear ? 0 : 1).substr(0, std::strlen(c.expectedCell)), c.expectedCell);
+        EXPECT_EQ(
+            Line(r.text, c.fileType == kFileLinear ? 0 : 1).substr(0, std::strlen(c.expectedCell)),
+            c.expectedCell);
     }
 }
 
 TEST(ReadingRows, BScanPointsNeverOutnumberTheSamplesRead) {
     // A full record holds 40000 samples (20000 points) whatever its count claims.
     TvoBuilder b(kFileLinear, 5, 20);
-    b.Grid("P", "", "", "", "", "1", "1").Order(1, 0, 0).IdCount(1).Setup56(0, SetupThicknessInches());
+    b.Grid("P", "", "", "", "", "1", "1")
+        .Order(1, 0, 0)
+        .IdCount(1)
+        .Setup56(0, SetupThicknessInches());
     TvoWaveform w;
     w.head = Head56(Thk{}, 5);
     w.sampleCount = 30000;
@@ -65,7 +70,11 @@ TEST(ReadingRows, AnEntryPointingAtTheWrongRecordEndsTheExportAfterTheRowsBefore
     // Entry 1 claims a thickness record where the waveform record lies.
     const std::uint64_t e1 = layout.entryBase + 16;
     const std::uint64_t target = layout.recordOffsets[handle];
-    const std::uint8_t entry[8] = {0x40, 0, 0, 0, static_cast<std::uint8_t>(target >> 24),
+    const std::uint8_t entry[8] = {0x40,
+                                   0,
+                                   0,
+                                   0,
+                                   static_cast<std::uint8_t>(target >> 24),
                                    static_cast<std::uint8_t>(target >> 16),
                                    static_cast<std::uint8_t>(target >> 8),
                                    static_cast<std::uint8_t>(target)};
@@ -213,7 +222,8 @@ TEST(GateAlarm, DacCurveOfTheReadingsOwnPoints) {
         std::uint8_t mode;
         std::uint16_t amplitude;
         const char* expected;
-    } cases[] = {{4, 300, "HIGH"}, {4, 150, "ON"}, {6, 150, "HIGH"}, {6, 90, "ON"}, {2, 512, "LOW"}};
+    } cases[] = {
+        {4, 300, "HIGH"}, {4, 150, "ON"}, {6, 150, "HIGH"}, {6, 90, "ON"}, {2, 512, "LOW"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.amplitude));
         SetupRecord7 setup;

@@ -89,8 +89,9 @@ inline TvoBuilder LinearType5() {
     ascan.head = Head56(ascanHead, 3);
     ascan.first = {4, 5, 6};
     ascan.second = {1, 2, 3};
-    ascan.trailer = {{2, 1234}, {6, 1u << 14 | 1u << 10 | 2u << 8}, {10, 100}, {12, 200},
-                     {16, 30}, {18, 150}, {24, 7}};
+    ascan.trailer = {
+        {2, 1234}, {6, 1u << 14 | 1u << 10 | 2u << 8}, {10, 100}, {12, 200}, {16, 30}, {18, 150},
+        {24, 7}};
     ascan.trailerValue = 25000;
     b.ThicknessEntry(4, ascan);
 
@@ -130,8 +131,11 @@ inline TvoBuilder TankType6() {
         ten.first.push_back(v);
         ten.second.push_back(static_cast<std::uint16_t>(100 + v));
     }
-    ten.trailer = {{2, 5}, {6, 3u << 12 | 1u << 11}, {8, 44}, {10, 20}, {12, 40}, {14, 60},
-                   {16, 3}, {18, 10}, {20, 7}, {24, 1}};
+    ten.trailer = {{2, 5},   {6, 3u << 12 | 1u << 11},
+                   {8, 44},  {10, 20},
+                   {12, 40}, {14, 60},
+                   {16, 3},  {18, 10},
+                   {20, 7},  {24, 1}};
     ten.trailerValue = 123456;
     b.ThicknessEntry(1, ten);
 
@@ -177,8 +181,8 @@ inline SetupRecord7 FlawSetupInches() {
     s.delay = 0;
     s.range = 20000;
     s.frequency = 500;
-    s.reject = 2560 | 1;                // 2 %, box 1: GATE 1 THICKNESS
-    s.word26 = 23u << 8 | 38u;          // box 2 kind 23, box 3 AWS A VALUE
+    s.reject = 2560 | 1;        // 2 %, box 1: GATE 1 THICKNESS
+    s.word26 = 23u << 8 | 38u;  // box 2 kind 23, box 3 AWS A VALUE
     s.gate1Start = 1000;
     s.gate1Width = 5000;
     s.gate1MinDepth = 800;
@@ -246,7 +250,8 @@ inline TvoBuilder FlawType7() {
     ascan.secondCount = 4;
     for (std::uint16_t i = 0; i < 12; ++i)
         ascan.points.push_back(static_cast<std::uint16_t>((200 - i * 10) << 8 | (i * 7)));
-    for (std::uint8_t i = 0; i < 12; ++i) ascan.peakBytes.push_back(static_cast<std::uint8_t>(90 + i));
+    for (std::uint8_t i = 0; i < 12; ++i)
+        ascan.peakBytes.push_back(static_cast<std::uint8_t>(90 + i));
     ascan.dacPairs = {{100, 400}, {300, 250}, {0, 300}, {200, 0}};
     ascan.finalValues = {256, 1000, 384, 16351};
     b.ThicknessEntry(1, ascan, 0);

@@ -97,7 +97,8 @@ TEST(SetupSection, WithoutSetupsInUse) {
     TvoBuilder five(kFileLinear, 5, 20);
     five.Grid("", "", "", "", "", "1", "1").Order(1, 0, 0).IdCount(1).EntryCount(1);
     const std::string text = Lf(Export(five, 1).text);
-    EXPECT_EQ(text.substr(text.rfind("\n\nSETUP #")), "\n\nSETUP #,UNITS,VELOCITY,COATING VELOCITY,"
+    EXPECT_EQ(text.substr(text.rfind("\n\nSETUP #")),
+              "\n\nSETUP #,UNITS,VELOCITY,COATING VELOCITY,"
               "DIFF TYPE,DIFF REF,ALARM TYPE,LOW ALARM,HIGH ALARM,ALARM %,BS RANGE,GAIN,TRANSDUCER,"
               "MB_BLANK,IF_BLANK,BS RESOLUTION,TEMPERATURE COMPENSATION,TEMPERATURE COEFFICIENT,"
               "TEMPERATURE CALIBRATION,COATING THICKNESS,MEASUREMENT TYPE\n");
@@ -117,8 +118,8 @@ namespace {
 // 25.4 passes 32 bits, of which the gauge keeps the low half.
 TEST(SetupSection, CustomEncoderResolutionPastThirtyTwoBits) {
     SetupRecord56 setup = SetupThicknessInches();
-    setup.modeFlags = 1u << 8;                      // millimetres
-    setup.optionFlags = 3u << 6 | 2u << 10;          // custom encoder, factor 1
+    setup.modeFlags = 1u << 8;               // millimetres
+    setup.optionFlags = 3u << 6 | 2u << 10;  // custom encoder, factor 1
     setup.resolutionFactor = 0xFFFFFF;
     MemoryOutput out;
     ASSERT_EQ(exportcsv::WriteSetupRowType5(0, setup, out.file(), false), 1);
