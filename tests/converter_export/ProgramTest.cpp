@@ -54,11 +54,13 @@ TEST(ConverterProgram, WritesBothLayoutsBesideTheInputWithThreeStatusLines) {
 
 TEST(ConverterProgram, VerboseRunShowsTheFileBetweenTheStatusLines) {
     TempFolder folder;
-    const std::string input = folder.File("tank.tvo");
-    ASSERT_TRUE(TankType6().WriteFile(input));
-    const ProgramRun run = RunConverter(input, "grid", "verbose");
+    const std::string input = folder.File("line.tvo");
+    ASSERT_TRUE(LinearType5().WriteFile(input));
+    const ProgramRun run = RunConverter(input, "Detailed", "Verbose");
     EXPECT_EQ(run.exitCode, 0);
-    const std::string file = ReadWhole(folder.File("tank_grid_output.csv"));
+    const std::string file = ReadWhole(folder.File("line_detailed_output.csv"));
+    // The note "100% COVERED" reaches file and console as it stands.
+    EXPECT_NE(file.find("B,100% COVERED\r\n"), std::string::npos);
     EXPECT_EQ(run.console,
               "STATUS: Opening Datalogger Session...\n"
               "STATUS: Exporting Data Logger File...\n" +
