@@ -155,8 +155,9 @@ ReadStatus Reader::Run() {
     TableEnd end = TableEnd::Ended;
     if (f_.m_nAnnouncedReadings > 0) end = ReadTable();
 
-    bool noteTitleInHand = end == TableEnd::OnNoteTitle;
-    if (end != TableEnd::OnNoteTitle) {
+    const bool noteTitleInHand = end == TableEnd::OnNoteTitle;
+    if (!noteTitleInHand) {
+        // The setup title is the line after the last reading (or after one empty line).
         if (end != TableEnd::OnSetupTitle && !Contains(in_.line(), "SETUP,"))
             in_.NextSkippingOneEmpty();
         if (f_.m_bFlawDetectorFile) {
@@ -181,9 +182,7 @@ void Reader::ReadProductAndHeader() {
         if (comma != std::string::npos)
             f_.m_strProduct =
                 std::string(TrimBlanks(std::string_view(in_.line()).substr(start, comma - start)));
-        if (!in_.Next()) {
-            // A product line alone: no header.
-        }
+        in_.Next();  // the header follows (none when the file ends here)
     }
     const std::string& product = f_.m_strProduct;
     if (Contains(product, "83-524") || Contains(product, "83-536")) f_.m_bBScanRecordFile = true;
