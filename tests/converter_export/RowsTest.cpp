@@ -250,3 +250,23 @@ TEST(GateAlarm, DacCurveOfTheReadingsOwnPoints) {
 
 }  // namespace
 }  // namespace exporttest
+
+namespace exporttest {
+namespace {
+
+TEST(Grid, LinearWithCustomPointsPutsThePointsAcross) {
+    TvoBuilder b(kFileLinearCpt, 5, 20);
+    b.Grid("", "", "", "1", "2", "0", "2").Order(1, 2, 0).IdCount(6).EntryCount(6);
+    b.CustomPoint(0, "A1").CustomPoint(1, "A2").CustomPoint(2, "A3");
+    Thk t;
+    t.value = 1500;
+    b.Entry(1, Head56(t));
+    t.value = 2500;
+    b.Entry(5, Head56(t));
+    const ExportResult r = Export(b, 0);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_EQ(r.text, ",A1,A2,A3,\r\n1,, 0.150,,,\r\n2,,, 0.250,,\r\n");
+}
+
+}  // namespace
+}  // namespace exporttest
