@@ -280,3 +280,39 @@ TEST_F(DataViewDlgTest, PrintPage) {
     EXPECT_EQ(host_.PrintJobs().size(), 1u);
     EXPECT_TRUE(host_.Boxes().empty());
 }
+
+// The chart module's hook: drawn for every reading shown and on each view choice.
+TEST_F(DataViewDlgTest, ChartIsDrawnForEachReadingAndView) {
+    struct Calls {
+        int draws = 0, copies = 0, prints = 0;
+        std::vector<std::string> ids;
+        bool lastViewBScan = false;
+    } calls;
+    struct RecordingChart : CDataViewChart {
+        explicit RecordingChart(Calls& c) : calls(c) {}
+        void DrawGraph(CDataViewDlg& d) override {
+            ++calls.draws;
+            calls.ids.push_back(d.m_strId);
+            calls.lastViewBScan = d.m_bViewBScan;
+        }
+        void CopyGraph(CDataViewDlg&) override { ++calls.copies; }
+        void PrintGraph(CDataViewDlg&) override { ++calls.prints; }
+        Calls& calls;
+    };
+    SetDataViewChartFactory([&](CDataViewDlg&) { return std::make_unique<RecordingChart>(calls); });
+    CDataViewDlg* dlg = OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    EXPECT_EQ(calls.ids, std::vector<std::string>{"A01"});
+    dlg->ReadingList()->UserClick(0);
+    dlg->GetControl<ButtonControl>(IDC_DV_RADIO_BSCAN)->UserClick();
+    EXPECT_TRUE(calls.lastViewBScan);
+    dlg->GetControl<ButtonControl>(IDC_DV_RADIO_ASCAN)->UserClick();
+    EXPECT_FALSE(calls.lastViewBScan);
+    EXPECT_TRUE(dlg->m_bViewAScan);
+    dlg->ClickButton(IDC_DV_BTN_COPY_GRAPH);
+    dlg->ClickButton(IDC_DV_BTN_PRINT_GRAPH);
+    EXPECT_EQ(calls.draws, 4);
+    EXPECT_EQ(calls.copies, 1);
+    EXPECT_EQ(calls.prints, 1);
+    dlg->UserClose();
+    SetDataViewChartFactory(nullptr);
+}
