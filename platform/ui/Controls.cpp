@@ -40,8 +40,26 @@ int SortedPosition(const std::vector<ListItem>& items, const std::string& text) 
 }
 
 std::string g_resourceDir;
+thread_local bool g_ctrl = false;
+thread_local bool g_shift = false;
 
 }  // namespace
+
+bool IsKeyDown(int virtualKey) {
+    if (virtualKey == VK_CONTROL) return g_ctrl;
+    if (virtualKey == VK_SHIFT) return g_shift;
+    return false;
+}
+
+KeyStateScope::KeyStateScope(bool ctrl, bool shift) : oldCtrl_(g_ctrl), oldShift_(g_shift) {
+    g_ctrl = ctrl;
+    g_shift = shift;
+}
+
+KeyStateScope::~KeyStateScope() {
+    g_ctrl = oldCtrl_;
+    g_shift = oldShift_;
+}
 
 // ---------------------------------------------------------------- Control
 
@@ -1135,6 +1153,7 @@ void ReportListControl::MoveFocusTo(int item, bool shift) {
 
 void ReportListControl::UserKeyDown(int key, bool ctrl, bool shift) {
     if (!IsUsable()) return;
+    KeyStateScope keys(ctrl, shift);
     HandleKey(key, ctrl, shift);
 }
 
@@ -1144,6 +1163,8 @@ bool ReportListControl::HandleKey(int key, bool ctrl, bool shift) {
     NotifyInfo info;
     info.code = Notify::KeyDown;
     info.key = key;
+    info.ctrl = ctrl;
+    info.shift = shift;
     Send(info);
     int n = GetItemCount();
     int f = FocusedItem();
@@ -1393,6 +1414,8 @@ void TreeControl::UserKeyDown(int key) {
     NotifyInfo info;
     info.code = Notify::KeyDown;
     info.key = key;
+    info.ctrl = IsKeyDown(VK_CONTROL);
+    info.shift = IsKeyDown(VK_SHIFT);
     Send(info);
     std::vector<TreeItem> vis = VisibleItems();
     if (vis.empty()) return;

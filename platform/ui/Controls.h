@@ -63,6 +63,8 @@ struct NotifyInfo {
     unsigned newState = 0;
     unsigned changed = 0;         // ItemChanged: which state bits changed
     int key = 0;                  // KeyDown
+    bool ctrl = false;            // KeyDown: Ctrl held
+    bool shift = false;           // KeyDown: Shift held
     Point point;                  // Click, RightClick, DblClick: in the control's client pixels
     std::string* text = nullptr;  // GetDisplayText: write the text here
     std::uintptr_t itemData = 0;  // GetDisplayText: the item's data (not in virtual mode)
@@ -73,6 +75,21 @@ struct NotifyInfo {
     int action = 0;               // ItemExpanding/Expanded: TVE_EXPAND or TVE_COLLAPSE
     int scrollCode = 0;           // Scroll: SB_ code
     int pos = 0;                  // Scroll: position
+};
+
+// Whether VK_CONTROL or VK_SHIFT is held with the key being handled now (like asking the
+// keyboard state inside a key handler); false outside key handling.
+bool IsKeyDown(int virtualKey);
+// Sets the modifier state for the life of a scope (the dialog's key handling does this).
+class KeyStateScope {
+public:
+    KeyStateScope(bool ctrl, bool shift);
+    ~KeyStateScope();
+    KeyStateScope(const KeyStateScope&) = delete;
+    KeyStateScope& operator=(const KeyStateScope&) = delete;
+
+private:
+    bool oldCtrl_, oldShift_;
 };
 
 // What changed, for the host's view of a control.

@@ -367,6 +367,7 @@ LResult Dialog::SendMessage(unsigned message, std::uintptr_t wParam, std::intptr
 bool Dialog::RunKeyHooks(unsigned message, int key) { return PreTranslateMessage(message, key); }
 
 void Dialog::PressKey(int key, bool ctrl, bool shift) {
+    KeyStateScope keys(ctrl, shift);
     if (focus_ && focus_->PreTranslateKey(WM_KEYDOWN, key)) return;
     if (RunKeyHooks(WM_KEYDOWN, key)) return;
     if (key == VK_TAB) {

@@ -73,7 +73,8 @@ public:
                 log.push_back("click " + std::to_string(info.item));
                 return;
             case Notify::KeyDown:
-                log.push_back("key " + std::to_string(info.key));
+                log.push_back("key " + std::to_string(info.key) + (info.ctrl ? "+ctrl" : "") +
+                              (IsKeyDown(VK_CONTROL) ? "+held" : ""));
                 return;
             case Notify::ColumnClick:
                 log.push_back("column " + std::to_string(info.subItem));
@@ -278,6 +279,9 @@ TEST_F(ReportTest, KeysMoveTheSelectionAndSendKeyDown) {
     dlg.PressKey(VK_UP);
     EXPECT_EQ(list().GetSelectedItems(), std::vector<int>{1});
     EXPECT_EQ(std::count(dlg.log.begin(), dlg.log.end(), "key 40"), 2);
+    dlg.PressKey('C', /*ctrl=*/true);  // a copy key reaches the owner with its modifier
+    EXPECT_EQ(dlg.log.back(), "key 67+ctrl+held");
+    EXPECT_FALSE(IsKeyDown(VK_CONTROL));  // only while the key is handled
     dlg.PressKey(VK_END);
     EXPECT_EQ(list().GetSelectedItems(), std::vector<int>{19});
     EXPECT_GT(list().GetTopIndex(), 0);  // scrolled to show the last row
