@@ -818,6 +818,7 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     bool ctrl = ke->modifiers() & Qt::ControlModifier;
     bool shift = ke->modifiers() & Qt::ShiftModifier;
     if (ke->key() == Qt::Key_Backtab) shift = true;
+    KeyStateScope keys(ctrl, shift);
     if (d->GetFocus() != c) d->SetFocus(c);
     bool routeAll = c->Type() == ControlType::ReportList || c->Type() == ControlType::Tree ||
                     vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB;
