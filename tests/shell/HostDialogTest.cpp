@@ -211,6 +211,19 @@ TEST_F(Host, TabTitlesFollowTheLanguage) {
                                               "Preferences", "User Velocity"}));
 }
 
+TEST_F(Host, NoSelectedPageIsSaidInsteadOfAnEmptySheet) {
+    WriteFile(work / "AppConfig.ini", "[CONFIG]\r\nDataLogger=0\r\nShowFileTransferTabOnly=1\r\n");
+    host.AnswerBox("No page is switched on", IDOK);
+    host.OnModal(IDD_KTRV42APP_DIALOG, [this](Dialog&) { host.AdvanceTime(10); });
+    app.InitInstance();
+    EXPECT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(app.ExitCode(), 0);
+    EXPECT_EQ(host.PendingScripts(), 0);
+    EXPECT_NE(
+        ReadFile(work / "varnix-trace.log").find("App Dialog - After Removing property pages"),
+        std::string::npos);
+}
+
 // Page selection by the switches, without a window.
 TEST(PageSelection, SwitchesPickThePagesInTabOrder) {
     using S = PageSlot;
