@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 
@@ -92,6 +95,45 @@ TEST_F(QtHostTest, TestDialogShowsItsTextsAndExchangesDataBothWays) {
     EXPECT_TRUE(shot.save(platform::qt::ToQt(OutPath("qt-test-dialog.png")), "PNG"));
     EXPECT_GT(DarkPixels(shot), 500);
     EXPECT_EQ(host.WidgetOf(dlg), nullptr);  // the window went with the run
+}
+
+TEST_F(QtHostTest, MouseAndKeysOnWidgetsAreTheModelsClicksAndKeys) {
+    TestDialog dlg;
+    host.SetModalHook([&](Dialog& d) {
+        auto* list = d.GetControl<ReportListControl>(IDC_LIST);
+        auto* view = host.WidgetOf(d)->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        QRect cell = view->visualRect(view->model()->index(1, 0));
+        QMouseEvent press(QEvent::MouseButtonPress, cell.center(),
+                          view->viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+        EXPECT_EQ(list->GetSelectedItems(), std::vector<int>{1});
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(view, &down);
+        EXPECT_EQ(list->GetSelectedItems(), std::vector<int>{2});
+        EXPECT_TRUE(view->selectionModel()->isRowSelected(2, QModelIndex()));
+        EXPECT_FALSE(view->selectionModel()->isRowSelected(1, QModelIndex()));
+        auto* count = WidgetFor<QLineEdit>(host, d, IDC_COUNT);
+        count->selectAll();
+        Type(count, "x");
+        host.SetModalHook(nullptr);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        // Enter presses OK; the bad integer's box would block, so answer it from a timer.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                EXPECT_EQ(box->text(), "Enter an integer.");
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QApplication::sendEvent(count, &enter);
+        EXPECT_FALSE(d.IsEnded());  // the box was shown and the dialog stays open
+        count->selectAll();
+        Type(count, "9");
+        QApplication::sendEvent(count, &enter);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nCount, 9);
 }
 
 TEST_F(QtHostTest, SheetWithTwoPagesShowsEachPage) {
