@@ -274,9 +274,16 @@ void Binding::Create() {
             w_ = l;
             break;
         }
-        case ControlType::GroupBox:
-            w_ = new QGroupBox(parent);
+        case ControlType::GroupBox: {
+            // The title sits on the frame's top line, as the templates were laid out for.
+            auto* g = new QGroupBox(parent);
+            g->setStyleSheet(
+                "QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+                " margin-top: 0.5em; }"
+                "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }");
+            w_ = g;
             break;
+        }
         case ControlType::Edit: {
             auto* e = static_cast<EditControl*>(c_);
             if (e->IsMultiLine()) {

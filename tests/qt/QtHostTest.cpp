@@ -16,6 +16,7 @@
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
+#include "resources/Templates.h"
 #include "tests/ui/TestDialogs.h"
 
 using namespace platform::ui;
@@ -236,6 +237,17 @@ TEST_F(QtHostTest, PrintsDrawingsToPdf) {
     in.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
     EXPECT_FALSE(host.Print(PrintJob{}));
+}
+
+TEST_F(QtHostTest, EveryProgramTemplateRendersAtItsSize) {
+    for (const DialogTemplate* t : resources::AllDialogTemplates()) {
+        Dialog d(*t);
+        QImage shot = host.Grab(d);  // shown for the moment as a plain dialog
+        ASSERT_FALSE(shot.isNull()) << "dialog " << t->id;
+        BaseUnits u = host.DialogBaseUnits(t->fontName, t->fontPointSize);
+        EXPECT_EQ(shot.width(), u.XToPixels(t->cx)) << "dialog " << t->id;
+        shot.save(platform::qt::ToQt(OutPath("template-" + std::to_string(t->id) + ".png")), "PNG");
+    }
 }
 
 TEST(QtText, FileTextIsUtf8OrElseLatin1) {
