@@ -58,8 +58,8 @@ public:
     virtual int DoModal();
     // Modeless: builds, initialises and shows the window; false without a template.
     bool Create(Dialog* parent = nullptr);
-    // Ends a modal run with a result; on a modeless window, destroys it.
-    void EndDialog(int result);
+    // Ends a modal run with a result; on a modeless window, destroys it. A page ends its sheet.
+    virtual void EndDialog(int result);
     // Destroys the window: OnDestroy, the host lets go of it, then PostNcDestroy.
     void DestroyWindow();
 

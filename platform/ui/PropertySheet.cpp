@@ -11,6 +11,10 @@ namespace platform::ui {
 PropertyPage::PropertyPage(int templateId) : Dialog(templateId) {}
 PropertyPage::PropertyPage(const DialogTemplate& tmpl) : Dialog(tmpl) {}
 
+void PropertyPage::EndDialog(int result) {
+    if (sheet_) sheet_->EndDialog(result);
+}
+
 PropertyPage::~PropertyPage() {
     if (sheet_) sheet_->RemovePage(this);
 }

@@ -46,6 +46,9 @@ public:
     // Sheet's Cancel after OnQueryCancel agreed; the base calls OnCancel.
     virtual void OnReset() { OnCancel(); }
 
+    // A page has no run of its own: this ends the sheet's.
+    void EndDialog(int result) override;
+
     // Keys go through the page's hook, then the sheet's; Enter and Esc that no control took
     // go to the sheet (its default button, Cancel).
     bool RunKeyHooks(unsigned message, int key) override;

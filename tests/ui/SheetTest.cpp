@@ -138,6 +138,12 @@ TEST_F(SheetTest, PagesAddedAndRemoved) {
     EXPECT_EQ(sheet.GetPageCount(), 0);
 }
 
+TEST_F(SheetTest, APageEndingItsDialogEndsTheSheet) {
+    host.OnModal([&](Dialog&) { one.EndDialog(IDABORT); });
+    EXPECT_EQ(sheet.DoModal(), IDABORT);
+    EXPECT_EQ(one.destroys, 1);
+}
+
 TEST_F(SheetTest, PagesAndSheetMayGoAwayInEitherOrder) {
     auto page = std::make_unique<TestPage>(PageTwoTemplate());
     sheet.AddPage(page.get());
