@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -135,6 +136,45 @@ TEST_F(QtHostTest, MouseAndKeysOnWidgetsAreTheModelsClicksAndKeys) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_nCount, 9);
+}
+
+TEST_F(QtHostTest, ModelessWindowClosedByTheUserFreesItself) {
+    struct Viewer : TestDialog {
+        bool* gone;
+        explicit Viewer(bool* g) : gone(g) {}
+        void PostNcDestroy() override {
+            *gone = true;
+            delete this;
+        }
+    };
+    bool gone = false;
+    auto* v = new Viewer(&gone);
+    ASSERT_TRUE(v->Create());
+    QWidget* w = host.WidgetOf(*v);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(host.Grab(*v).isNull());
+    w->close();  // the close box: Cancel, which destroys a modeless window
+    EXPECT_TRUE(gone);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(QtHostTest, TimersFireInsideTheModalRun) {
+    TestDialog dlg;
+    dlg.timerPeriodMs = 5;
+    host.SetModalHook([&](Dialog& d) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (dlg.timerTicks >= 2) loop.quit();
+        });
+        poll.start(1);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);  // a bound, not a measurement
+        loop.exec();
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_GE(dlg.timerTicks, 2);
 }
 
 TEST_F(QtHostTest, SheetWithTwoPagesShowsEachPage) {
