@@ -5,3 +5,4 @@
 #include "resources/ids/common.h"
 #include "resources/ids/dataview.h"
 #include "resources/ids/shell.h"
+#include "resources/ids/gaugelink.h"

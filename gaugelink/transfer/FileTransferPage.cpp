@@ -1,0 +1,762 @@
+#include "gaugelink/transfer/FileTransferPage.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "dataview/DataViewDlg.h"
+#include "gaugelink/report/ReportActions.h"
+#include "gaugelink/usb/UsbLinkServices.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+#include "platform/base/TextFile.h"
+#include "platform/ui/Host.h"
+#include "resources/resource.h"
+#include "shell/DirectoryDlg.h"
+#include "shell/KTRV42App.h"
+#include "shell/PageServices.h"
+
+using namespace platform::ui;
+
+int g_bSortDescending = 0;
+
+namespace {
+
+constexpr const char* kTransferComplete = "Transfer complete";
+constexpr const char* kTransferFailed = "File transfer failed";
+constexpr int kProgressMax = 100000;
+// The pause after each file sent, before the next connection.
+constexpr int kPauseAfterWriteMs = 500;
+
+CKTRV42AppApp& App() { return *GetKtrvApp(); }
+
+bool IsSd(const std::string& media) { return platform::EqualsNoCase(media, "sd"); }
+
+// The name holds the extension (either case) after its first character.
+bool HoldsExtension(const std::string& name, const char* upper, const char* lower) {
+    return name.find(upper, 1) != std::string::npos || name.find(lower, 1) != std::string::npos;
+}
+
+}  // namespace
+
+// The entries behind one list's items: each item's data points at its own copy here.
+struct CFileTransferPage::ListStore {
+    std::vector<std::unique_ptr<GageFileEntry>> entries;
+};
+
+CFileTransferPage::CFileTransferPage()
+    : PropertyPage(IDD_FILE_TRANSFER_PAGE),
+      m_gageEntries(std::make_unique<ListStore>()),
+      m_hostEntries(std::make_unique<ListStore>()) {
+    m_strMedia = App().m_strMediaType;
+}
+
+CFileTransferPage::~CFileTransferPage() = default;
+
+const MessageMap& CFileTransferPage::GetMessageMap() const {
+    using P = CFileTransferPage;
+    static const MessageMap map(
+        &PropertyPage::GetMessageMap(),
+        {
+            Handle(Notify::Clicked, IDC_FT_BTN_HOST_DIR, &P::OnSelectDirectory),
+            Handle(Notify::GetDisplayText, IDC_FT_LIST_HOST, &P::OnGetDispInfo),
+            Handle(Notify::GetDisplayText, IDC_FT_LIST_GAGE, &P::OnGetDispInfo),
+            Handle(Notify::Click, IDC_FT_LIST_HOST, &P::OnClickHostList),
+            Handle(Notify::Click, IDC_FT_LIST_GAGE, &P::OnClickGageList),
+            Handle(Notify::Clicked, IDC_FT_BTN_GAGE_DIR, &P::OnRefreshGageList),
+            Handle(Notify::Clicked, IDC_FT_BTN_FROM_GAGE, &P::OnTransferToHost),
+            Handle(Notify::KillFocus, IDC_FT_EDIT_HOST_DIR, &P::OnKillFocusHostDir),
+            Handle(Notify::Clicked, IDC_FT_BTN_HOST_REFRESH, &P::OnRefreshDirectory),
+            Handle(Notify::DblClick, IDC_FT_LIST_HOST, &P::OnDblClickHostList),
+            Handle(Notify::Clicked, IDC_FT_BTN_DATAVIEW, &P::OnDataView),
+            Handle(Notify::KeyDown, IDC_FT_LIST_HOST, &P::OnKeyDownHostList),
+            Handle(Notify::Clicked, IDC_FT_BTN_TO_GAGE, &P::OnTransferToGage),
+            Handle(Notify::Clicked, IDC_FT_BTN_SCREENCAPTURE, &P::OnScreenCapture),
+            Handle(Notify::Clicked, IDC_FT_BTN_EXPORT, &P::OnExport),
+            Handle(Notify::Clicked, IDC_FT_BTN_IMPORT, &P::OnImport),
+            Handle(Notify::SelChange, IDC_FT_COMBO_MEDIA, &P::OnMediaChange),
+            Handle(Notify::ColumnClick, IDC_FT_LIST_GAGE, &P::OnColumnClickGageList),
+            Handle(Notify::ColumnClick, IDC_FT_LIST_HOST, &P::OnColumnClickHostList),
+        });
+    return map;
+}
+
+void CFileTransferPage::DoDataExchange(DataExchange& dx) {
+    dx.Text(IDC_FT_STATIC_STATUS, m_strStatus);
+    dx.ComboText(IDC_FT_COMBO_MEDIA, m_strMediaText);
+    dx.ComboText(IDC_FT_COMBO_FOLDER, m_strFolderText);
+}
+
+ReportListControl* CFileTransferPage::GageList() const {
+    return GetControl<ReportListControl>(IDC_FT_LIST_GAGE);
+}
+
+ReportListControl* CFileTransferPage::HostList() const {
+    return GetControl<ReportListControl>(IDC_FT_LIST_HOST);
+}
+
+// ---- Lifecycle -------------------------------------------------------------------------------
+
+bool CFileTransferPage::OnInitDialog() {
+    PropertyPage::OnInitDialog();
+    CKTRV42AppApp& app = App();
+
+    SetWindowText(app.UiText(96));
+    static const std::pair<int, int> kCaptions[] = {
+        {IDC_FT_GROUP_GAGE, 98},    {IDC_FT_BTN_GAGE_DIR, 99},       {IDC_FT_BTN_FROM_GAGE, 105},
+        {IDC_FT_BTN_TO_GAGE, 106},  {IDC_FT_BTN_SCREENCAPTURE, 112}, {IDC_FT_BTN_DATAVIEW, 100},
+        {IDC_FT_BTN_EXPORT, 101},   {IDC_FT_BTN_IMPORT, 102},        {IDC_FT_GROUP_HOST, 97},
+        {IDC_FT_BTN_HOST_DIR, 108}, {IDC_FT_BTN_HOST_REFRESH, 107},  {IDC_FT_LABEL_PROGRESS, 103},
+        {IDC_FT_LABEL_STATUS, 104},
+    };
+    for (const auto& [id, text] : kCaptions) SetDlgItemText(id, app.UiText(text));
+
+    if (auto* list = GageList()) SetupListColumns(*list);
+    if (auto* list = HostList()) SetupListColumns(*list);
+
+    // The PC data folder: the configured one, else "data" in the current folder.
+    std::string folder = app.m_strHostDirPath;
+    if (folder.empty()) folder = platform::JoinPath(platform::GetCurrentFolder(), "data");
+    SetDlgItemText(IDC_FT_EDIT_HOST_DIR, folder);
+    if (!platform::SetCurrentFolder(folder)) platform::CreateFolders(folder);
+    m_strHostDir = folder;
+    app.m_strHostDirPath = folder;
+    FillHostFileList(folder);
+
+    ShowControl(IDC_FT_BTN_TO_GAGE, true);
+    for (int id : {IDC_FT_BTN_TO_GAGE, IDC_FT_BTN_FROM_GAGE, IDC_FT_BTN_DATAVIEW, IDC_FT_BTN_EXPORT,
+                   IDC_FT_BTN_IMPORT, IDC_FT_COMBO_MEDIA, IDC_FT_COMBO_FOLDER})
+        EnableControl(id, false);
+    ShowControl(IDC_FT_COMBO_MEDIA, false);
+    ShowControl(IDC_FT_COMBO_FOLDER, false);
+
+    shell::ShowLogo(*this, IDC_FT_LOGO);
+    m_bScreenCapture = 0;
+    return true;
+}
+
+bool CFileTransferPage::OnSetActive() {
+    SetProgressRange(1, 100);
+    DisableTransferButtons();
+    const bool active = PropertyPage::OnSetActive();
+    OnShowWindow();
+    return active;
+}
+
+bool CFileTransferPage::OnKillActive() {
+    if (m_bConnected) {
+        if (auto* list = GageList()) list->DeleteAllItems();
+        m_gageEntries->entries.clear();
+        DisconnectGage();
+    }
+    const bool leave = PropertyPage::OnKillActive();
+    if (leave) OnShowWindow();
+    return leave;
+}
+
+void CFileTransferPage::OnShowWindow() { OnRefreshDirectory(); }
+
+void CFileTransferPage::OnDestroy() {
+    PropertyPage::OnDestroy();
+    CKTRV42AppApp& app = App();
+    app.WriteHostDirPath(m_strHostDir);
+    app.WriteMediaType(m_strMedia);
+}
+
+void CFileTransferPage::OnTimer(unsigned id) { PropertyPage::OnTimer(id); }
+
+// ---- Buttons and selection -------------------------------------------------------------------
+
+void CFileTransferPage::DisableTransferButtons() {
+    for (int id : {IDC_FT_BTN_TO_GAGE, IDC_FT_BTN_FROM_GAGE, IDC_FT_BTN_DATAVIEW, IDC_FT_BTN_EXPORT,
+                   IDC_FT_BTN_IMPORT})
+        EnableControl(id, false);
+}
+
+void CFileTransferPage::OnClickGageList(NotifyInfo&, LResult* result) {
+    *result = 0;
+    UpdateData(true);
+    auto* list = GageList();
+    EnableControl(IDC_FT_BTN_FROM_GAGE, list && list->GetSelectedCount() > 0);
+    UpdateData(false);
+}
+
+void CFileTransferPage::OnClickHostList(NotifyInfo&, LResult* result) {
+    *result = 0;
+    UpdateData(true);
+    auto* list = HostList();
+    ApplyHostSelectionRule(list ? list->GetNextItem(-1, LVNI_SELECTED) : -1);
+    UpdateData(false);
+}
+
+void CFileTransferPage::OnKeyDownHostList(NotifyInfo& info, LResult* result) {
+    *result = 0;
+    auto* list = HostList();
+    if (!list) return;
+    // The list moves its selection after this notification: the item about to be selected.
+    const int selected = list->GetNextItem(-1, LVNI_SELECTED);
+    if (selected < 0) return;
+    int item = selected;
+    if (info.key == VK_UP) item = selected - 1;
+    if (info.key == VK_DOWN) item = selected + 1;
+    if (item < 0 || item >= list->GetItemCount()) return;
+    ApplyHostSelectionRule(item);
+}
+
+void CFileTransferPage::ApplyHostSelectionRule(int item) {
+    auto* list = HostList();
+    if (!list || item < 0 || item >= list->GetItemCount()) {
+        for (int id :
+             {IDC_FT_BTN_TO_GAGE, IDC_FT_BTN_DATAVIEW, IDC_FT_BTN_EXPORT, IDC_FT_BTN_IMPORT})
+            EnableControl(id, false);
+        return;
+    }
+    ShowControl(IDC_FT_BTN_TO_GAGE, true);
+    EnableControl(IDC_FT_BTN_TO_GAGE, true);
+    EnableControl(IDC_FT_BTN_IMPORT, false);
+    const std::string name = list->GetItemText(item, 0);
+    const std::string type = list->GetItemText(item, 1);
+    // A datalogger file can be viewed, exported and sent; a setup file only sent; a .DAT
+    // report only imported.
+    const bool datalogger =
+        HoldsExtension(name, ".CSV", ".csv") && !type.empty() && type != "SETUP";
+    EnableControl(IDC_FT_BTN_DATAVIEW, datalogger);
+    EnableControl(IDC_FT_BTN_EXPORT, datalogger);
+    EnableControl(IDC_FT_BTN_TO_GAGE, datalogger || type == "SETUP");
+    EnableControl(IDC_FT_BTN_IMPORT, !datalogger && HoldsExtension(name, ".DAT", ".dat"));
+}
+
+// ---- PC folder -------------------------------------------------------------------------------
+
+void CFileTransferPage::OnSelectDirectory() {
+    CDirectoryDlg dlg;
+    // OK with no folder chosen is a Cancel: the list keeps the folder it shows.
+    if (dlg.DoModal() == IDOK && !dlg.m_strSelectedPath.empty()) {
+        SetDlgItemText(IDC_FT_EDIT_HOST_DIR, dlg.m_strSelectedPath);
+        m_strHostDir = dlg.m_strSelectedPath;
+        FillHostFileList(m_strHostDir);
+    } else {
+        DisableTransferButtons();
+    }
+    App().m_strHostDirPath = m_strHostDir;
+    if (m_strHostDir.empty()) return;
+    if (!platform::EndsWithNoCase(m_strHostDir, "/data"))
+        platform::CreateFolder(platform::JoinPath(m_strHostDir, "data"));
+    platform::SetCurrentFolder(m_strHostDir);
+}
+
+void CFileTransferPage::OnRefreshDirectory() {
+    m_strHostDir = GetDlgItemText(IDC_FT_EDIT_HOST_DIR);
+    FillHostFileList(m_strHostDir);
+}
+
+void CFileTransferPage::OnKillFocusHostDir() {
+    const std::string text = GetDlgItemText(IDC_FT_EDIT_HOST_DIR);
+    if (text == m_strHostDir) return;
+    m_strHostDir = text;
+    FillHostFileList(m_strHostDir);
+}
+
+std::string CFileTransferPage::HostPath(const std::string& name) const {
+    return platform::JoinPath(m_strHostDir, name);
+}
+
+std::string CFileTransferPage::SelectedHostFileName() const {
+    auto* list = HostList();
+    if (!list) return "";
+    const int mark = list->GetSelectionMark();
+    if (mark < 0 || mark >= list->GetItemCount()) return "";
+    return list->GetItemText(mark, 0);
+}
+
+void CFileTransferPage::OnDataView() {
+    const std::string name = SelectedHostFileName();
+    if (name.empty()) return;
+    OpenDataView(platform::ToUpper(name), HostPath(name));
+}
+
+void CFileTransferPage::OnDblClickHostList(NotifyInfo&, LResult* result) {
+    *result = 0;
+    const std::string name = SelectedHostFileName();
+    if (name.empty()) return;
+    GetHost().ShellOpen(HostPath(name));
+}
+
+void CFileTransferPage::OnExport() { gaugelink::report::OnExport(HostList(), m_strHostDir); }
+
+void CFileTransferPage::OnImport() { gaugelink::report::OnImport(HostList(), m_strHostDir); }
+
+// ---- Lists -----------------------------------------------------------------------------------
+
+void CFileTransferPage::SetupListColumns(ReportListControl& list) {
+    const int unit = list.GetClientRect().Width() / 25;
+    list.InsertColumn(0, App().UiText(109), LVCFMT_LEFT, 10 * unit);
+    list.InsertColumn(1, App().UiText(110), LVCFMT_LEFT, 6 * unit);
+    list.InsertColumn(2, App().UiText(111), LVCFMT_LEFT, 12 * unit);
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+}
+
+void CFileTransferPage::FillHostFileList(const std::string& folder) {
+    if (folder.empty()) return;
+    if (auto* list = HostList()) FillFileList(*list, transfer::ListHostFolder(folder));
+    DisableTransferButtons();
+}
+
+void CFileTransferPage::FillFileList(ReportListControl& list, std::vector<GageFileEntry> entries) {
+    ListStore& store = list.GetDlgCtrlID() == IDC_FT_LIST_GAGE ? *m_gageEntries : *m_hostEntries;
+    list.DeleteAllItems();
+    store.entries.clear();
+    for (GageFileEntry& entry : entries) {
+        // The list keeps its items in ascending order of their text, as they come in.
+        int at = list.GetItemCount();
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            if (platform::CompareNoCase(entry.name, list.GetItemText(i, 0)) < 0) {
+                at = i;
+                break;
+            }
+        }
+        store.entries.push_back(std::make_unique<GageFileEntry>(std::move(entry)));
+        const int item = list.InsertItem(at, store.entries.back()->name);
+        list.SetItemTextCallback(item, 1);
+        list.SetItemTextCallback(item, 2);
+        list.SetItemData(item, reinterpret_cast<std::uintptr_t>(store.entries.back().get()));
+    }
+}
+
+void CFileTransferPage::OnGetDispInfo(NotifyInfo& info, LResult* result) {
+    *result = 0;
+    const auto* entry = reinterpret_cast<const GageFileEntry*>(info.itemData);
+    if (!entry || !info.text) return;
+    switch (info.subItem) {
+        case 0:
+            *info.text = entry->name;
+            break;
+        case 1:
+            *info.text = entry->type;
+            break;
+        case 2:
+            *info.text = transfer::ListDateText(entry->time);
+            break;
+        default:
+            break;
+    }
+}
+
+int CFileTransferPage::CompareListItems(std::uintptr_t item1, std::uintptr_t item2,
+                                        std::intptr_t column) {
+    const auto* a = reinterpret_cast<const GageFileEntry*>(item1);
+    const auto* b = reinterpret_cast<const GageFileEntry*>(item2);
+    if (!a || !b) return 0;
+    return transfer::CompareEntries(*a, *b, static_cast<int>(column), g_bSortDescending != 0);
+}
+
+void CFileTransferPage::OnColumnClickGageList(NotifyInfo& info, LResult* result) {
+    *result = 0;
+    g_bSortDescending = !g_bSortDescending;
+    if (auto* list = GageList())
+        list->SortItems(&CFileTransferPage::CompareListItems, info.subItem);
+}
+
+void CFileTransferPage::OnColumnClickHostList(NotifyInfo& info, LResult* result) {
+    *result = 0;
+    g_bSortDescending = !g_bSortDescending;
+    if (auto* list = HostList())
+        list->SortItems(&CFileTransferPage::CompareListItems, info.subItem);
+}
+
+// ---- Media and folder of a gauge with /dev and /sd ---------------------------------------------
+
+void CFileTransferPage::ShowMediaAndFolderCombos() {
+    auto* media = GetControl<ComboBoxControl>(IDC_FT_COMBO_MEDIA);
+    auto* folder = GetControl<ComboBoxControl>(IDC_FT_COMBO_FOLDER);
+    if (!media || !folder) return;
+    for (Control* c : {static_cast<Control*>(media), static_cast<Control*>(folder)}) {
+        c->ShowWindow(SW_SHOW);
+        c->EnableWindow(true);
+    }
+    if (media->GetCount() == 0) {
+        media->AddString("Gage");
+        media->AddString("sd");
+        media->SetCurSel(IsSd(App().m_strMediaType) ? 1 : 0);
+    }
+    if (folder->GetCount() == 0) {
+        for (const char* name : {"datalog", "export", "notes", "screenshots"})
+            folder->AddString(name);
+        folder->SetCurSel(0);
+    }
+    UpdateData(true);
+}
+
+void CFileTransferPage::OnMediaChange() {
+    auto* media = GetControl<ComboBoxControl>(IDC_FT_COMBO_MEDIA);
+    auto* folder = GetControl<ComboBoxControl>(IDC_FT_COMBO_FOLDER);
+    if (!media || !folder) return;
+    const std::string text = media->GetLBText(media->GetCurSel());
+    // Only the card has a screenshots folder.
+    folder->DeleteString(3);
+    if (IsSd(text))
+        folder->InsertString(3, "screenshots");
+    else
+        folder->SetCurSel(0);
+    m_strMedia = text;
+    UpdateData(true);
+}
+
+gaugelink::GaugeFolderChoice CFileTransferPage::FolderChoice() const {
+    gaugelink::GaugeFolderChoice where;
+    where.newModelGauge = m_bNewModelGauge != 0;
+    where.savedMedia = App().m_strMediaType;
+    where.mediaText = m_strMediaText;
+    where.folderText = m_strFolderText;
+    return where;
+}
+
+// ---- Connection ------------------------------------------------------------------------------
+
+void CFileTransferPage::SyncConnection() {
+    m_bConnected = m_link.Connected() ? 1 : 0;
+    if (m_bConnected) m_bNewModelGauge = m_link.NewModelGauge() ? 1 : 0;
+}
+
+int CFileTransferPage::ConnectGage() {
+    if (!m_bConnected) {
+        m_link.Connect();
+        SyncConnection();
+    }
+    return m_bConnected;
+}
+
+void CFileTransferPage::DisconnectGage() {
+    if (m_link.Connected()) m_link.Disconnect();
+    m_bConnected = 0;
+}
+
+void CFileTransferPage::DrainGageInput() {
+    if (m_bConnected) m_link.Drain();
+}
+
+void CFileTransferPage::SetProgressRange(int lower, int upper) {
+    if (auto* bar = GetControl<ProgressControl>(IDC_FT_PROGRESS)) bar->SetRange32(lower, upper);
+}
+
+void CFileTransferPage::SetProgress(int pos) {
+    if (auto* bar = GetControl<ProgressControl>(IDC_FT_PROGRESS)) bar->SetPos(pos);
+}
+
+// ---- Listing ---------------------------------------------------------------------------------
+
+std::string CFileTransferPage::GetGageDirListing() {
+    CKTRV42AppApp& app = App();
+    UpdateData(true);
+    std::string listing;
+    m_strStatus.clear();
+    try {
+        if (!m_bConnected) {
+            ConnectGage();
+            DrainGageInput();
+        }
+    } catch (const std::exception& e) {
+        app.ShowMessage(std::string(e.what()).substr(0, 255), MB_OK);
+    }
+    // A listing takes longer to start than a single answer.
+    const int savedTimeout = app.m_nReadTimeout;
+    if (app.m_nReadTimeout < 1000) app.m_nReadTimeout = 1000;
+
+    if (!m_bConnected) {
+        const std::string message = gaugelink::UsbOpenFailureMessage();
+        app.ShowMessage(message, MB_ICONERROR);
+        m_strStatus = message;
+    } else {
+        std::string command = "dir /dev/datalog";
+        if (m_bNewModelGauge) {
+            ShowMediaAndFolderCombos();
+            command = gaugelink::DirCommand(FolderChoice());
+        }
+        const bool sent = m_link.SendCommandWithRetry(command);
+        SyncConnection();
+        if (sent) {
+            SetProgressRange(1, 100);
+            int reads = 0;
+            try {
+                const gaugelink::CollectedAnswer answer = gaugelink::CollectUntilReadFails(
+                    m_gageUsb, gaugelink::CollectMode::Listing, gaugelink::kCollectLimit,
+                    [&](const gaugelink::CollectedAnswer&) {
+                        if (reads < 19) SetProgress(5 * ++reads);
+                    });
+                listing = answer.text;
+            } catch (const std::exception& e) {
+                app.ShowMessage(std::string(e.what()).substr(0, 255), MB_OK);
+            }
+            if (listing.empty()) {
+                SetProgress(0);
+                m_strStatus = app.GetMessageText("IDS_STATUS_GAGEREFRESHFAILURE",
+                                                 IDS_FT_STATUS_GAGEREFRESHFAILURE);
+            } else {
+                SetProgress(100);
+                m_strStatus = app.GetMessageText("IDS_STATUS_GAGEREFRESHCOMPLETE",
+                                                 IDS_FT_STATUS_GAGEREFRESHCOMPLETE);
+            }
+        }
+    }
+    app.m_nReadTimeout = savedTimeout;
+    DisconnectGage();
+    SetProgress(1);
+    UpdateData(false);
+    return listing;
+}
+
+void CFileTransferPage::OnRefreshGageList() {
+    WaitCursor wait;
+    if (auto* list = GageList()) list->DeleteAllItems();
+    m_gageEntries->entries.clear();
+    SetDlgItemText(IDC_FT_STATIC_STATUS, "");
+    const std::string listing = GetGageDirListing();
+    std::vector<GageFileEntry> entries = transfer::ParseGageListing(listing);
+    if (!listing.empty() && !entries.empty()) {
+        if (auto* list = GageList()) FillFileList(*list, std::move(entries));
+    }
+}
+
+// ---- Copy to the PC --------------------------------------------------------------------------
+
+void CFileTransferPage::OnScreenCapture() {
+    m_bScreenCapture = 1;
+    OnTransferToHost();
+    m_bScreenCapture = 0;
+}
+
+void CFileTransferPage::OnTransferToHost() {
+    WaitCursor wait;
+    EnableControl(IDC_FT_BTN_TO_GAGE, false);
+    m_strStatus.clear();
+    UpdateData(true);
+
+    std::vector<std::string> names;
+    if (m_bScreenCapture) {
+        names.push_back("SCREEN.BMP");
+    } else if (auto* list = GageList()) {
+        for (int item : list->GetSelectedItems())
+            names.push_back(platform::ToUpper(list->GetItemText(item, 0)));
+    }
+    if (names.empty()) return;
+
+    m_strStatus.clear();
+    UpdateData(false);
+    for (const std::string& name : names) ReadOneGageFile(name);
+
+    EnableControl(IDC_FT_BTN_FROM_GAGE, false);
+    SetProgress(0);
+    UpdateData(false);
+}
+
+void CFileTransferPage::ReportHostFileProblem(const std::string& path) {
+    CKTRV42AppApp& app = App();
+    app.ShowMessage(app.GetMessageText("IDS_ERR_FILEOPEN", IDS_FT_ERR_FILEOPEN) + " - " + path,
+                    MB_ICONERROR);
+}
+
+bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
+    CKTRV42AppApp& app = App();
+    SetProgressRange(0, kProgressMax);
+    // The name comes from the gauge: it must not lead out of the PC data folder.
+    if (!transfer::IsSafeGaugeFileName(name)) {
+        m_strStatus = kTransferFailed;
+        UpdateData(false);
+        return false;
+    }
+    if (!m_bConnected) {
+        ConnectGage();
+        DrainGageInput();
+    }
+    if (!m_bConnected) {
+        app.ShowMessage(gaugelink::UsbOpenFailureMessage(), MB_ICONERROR);
+        m_strStatus = kTransferFailed;
+        UpdateData(false);
+        return false;
+    }
+
+    const std::string command = m_bScreenCapture ? gaugelink::ScreenCaptureCommand()
+                                                 : gaugelink::ReadCommand(FolderChoice(), name);
+    const gaugelink::CollectedAnswer answer = gaugelink::FileReadExchange(
+        m_link, command, app.m_nWaitAfterSendingFileReadCommand,
+        [&](const gaugelink::CollectedAnswer& sofar) {
+            SetProgress(static_cast<int>(std::min<std::size_t>(sofar.total, kProgressMax)));
+        });
+    SyncConnection();
+
+    bool saved = false;
+    if (!answer.commandWritten || answer.overflowed || (answer.text.empty() && answer.total == 0)) {
+        SetProgress(0);
+        m_strStatus = kTransferFailed;
+    } else {
+        SetProgress(kProgressMax);
+        m_strStatus = kTransferComplete;
+        UpdateData(false);
+        const std::string path = HostPath(name);
+        bool write = true;
+        if (platform::FileSize(path) > 0) {
+            const int choice =
+                app.ShowMessage(app.GetMessageText("IDS_MSG_FILEEXISTS", IDS_FT_MSG_FILEEXISTS),
+                                MB_YESNO | MB_ICONQUESTION);
+            write = choice == IDYES;
+        }
+        if (write) {
+            bool ok;
+            if (gaugelink::IsRawFileName(name)) {
+                ok = platform::WriteBinaryFile(path, answer.raw);
+            } else {
+                // The gauge ends every text answer with a two-byte end packet: not file data.
+                const std::string& text = answer.text;
+                ok = platform::WriteTextFile(
+                    path, std::string_view(text).substr(0, text.size() < 2 ? 0 : text.size() - 2));
+            }
+            if (ok) {
+                m_strStatus = "File transfer complete. File " + name + " saved";
+                FillHostFileList(m_strHostDir);
+                saved = true;
+            } else {
+                ReportHostFileProblem(path);
+                m_strStatus = kTransferFailed;
+            }
+        }
+    }
+    DisconnectGage();
+    platform::GetClock().SleepMilliseconds(app.m_nWaitMultipleFileTransfer);
+    UpdateData(false);
+    return saved;
+}
+
+// ---- Copy to the gauge -----------------------------------------------------------------------
+
+void CFileTransferPage::OnTransferToGage() {
+    CKTRV42AppApp& app = App();
+    WaitCursor wait;
+    EnableControl(IDC_FT_BTN_TO_GAGE, false);
+    EnableControl(IDC_FT_BTN_FROM_GAGE, false);
+    m_strStatus.clear();
+    UpdateData(true);
+
+    std::vector<std::string> names;
+    if (auto* list = HostList()) {
+        for (int item : list->GetSelectedItems()) names.push_back(list->GetItemText(item, 0));
+    }
+    if (names.empty()) return;
+
+    transfer::TransferDebugLog debug;
+    if (app.m_nDebug == 1) {
+        std::string folder = app.m_strDefaultDataDir;
+        if (folder.empty()) folder = app.m_strWorkingDir;
+        debug.Open(folder);
+    }
+    m_strStatus.clear();
+    UpdateData(false);
+
+    bool allSent = true;
+    for (const std::string& name : names) {
+        bool sent = false;
+        const bool goOn = SendOneHostFile(name, debug, sent);
+        allSent = allSent && sent;
+        if (!goOn) break;
+    }
+    m_strStatus = allSent ? kTransferComplete : kTransferFailed;
+
+    EnableControl(IDC_FT_BTN_FROM_GAGE, false);
+    EnableControl(IDC_FT_BTN_TO_GAGE, false);
+    SetProgress(0);
+    UpdateData(false);
+    debug.Close();
+}
+
+bool CFileTransferPage::SendOneHostFile(const std::string& name, transfer::TransferDebugLog& debug,
+                                        bool& sent) {
+    CKTRV42AppApp& app = App();
+    sent = false;
+    if (!m_bConnected) {
+        ConnectGage();
+        DrainGageInput();
+    }
+    const bool valid = m_bNewModelGauge ? CKTRV42AppApp::IsValidCsvFileNameNoCase(name, 32)
+                                        : CKTRV42AppApp::IsValidCsvFileName(name, 16);
+    if (!valid) {
+        DisconnectGage();
+        if (m_bNewModelGauge)
+            app.ShowMessage(app.GetMessageText("IDS_MSG_FILE_INVALIDFILENAME_TALVO",
+                                               IDS_FT_MSG_FILE_INVALIDFILENAME_TALVO),
+                            MB_ICONERROR);
+        else
+            app.ShowMessage(
+                app.GetMessageText("IDS_MSG_FILE_INVALIDFILENAME", IDS_FT_MSG_FILE_INVALIDFILENAME),
+                MB_ICONERROR);
+        return false;
+    }
+    SetProgressRange(0, kProgressMax);
+
+    const std::string path = HostPath(name);
+    debug.Write("\nBefore opening file " + path);
+    const std::optional<std::string> content = platform::ReadBinaryFile(path);
+    if (!content) {
+        debug.Write("\nError opening file " + path);
+        DisconnectGage();
+        ReportHostFileProblem(path);
+        return false;
+    }
+    // The gauge takes each piece as text up to its first zero byte: a file holding one would
+    // arrive cut, so it is not sent at all.
+    if (content->find('\0') != std::string::npos) {
+        DisconnectGage();
+        app.ShowMessage(
+            app.GetMessageText("IDS_ERR_FILE_HOLDS_NUL", IDS_FT_ERR_FILE_HOLDS_NUL) + " - " + path,
+            MB_ICONERROR);
+        return false;
+    }
+
+    if (!m_bConnected) {
+        ConnectGage();
+        DrainGageInput();
+    }
+    if (!m_bConnected) {
+        debug.Write("\nError opening USB to Gage");
+        app.ShowMessage(gaugelink::UsbOpenFailureMessage(), MB_ICONERROR);
+        SetProgress(kProgressMax);
+        UpdateData(false);
+        return true;
+    }
+    debug.Write("\nUSB opened");
+
+    const std::string command = gaugelink::WriteCommand(FolderChoice(), platform::ToUpper(name));
+    gaugelink::WriteTimings timings;
+    timings.waitAfterWriteCommandMs = app.m_nWaitAfterSendingFileWriteCommand;
+    timings.waitBetweenReadRetryMs = app.m_nWaitBetweenReadCommandRetry;
+    timings.waitAfterOkUs = app.m_nWaitAfterReceiveOK;
+    gaugelink::WriteObserver observer;
+    observer.progress = [&](long total) {
+        SetProgress(static_cast<int>(std::min<long>(total, kProgressMax)));
+    };
+    observer.debug = [&](const std::string& line) { debug.Write(line); };
+    const gaugelink::WriteResult result =
+        gaugelink::FileWriteExchange(m_link, command, *content, timings, observer);
+    SyncConnection();
+
+    switch (result.outcome) {
+        case gaugelink::WriteOutcome::Done:
+            sent = true;
+            break;
+        case gaugelink::WriteOutcome::SendFailed:
+            app.ShowMessage(app.GetMessageText("IDS_ERR_GAGE_SENDLINE", IDS_FT_ERR_GAGE_SENDLINE),
+                            MB_ICONERROR);
+            break;
+        case gaugelink::WriteOutcome::NoAnswer:
+            app.ShowMessage(
+                app.GetMessageText("IDS_ERR_GAGE_WRITECOMMAND", IDS_FT_ERR_GAGE_WRITECOMMAND),
+                MB_ICONERROR);
+            break;
+        case gaugelink::WriteOutcome::ErrorAnswer:
+            app.ShowMessage(result.answer, MB_ICONERROR);
+            break;
+    }
+    DisconnectGage();
+    platform::GetClock().SleepMilliseconds(kPauseAfterWriteMs);
+    SetProgress(kProgressMax);
+    UpdateData(false);
+    return true;
+}

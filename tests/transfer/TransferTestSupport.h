@@ -1,0 +1,153 @@
+// Shared fixture of the transfer page tests: a private working folder (the program's
+// configuration files live there), the virtual clock, the headless host, the gauge emulator
+// and an application object loaded from the AppConfig.ini and Settings.ini a test gives. The
+// page runs inside a property sheet, as in the program.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gaugelink/transfer/FileTransferPage.h"
+#include "gaugelink/usb/GageUsb.h"
+#include "platform/base/Clock.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/PropertySheet.h"
+#include "resources/resource.h"
+#include "shell/KTRV42App.h"
+#include "tests/emulator/GaugeEmulator.h"
+
+namespace transfertest {
+
+namespace fs = std::filesystem;
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::string FixtureDir() {
+    const char* src = std::getenv("VARNIX_SOURCE_DIR");
+    return std::string(src ? src : ".") + "/tests/fixtures/transfer";
+}
+
+// A folder of its own per test, current while the test runs.
+class WorkFolder {
+public:
+    WorkFolder() {
+        const char* base = std::getenv("VARNIX_BINARY_DIR");
+        std::string pattern = std::string(base ? base : "/tmp") + "/transfer-test-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        path_ = pattern;
+        old_ = fs::current_path();
+        fs::current_path(path_);
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        fs::current_path(old_, ec);
+        fs::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    fs::path old_;
+};
+
+class TransferPageTest : public ::testing::Test {
+protected:
+    TransferPageTest() {
+        emu.SetReadGraceMs(0);
+        app.m_environment.localAppData = work / "appdata";
+        app.m_environment.publicDocuments = work / "docs";
+    }
+    ~TransferPageTest() override {
+        CGageUsb closer;  // whatever a test left open goes now
+        closer.Close();
+        SetKtrvApp(nullptr);
+    }
+
+    // Loads the application with these [CONFIG] lines (and [LOG] Debug) and Settings.ini.
+    void Load(const std::string& configLines = "", const std::string& settingsIni = "",
+              int debug = 0) {
+        WriteFile(work / "AppConfig.ini", "[CONFIG]\r\nGageName=RV-42\r\n" + configLines +
+                                              "[LOG]\r\nDebug=" + std::to_string(debug) + "\r\n");
+        if (!settingsIni.empty()) WriteFile(SettingsPath(), settingsIni);
+        app.LoadSettings();
+        SetKtrvApp(&app);
+        dataDir = app.m_strHostDirPath;
+    }
+    std::string SettingsPath() const { return work / "appdata/Varnix/Settings.ini"; }
+
+    // Shows the page in a sheet, runs `inPage` on it and closes the sheet with OK; the page's
+    // window goes (and writes Settings.ini) when it leaves the sheet.
+    void RunPage(const std::function<void(CFileTransferPage&)>& inPage) {
+        CFileTransferPage page;
+        platform::ui::PropertySheet sheet("Varnix");
+        sheet.AddPage(&page);
+        host.OnModal([&](platform::ui::Dialog& d) {
+            inPage(page);
+            static_cast<platform::ui::PropertySheet&>(d).PressButton(platform::ui::IDOK);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&page);
+    }
+
+    // The wire without time-stamps and enumeration: one line per call.
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> calls;
+        for (const auto& e : emu.Events()) {
+            if (e.call == "usb_find_devices" || e.call == "usb_find_busses" ||
+                e.call == "usb_init" || e.call == "usb_set_debug")
+                continue;
+            std::string line = e.call;
+            if (!e.args.empty()) line += " " + e.args;
+            if (e.hasBytes) line += " \"" + gaugeemu::EscapeBytes(e.bytes) + "\"";
+            line += " -> " + std::to_string(e.result);
+            calls.push_back(line);
+        }
+        return calls;
+    }
+    int CountCalls(const std::string& call) const {
+        int n = 0;
+        for (const auto& e : emu.Events()) n += e.call == call ? 1 : 0;
+        return n;
+    }
+
+    static std::vector<std::string> Column(const platform::ui::ReportListControl& list, int col) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list.GetItemCount(); ++i) texts.push_back(list.GetItemText(i, col));
+        return texts;
+    }
+    static int Row(const platform::ui::ReportListControl& list, const std::string& name) {
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if (list.GetItemText(i, 0) == name) return i;
+        return -1;
+    }
+
+    WorkFolder work;
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock{clock};  // before the emulator: it reads the clock at start
+    platform::ui::HeadlessHost host{&clock};
+    platform::ui::ScopedHost scopedHost{host};
+    gaugeemu::Emulator emu;
+    CKTRV42AppApp app;
+    std::string dataDir;
+};
+
+}  // namespace transfertest
