@@ -4,12 +4,19 @@
 
 #include <memory>
 
+#include "gaugelink/transfer/FileTransferPage.h"
+
+#include "gaugelink/upgrade/DownloadBinPage.h"
+#include "gaugelink/upgrade/TerminalPage.h"
+
 namespace varnix {
 
 shell::PageFactories AllPages() {
     shell::PageFactories pages = shell::ShellPageFactories();
     const shell::PageFactories others = {
-        // {shell::PageSlot::FileTransfer, [] { return std::make_unique<CFileTransferPage>(); }},
+        {shell::PageSlot::FileTransfer, [] { return std::make_unique<CFileTransferPage>(); }},
+        {shell::PageSlot::DownloadBin, [] { return std::make_unique<CDownloadBinPage>(); }},
+        {shell::PageSlot::Terminal, [] { return std::make_unique<CTerminalPage>(); }},
     };
     pages.insert(pages.end(), others.begin(), others.end());
     return pages;

@@ -4,3 +4,5 @@
 // defined in resources/strings/shell.cpp. Append your line; keep no other code here.
 VARNIX_STRINGS(ShellStrings)
 VARNIX_STRINGS(DataviewStrings)
+VARNIX_STRINGS(UpgradeStrings)
+VARNIX_STRINGS(TransferStrings)

@@ -4,3 +4,5 @@
 // resources, defined in resources/templates/shell.cpp. Append your line; keep no other code here.
 VARNIX_TEMPLATES(ShellTemplates)
 VARNIX_TEMPLATES(DataviewTemplates)
+VARNIX_TEMPLATES(UpgradeTemplates)
+VARNIX_TEMPLATES(TransferTemplates)

@@ -1,0 +1,257 @@
+#include "gaugelink/upgrade/TerminalPage.h"
+
+#include "gaugelink/usb/GaugeUsbProtocol.h"
+#include "gaugelink/usb/UsbLinkServices.h"
+#include "platform/base/Format.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Host.h"
+#include "resources/resource.h"
+#include "shell/KTRV42App.h"
+#include "shell/PageServices.h"
+
+using namespace platform::ui;
+
+TerminalResponseBuffer g_strTerminalResponse;
+std::atomic<bool> g_bStopTerminalRead{false};
+
+void TerminalResponseBuffer::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_.clear();
+}
+
+void TerminalResponseBuffer::Append(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    text_ += text;
+}
+
+std::string TerminalResponseBuffer::Copy() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+}
+
+namespace {
+const char* const kPresetCommand = "dir /dev/datalog";
+}
+
+CTerminalPage::CTerminalPage() : PropertyPage(IDD_TERMINAL_PAGE) {}
+
+CTerminalPage::~CTerminalPage() {
+    StopReadThread();
+    if (m_bConnected) {
+        m_bConnected = 0;
+        m_gageUsb.Close();
+    }
+}
+
+const MessageMap& CTerminalPage::GetMessageMap() const {
+    static const MessageMap map(
+        &PropertyPage::GetMessageMap(),
+        {
+            Handle(Notify::Clicked, IDC_BTN_WRITEEP2, &CTerminalPage::OnWriteToEP2),
+            Handle(Notify::Clicked, IDC_BTN_START_READ, &CTerminalPage::OnStartRead),
+            Handle(Notify::Clicked, IDC_BTN_STOP_READ, &CTerminalPage::OnStopRead),
+            Handle(Notify::Clicked, IDC_BTN_CLEAR_RESPONSE, &CTerminalPage::OnClearResponse),
+            HandleMessage(WM_TERMINAL_RESPONSE, &CTerminalPage::OnResponse),
+        });
+    return map;
+}
+
+void CTerminalPage::DoDataExchange(DataExchange& dx) {
+    dx.Text(IDC_EDIT_RESPONSE, m_strResponse);
+    dx.Text(IDC_EDIT_COMMAND, m_strCommand);
+    dx.Text(IDC_EDIT_RECEIVED, m_nReceived);
+    dx.Text(IDC_EDIT_SENT, m_nSent);
+}
+
+bool CTerminalPage::OnInitDialog() {
+    PropertyPage::OnInitDialog();
+    CKTRV42AppApp& app = *GetKtrvApp();
+    EnableControl(IDC_EDIT_COMMAND, true);
+    SetFocus(IDC_BTN_WRITEEP2);
+    shell::ShowLogo(*this, IDC_GAUGELINK_LOGO);
+    SetWindowText(app.UiText(131));
+    SetDlgItemText(IDC_LABEL_COMMAND, app.UiText(132));
+    SetDlgItemText(IDC_LABEL_RESPONSE, app.UiText(133));
+    SetDlgItemText(IDC_LABEL_SENT, app.UiText(134));
+    SetDlgItemText(IDC_LABEL_SENT_BYTES, app.UiText(135));
+    SetDlgItemText(IDC_LABEL_RECEIVED, app.UiText(136));
+    SetDlgItemText(IDC_LABEL_RECEIVED_BYTES, app.UiText(137));
+    SetDlgItemText(IDC_BTN_WRITEEP2, app.UiText(138));
+    SetDlgItemText(IDC_BTN_START_READ, app.UiText(139));
+    SetDlgItemText(IDC_BTN_STOP_READ, app.UiText(140));
+    SetDlgItemText(IDC_BTN_CLEAR_RESPONSE, app.UiText(141));
+    return true;
+}
+
+bool CTerminalPage::OnSetActive() {
+    m_bConnected = 0;
+    m_bEndPacketSeen = 0;
+    m_strCommand = kPresetCommand;
+    m_nReceived = 0;
+    m_nSent = 0;
+    SetFocus(IDC_BTN_WRITEEP2);
+    EnableControl(IDC_BTN_STOP_READ, false);
+    m_bEnterPressed = 0;
+    UpdateData(false);
+    return PropertyPage::OnSetActive();
+}
+
+bool CTerminalPage::OnKillActive() {
+    OnStopRead();
+    DisconnectGage();
+    m_strCommand.clear();
+    m_strResponse.clear();
+    m_bEnterPressed = 0;
+    UpdateData(false);
+    return PropertyPage::OnKillActive();
+}
+
+bool CTerminalPage::PreTranslateMessage(unsigned message, int key) {
+    // Enter neither presses a button nor closes the sheet on this page.
+    if (message == WM_KEYDOWN && key == VK_RETURN) {
+        m_bEnterPressed = 1;
+        return true;
+    }
+    return PropertyPage::PreTranslateMessage(message, key);
+}
+
+bool CTerminalPage::OnApply() {
+    if (m_bEnterPressed) {
+        m_bEnterPressed = 0;
+        return false;
+    }
+    return PropertyPage::OnApply();
+}
+
+void CTerminalPage::OnDestroy() {
+    PropertyPage::OnDestroy();
+    StopReadThread();
+    if (m_bConnected) {
+        m_gageUsb.Close();
+        m_bConnected = 0;
+    }
+}
+
+void CTerminalPage::ConnectGage() {
+    const std::string failure = gaugelink::UsbOpenFailureMessage();
+    struct usb_device* dev = gaugelink::FindGauge(m_gageUsb, gaugelink::NormalModeIds);
+    if (!dev || m_gageUsb.Open(dev) != 0) {
+        GetKtrvApp()->ShowMessage(failure, MB_ICONERROR);
+        m_bConnected = 0;
+        return;
+    }
+    m_bConnected = 1;
+}
+
+void CTerminalPage::DisconnectGage() {
+    if (!m_bConnected) return;
+    // The thread is gone before the device goes (its flag is only read after that).
+    StopReadThread();
+    if (m_bEndPacketSeen) {
+        m_gageUsb.Reset();
+        m_bEndPacketSeen = 0;
+    }
+    m_gageUsb.Close();
+    m_bConnected = 0;
+}
+
+void CTerminalPage::OnWriteToEP2() {
+    UpdateData(true);
+    m_nReceived = 0;
+    m_nSent = 0;
+    UpdateData(false);
+
+    int result = 0;
+    {
+        WaitCursor wait;
+        if (!m_bConnected) ConnectGage();
+        if (m_bConnected) {
+            // The command goes as typed: no terminator, no line end, one write.
+            result = m_gageUsb.Write(gaugelink::kCommandEndpoint, m_strCommand.data(),
+                                     static_cast<int>(m_strCommand.size()));
+            if (result > 0) {
+                EnableControl(IDC_BTN_WRITEEP2, false);
+            } else {
+                GetKtrvApp()->LookupMessageText("IDS_ERR_USBSEND", IDS_TERM_ERR_USBSEND,
+                                                MB_ICONERROR);
+            }
+        }
+    }
+    m_nSent = result;
+    UpdateData(false);
+}
+
+void CTerminalPage::OnStartRead() {
+    if (!m_bConnected) ConnectGage();
+    if (m_bConnected) {
+        StopReadThread();  // at most one reader
+        EnableControl(IDC_BTN_START_READ, false);
+        EnableControl(IDC_BTN_STOP_READ, true);
+        g_strTerminalResponse.Clear();
+        SetDlgItemText(IDC_EDIT_RESPONSE, "");
+        g_bStopTerminalRead = false;
+        m_strResponse.clear();
+        UpdateData(true);
+        const std::uintptr_t number = ++m_nReadNumber;
+        m_readThread = std::thread(&CTerminalPage::TerminalReadThread, this, number);
+    }
+    m_nReceived = static_cast<int>(m_strResponse.size());
+    UpdateData(false);
+}
+
+void CTerminalPage::OnStopRead() {
+    WaitCursor wait;
+    g_bStopTerminalRead = true;
+    EnableControl(IDC_BTN_START_READ, true);
+    EnableControl(IDC_BTN_STOP_READ, false);
+    EnableControl(IDC_BTN_WRITEEP2, true);
+    StopReadThread();
+    DisconnectGage();
+}
+
+void CTerminalPage::OnClearResponse() {
+    m_strResponse.clear();
+    SetDlgItemText(IDC_EDIT_RESPONSE, "");
+    m_nReceived = 0;
+    m_nSent = 0;
+    UpdateData(false);
+}
+
+void CTerminalPage::StopReadThread() {
+    g_bStopTerminalRead = true;
+    if (m_readThread.joinable()) m_readThread.join();
+}
+
+void CTerminalPage::ShowResponse() {
+    m_strResponse = g_strTerminalResponse.Copy();
+    SetDlgItemText(IDC_EDIT_RESPONSE, m_strResponse);
+    m_nReceived = static_cast<int>(m_strResponse.size());
+    SetDlgItemText(IDC_EDIT_RECEIVED, platform::FormatC("%ld", static_cast<long>(m_nReceived)));
+}
+
+LResult CTerminalPage::OnResponse(std::uintptr_t readNumber, std::intptr_t endPacket) {
+    if (!IsWindowCreated()) return 0;
+    ShowResponse();
+    // An end packet of an earlier read must not stop a read started since.
+    if (endPacket && readNumber == m_nReadNumber) {
+        OnStopRead();
+        ShowResponse();
+    }
+    return 0;
+}
+
+unsigned CTerminalPage::TerminalReadThread(CTerminalPage* page, std::uintptr_t readNumber) {
+    char buffer[CGageUsb::kPacketSize + 1];
+    while (!g_bStopTerminalRead) {
+        const int got =
+            page->m_gageUsb.Read(CGageUsb::kAnswerEndpoint, buffer, CGageUsb::kPacketSize);
+        if (got <= 0) continue;
+        const std::string text = gaugelink::PacketText(buffer, got);
+        g_strTerminalResponse.Append(text);
+        const bool end = gaugelink::EndPacket(text);
+        if (end) page->m_bEndPacketSeen = 1;
+        page->PostMessage(WM_TERMINAL_RESPONSE, readNumber, end ? 1 : 0);
+        if (end) break;
+    }
+    return 0;
+}

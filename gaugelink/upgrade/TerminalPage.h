@@ -1,0 +1,85 @@
+// The "Terminal" page: sends what the user types to the gauge's command endpoint and shows the
+// answer packets that a read thread collects. The connection opens on the first send or read
+// and closes when reading stops (Stop Read, or the gauge's end packet) or the page is left.
+//
+// Threads: TerminalReadThread reads packets and appends their text to the response buffer
+// under a lock; it touches no window and posts a notification to the page after each packet.
+// The page sets the stop flag and joins the thread before it resets or closes the device,
+// starts another read, or goes away.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "gaugelink/usb/GageUsb.h"
+#include "platform/ui/Constants.h"
+#include "platform/ui/PropertySheet.h"
+
+// What the read thread posts after each packet: wParam is the read's number, lParam 1 after an
+// end packet.
+inline constexpr unsigned WM_TERMINAL_RESPONSE = platform::ui::WM_APP + 0x116;
+
+// Everything read since reading last started, shared by the page and its read thread.
+class TerminalResponseBuffer {
+public:
+    void Clear();
+    void Append(const std::string& text);
+    std::string Copy() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+};
+
+extern TerminalResponseBuffer g_strTerminalResponse;
+extern std::atomic<bool> g_bStopTerminalRead;
+
+class CTerminalPage : public platform::ui::PropertyPage {
+public:
+    CTerminalPage();
+    ~CTerminalPage() override;
+
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    bool PreTranslateMessage(unsigned message, int key) override;
+    bool OnInitDialog() override;
+    bool OnApply() override;
+    bool OnSetActive() override;
+    bool OnKillActive() override;
+    void OnDestroy() override;
+    const platform::ui::MessageMap& GetMessageMap() const override;
+
+    void ConnectGage();
+    void DisconnectGage();
+
+    void OnWriteToEP2();
+    void OnStartRead();
+    void OnStopRead();
+    void OnClearResponse();
+
+    // The worker: reads packets until the stop flag is set or an end packet arrives.
+    static unsigned TerminalReadThread(CTerminalPage* page, std::uintptr_t readNumber);
+
+    // Whether a read thread is still running (it may have left its loop already).
+    bool ReadThreadRunning() const { return m_readThread.joinable(); }
+
+    std::string m_strResponse;
+    std::string m_strCommand;
+    int m_nReceived = 0;
+    int m_nSent = 0;
+    CGageUsb m_gageUsb;
+    int m_bConnected = 0;
+    int m_bEndPacketSeen = 0;  // written by the thread only; read after it has ended
+    int m_bEnterPressed = 0;
+
+private:
+    platform::ui::LResult OnResponse(std::uintptr_t readNumber, std::intptr_t endPacket);
+    // Sets the stop flag and waits for the thread to end (at most one read time-out).
+    void StopReadThread();
+    void ShowResponse();
+
+    std::thread m_readThread;
+    std::uintptr_t m_nReadNumber = 0;
+};

@@ -1,0 +1,197 @@
+// The terminal page with its read thread, against the gauge emulator: the command goes out as
+// typed, the answer packets show as they come, and the thread has always ended before the
+// device is reset or closed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "UpgradeTestSupport.h"
+#include "gaugelink/upgrade/TerminalPage.h"
+#include "platform/ui/Constants.h"
+#include "resources/resource.h"
+
+namespace {
+
+using namespace platform::ui;
+using Lines = std::vector<std::string>;
+
+class Terminal : public upgradetest::PageTest {
+protected:
+    Terminal() : gauge(Emu().AddNewModelGauge(0x237A, 0x1000)) {}
+
+    // Real time: the read thread runs on its own.
+    static bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    // Runs the notifications of `n` packets on the user-interface thread.
+    void Deliver(int n) {
+        ASSERT_TRUE(host.WaitForPosted(n, 5000));
+        host.DrainPosted();
+    }
+    int Count(const std::string& call) const {
+        const auto events = Emu().Events();
+        return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                              [&](const auto& e) { return e.call == call; }));
+    }
+    // Calls after the last read: the thread is gone before the device goes.
+    Lines CallsAfterLastRead() const {
+        Lines calls;
+        for (const auto& e : Emu().Events()) {
+            if (e.call == "usb_bulk_read")
+                calls.clear();
+            else if (e.call == "usb_reset" || e.call == "usb_close")
+                calls.push_back(e.call);
+        }
+        return calls;
+    }
+    bool Enabled(int id) const { return page.GetDlgItem(id)->IsWindowEnabled(); }
+
+    gaugeemu::Gauge& gauge;
+    CTerminalPage page;
+};
+
+TEST_F(Terminal, SendsTheCommandExactlyAsTyped) {
+    RunPage(page, [&] {
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_COMMAND), "dir /dev/datalog");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_SENT), "0");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), "0");
+        EXPECT_FALSE(Enabled(IDC_BTN_STOP_READ));
+
+        page.ClickButton(IDC_BTN_WRITEEP2);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_SENT), "16");
+        EXPECT_FALSE(Enabled(IDC_BTN_WRITEEP2));
+    });
+    EXPECT_EQ(Wire(), (Lines{"@0 open -> 0", "@0 write ep=0x02 \"dir /dev/datalog\" -> 16",
+                             "@0 close -> 0"}));
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(Terminal, NoGaugeOrFailedWriteIsShownAndSentTellsIt) {
+    gauge.Unplug();
+    host.AnswerBox(IDOK);
+    host.AnswerBox(IDOK);
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_WRITEEP2);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_SENT), "0");
+        page.ClickButton(IDC_BTN_START_READ);
+        EXPECT_FALSE(page.ReadThreadRunning());
+    });
+    ASSERT_EQ(host.Boxes().size(), 2u);  // one per press: the gauge cannot be found
+    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+
+    gauge.Replug();
+    gauge.ForceWriteResult(-5, 5);
+    host.ClearBoxes();
+    host.AnswerBox(IDOK);
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_WRITEEP2);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_SENT), "-1");
+        EXPECT_TRUE(Enabled(IDC_BTN_WRITEEP2));
+    });
+    EXPECT_EQ(host.BoxTexts(), (Lines{"Error in writing command to USB device"}));
+}
+
+TEST_F(Terminal, EndPacketShowsTheJoinedAnswerAndEndsReadingWithAReset) {
+    const Lines packets = {"A.CSV,CSV\r\n", "B.CSV,CSV\r\n", "done\xFF"};
+    gauge.ScriptPackets("dir /dev/datalog", packets);
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_WRITEEP2);
+        page.ClickButton(IDC_BTN_START_READ);
+        EXPECT_FALSE(Enabled(IDC_BTN_START_READ));
+        EXPECT_TRUE(Enabled(IDC_BTN_STOP_READ));
+        Deliver(3);
+        EXPECT_FALSE(page.ReadThreadRunning());
+        const std::string joined = packets[0] + packets[1] + packets[2];
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), joined);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), std::to_string(joined.size()));
+        EXPECT_TRUE(Enabled(IDC_BTN_START_READ));
+        EXPECT_FALSE(Enabled(IDC_BTN_STOP_READ));
+        EXPECT_TRUE(Enabled(IDC_BTN_WRITEEP2));
+        EXPECT_EQ(Count("usb_close"), 1);
+    });
+    EXPECT_EQ(CallsAfterLastRead(), (Lines{"usb_reset", "usb_close"}));
+    EXPECT_EQ(Emu().LeakReport(), "");
+}
+
+TEST_F(Terminal, StopReadClosesWithoutResetAfterTheThreadEnded) {
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_START_READ);
+        ASSERT_TRUE(WaitFor([&] { return Count("usb_bulk_read") >= 3; }));
+        page.ClickButton(IDC_BTN_STOP_READ);
+        EXPECT_FALSE(page.ReadThreadRunning());
+        EXPECT_EQ(Count("usb_close"), 1);
+    });
+    EXPECT_EQ(CallsAfterLastRead(), (Lines{"usb_close"}));
+    EXPECT_EQ(Count("usb_reset"), 0);
+}
+
+TEST_F(Terminal, LeavingThePageWhileReadingStopsJoinsAndCloses) {
+    PropertyPage other(DialogTemplate{9001, "Other", 475, 282, "MS Sans Serif", 8, {}});
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&page);
+    sheet.AddPage(&other);
+    host.OnModal([&](Dialog& d) {
+        page.ClickButton(IDC_BTN_START_READ);
+        ASSERT_TRUE(WaitFor([&] { return Count("usb_bulk_read") >= 2; }));
+        static_cast<PropertySheet&>(d).UserSelectTab(1);
+        EXPECT_FALSE(page.ReadThreadRunning());
+        EXPECT_EQ(Emu().LeakReport(), "");
+        static_cast<PropertySheet&>(d).PressButton(IDCANCEL);
+    });
+    sheet.DoModal();
+    sheet.RemovePage(&other);
+    sheet.RemovePage(&page);
+    EXPECT_EQ(CallsAfterLastRead(), (Lines{"usb_close"}));
+}
+
+TEST_F(Terminal, DestroyingTheWindowWhileReadingStopsAndCloses) {
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_START_READ);
+        ASSERT_TRUE(WaitFor([&] { return Count("usb_bulk_read") >= 2; }));
+        page.DestroyWindow();
+        EXPECT_FALSE(page.ReadThreadRunning());
+        EXPECT_EQ(Emu().LeakReport(), "");
+    });
+    EXPECT_EQ(CallsAfterLastRead(), (Lines{"usb_close"}));
+}
+
+TEST_F(Terminal, ClearShowsEverythingAgainWithTheNextPacketAndEnterSendsNothing) {
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_START_READ);
+        gauge.Push("abc");
+        Deliver(1);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "abc");
+
+        page.ClickButton(IDC_BTN_CLEAR_RESPONSE);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), "0");
+
+        gauge.Push(std::string("\0\xFF", 2));  // NUL first: no text, no end packet
+        Deliver(1);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "abc");
+        EXPECT_TRUE(page.ReadThreadRunning());
+        gauge.Push("def");
+        Deliver(1);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "abcdef");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), "6");
+
+        page.SetFocus(IDC_EDIT_COMMAND);
+        page.PressKey(VK_RETURN);
+        EXPECT_FALSE(page.GetSheet()->IsEnded());
+        EXPECT_EQ(Count("usb_bulk_write"), 0);
+    });
+    EXPECT_FALSE(page.ReadThreadRunning());
+    EXPECT_EQ(Emu().LeakReport(), "");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Shared fixture of the upgrade and terminal tests: a private working folder, the application
+// object with English texts, the headless host and the gauge emulator on one virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gaugelink/usb/GageUsb.h"
+#include "platform/base/Clock.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/PropertySheet.h"
+#include "shell/KTRV42App.h"
+#include "tests/emulator/GaugeEmulator.h"
+
+namespace upgradetest {
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A private folder made current for the test's length.
+class WorkFolder {
+public:
+    WorkFolder() {
+        const char* base = std::getenv("VARNIX_BINARY_DIR");
+        std::string pattern = std::string(base ? base : "/tmp") + "/upgrade-test-XXXXXX";
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        path_ = pattern;
+        old_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~WorkFolder() {
+        std::error_code ec;
+        std::filesystem::current_path(old_, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::filesystem::path old_;
+};
+
+// Records every new text a control shows (the status line as the user sees it change).
+class TextRecorder : public platform::ui::ControlView {
+public:
+    void ControlChanged(platform::ui::Control& control, platform::ui::ControlChange) override {
+        const std::string text = control.GetWindowText();
+        if (texts.empty() || texts.back() != text) texts.push_back(text);
+    }
+    std::vector<std::string> texts;
+};
+
+class PageTest : public ::testing::Test {
+protected:
+    PageTest() {
+        app.m_environment.currentFolder = work.Path();
+        app.m_environment.localAppData = work / "appdata";
+        app.m_environment.publicDocuments = work / "docs";
+        SetKtrvApp(&app);
+        app.LoadSettings();
+        app.m_strDefaultDataDir = work / "data";
+        std::filesystem::create_directories(app.m_strDefaultDataDir);
+        app.m_nReadTimeout = 1000;
+        app.m_nWaitAfterReceiveOK = 0;
+        app.m_nDebug = 0;
+        NewBus();
+    }
+    ~PageTest() override {
+        CGageUsb closer;  // whatever a test left open goes now
+        closer.Close();
+        SetKtrvApp(nullptr);
+    }
+
+    // Shows the page in a sheet, runs `action` inside the sheet's modal run, then cancels the
+    // sheet and removes the page.
+    void RunPage(platform::ui::PropertyPage& page, const std::function<void()>& action) {
+        platform::ui::PropertySheet sheet("Varnix");
+        sheet.AddPage(&page);
+        host.OnModal([&](platform::ui::Dialog& d) {
+            action();
+            static_cast<platform::ui::PropertySheet&>(d).PressButton(platform::ui::IDCANCEL);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&page);
+    }
+
+    // The wire without enumeration and set-up calls: "@<ms> <call> [ep] [bytes] -> result".
+    // Data blocks longer than 16 bytes show as "<n bytes>".
+    std::vector<std::string> Wire() const {
+        std::vector<std::string> lines;
+        for (const auto& e : Emu().Events()) {
+            std::string call;
+            if (e.call == "usb_open")
+                call = "open";
+            else if (e.call == "usb_bulk_write")
+                call = "write";
+            else if (e.call == "usb_bulk_read")
+                call = "read";
+            else if (e.call == "usb_reset")
+                call = "reset";
+            else if (e.call == "usb_close")
+                call = "close";
+            else
+                continue;
+            std::string line = "@" + std::to_string(e.timeUs / 1000) + " " + call;
+            if (e.hasBytes) {
+                if (call == "write") line += " " + e.args.substr(0, e.args.find(' '));
+                if (e.bytes.size() > 16)
+                    line += " <" + std::to_string(e.bytes.size()) + " bytes>";
+                else
+                    line += " \"" + gaugeemu::EscapeBytes(e.bytes) + "\"";
+            }
+            line += " -> " + std::to_string(e.result);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock{clock};
+    WorkFolder work;
+    CKTRV42AppApp app;
+    platform::ui::HeadlessHost host{&clock};
+    platform::ui::ScopedHost useHost{host};
+
+    // The emulated bus; one at a time, so a table test starts a new one per case.
+    gaugeemu::Emulator& Emu() { return *bus_; }
+    const gaugeemu::Emulator& Emu() const { return *bus_; }
+    gaugeemu::Emulator& NewBus() {
+        bus_.reset();
+        bus_.emplace();
+        bus_->SetReadGraceMs(0);
+        return *bus_;
+    }
+
+private:
+    std::optional<gaugeemu::Emulator> bus_;
+};
+
+}  // namespace upgradetest
