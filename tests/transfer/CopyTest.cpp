@@ -1,0 +1,367 @@
+// Copying files with the transfer page, against the gauge emulator on the virtual clock: from
+// the gauge (one connection per file, text and raw files, the overwrite question, names from
+// the listing that must stay in the data folder) and to the gauge (pieces and answers, the
+// name checks, the gauge's error answers, silence, the debug file).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TransferTestSupport.h"
+
+namespace {
+
+using namespace platform::ui;
+using transfertest::ReadFile;
+using transfertest::TransferPageTest;
+using transfertest::WriteFile;
+using transfertest::fs::exists;
+
+const char* kUsbOpenFailure =
+    "Error in initializing USB device.\n\nMake sure that RV-42 is ON and is connnected to USB "
+    "port of your PC. Unplug and replug USB cable if failure continues.";
+
+// Every byte value, so a raw file shows that zero bytes and 0xFF travel unchanged.
+std::string AllBytes(int count) {
+    std::string bytes = "BM";
+    for (int i = 0; i < count; ++i) bytes.push_back(static_cast<char>((i * 7) & 0xFF));
+    return bytes;
+}
+
+struct CopyToPc : TransferPageTest {
+    // Lists the gauge and selects the named rows (the first replaces the selection).
+    void ListAndSelect(CFileTransferPage& page, const std::vector<std::string>& names) {
+        page.ClickButton(IDC_FT_BTN_GAGE_DIR);
+        auto& list = *page.GageList();
+        bool first = true;
+        for (const std::string& name : names) {
+            list.UserClick(Row(list, name), 0, !first);
+            first = false;
+        }
+    }
+    std::string Status(const CFileTransferPage& page) const {
+        return page.GetDlgItemText(IDC_FT_STATIC_STATUS);
+    }
+};
+
+TEST_F(CopyToPc, EachSelectedFileTakesItsOwnConnectionAndPause) {
+    Load("WaitMultipleFileTransfer=3000\r\n");
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    const std::string csv = "Filename,Type,Units\nA,LINEAR,IN\n";
+    const std::string bmp = AllBytes(300);
+    g.PutFile("/dev/datalog", "A.CSV", csv, "LINEAR");
+    g.PutFile("/dev/datalog", "NOTE.TXT", "line one\nline two\n", "TXT");
+    g.PutFile("/dev/datalog", "PIC.BMP", bmp, "BMP");
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, {"A.CSV", "NOTE.TXT", "PIC.BMP"});
+        ASSERT_TRUE(page.GetDlgItem(IDC_FT_BTN_FROM_GAGE)->IsUsable());
+        emu.ClearLog();
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer complete. File PIC.BMP saved");
+        EXPECT_FALSE(page.GetDlgItem(IDC_FT_BTN_FROM_GAGE)->IsWindowEnabled());
+        EXPECT_EQ(Column(*page.HostList(), 0),
+                  (std::vector<std::string>{"A.CSV", "NOTE.TXT", "PIC.BMP"}));
+    });
+    EXPECT_EQ(g.Commands(),
+              (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/A",
+                                        "read /dev/datalog/NOTE", "read /dev/datalog/PIC"}));
+    EXPECT_EQ(CountCalls("usb_open"), 3);
+    EXPECT_EQ(CountCalls("usb_reset"), 3);
+    EXPECT_EQ(CountCalls("usb_close"), 3);
+    // After each file: reset, close, then WaitMultipleFileTransfer before anything else.
+    const auto events = emu.Events();
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].call != "usb_close") continue;
+        const std::int64_t next =
+            i + 1 < events.size() ? events[i + 1].timeUs : clock.NowMicroseconds();
+        EXPECT_GE(next - events[i].timeUs, 3000000) << "after the close at event " << i;
+    }
+    // Text files in text mode without the end packet; the bitmap byte for byte.
+    EXPECT_EQ(ReadFile(dataDir + "/A.CSV"), "Filename,Type,Units\r\nA,LINEAR,IN\r\n");
+    EXPECT_EQ(ReadFile(dataDir + "/NOTE.TXT"), "line one\r\nline two\r\n");
+    EXPECT_EQ(ReadFile(dataDir + "/PIC.BMP"), bmp);
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
+TEST_F(CopyToPc, ScreenCaptureAsksTheCardOfEveryGaugeAndSavesTheBitmapAsIs) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    const std::string screen = AllBytes(200);
+    g.SetScreen(screen);
+    RunPage([&](CFileTransferPage& page) {
+        page.ClickButton(IDC_FT_BTN_SCREENCAPTURE);
+        EXPECT_EQ(Status(page), "File transfer complete. File SCREEN.BMP saved");
+        EXPECT_EQ(page.m_bScreenCapture, 0);
+        EXPECT_EQ(Column(*page.HostList(), 0), (std::vector<std::string>{"SCREEN.BMP"}));
+    });
+    EXPECT_EQ(g.Commands(), (std::vector<std::string>{"read /sd/datalog/SCREEN"}));
+    EXPECT_EQ(ReadFile(dataDir + "/SCREEN.BMP"), screen);
+}
+
+TEST_F(CopyToPc, ExistingFileIsReplacedOnlyWhenEmptyOrTheUserSaysYes) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "A.CSV", "new\n", "LINEAR");
+    WriteFile(dataDir + "/A.CSV", "old bytes\r\n");
+    host.AnswerBox("File already exists", IDNO);
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, {"A.CSV"});
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "Transfer complete");
+        EXPECT_EQ(ReadFile(dataDir + "/A.CSV"), "old bytes\r\n");
+
+        WriteFile(dataDir + "/A.CSV", "");  // an empty file is replaced without a question
+        page.GageList()->UserClick(0);
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer complete. File A.CSV saved");
+    });
+    EXPECT_EQ(ReadFile(dataDir + "/A.CSV"), "new\r\n");
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "File already exists. Do you want to overwrite?");
+    EXPECT_EQ(host.Boxes()[0].type, MB_YESNO | MB_ICONQUESTION);
+}
+
+TEST_F(CopyToPc, ListingNameThatLeavesTheDataFolderIsRefused) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.Script("dir /dev/datalog",
+             "../EVIL.CSV,CSV,12/18/2026 09:45:00,\r\nSUB/X.CSV,CSV,12/18/2026 09:45:00,\r\n");
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, {"../EVIL.CSV", "SUB/X.CSV"});
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer failed");
+        EXPECT_EQ(page.HostList()->GetItemCount(), 0);
+    });
+    EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog"}));
+    EXPECT_FALSE(exists(transfertest::fs::path(dataDir).parent_path() / "EVIL.CSV"));
+    EXPECT_FALSE(exists(dataDir + "/SUB"));
+}
+
+TEST_F(CopyToPc, FileThatCannotBeWrittenIsReportedNotPassedOffAsSaved) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "A.CSV", "data\n", "LINEAR");
+    transfertest::fs::create_directory(dataDir + "/A.CSV");  // the name is taken by a folder
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, {"A.CSV"});
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer failed");
+    });
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + dataDir + "/A.CSV");
+    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
+TEST_F(CopyToPc, NothingReceivedOrNoGaugeFailsTheFile) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.Script("dir /dev/datalog", "GONE.CSV,CSV,12/18/2026 09:45:00,\r\n");  // no such file
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, {"GONE.CSV"});
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer failed");
+        EXPECT_EQ(page.GetControl<ProgressControl>(IDC_FT_PROGRESS)->GetPos(), 0);
+        g.Unplug();
+        page.GageList()->UserClick(0);
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer failed");
+    });
+    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{kUsbOpenFailure}));
+    EXPECT_FALSE(exists(dataDir + "/GONE.CSV"));
+}
+
+// ---- To the gauge ----------------------------------------------------------------------------
+
+// A datalogger file of five lines of 40 bytes, each with its line feed.
+std::string FiveLines() {
+    const std::string lines[] = {"Filename,Type,Units,", "P1,LINEAR,IN,", "1,0.250,IN,",
+                                 "2,0.251,IN,", "3,0.252,IN,"};
+    std::string content;
+    for (const std::string& l : lines) content += l + std::string(39 - l.size(), 'x') + "\n";
+    return content;
+}
+
+struct CopyToGage : TransferPageTest {
+    // Puts the file in the data folder, selects it in the PC list and presses the button.
+    void Send(CFileTransferPage& page, const std::string& name) {
+        page.ClickButton(IDC_FT_BTN_HOST_REFRESH);
+        auto& list = *page.HostList();
+        list.UserClick(Row(list, name));
+        page.OnTransferToGage();  // as the button, also for files it would not offer
+    }
+    // Writes to the gauge and answers read from it, in order ("W ..." / "R ..."); failed reads
+    // show as "R -".
+    std::vector<std::string> Exchange() const {
+        std::vector<std::string> out;
+        for (const auto& e : emu.Events()) {
+            if (e.call == "usb_bulk_write") out.push_back("W " + gaugeemu::EscapeBytes(e.bytes));
+            if (e.call == "usb_bulk_read")
+                out.push_back(e.result > 0 ? "R " + gaugeemu::EscapeBytes(e.bytes) : "R -");
+        }
+        return out;
+    }
+    std::string Status(const CFileTransferPage& page) const {
+        return page.GetDlgItemText(IDC_FT_STATIC_STATUS);
+    }
+};
+
+TEST_F(CopyToGage, FiveLinesGoAsFiveAnsweredPiecesThenAnEmptyPiece) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    const std::string content = FiveLines();
+    WriteFile(dataDir + "/PLANT1.CSV", content);
+    RunPage([&](CFileTransferPage& page) {
+        page.ClickButton(IDC_FT_BTN_HOST_REFRESH);
+        page.HostList()->UserClick(0);
+        ASSERT_TRUE(page.GetDlgItem(IDC_FT_BTN_TO_GAGE)->IsUsable());
+        emu.ClearLog();
+        page.ClickButton(IDC_FT_BTN_TO_GAGE);
+        EXPECT_EQ(Status(page), "Transfer complete");
+    });
+    std::vector<std::string> expected = {"R -", "W write /dev/datalog/PLANT1"};  // drain first
+    std::size_t pos = 0;
+    for (int i = 0; i < 5; ++i) {
+        expected.push_back("R OK");
+        expected.push_back("W " + gaugeemu::EscapeBytes(content.substr(pos, 40)));
+        pos += 40;
+    }
+    expected.push_back("R OK");
+    expected.push_back("W ");  // the zero-length write that ends the file
+    EXPECT_EQ(Exchange(), expected);
+    ASSERT_EQ(g.WriteSessions().size(), 1u);
+    EXPECT_EQ(g.WriteSessions()[0].Bytes(), content);
+    EXPECT_TRUE(g.WriteSessions()[0].endedByEmptyPiece);
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
+struct AnswerCase {
+    const char* answer;
+    bool stops;
+};
+
+struct GaugeAnswers : CopyToGage, ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(GaugeAnswers, ErrorAndInvalidStopTheFileWithTheAnswerShown) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    // An error answer to the second piece; an answer that stops nothing answers every piece.
+    if (GetParam().stops)
+        g.SetWriteErrorAt(2, GetParam().answer);
+    else
+        g.SetWriteAnswer(GetParam().answer);
+    WriteFile(dataDir + "/PLANT1.CSV", FiveLines());
+    if (GetParam().stops) host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        emu.ClearLog();
+        Send(page, "PLANT1.CSV");
+        EXPECT_EQ(Status(page), GetParam().stops ? "File transfer failed" : "Transfer complete");
+    });
+    int pieces = 0;
+    for (const std::string& e : Exchange()) pieces += e.rfind("W ", 0) == 0 ? 1 : 0;
+    if (GetParam().stops) {
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text, GetParam().answer);
+        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+        EXPECT_EQ(pieces, 3);  // the command and the two pieces before the answer
+    } else {
+        EXPECT_TRUE(host.Boxes().empty());
+        EXPECT_EQ(pieces, 7);  // the command, five pieces and the empty one
+        EXPECT_EQ(g.WriteSessions().at(0).Bytes(), FiveLines());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GaugeAnswers,
+                         ::testing::Values(AnswerCase{"ERROR x", true},
+                                           AnswerCase{"Invalid y", true},
+                                           AnswerCase{"error z", false}));
+
+TEST_F(CopyToGage, SilentGaugeGetsThreeReadsThenTheNoAnswerMessage) {
+    Load("WaitBetweenReadCommandRetry=700\r\n");
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.SetSilent(true);
+    WriteFile(dataDir + "/PLANT1.CSV", FiveLines());
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        emu.ClearLog();
+        Send(page, "PLANT1.CSV");
+        EXPECT_EQ(Status(page), "File transfer failed");
+    });
+    EXPECT_EQ(Exchange(), (std::vector<std::string>{"R -", "W write /dev/datalog/PLANT1", "R -",
+                                                    "R -", "R -"}));
+    EXPECT_EQ(host.BoxTexts(),
+              (std::vector<std::string>{"Error reading response for Write command or No "
+                                        "response received from Gage"}));
+}
+
+TEST_F(CopyToGage, NameLimitIsSixteenForTheOldModelAndThirtyTwoForTheNew) {
+    Load();
+    const std::string name = "ABCDEFGHIJKLMNOPQ.CSV";  // 17 characters before ".CSV"
+    WriteFile(dataDir + "/" + name, FiveLines());
+    gaugeemu::Gauge& old = emu.AddOldModelGauge();
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        Send(page, name);
+        EXPECT_EQ(Status(page), "File transfer failed");
+        old.Unplug();
+        gaugeemu::Gauge& fresh = emu.AddNewModelGauge(0x237A, 0x1000);
+        Send(page, name);
+        EXPECT_EQ(Status(page), "Transfer complete");
+        ASSERT_EQ(fresh.WriteSessions().size(), 1u);
+        EXPECT_EQ(fresh.WriteSessions()[0].path, "/dev/datalog/ABCDEFGHIJKLMNOPQ");
+    });
+    EXPECT_TRUE(old.WriteSessions().empty());
+    EXPECT_EQ(host.BoxTexts(),
+              (std::vector<std::string>{"Invalid file name. Valid file name can be 16 characters "
+                                        "or less containing 0-9,A-Z(upper case),+,-"}));
+}
+
+TEST_F(CopyToGage, FileHoldingAZeroByteOrNoGaugeIsNotSent) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    WriteFile(dataDir + "/NUL.CSV", std::string("Filename,Type\nA,LI\0NEAR,\n", 25));
+    WriteFile(dataDir + "/PLANT1.CSV", FiveLines());
+    host.AnswerBox(IDOK);
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        Send(page, "NUL.CSV");
+        EXPECT_EQ(Status(page), "File transfer failed");
+        g.Unplug();
+        Send(page, "PLANT1.CSV");
+        EXPECT_EQ(Status(page), "File transfer failed");
+    });
+    EXPECT_TRUE(g.Commands().empty());
+    ASSERT_EQ(host.Boxes().size(), 2u);
+    EXPECT_EQ(host.Boxes()[0].text, "The file holds a zero byte and cannot be sent to the Gage - " +
+                                        dataDir + "/NUL.CSV");
+    EXPECT_EQ(host.Boxes()[1].text, kUsbOpenFailure);
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
+TEST_F(CopyToGage, DebugOneWritesTheDebugFileOfTheSendAndOtherValuesNone) {
+    for (int debug : {1, 2}) {
+        Load("", "", debug);
+        gaugeemu::Gauge& g = emu.AddOldModelGauge();
+        WriteFile(dataDir + "/ONE.CSV", "ONE PIECE");
+        RunPage([&](CFileTransferPage& page) { Send(page, "ONE.CSV"); });
+        const std::string path = app.m_strDefaultDataDir + "/VarnixDebug.txt";
+        if (debug == 1) {
+            EXPECT_EQ(ReadFile(path),
+                      "\r\nBefore opening file " + dataDir +
+                          "/ONE.CSV\r\nUSB opened\r\nSuccess in sending command write "
+                          "/dev/datalog/ONE\r\nResponse from gage OK\r\nSending line --> ONE "
+                          "PIECE\r\nsentbytes = 9");
+            transfertest::fs::remove(path);
+        } else {
+            EXPECT_FALSE(exists(path));
+        }
+        ASSERT_EQ(g.WriteSessions().size(), 1u);
+        EXPECT_EQ(g.WriteSessions()[0].Bytes(), "ONE PIECE");
+        g.Unplug();
+    }
+}
+
+}  // namespace
