@@ -4,6 +4,7 @@
 #include <set>
 
 #include "dataview/DataFileReader.h"
+#include "dataview/chart/DataViewGraph.h"
 #include "platform/base/Format.h"
 #include "resources/ids/dataview.h"
 #include "shell/KTRV42App.h"
@@ -69,7 +70,8 @@ void CListHeaderCtrl::DrawItem(Canvas& canvas, const Rect& rect, int item, const
 // ---- CDataViewDlg ----
 
 CDataViewDlg::CDataViewDlg() : Dialog(IDD_DATAVIEW) {
-    if (ChartFactory()) m_chart = ChartFactory()(*this);
+    // The chart module's views unless a test installed other ones.
+    m_chart = ChartFactory() ? ChartFactory()(*this) : dataview::chart::MakeDataViewGraph(*this);
 }
 
 CDataViewDlg::~CDataViewDlg() = default;
@@ -229,6 +231,11 @@ std::string CDataViewDlg::ItemText(int item, int column) const {
 int CDataViewDlg::ItemData(int item) const {
     if (item < 0 || item >= ItemCount()) return 0;
     return m_itemData[static_cast<std::size_t>(m_order[static_cast<std::size_t>(item)])];
+}
+
+int CDataViewDlg::ModelRow(int item) const {
+    if (item < 0 || item >= ItemCount()) return -1;
+    return m_order[static_cast<std::size_t>(item)];
 }
 
 void CDataViewDlg::OnGetDisplayText(NotifyInfo& info, LResult* result) {

@@ -92,6 +92,8 @@ public:
     std::string ItemText(int item, int column) const;
     // The item's own data: the numeric value of its ID.
     int ItemData(int item) const;
+    // The model row an item shows (-1 outside the table): the A-scan blocks are per model row.
+    int ModelRow(int item) const;
     platform::ui::ReportListControl* ReadingList() const;
 
     // ---- File data and the state the chart reads ----
