@@ -332,6 +332,23 @@ TEST_F(Upgrade, MissingLoaderImageOrGaugeStopsBeforeAnything) {
                   (Lines{"Select a valid bin file to download for software upgrade"}));
     }
     {
+        NewBus().AddLoaderGauge(0x9010);
+        host.ClearBoxes();
+        AnswerBoxes(2);
+        CDownloadBinPage p;
+        const std::string missing = work / "missing.bin";
+        p.DownloadImage(missing);
+        EXPECT_EQ(p.m_strStatus, "Software upgrade failed");
+        p.m_strStatus.clear();
+        p.DownloadFirmware(Image("empty.bin", ""));
+        EXPECT_EQ(p.m_strStatus, "Software upgrade failed");
+        EXPECT_EQ(host.BoxTexts(), (Lines{"Error opening file " + missing,
+                                          "Error opening file " + (work / "empty.bin")}));
+        for (const auto& e : Emu().Events()) EXPECT_NE(e.call, "usb_open");  // nothing sent
+    }
+    {
+        // No gauge: the firmware stage's debug file names the image but no device.
+        app.m_nDebug = 1;
         NewBus();
         host.ClearBoxes();
         AnswerBoxes(2);
@@ -341,6 +358,9 @@ TEST_F(Upgrade, MissingLoaderImageOrGaugeStopsBeforeAnything) {
         ASSERT_EQ(host.Boxes().size(), 2u);
         EXPECT_EQ(host.Boxes()[0].text, host.Boxes()[1].text);  // the USB open failure
         EXPECT_EQ(p.m_strStatus, "Software upgrade failed");
+        EXPECT_EQ(ReadFile(app.m_strDefaultDataDir + "/debug2.log"),
+                  "Second file for download = " + path + "\r\n");
+        EXPECT_EQ(host.WaitCursorDepth(), 0);
     }
 }
 
