@@ -24,7 +24,8 @@ using namespace platform::ui;
 int Colours(const QImage& image) {
     std::set<QRgb> seen;
     for (int y = 0; y < image.height() && seen.size() < 64; y += 2)
-        for (int x = 0; x < image.width() && seen.size() < 64; x += 2) seen.insert(image.pixel(x, y));
+        for (int x = 0; x < image.width() && seen.size() < 64; x += 2)
+            seen.insert(image.pixel(x, y));
     return static_cast<int>(seen.size());
 }
 
