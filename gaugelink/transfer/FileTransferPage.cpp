@@ -307,14 +307,18 @@ void CFileTransferPage::FillFileList(ReportListControl& list, std::vector<GageFi
     list.DeleteAllItems();
     store.entries.clear();
     for (GageFileEntry& entry : entries) {
-        // The list keeps its items in ascending order of their text, as they come in.
-        int at = list.GetItemCount();
-        for (int i = 0; i < list.GetItemCount(); ++i) {
-            if (platform::CompareNoCase(entry.name, list.GetItemText(i, 0)) < 0) {
-                at = i;
-                break;
-            }
+        // The list keeps its items in ascending order of their text as they come in: a new
+        // item goes after every item whose text is not greater than its own.
+        int low = 0;
+        int high = list.GetItemCount();
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (platform::CompareNoCase(entry.name, list.GetItemText(mid, 0)) < 0)
+                high = mid;
+            else
+                low = mid + 1;
         }
+        const int at = low;
         store.entries.push_back(std::make_unique<GageFileEntry>(std::move(entry)));
         const int item = list.InsertItem(at, store.entries.back()->name);
         list.SetItemTextCallback(item, 1);
