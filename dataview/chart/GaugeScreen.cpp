@@ -258,13 +258,14 @@ std::string BuildLegLabelLine(const std::vector<std::string>& labelX,
             put(i, i >= 9);
         }
     } else if (n >= 17 && n <= 30) {
+        // The last two labels have no two neighbours after them: they take the spacing
+        // decision of the label before them.
+        bool wide = false;
         for (int i = 0; i < n; ++i) {
             const int x0 = xAt(i);
-            const int x1 = i + 1 < n ? xAt(i + 1) : x0;
-            const int x2 = i + 2 < n ? xAt(i + 2) : x1;
+            if (i + 2 < n) wide = xAt(i + 1) - x0 > 11 && xAt(i + 2) - xAt(i + 1) > 11;
             int gap = static_cast<int>(x0 / 2.1) - i;
-            if (x1 - x0 > 11 && x2 - x1 > 11 && n > 10)
-                gap = i == 0 ? 4 : i <= 2 ? 2 : i <= 8 ? 1 : 0;
+            if (wide && n > 10) gap = i == 0 ? 4 : i <= 2 ? 2 : i <= 8 ? 1 : 0;
             if (n >= 21) gap = 0;
             if (gap > 0) line.append(static_cast<std::size_t>(gap), ' ');
             put(i, i >= 9 && n < 21);
