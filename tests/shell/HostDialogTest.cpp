@@ -186,6 +186,23 @@ TEST_F(Host, SheetKeepsOnlyTheCentredCloseButtonAndItsMenus) {
     ASSERT_NE(hostDialog, nullptr);
 }
 
+TEST_F(Host, HostWindowIsMinimisedWithTheAboutCommand) {
+    Run([&](PropertySheet& sheet) {
+        ASSERT_NE(hostDialog, nullptr);
+        EXPECT_TRUE(hostDialog->IsIconic());
+        EXPECT_FALSE(hostDialog->IsWindowEnabled());  // while the sheet runs
+        EXPECT_EQ(hostDialog->GetWindowText(), "Varnix - Version 3.26.0.2");
+        const auto& menu = hostDialog->SystemMenu();
+        ASSERT_GE(menu.size(), 2u);
+        EXPECT_TRUE(menu[menu.size() - 2].IsSeparator());
+        EXPECT_EQ(menu.back().command, IDM_ABOUTBOX);
+        host.OnModal(IDD_ABOUTBOX, [](Dialog& about) { about.ClickButton(IDOK); });
+        hostDialog->DispatchSysCommand(IDM_ABOUTBOX + 5, 0);  // 16 to 31 all open it
+        EXPECT_EQ(host.PendingScripts(), 0);
+        sheet.ClickButton(IDOK);
+    });
+}
+
 TEST_F(Host, CurrentFolderIsRestoredAfterTheSheet) {
     std::filesystem::create_directories(work / "elsewhere");
     Run([&](PropertySheet& sheet) {
