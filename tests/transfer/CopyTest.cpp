@@ -173,6 +173,30 @@ TEST_F(CopyToPc, NothingReceivedOrNoGaugeFailsTheFile) {
     EXPECT_FALSE(exists(dataDir + "/GONE.CSV"));
 }
 
+TEST_F(CopyToPc, NewModelGaugeReadsAndWritesTheChosenMediaAndFolder) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x2000);
+    g.PutFile("/sd/notes", "MEMO.TXT", "remember\n", "TXT");
+    g.PutFile("/dev/datalog", "PLANT1.CSV", "x\n", "LINEAR");
+    WriteFile(dataDir + "/BACK.CSV", "Filename,Type,Units\r\nB,LINEAR,IN\r\n");
+    RunPage([&](CFileTransferPage& page) {
+        page.ClickButton(IDC_FT_BTN_GAGE_DIR);  // the gauge's memory, datalog
+        page.GetControl<ComboBoxControl>(IDC_FT_COMBO_MEDIA)->UserSelect(1);
+        page.GetControl<ComboBoxControl>(IDC_FT_COMBO_FOLDER)->UserSelect(2);
+        ListAndSelect(page, {"MEMO.TXT"});
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer complete. File MEMO.TXT saved");
+        page.HostList()->UserClick(Row(*page.HostList(), "BACK.CSV"));
+        page.ClickButton(IDC_FT_BTN_TO_GAGE);
+        EXPECT_EQ(Status(page), "Transfer complete");
+    });
+    EXPECT_EQ(g.Commands(),
+              (std::vector<std::string>{"dir /dev/datalog", "dir /sd/notes", "read /sd/notes/MEMO",
+                                        "write /sd/notes/BACK"}));
+    EXPECT_EQ(ReadFile(dataDir + "/MEMO.TXT"), "remember\r\n");
+    EXPECT_EQ(g.FileBytes("/sd/notes", "BACK.CSV"), "Filename,Type,Units\r\nB,LINEAR,IN\r\n");
+}
+
 // ---- To the gauge ----------------------------------------------------------------------------
 
 // A datalogger file of five lines of 40 bytes, each with its line feed.

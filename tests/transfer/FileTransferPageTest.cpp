@@ -198,6 +198,28 @@ TEST_F(HostListTest, DataViewOpensOneWindowPerPressAndDoubleClickOpensTheFile) {
     });
 }
 
+TEST_F(HostListTest, ExportAndImportReadTheSelectedFile) {
+    Load();
+    std::filesystem::copy_file(
+        std::string(std::getenv("VARNIX_SOURCE_DIR")) + "/tests/fixtures/dataview/plain-crlf.csv",
+        dataDir + "/PLAIN.CSV");
+    WriteFile(dataDir + "/REPORT.DAT", "not a report\r\n");
+    host.AnswerBox(IDOK);
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        auto& list = *page.HostList();
+        list.UserClick(Row(list, "PLAIN.CSV"));
+        page.ClickButton(IDC_FT_BTN_EXPORT);
+        list.UserClick(Row(list, "REPORT.DAT"));
+        ASSERT_EQ(Buttons(page), "import ");
+        page.ClickButton(IDC_FT_BTN_IMPORT);
+    });
+    // Both files were opened and read (a missing one would give "Error opening file").
+    EXPECT_EQ(host.BoxTexts(),
+              (std::vector<std::string>{"Export of this file type is not supported",
+                                        "Import of this file type is not supported"}));
+}
+
 TEST_F(HostListTest, ColumnClicksTurnOneSortOrderOverForBothLists) {
     Load();
     CopyFixtureFolder();
