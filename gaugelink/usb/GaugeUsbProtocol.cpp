@@ -183,8 +183,13 @@ CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode, std::size
         if (n < 0) break;
         const std::string text = PacketText(packet, n);
         if (answer.total + static_cast<std::size_t>(n) > limit) {
-            // A gauge that never stops sending must not take all memory.
+            // A gauge that never stops sending must not take all memory. What came so far is
+            // no whole answer: it is dropped, so no caller can pass it off as one.
             answer.overflowed = true;
+            answer.text.clear();
+            answer.text.shrink_to_fit();
+            answer.raw.clear();
+            answer.raw.shrink_to_fit();
             break;
         }
         answer.total += static_cast<std::size_t>(n);
@@ -258,6 +263,7 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
     // The file is read like a text stream: its end shows only when a piece runs into it, so
     // a file ending in a line feed still gets one empty piece (a write of zero bytes).
     bool endOfFile = false;
+    bool lastPieceEmpty = false;
     while (!endOfFile) {
         if (lastWrite <= 0) {
             debug("\nError sending command or line to Gage");
@@ -294,14 +300,17 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
         endOfFile = piece.size() < kPacketSize - 1 && (piece.empty() || piece.back() != '\n');
         // The piece goes out up to its first zero byte, as the gauge takes text.
         piece = PacketText(piece.data(), static_cast<int>(piece.size()));
+        lastPieceEmpty = piece.empty();
         debug("\nSending line --> " + piece);
         lastWrite = usb.Write(kCommandEndpoint, piece.data(), static_cast<int>(piece.size()));
         if (lastWrite > 0) result.total += lastWrite;
         debug("\nsentbytes = " + std::to_string(lastWrite));
         if (observer.progress) observer.progress(result.total);
     }
-    // The last piece failing is a failed file too, not a complete one.
-    if (lastWrite < 0) result.outcome = WriteOutcome::SendFailed;
+    // The last piece failing (an error, or no byte of a piece that had some) is a failed file
+    // too, not a complete one. The closing empty piece rightly writes nothing.
+    if (lastWrite < 0 || (lastWrite == 0 && !lastPieceEmpty))
+        result.outcome = WriteOutcome::SendFailed;
     return result;
 }
 

@@ -119,7 +119,7 @@ struct CollectedAnswer {
     std::string text;            // every packet's text (listing: end packets dropped)
     std::string raw;             // every byte of every packet
     std::size_t total = 0;       // bytes received
-    bool overflowed = false;     // reached the limit: a failed transfer
+    bool overflowed = false;     // reached the limit: a failed transfer, text and raw empty
 };
 
 enum class CollectMode {
@@ -127,7 +127,8 @@ enum class CollectMode {
     File,     // every packet belongs to the file, the last one included
 };
 
-// Reads packets until a read fails. `onPacket` runs after each packet (progress).
+// Reads packets until a read fails. `onPacket` runs after each packet (progress). Reaching
+// `limit` stops the reads and drops what was collected (`overflowed`).
 CollectedAnswer CollectUntilReadFails(
     CGageUsb& usb, CollectMode mode, std::size_t limit = kCollectLimit,
     const std::function<void(const CollectedAnswer&)>& onPacket = {});

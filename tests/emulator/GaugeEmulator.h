@@ -8,8 +8,9 @@
 // Time: the emulator takes its time from platform::GetClock(). Under a VirtualClock (or any
 // clock but the RealClock, moved by sleeping on it) a read with nothing due first waits a
 // little in real time (ReadGraceMs) for packets that another thread may push or cause, then
-// advances the virtual clock by exactly its time-out and returns -ETIMEDOUT. A late answer that falls due within the time-out advances the clock to its due
-// time. Under the real clock a read really waits.
+// advances the virtual clock by exactly its time-out and returns -ETIMEDOUT. A late answer that
+// falls due within the time-out advances the clock to its due time. Under the real clock a read
+// really waits.
 #pragma once
 
 #include <cstdint>
@@ -124,8 +125,9 @@ public:
     void FailClaim(int count = 1);
     // The next `count` bulk writes (to any endpoint) return -EPIPE until a clear halt per stall.
     void StallWrites(int count);
-    // The next `count` bulk writes return `result` (0, a short count, -EIO...). A short count
-    // delivers that many bytes; 0 and errors deliver nothing.
+    // The next `count` bulk writes return `result` (0, a short count, -EIO...). A positive
+    // count delivers that many bytes (the whole write when it is not short); 0 and errors
+    // deliver nothing.
     void ForceWriteResult(int result, int count = 1);
     // Unplugs at the n-th bulk transfer from now (1-based; that transfer fails -ENODEV).
     // With replug the device is back at the next usb_find_devices.

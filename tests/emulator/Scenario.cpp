@@ -207,6 +207,11 @@ std::string Emulator::LoadScenario(const std::string& text) {
         } else if (verb == "disconnect-at-transfer" &&
                    (n == 2 || (n == 3 && t[2].text == "replug")) && ParseInt(t[1], a)) {
             g.DisconnectAtTransfer(static_cast<int>(a), n == 3);
+        } else if (verb == "disconnect-at-command" &&
+                   (n == 2 || (n == 3 && t[2].text == "replug")) && t[1].quoted) {
+            g.DisconnectAtCommand(t[1].text, n == 3);
+        } else if (verb == "listing-tail" && texts(1)) {
+            g.SetListingLineTail(t[1].text);
         } else if (verb == "pending-at-connect" && n >= 2 && texts(n - 1)) {
             std::vector<std::string> packets;
             for (std::size_t i = 1; i < n; ++i) packets.push_back(t[i].text);

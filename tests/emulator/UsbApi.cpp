@@ -273,7 +273,8 @@ int usb_bulk_write(usb_dev_handle* dev, int ep, const char* bytes, int size, int
     if (!s.forcedWrites.empty()) {
         const int forced = s.forcedWrites.front();
         s.forcedWrites.pop_front();
-        if (forced > 0 && forced < size) impl.Deliver(g, ep, data.substr(0, forced));
+        // A positive count delivers that many bytes (all of them when it is not short).
+        if (forced > 0) impl.Deliver(g, ep, data.substr(0, static_cast<std::size_t>(forced)));
         return done(forced, data);
     }
     impl.Deliver(g, ep, data);

@@ -67,6 +67,18 @@ TEST_F(UsbTest, FirstMatchInBusOrderWinsAmongGauges) {
     EXPECT_EQ(loader->descriptor.idVendor, 0x0451);
 }
 
+TEST_F(UsbTest, EnumerationOrderWinsOverTheOrderOfTheVendors) {
+    // The second vendor's gauge comes first on the bus: it is taken, not the first vendor's.
+    emu.AddDevice(0xFFFF, 0x1000);  // the second vendor's product under the first vendor
+    emu.AddNewModelGauge(0x237A, 0x1000);
+    emu.AddOldModelGauge();
+    CGageUsb usb;
+    struct usb_device* dev = FindNormal(usb);
+    ASSERT_NE(dev, nullptr);
+    EXPECT_EQ(dev->descriptor.idVendor, 0x237A);
+    EXPECT_EQ(dev->descriptor.idProduct, 0x1000);
+}
+
 TEST_F(UsbTest, NoMatchingDeviceGivesNone) {
     emu.AddDevice(0xFFFF, 0x1234);  // right vendor, foreign product
     emu.AddDevice(0x237A, 0x7B15);  // products of one vendor do not count for the other

@@ -241,15 +241,62 @@ TEST_F(ExchangeTest, ListingAndFileReadExchangesOnAnOldModelGauge) {
 }
 
 TEST_F(ExchangeTest, CollectingStopsAtItsBoundAsAFailedTransfer) {
-    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
-    ASSERT_TRUE(link.Connect());
-    for (int i = 0; i < 10; ++i) gauge.Push(std::string(64, 'z'));
-    int packets = 0;
-    const CollectedAnswer answer = CollectUntilReadFails(
-        usb, CollectMode::File, 200, [&](const CollectedAnswer&) { ++packets; });
-    EXPECT_TRUE(answer.overflowed);
-    EXPECT_EQ(answer.total, 192u);
-    EXPECT_EQ(packets, 3);
+    for (CollectMode mode : {CollectMode::File, CollectMode::Listing}) {
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        ASSERT_TRUE(link.Connect());
+        for (int i = 0; i < 10; ++i) gauge.Push(std::string(64, 'z'));
+        int packets = 0;
+        const CollectedAnswer answer =
+            CollectUntilReadFails(usb, mode, 200, [&](const CollectedAnswer&) { ++packets; });
+        EXPECT_TRUE(answer.overflowed);
+        EXPECT_EQ(answer.total, 192u);
+        EXPECT_EQ(packets, 3);
+        // Nothing of a cut-off answer is handed on: a listing shows no half list.
+        EXPECT_EQ(answer.text, "");
+        EXPECT_EQ(answer.raw, "");
+        link.Disconnect();
+        gauge.Unplug();
+    }
+}
+
+TEST_F(ExchangeTest, CollectedTextAndBytesPerPacketKind) {
+    struct Case {
+        std::vector<std::string> packets;
+        CollectMode mode;
+        std::string text;
+        std::string raw;
+        std::size_t total;
+    };
+    const std::string nulFirst("\0AB", 3);
+    const std::string nulInside("AB\0CD", 5);
+    const Case cases[] = {
+        // A listing answered with the end packet alone is an empty listing.
+        {{"\xFF\xFF"}, CollectMode::Listing, "", "", 2},
+        {{"A\n", "", nulFirst, nulInside, "ABC\xFF", "B\n"},
+         CollectMode::Listing,
+         "A\nABB\n",
+         "",
+         16},
+        // A file keeps every packet, the end packet included; a NUL ends a packet's text only.
+        {{"A\n", "", nulFirst, nulInside, "\xFF\xFF"},
+         CollectMode::File,
+         "A\nAB\xFF\xFF",
+         "A\n" + nulFirst + nulInside + "\xFF\xFF",
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        ASSERT_TRUE(link.Connect());
+        for (const std::string& p : c.packets) gauge.Push(p);
+        const CollectedAnswer answer = CollectUntilReadFails(usb, c.mode);
+        EXPECT_EQ(answer.text, c.text);
+        EXPECT_EQ(answer.raw, c.raw);
+        EXPECT_EQ(answer.total, c.total);
+        EXPECT_FALSE(answer.overflowed);
+        link.Disconnect();
+        gauge.Unplug();
+    }
 }
 
 TEST_F(ExchangeTest, FileWriteSendsPiecesEachAfterOneAnswerAndAnEmptyPieceAfterAFinalLineFeed) {
@@ -363,6 +410,21 @@ TEST_F(ExchangeTest, FileWriteReportsAFailedPieceAndAFailedLastPiece) {
                   WriteOutcome::SendFailed);
         link.Disconnect();
     }
+}
+
+TEST_F(ExchangeTest, FileWriteCountsALastPieceThatWroteNothingAsFailed) {
+    // The last piece "2" goes out but the gauge takes no byte of it: the file is not complete.
+    // (The closing empty piece after a final line feed writes nothing by right: see above.)
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    ASSERT_TRUE(link.Connect());
+    WriteObserver observer;
+    observer.progress = [&](long total) {
+        if (total == 2) gauge.ForceWriteResult(0);  // after "1\n", for the next write
+    };
+    const WriteResult result =
+        FileWriteExchange(link, "write /dev/datalog/P", "1\n2", WriteTimings{}, observer);
+    EXPECT_EQ(result.outcome, WriteOutcome::SendFailed);
+    EXPECT_EQ(gauge.WriteSessions().at(0).pieces, std::vector<std::string>{"1\n"});
 }
 
 TEST_F(ExchangeTest, FileWriteRetriesTheCommandOnAFreshConnection) {

@@ -325,6 +325,9 @@ TEST_F(EmulatorTest, CountedFaults) {
     g.ForceWriteResult(3);  // a short write delivers what it counts
     EXPECT_EQ(Write(h, "get thk"), 3);
     EXPECT_EQ(g.Commands(), std::vector<std::string>{"get"});
+    g.ForceWriteResult(4);  // a forced full count delivers the whole write
+    EXPECT_EQ(Write(h, "term"), 4);
+    EXPECT_EQ(g.Commands().back(), "term");
     g.DisconnectAtCommand("dir /dev/datalog");
     EXPECT_EQ(Write(h, "dir /dev/datalog"), -ENODEV);
     EXPECT_FALSE(g.Plugged());
@@ -388,16 +391,20 @@ TEST_F(EmulatorTest, ScenarioBuildsTheBus) {
         "script \"ver\" \"V1\\n\"\n"
         "end-packet embedded\n"
         "block-size 64\n"
+        "listing-tail \"\\r\"\n"
+        "disconnect-at-command \"bye\" replug\n"
         "stall 1\n";
     ASSERT_EQ(emu.LoadScenario(scenario), "");
     usb_dev_handle* h = Connect(0x237A, 0x2000);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(Write(h, "ver"), -EPIPE);
     Write(h, "dir /dev/datalog");
-    EXPECT_EQ(ReadAll(h),
-              std::vector<std::string>{"A.CSV,LINEAR,12/18/2026 09:45:00,\r\n\xFF\xFF"});
+    EXPECT_EQ(ReadAll(h), std::vector<std::string>{"A.CSV,LINEAR,12/18/2026 09:45:00\r\n\xFF\xFF"});
     Write(h, "init");
     EXPECT_EQ(ReadOne(h), "OK 64");
+    EXPECT_EQ(Write(h, "bye"), -ENODEV);
+    Close(h);
+    EXPECT_NE(Connect(0x237A, 0x2000), nullptr);  // replugged at the next find
 }
 
 TEST_F(EmulatorTest, ScenarioErrorsNameTheLine) {
