@@ -234,6 +234,79 @@ bool ChildProcess::WaitForExit(int timeoutMs) {
     }
 }
 
+bool StartDetached(const std::vector<std::string>& argv, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error != nullptr) *error = why;
+        return false;
+    };
+    if (error != nullptr) error->clear();
+    if (argv.empty() || argv[0].empty()) return fail("no program given");
+    const std::string program = FindProgram(argv[0]);
+    if (program.empty()) return fail("program not found: " + argv[0]);
+
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    int status[2];
+    if (pipe2(status, O_CLOEXEC) != 0) {
+        return fail(std::string("cannot create a pipe: ") + std::strerror(errno));
+    }
+    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull < 0) {
+        const std::string why = std::string("cannot open /dev/null: ") + std::strerror(errno);
+        close(status[0]);
+        close(status[1]);
+        return fail(why);
+    }
+
+    // Two forks: the middle process ends at once and is reaped here, so the program is
+    // nobody's child of ours and no zombie stays; its own session keeps it out of our group.
+    const pid_t middle = fork();
+    if (middle < 0) {
+        const std::string why = "cannot start " + argv[0] + ": " + std::strerror(errno);
+        for (int fd : {status[0], status[1], devNull}) close(fd);
+        return fail(why);
+    }
+    if (middle == 0) {
+        // Only async-signal-safe calls from here to exec.
+        setsid();
+        const pid_t pid = fork();
+        if (pid < 0) ChildFail(status[1]);
+        if (pid > 0) _exit(0);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction dfl;
+        std::memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigaction(SIGPIPE, &dfl, nullptr);
+        if (dup2(devNull, 0) < 0 || dup2(devNull, 1) < 0 || dup2(devNull, 2) < 0) {
+            ChildFail(status[1]);
+        }
+        syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+        execv(program.c_str(), args.data());
+        ChildFail(status[1]);
+    }
+
+    close(status[1]);
+    close(devNull);
+    int middleStatus = 0;
+    while (waitpid(middle, &middleStatus, 0) < 0 && errno == EINTR) {
+    }
+    // The pipe closes at a successful exec and carries errno when the start failed.
+    int childErrno = 0;
+    ssize_t n;
+    do {
+        n = read(status[0], &childErrno, sizeof childErrno);
+    } while (n < 0 && errno == EINTR);
+    close(status[0]);
+    if (n == static_cast<ssize_t>(sizeof childErrno)) {
+        return fail("cannot start " + argv[0] + ": " + std::strerror(childErrno));
+    }
+    return true;
+}
+
 void ChildProcess::Close() {
     if (running_ && !Reap(false)) {
         kill(-pid_, SIGKILL);

@@ -61,4 +61,11 @@ private:
     std::string error_;
 };
 
+// Starts a program by its argument list (never through a shell) that then lives on by itself:
+// in a session of its own, with standard input, output and errors on /dev/null, neither waited
+// for nor killed by this process (a viewer opened for the user outlives the program). Leaves no
+// zombie and no descriptor behind. False at once, with *error telling why, when the program
+// cannot be found or started.
+bool StartDetached(const std::vector<std::string>& argv, std::string* error = nullptr);
+
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <clocale>
 
+#include "platform/base/ChildProcess.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
@@ -353,18 +354,11 @@ void QtHost::EndWaitCursor() {
 }
 
 bool QtHost::ShellOpen(const std::string& path) {
-    // Forget the openers that have finished.
-    std::erase_if(opened_, [](const std::unique_ptr<platform::ChildProcess>& c) {
-        c->ReadAvailable();
-        return c->HasExited();
-    });
     // Started with its argument list: the path never passes through a shell; a relative name
-    // that starts with '-' gets "./" so the opener cannot read it as an option.
+    // that starts with '-' gets "./" so the opener cannot read it as an option. The opener and
+    // the viewer it starts live on by themselves: closing the program leaves them open.
     std::string target = (!path.empty() && path[0] == '-') ? "./" + path : path;
-    auto child = std::make_unique<platform::ChildProcess>();
-    if (!child->Start({"xdg-open", target})) return false;
-    opened_.push_back(std::move(child));
-    return true;
+    return platform::StartDetached({"xdg-open", target});
 }
 
 void QtHost::Post(std::function<void()> work) {

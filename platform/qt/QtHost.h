@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/ChildProcess.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -84,7 +83,6 @@ private:
     std::function<void(platform::ui::Dialog&)> modalHook_;
     std::string pdfPath_;
     std::unique_ptr<QObject> context_;  // receiver of posted work, lives on the UI thread
-    std::vector<std::unique_ptr<platform::ChildProcess>> opened_;  // xdg-open runs
 };
 
 // The widget a chart control shows; the chart module installs a factory. Without one, a chart

@@ -38,13 +38,22 @@ struct Rect {
 };
 
 // A dialog font's base units: one horizontal dialog unit is baseX / 4 pixels, one vertical
-// unit baseY / 8 pixels.
+// unit baseY / 8 pixels, rounded to the nearest pixel (halves away from zero) as the dialog
+// manager maps them.
 struct BaseUnits {
     int baseX = 6;
     int baseY = 13;
-    int XToPixels(int dlu) const { return dlu * baseX / 4; }
-    int YToPixels(int dlu) const { return dlu * baseY / 8; }
+    int XToPixels(int dlu) const { return Scale(dlu, baseX, 4); }
+    int YToPixels(int dlu) const { return Scale(dlu, baseY, 8); }
     bool operator==(const BaseUnits&) const = default;
+
+private:
+    static int Scale(int dlu, int base, int divisor) {
+        const long long product = static_cast<long long>(dlu) * base;
+        const long long half = divisor / 2;
+        return static_cast<int>(product >= 0 ? (product + half) / divisor
+                                             : -((-product + half) / divisor));
+    }
 };
 
 }  // namespace platform::ui

@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,96 @@ TEST(ChildProcess, ManyRunsLeaveNoZombieAndNoDescriptor) {
     }
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+}  // namespace
+
+namespace {
+
+// The process group and session of a process, from its /proc stat line.
+struct GroupAndSession {
+    long group = -1;
+    long session = -1;
+};
+
+GroupAndSession ParseStat(const std::string& stat) {
+    GroupAndSession g;
+    const std::size_t close = stat.rfind(')');  // the name in brackets may hold blanks
+    if (close == std::string::npos) return g;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld %ld", &state, &parent, &g.group,
+                    &g.session) != 4) {
+        return {};
+    }
+    return g;
+}
+
+// Waits (a bound, not a measurement) for a file the detached program writes at its end.
+bool WaitForFile(const std::string& path) {
+    for (int i = 0; i < 1000 && !platform::FileExists(path); ++i) usleep(10000);
+    return platform::FileExists(path);
+}
+
+TEST(DetachedProcess, RunsOnByItselfWithItsArgumentsAsTheyStand) {
+    TempFolder dir;
+    const std::string hostile = "report 1.pdf \"q\" 'x' $(touch x) `touch y`; touch z";
+    const std::string out = dir.File("out");
+    const int before = OpenDescriptors();
+    std::string error;
+    // The script writes its argument and its own stat line, then renames the file into place;
+    // its standard output and errors go nowhere.
+    ASSERT_TRUE(platform::StartDetached(
+        {"sh", "-c",
+         "printf '%s\\n' \"$1\" > \"$2.part\"; cat /proc/$$/stat >> \"$2.part\"; "
+         "echo noise; echo more noise >&2; mv \"$2.part\" \"$2\"",
+         "sh", hostile, out},
+        &error))
+        << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(OpenDescriptors(), before);
+    // Nothing of ours to wait for: the program is not our child, not even a zombie.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    ASSERT_TRUE(WaitForFile(out));
+    const std::string written = basetest::ReadBytes(out);
+    const std::size_t lineEnd = written.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    EXPECT_EQ(written.substr(0, lineEnd), hostile);
+    const GroupAndSession its = ParseStat(written.substr(lineEnd + 1));
+    EXPECT_GT(its.session, 0);
+    EXPECT_NE(its.session, static_cast<long>(getsid(0)));  // a session of its own
+    EXPECT_NE(its.group, static_cast<long>(getpgrp()));    // not killed with our group
+    for (const char* name : {"x", "y", "z"}) {
+        EXPECT_FALSE(platform::FileExists(dir.File(name))) << name << " was created";
+    }
+}
+
+TEST(DetachedProcess, AStartThatCannotWorkFailsAtOnceWithAClearError) {
+    TempFolder dir;
+    basetest::WriteBytes(dir.File("not-executable"), "#!/bin/sh\n");
+    struct Case {
+        std::vector<std::string> argv;
+        std::string inError;
+    } cases[] = {
+        {{"xdg-open-missing-program"}, "not found: xdg-open-missing-program"},
+        {{dir.File("missing-program")}, "No such file"},
+        {{dir.File("not-executable")}, "Permission denied"},
+        {{}, "no program"},
+    };
+    const int before = OpenDescriptors();
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(platform::StartDetached(c.argv, &error));
+        EXPECT_NE(error.find(c.inError), std::string::npos) << error;
+    }
+    EXPECT_FALSE(platform::StartDetached({}));  // the error is optional
+    EXPECT_EQ(OpenDescriptors(), before);
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
 }
 

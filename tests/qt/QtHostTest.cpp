@@ -1,5 +1,6 @@
 // The Qt host shows the model as widgets offscreen: grabs, data both ways, virtual lists, PDF.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -12,12 +13,15 @@
 #include <QTableView>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
 #include "resources/Templates.h"
+#include "tests/qt/GrabCheck.h"
 #include "tests/ui/TestDialogs.h"
 
 using namespace platform::ui;
@@ -30,14 +34,7 @@ std::string OutPath(const std::string& name) {
     return std::string(dir ? dir : ".") + "/" + name;
 }
 
-// Pixels dark enough to be text.
-int DarkPixels(const QImage& image) {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 80) ++n;
-    return n;
-}
+using qttest::DarkPixels;
 
 template <class W>
 W* WidgetFor(platform::qt::QtHost& host, Dialog& d, int id) {
@@ -88,6 +85,7 @@ TEST_F(QtHostTest, TestDialogShowsItsTextsAndExchangesDataBothWays) {
         Type(code, "ab");
         EXPECT_EQ(code->text(), "AB");  // the model's upper-casing shows in the widget
         shot = host.Grab(d);
+        EXPECT_EQ(qttest::TextIsDrawn(host, d, IDC_STATUS), "");
         WidgetFor<QPushButton>(host, d, IDOK)->click();
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
@@ -185,6 +183,7 @@ TEST_F(QtHostTest, SheetWithTwoPagesShowsEachPage) {
     QImage first, second;
     host.SetModalHook([&](Dialog&) {
         first = host.Grab(sheet);
+        EXPECT_EQ(qttest::TextIsDrawn(host, one, IDC_APPLY), "");
         auto* tabs = host.WidgetOf(sheet)->findChild<QTabWidget*>();
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(tabs->count(), 2);
@@ -194,6 +193,7 @@ TEST_F(QtHostTest, SheetWithTwoPagesShowsEachPage) {
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
         EXPECT_EQ(two.inits, 1);
         second = host.Grab(sheet);
+        EXPECT_EQ(qttest::TextIsDrawn(host, two, IDC_ENABLE), "");
         EXPECT_TRUE(host.GrabToPng(two, OutPath("qt-sheet-page-two-only.png")));
         sheet.ClickButton(IDOK);
     });
@@ -288,6 +288,38 @@ TEST_F(QtHostTest, EveryProgramTemplateRendersAtItsSize) {
         EXPECT_EQ(shot.width(), u.XToPixels(t->cx)) << "dialog " << t->id;
         shot.save(platform::qt::ToQt(OutPath("template-" + std::to_string(t->id) + ".png")), "PNG");
     }
+}
+
+TEST_F(QtHostTest, ShellOpenHandsThePathToXdgOpenAsOneArgument) {
+    // A stand-in opener, first in PATH, writes the arguments it got.
+    const std::string bin = OutPath("shell-open-bin");
+    const std::string got = bin + "/arguments";
+    std::filesystem::remove_all(bin);
+    std::filesystem::create_directories(bin);
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nprintf '[%s]' \"$@\" > '" << got << ".part'\nmv '" << got
+               << ".part' '" << got << "'\n";
+    }
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+
+    const std::string name = "-report of $(touch shell-open-x); `touch shell-open-y`.pdf";
+    EXPECT_TRUE(host.ShellOpen(name));
+    for (int i = 0; i < 1000 && !std::filesystem::exists(got); ++i) usleep(10000);
+    std::ifstream in(got);
+    std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One argument, the name as it stands; "./" keeps a leading '-' from reading as an option.
+    EXPECT_EQ(arguments, "[./" + name + "]");
+    EXPECT_FALSE(std::filesystem::exists("shell-open-x"));
+    EXPECT_FALSE(std::filesystem::exists("shell-open-y"));
+
+    // No opener installed: the call says so at once.
+    std::filesystem::remove(bin + "/xdg-open");
+    setenv("PATH", bin.c_str(), 1);
+    EXPECT_FALSE(host.ShellOpen("/data/report.pdf"));
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST(QtText, FileTextIsUtf8OrElseLatin1) {

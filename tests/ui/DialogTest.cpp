@@ -224,6 +224,33 @@ TEST_F(DialogTest, SystemMenuCommandsAndMinimise) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
+TEST_F(DialogTest, DialogUnitsRoundToTheNearestPixel) {
+    struct Case {
+        BaseUnits units;
+        int dlu;
+        int x;
+        int y;
+    } cases[] = {
+        {{6, 13}, 7, 11, 11},                             // 10.5 -> 11, 11.375 -> 11
+        {{6, 13}, 19, 29, 31},                            // 28.5 -> 29, 30.875 -> 31
+        {{7, 16}, 50, 88, 100},                           // 87.5 -> 88
+        {{6, 13}, 12, 18, 20},                            // 19.5 -> 20
+        {{6, 13}, 0, 0, 0},     {{6, 13}, -7, -11, -11},  // halves away from zero
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.units.XToPixels(c.dlu), c.x) << c.dlu;
+        EXPECT_EQ(c.units.YToPixels(c.dlu), c.y) << c.dlu;
+    }
+    // The name edit sits at 50, 7 and is 100 by 12 units (the headless host's units: 6, 13).
+    TestDialog dlg;
+    host.OnModal([&](Dialog& d) {
+        EXPECT_EQ(d.GetDlgItem(IDC_NAME)->GetWindowRect(), (Rect{75, 11, 225, 31}));
+        EXPECT_EQ(d.GetClientRect(), (Rect{0, 0, 390, 325}));
+        d.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+}
+
 TEST_F(DialogTest, ModelessDialogLivesUntilDestroyed) {
     struct Viewer : TestDialog {
         bool* gone;
