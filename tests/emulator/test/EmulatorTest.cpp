@@ -219,6 +219,44 @@ TEST_F(EmulatorTest, BlockModeReassemblesTheImageAndChecksEveryBlock) {
     EXPECT_TRUE(g.Terminated());
 }
 
+TEST_F(EmulatorTest, BlockModeTakesAnImageFileBlockByBlockAsTheGaugeAsksForIt) {
+    // An image file with every byte value, NULs and 0xFF included, sent the way the upgrade
+    // sends it: "init", then per "OK n" answer the next n bytes and their sum, on 0x06 for the
+    // 0x9001 loader.
+    std::string source;
+    for (int i = 0; i < 700; ++i) source += static_cast<char>((i * 37 + i / 256) & 0xFF);
+    const std::string path = std::string(std::getenv("HOME")) + "/block-image.bin";
+    std::ofstream(path, std::ios::binary) << source;
+    std::ifstream image(path, std::ios::binary);
+
+    gaugeemu::Gauge& g = emu.AddLoaderGauge(0x9001);
+    usb_dev_handle* h = Connect(0x0451, 0x9001);
+    ASSERT_NE(h, nullptr);
+    Write(h, "init");
+    int blocks = 0;
+    for (std::string answer = ReadOne(h); answer.rfind("OK ", 0) == 0; answer = ReadOne(h)) {
+        const int n = std::atoi(answer.c_str() + 3);
+        ASSERT_GT(n, 0);
+        std::string data(static_cast<std::size_t>(n), '\0');
+        image.read(data.data(), n);
+        data.resize(static_cast<std::size_t>(image.gcount()));
+        ASSERT_EQ(Write(h, Block(data), 0x06), static_cast<int>(data.size()) + 2);
+        ++blocks;
+        if (!image) break;  // a short block was the last
+    }
+    Write(h, "term");
+    EXPECT_EQ(ReadOne(h), "OK 0");
+    EXPECT_EQ(g.FirmwareImage(), source);
+    EXPECT_EQ(blocks, 12);  // 11 blocks of 62 and one of 18
+    EXPECT_EQ(g.ChecksumErrors(), 0);
+    for (const auto& e : emu.Events()) {
+        if (e.call == "usb_bulk_write" && e.bytes != "init" && e.bytes != "term") {
+            EXPECT_EQ(e.args.substr(0, 7), "ep=0x06");
+        }
+    }
+    std::remove(path.c_str());
+}
+
 TEST_F(EmulatorTest, BlockModeEmptyClosingBlockAndAWrongVerdict) {
     gaugeemu::Gauge& g = emu.AddNewModelGauge();
     g.SetBlockSize(2);
