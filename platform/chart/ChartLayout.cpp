@@ -62,13 +62,15 @@ Ticks AxisTicks(const Axis& axis, const Range& r) {
     if (!std::isfinite(step) || step <= 0 || (hi - lo) / step > 200) step = hi - lo;
     const double eps = step * 1e-9;
     const int minor = std::max(0, std::min(axis.minorTicks, 20));
-    for (int k = 0; k <= 200; ++k) {
-        const double v = lo + k * step;
+    // Major ticks fall on multiples of the interval (0 and 100 on an axis from -5 to 100).
+    const double first = std::ceil((lo - eps) / step) * step;
+    for (int k = -1; k <= 200; ++k) {
+        const double v = first + k * step;
         if (v > hi + eps) break;
-        t.major.push_back(v);
+        if (v >= lo - eps) t.major.push_back(v);
         for (int m = 1; m <= minor; ++m) {
             const double mv = v + m * step / (minor + 1);
-            if (mv < hi - eps) t.minor.push_back(mv);
+            if (mv > lo + eps && mv < hi - eps) t.minor.push_back(mv);
         }
     }
     return t;

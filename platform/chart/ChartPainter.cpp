@@ -173,14 +173,24 @@ void PaintScene(const Scene& scene, Canvas& canvas, const Rect& target,
                 break;
             case PrimitiveKind::Text: {
                 if (p.points.empty() || p.text.empty()) break;
-                canvas.SetFont("DejaVu Sans Mono",
-                               std::max(1, int(std::lround(p.fontPixels * scale))));
+                int px = std::max(1, int(std::lround(p.fontPixels * scale)));
+                canvas.SetFont("DejaVu Sans Mono", px);
+                double w = canvas.MeasureText(p.text).cx;
+                // A text wider than the chart (titles padded with blanks to the gauge's
+                // width) is set smaller so that all of it shows.
+                const double room = scene.width * t.sx - 4;
+                if (w > room && w > 0) {
+                    px = std::max(1, int(px * room / w));
+                    canvas.SetFont("DejaVu Sans Mono", px);
+                    w = canvas.MeasureText(p.text).cx;
+                }
                 canvas.SetTextColor(colour(p.color));
                 PointF at = t(p.points[0]);
-                if (p.anchor != TextAnchor::Left) {
-                    const double w = canvas.MeasureText(p.text).cx;
-                    at.x -= p.anchor == TextAnchor::Centre ? w / 2 : w;
-                }
+                if (p.anchor == TextAnchor::Centre) at.x -= w / 2;
+                if (p.anchor == TextAnchor::Right) at.x -= w;
+                // Whatever its anchor, a text stays inside the chart.
+                at.x = std::max(at.x, t.ox + 2.0);
+                at.x = std::min(at.x, std::max(t.ox + 2.0, t.ox + scene.width * t.sx - 2 - w));
                 canvas.DrawText(at, p.text);
                 break;
             }
