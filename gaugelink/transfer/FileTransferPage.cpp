@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
 
 #include "dataview/DataViewDlg.h"
 #include "gaugelink/report/ReportActions.h"
@@ -35,6 +36,20 @@ bool IsSd(const std::string& media) { return platform::EqualsNoCase(media, "sd")
 // The name holds the extension (either case) after its first character.
 bool HoldsExtension(const std::string& name, const char* upper, const char* lower) {
     return name.find(upper, 1) != std::string::npos || name.find(lower, 1) != std::string::npos;
+}
+
+// A text file from the gauge as it goes to disk in text mode. The gauge ends its lines with
+// CR LF or with LF alone; either becomes one CR LF on disk, so a CR LF line is not stored as
+// CR CR LF (which the data view and the export would read as lines ending in a CR, none of them
+// empty). A lone CR stays as it came.
+std::string GaugeTextLines(std::string_view text) {
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        lines.push_back(text[i]);
+    }
+    return lines;
 }
 
 }  // namespace
@@ -612,7 +627,8 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
                 // The gauge ends every text answer with a two-byte end packet: not file data.
                 const std::string& text = answer.text;
                 ok = platform::WriteTextFile(
-                    path, std::string_view(text).substr(0, text.size() < 2 ? 0 : text.size() - 2));
+                    path, GaugeTextLines(std::string_view(text).substr(
+                              0, text.size() < 2 ? 0 : text.size() - 2)));
             }
             if (ok) {
                 m_strStatus = "File transfer complete. File " + name + " saved";

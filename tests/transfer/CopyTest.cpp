@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "TransferTestSupport.h"
+#include "dataview/DataFileDump.h"
+#include "dataview/DataFileReader.h"
 
 namespace {
 
@@ -81,6 +83,31 @@ TEST_F(CopyToPc, EachSelectedFileTakesItsOwnConnectionAndPause) {
     EXPECT_EQ(ReadFile(dataDir + "/NOTE.TXT"), "line one\r\nline two\r\n");
     EXPECT_EQ(ReadFile(dataDir + "/PIC.BMP"), bmp);
     EXPECT_EQ(emu.LeakReport(), "");
+}
+
+TEST_F(CopyToPc, TextFileGetsOneCrLfPerLineWhicheverLineEndTheGaugeSends) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    const std::string fixtures = std::string(std::getenv("VARNIX_SOURCE_DIR")) + "/tests/fixtures";
+    const std::string crlf = ReadFile(fixtures + "/dataview/plain-crlf.csv");
+    g.PutFile("/dev/datalog", "CRLF.CSV", crlf, "LINEAR");
+    g.PutFile("/dev/datalog", "LF.CSV", ReadFile(fixtures + "/dataview/plain.csv"), "LINEAR");
+    g.PutFile("/dev/datalog", "CR.TXT", "a\rb\r\n\r\nc\n", "TXT");
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, {"CRLF.CSV", "LF.CSV", "CR.TXT"});
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Column(*page.HostList(), 1), (std::vector<std::string>{"", "LINEAR", "LINEAR"}));
+    });
+    // Never CR CR LF: the data view reads both copies as it reads the gauge's own file.
+    const std::string golden = ReadFile(fixtures + "/dataview/plain.dump.txt");
+    for (const char* name : {"CRLF.CSV", "LF.CSV"}) {
+        const std::string saved = ReadFile(dataDir + "/" + name);
+        EXPECT_EQ(saved, crlf) << name;
+        dataview::DataFile file;
+        ASSERT_EQ(dataview::ParseDataFile(saved, file), dataview::ReadStatus::Ok) << name;
+        EXPECT_EQ(dataview::DumpDataFile(file), golden) << name;
+    }
+    EXPECT_EQ(ReadFile(dataDir + "/CR.TXT"), "a\rb\r\n\r\nc\r\n");  // a lone CR stays
 }
 
 TEST_F(CopyToPc, ScreenCaptureAsksTheCardOfEveryGaugeAndSavesTheBitmapAsIs) {
