@@ -1,4 +1,4 @@
-// The cells of a gauge type 5 reading row that the golden files leave out: difference
+// The cells of reading rows that the golden files leave out: gauge type 5 difference
 // percentages, temperatures in both units, the rarer alarm, FAST and MEAS MODE codes, and
 // MIN/MAX and MAX-MIN columns without a value.
 #include "tests/converter_export/Samples.h"
@@ -73,6 +73,58 @@ TEST(ReadingCells, RowOfGaugeType5) {
         const std::size_t start = at + head.size();
         EXPECT_EQ(text.substr(start, text.find('\n', start) - start), cases[i].row);
     }
+}
+
+}  // namespace
+}  // namespace exporttest
+
+namespace exporttest {
+namespace {
+
+// Gauge type 7: the measurement boxes a setup can show beside the ones of the golden file.
+TEST(ReadingCells, RowOfGaugeType7) {
+    // Setup 0: box 1 the gate 1 amplitude, box 2 a kind without a name, box 3 AWS C.
+    SetupRecord7 amplitude;
+    amplitude.used = 1;
+    amplitude.velocity = 23300;
+    amplitude.reject = 35;
+    amplitude.word26 = 41u << 8 | 39u;
+    // Setup 1: box 1 off, box 2 the gate 1 coating, box 3 off.
+    SetupRecord7 coating = amplitude;
+    coating.reject = 31;
+    coating.word26 = 40u << 8;
+
+    TvoBuilder b(kFileLinear, 7, 20);
+    b.Grid("P", "", "", "", "", "1", "2").Order(1, 0, 0).IdCount(2).EntryCount(2).SetupCount(2);
+    b.Setup7(0, amplitude).Setup7(1, coating);
+    IdEntry allNotes;  // every note bit set: bits 13-15 also carry the amplitude's high part
+    allNotes.word0 = 1u << 29 | 0xFFFF;
+    allNotes.word1 = 0x3;
+    allNotes.word2 = 500;
+    allNotes.word3 = 700;
+    b.Entry(0, allNotes);
+    IdEntry coated;
+    coated.word0 = 1u << 29 | 1u << 24 | 1u << 22;  // setup 1, gate 1 alarm LOW
+    coated.word2 = 1500;
+    b.Entry(1, coated);
+
+    const ExportResult r = Export(b, 1);
+    ASSERT_EQ(r.result, 1);
+    const std::string text = Lf(r.text);
+    const auto row = [&](const char* id) {
+        const std::size_t at = text.find(std::string("\n") + id + ",");
+        return at == std::string::npos ? std::string("<none>")
+                                       : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    };
+    // 7 x 16 + 3 = 115 percent; the notes stop at L, whose bits the amplitude does not use.
+    const std::string first = row("P1");
+    EXPECT_NE(first.find(" 115%, ,"), std::string::npos) << first;
+    EXPECT_NE(first.find(",AWS C VALUE,"), std::string::npos) << first;
+    EXPECT_NE(first.find(",0,ABCDEFGHIJKL,OFF,OFF,OFF,OFF"), std::string::npos) << first;
+    const std::string second = row("P2");
+    EXPECT_EQ(second.substr(0, 14), "P2,IN,OFF,,GAT");
+    EXPECT_NE(second.find("GATE 1 COATING THICKNESS,"), std::string::npos) << second;
+    EXPECT_NE(second.find(",,,1,,OFF,OFF,LOW,OFF"), std::string::npos) << second;
 }
 
 }  // namespace
