@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "converter/Console.h"
@@ -51,6 +52,13 @@ int main(int argc, char** argv) {
 
     const std::string input = argv[1];
     if (input.size() > kMaxInputPath) Fail("ERROR: File name too long!");
+    // Room for the output path: the input path less its extension and the longest ending.
+    std::string output;
+    try {
+        output.reserve(input.size() + 26);
+    } catch (const std::bad_alloc&) {
+        Fail("ERROR: memory error!");
+    }
     // The extension is compared exactly: ".TVO" or ".tvo", not mixed case.
     if (!EndsWith(input, ".TVO") && !EndsWith(input, ".tvo"))
         Fail("ERROR: input file name error <not .tvo>!");
@@ -58,8 +66,8 @@ int main(int argc, char** argv) {
     ConsoleLine("STATUS: Opening Datalogger Session...");
     if (!OpenSession(g_session, input)) Fail("ERROR: Operation failed!");
 
-    const std::string output = input.substr(0, input.size() - 4) +
-                               (detailed ? "_detailed_output.csv" : "_grid_output.csv");
+    output.assign(input, 0, input.size() - 4);
+    output += detailed ? "_detailed_output.csv" : "_grid_output.csv";
     // Binary mode: WriteLine itself writes each line end as CR LF.
     FILE* out = std::fopen(output.c_str(), "wb");
     if (out == nullptr) Fail("ERROR: fopen failed.");

@@ -134,6 +134,54 @@ TEST(ConverterCommandLineTest, AFileCutShortFailsWithOneReadErrorWhileOpening) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/cut_detailed_output.csv"));
 }
 
+TEST(ConverterCommandLineTest, AFileCutShortFailsWithOneReadErrorWhileExporting) {
+    const std::string dir = ScratchDir();
+    TvoLayout layout;
+    const std::vector<std::uint8_t> full = SampleFile2D().Build(&layout);
+    const std::string openFailed =
+        "STATUS: Opening Datalogger Session...\nERROR: FS_READ_ERROR.\n"
+        "ERROR: Operation failed!\n";
+    const std::string exportFailed =
+        "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n"
+        "ERROR: FS_READ_ERROR.\nERROR: Operation failed!\n";
+    const std::string exportDone =
+        "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n"
+        "STATUS: Export done.\n";
+    const std::uint64_t entriesEnd = layout.entryBase + 6 * layout.entrySize;
+    auto runCut = [&](std::size_t length, const char* letter) {
+        EXPECT_TRUE(WriteBytesToFile(
+            dir + "/cut.TVO", std::vector<std::uint8_t>(full.begin(), full.begin() + length)));
+        return RunConverter({dir + "/cut.TVO", letter, "a"});
+    };
+    // Past the notes the open may still fail on a note's last byte; from the entry table on
+    // the open succeeds and the detailed export, which reads every byte of every record,
+    // meets the end of the file.
+    for (std::size_t length = layout.notesBase + 15 * 32 + 1; length < full.size(); length += 53) {
+        SCOPED_TRACE(length);
+        const RunResult run = runCut(length, "d");
+        ASSERT_EQ(run.exitCode, 1) << run.output;
+        if (length > layout.entryBase) {
+            ASSERT_EQ(run.output, exportFailed);
+        } else {
+            ASSERT_TRUE(run.output == openFailed || run.output == exportFailed) << run.output;
+        }
+    }
+    EXPECT_EQ(runCut(full.size() - 1, "d").output, exportFailed);  // the last byte counts too
+    // The grid layout reads every entry and thickness record, but no waveform samples: cut
+    // before the waveform record it fails, cut inside the samples it converts.
+    ASSERT_GT(layout.recordOffsets[1], entriesEnd);
+    for (std::size_t length = layout.entryBase + 1; length <= layout.recordOffsets[1];
+         length += length < entriesEnd ? 7 : 29) {
+        SCOPED_TRACE(length);
+        const RunResult run = runCut(length, "g");
+        ASSERT_EQ(run.output, exportFailed);
+        ASSERT_EQ(run.exitCode, 1);
+    }
+    const RunResult samplesCut = runCut(full.size() - 1, "g");
+    EXPECT_EQ(samplesCut.output, exportDone);
+    EXPECT_EQ(samplesCut.exitCode, 0);
+}
+
 TEST(ConverterCommandLineTest, TheInputIsNeverChangedAndMayBeReadOnly) {
     const std::string dir = ScratchDir();
     const std::string input = dir + "/plant.TVO";
@@ -266,14 +314,22 @@ TEST(ConverterRunTest, MalformedHeadersEndWithAnExitCode) {
         {"N of 319", [&](TvoBuilder& b) { b.PatchU16(layout.recordOffsets[0] + 1288, 319); }},
         {"sample count of 65535",
          [&](TvoBuilder& b) { b.PatchU16(layout.recordOffsets[1] + 20, 0xFFFF); }},
+        {"a grid of 10^12 positions",
+         [](TvoBuilder& b) { b.Grid("", "0000", "9999", "0000", "9999", "0000", "9999"); }},
+        {"a grid of 10^12 positions walked in zigzag",
+         [](TvoBuilder& b) {
+             b.Grid("", "0000", "9999", "0000", "9999", "0000", "9999").Pattern(2).Order(1, 2, 3);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TvoBuilder b = SampleFile2D();
         c.change(b);
         ASSERT_TRUE(b.WriteFile(dir + "/bad.TVO"));
+        const std::uint64_t before = FileChecksum(dir + "/bad.TVO");
         for (const char* layoutLetter : {"d", "g"}) {
             const RunResult run = RunConverter({dir + "/bad.TVO", layoutLetter, "a"});
+            EXPECT_EQ(FileChecksum(dir + "/bad.TVO"), before);  // refused or not, never written
             ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << "\n"
                                                                 << run.output;
             const bool failed =

@@ -79,9 +79,9 @@ TEST(GaugeTextTest, GainTimeAndParameterTexts) {
         std::uint16_t gain;
         const char* text;
     } gains[] = {
-        {4, 0, "0 DB MIN"}, {4, 94, "94DB MAX"}, {4, 7, "7 DB"},
-        {4, 40, "40DB"},    {0, 9, "LOW "},      {1, 9, "STD "},
-        {2, 9, "HIGH"},     {3, 9, "AGC "},      {0xFFFFFFFF, 1, "    "},
+        {4, 0, "0 DB MIN"}, {4, 94, "94DB MAX"},     {4, 7, "7 DB"}, {4, 5, "5 DB"},
+        {4, 40, "40DB"},    {0, 9, "LOW "},          {1, 9, "STD "}, {2, 9, "HIGH"},
+        {3, 9, "AGC "},     {0xFFFFFFFF, 1, "    "},
     };
     for (const Gain& g : gains)
         EXPECT_EQ(GainText(g.mode, g.gain), g.text) << g.mode << "/" << g.gain;

@@ -89,6 +89,37 @@ TEST(IdWalkTest, DegenerateOrdersStayInsideTheGrid) {
     }
 }
 
+TEST(IdWalkTest, IndexToDimensionsSplitsAroundDimensionsOfSizeZero) {
+    struct Case {
+        std::uint64_t sizes[4];
+        std::uint64_t n;
+        std::uint64_t indices[4];
+    } cases[] = {
+        {{3, 2, 4, 5}, 3 * 2 * 4 * 2 + 3 * 2 * 3 + 3 * 1 + 2, {2, 1, 3, 2}},
+        {{3, 2, 0, 0}, 5, {2, 1, 0, 0}},
+        {{10, 0, 0, 0}, 7, {7, 0, 0, 0}},
+        // A zero size below a used dimension leaves that dimension's index at 0 instead of
+        // dividing by zero; the rest of the index stays with the dimensions below.
+        {{0, 3, 0, 2}, 5, {5, 0, 0, 0}},
+        {{4, 0, 0, 3}, 9, {9, 0, 0, 0}},
+        {{0, 0, 0, 0}, 12, {12, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sizes[0] << "x" << c.sizes[1] << "x" << c.sizes[2]
+                                        << "x" << c.sizes[3] << " n " << c.n);
+        IdGenerator g;
+        for (int k = 0; k < 4; ++k) {
+            g.sizes[k] = c.sizes[k];
+            g.indices[k] = 99;  // a dimension of size 0 keeps what it had
+        }
+        IndexToDimensions(g, c.n);
+        for (int k = 0; k < 4; ++k) {
+            const std::uint64_t expected = c.sizes[k] == 0 && k > 0 ? 99 : c.indices[k];
+            EXPECT_EQ(g.indices[k], expected) << "dimension " << k + 1;
+        }
+    }
+}
+
 TEST(IdArithmeticTest, DistancesSumsAndValues) {
     static const std::string kTooLong(21, '1');
     struct Case {
@@ -159,6 +190,17 @@ TEST(IdArithmeticTest, BuildIdPartAdvancesTheStartInItsRadices) {
             EXPECT_EQ(part.current, c.texts[k]) << "index " << k;
         }
     }
+    // The whole alphabet: 26 positions, the last one Z.
+    IdGenerator letters;
+    const std::string starts[3] = {"A", "", ""};
+    const std::string ends[3] = {"Z", "", ""};
+    const std::int32_t steps[3] = {1, 0, 0};
+    ASSERT_TRUE(InitIdGenerator(letters, "", starts, ends, steps));
+    EXPECT_EQ(letters.sizes[0], 26u);
+    IndexToDimensions(letters, 25);
+    BuildAllIdParts(letters, kFile2D);
+    EXPECT_EQ(letters.part[0].current, "Z");
+
     IdPart manual;
     manual.step = 3;
     BuildIdPart(manual, kFile3DManual, 12);

@@ -36,6 +36,10 @@ TEST_F(RecordsTest, EntryKindsDecideWhatIsRead) {
     b.Entry(2, e);
     e.word0 = 6u << 29;
     b.Entry(3, e);
+    e.word0 = kKindWaveformHead << 29;
+    b.Entry(6, e);
+    e.word0 = 7u << 29;
+    b.Entry(7, e);
     TvoWaveform w;
     w.sampleCount = 1;
     w.samples = {1, 2};
@@ -54,6 +58,8 @@ TEST_F(RecordsTest, EntryKindsDecideWhatIsRead) {
         {3, 1, 6},                   // counts as empty
         {4, 1, kKindWaveformRef},
         {5, 1, kKindWaveformRef},
+        {6, 0, kKindWaveformHead},  // a record head where an entry belongs
+        {7, 1, 7},                  // counts as empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
