@@ -181,6 +181,31 @@ TEST_F(CopyToPc, FileThatCannotBeWrittenIsReportedNotPassedOffAsSaved) {
     EXPECT_EQ(emu.LeakReport(), "");
 }
 
+TEST_F(CopyToPc, LongDataFolderIsUsedWholeAndOneTheSystemRefusesIsReportedWhole) {
+    const std::string deep = work / (std::string(120, 'd') + "/" + std::string(120, 'e') + "/" +
+                                     std::string(120, 'f'));  // well past 260 characters
+    const std::string refused = work / std::string(300, 'x');  // no file system takes this name
+    for (const std::string& folder : {deep, refused}) {
+        Load("", "[CONFIG]\r\nHostDirPath=" + folder + "\r\n");
+        gaugeemu::Gauge& g = emu.AddOldModelGauge();
+        g.PutFile("/dev/datalog", "A.CSV", "data\n", "LINEAR");
+        if (folder == refused) host.AnswerBox(IDOK);
+        RunPage([&](CFileTransferPage& page) {
+            EXPECT_EQ(page.GetDlgItemText(IDC_FT_EDIT_HOST_DIR), folder);
+            ListAndSelect(page, {"A.CSV"});
+            page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+            EXPECT_EQ(Status(page), folder == deep ? "File transfer complete. File A.CSV saved"
+                                                   : "File transfer failed");
+        });
+        EXPECT_NE(ReadFile(SettingsPath()).find("HostDirPath=" + folder + "\r\n"),
+                  std::string::npos);
+        g.Unplug();
+    }
+    EXPECT_EQ(ReadFile(deep + "/A.CSV"), "data\r\n");
+    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{"Error opening file - " + refused +
+                                                         "/A.CSV"}));
+}
+
 TEST_F(CopyToPc, NothingReceivedOrNoGaugeFailsTheFile) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
