@@ -355,7 +355,7 @@ void ButtonControl::UserDoubleClick() {
 int FindListItem(const std::vector<ListItem>& items, int startAfter, const std::string& prefix,
                  bool exact) {
     int n = static_cast<int>(items.size());
-    if (n == 0) return -1;
+    if (n == 0 || prefix.empty()) return -1;  // an empty text matches nothing, as in Windows
     int first = (startAfter < 0 || startAfter >= n) ? 0 : startAfter + 1;
     for (int k = 0; k < n; ++k) {
         int i = (first + k) % n;

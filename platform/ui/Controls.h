@@ -262,7 +262,8 @@ struct ListItem {
 };
 
 // First item at or after start+1 (wrapping round) whose text starts with `prefix` without
-// regard to case; -1 when none. `exact` asks for the whole text to match (still without case).
+// regard to case; -1 when none or when `prefix` is empty. `exact` asks for the whole text to
+// match (still without case).
 int FindListItem(const std::vector<ListItem>& items, int startAfter, const std::string& prefix,
                  bool exact);
 

@@ -222,9 +222,9 @@ void DataExchange::ComboText(int id, std::string& value) {
     if (!c) return;
     if (save_) {
         value = c->GetWindowText();
-    } else if (c->IsDropDownList()) {
-        if (!value.empty()) c->SelectString(-1, value);
-    } else {
+    } else if (c->SelectString(-1, value) == CB_ERR && !c->IsDropDownList()) {
+        // No item starts with the text: a drop-down shows it in its edit field, a drop-down
+        // list keeps its selection.
         c->SetWindowText(value);
     }
 }

@@ -38,8 +38,9 @@ public:
     // Radio group starting at firstId (the group runs to the next WS_GROUP control): index of
     // the checked button, -1 when none.
     void Radio(int firstId, int& value);
-    // Combo box: selected index; or text (drop-down: the edit text; drop-down list: selects the
-    // first item starting with the text when loading).
+    // Combo box: selected index; or text. Loading selects the first item the text starts
+    // (without case); when none does, a drop-down shows the text in its edit field and a
+    // drop-down list keeps its selection. Saving takes the edit text or the selected item's.
     void ComboIndex(int id, int& value);
     void ComboText(int id, std::string& value);
     // List box selected index.

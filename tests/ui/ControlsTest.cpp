@@ -201,6 +201,7 @@ TEST_F(ControlsTest, ComboFindsTheFirstItemStartingWithTheTextWithoutCase) {
         {-1, "BETA", 1, 1},                             // exact, without case
         {-1, "delta", -1, -1},                          // none
         {-1, "alphabets", -1, -1}, {10, "gam", 3, -1},  // a start past the end searches everything
+        {-1, "", -1, -1},                               // an empty text finds nothing
     };
     for (const Case& k : cases) {
         EXPECT_EQ(c.FindString(k.startAfter, k.text), k.found) << k.text << " " << k.startAfter;
@@ -210,6 +211,8 @@ TEST_F(ControlsTest, ComboFindsTheFirstItemStartingWithTheTextWithoutCase) {
     EXPECT_EQ(c.GetWindowText(), "Gamma");
     EXPECT_EQ(c.SelectString(-1, "zzz"), CB_ERR);
     EXPECT_EQ(c.GetCurSel(), 3);  // a failed select keeps the selection
+    EXPECT_EQ(c.SelectString(-1, ""), CB_ERR);
+    EXPECT_EQ(c.GetCurSel(), 3);
     EXPECT_EQ(c.SetCurSel(9), CB_ERR);
     EXPECT_EQ(c.GetCurSel(), -1);
 
@@ -233,6 +236,44 @@ TEST_F(ControlsTest, ComboUserSelectionAndTyping) {
     EXPECT_EQ(drop.GetWindowText(), "dir /sd");
     EXPECT_EQ(drop.GetCurSel(), -1);
     EXPECT_EQ(dlg.log, (std::vector<std::string>{"selchange", "editchange"}));
+}
+
+TEST_F(ControlsTest, ComboTextExchangeSelectsTheItemTheTextStarts) {
+    auto& drop = Get<ComboBoxControl>(IDC_DROPDOWN);
+    auto& list = Get<ComboBoxControl>(IDC_DROPLIST);
+    for (ComboBoxControl* c : {&drop, &list}) {
+        c->AddString("SD Card");
+        c->AddString("Internal");
+    }
+    struct Case {
+        int id;
+        std::string member;
+        int selected;
+        std::string shown;
+    } cases[] = {
+        {IDC_DROPDOWN, "int", 1, "Internal"},  // the item the text starts is selected
+        {IDC_DROPDOWN, "USB", -1, "USB"},      // no such item: the text goes into the edit field
+        {IDC_DROPDOWN, "", -1, ""},           {IDC_DROPLIST, "sd", 0, "SD Card"},
+        {IDC_DROPLIST, "USB", -1, ""},  // a drop-down list cannot show a text of its own
+        {IDC_DROPLIST, "", -1, ""},
+    };
+    for (Case& c : cases) {
+        auto& combo = Get<ComboBoxControl>(c.id);
+        combo.SetCurSel(-1);
+        DataExchange load(dlg, false);
+        load.ComboText(c.id, c.member);
+        EXPECT_EQ(combo.GetCurSel(), c.selected) << c.member;
+        EXPECT_EQ(combo.GetWindowText(), c.shown) << c.member;
+    }
+    // Saving takes what the field shows, typed or picked.
+    drop.UserSetEditText("dir /sd");
+    list.UserSelect(1);
+    std::string typed, picked;
+    DataExchange save(dlg, true);
+    save.ComboText(IDC_DROPDOWN, typed);
+    save.ComboText(IDC_DROPLIST, picked);
+    EXPECT_EQ(typed, "dir /sd");
+    EXPECT_EQ(picked, "Internal");
 }
 
 class ReportTest : public ControlsTest {
