@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdint>
 
+#include "DecimalCommaLocale.h"
 #include "platform/base/Format.h"
+#include "platform/base/Strings.h"
 
 namespace {
 
@@ -77,13 +79,17 @@ TEST(FormatC, PrintsInTheCLocaleWhateverTheUsersLocale) {
 }
 
 TEST(FormatC, DecimalPointStaysAPointUnderADecimalCommaLocale) {
-    // Under a locale with a decimal comma both formatters still print a point.
-    if (setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
-        setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    // Under a locale with a decimal comma the formatters still print a point and the reader
+    // still reads one.
+    if (!basetest::UseDecimalCommaLocale()) {
+        GTEST_SKIP() << "no locale with a decimal comma (the locales package is missing)";
     }
+    ASSERT_STREQ(localeconv()->decimal_point, ",");  // the locale is really in force
     EXPECT_EQ(platform::FormatC("%.2f", 2.5), "2.50");
     EXPECT_EQ(FormatMessage("%.1f", {0.5}), "0.5");
+    EXPECT_EQ(FormatMessage("%s mm", {2.5}), "2.5 mm");
+    EXPECT_DOUBLE_EQ(platform::ToDouble("2.5"), 2.5);
+    EXPECT_DOUBLE_EQ(platform::ToDouble("2,5"), 2.0);
     setlocale(LC_NUMERIC, "C");
 }
 
