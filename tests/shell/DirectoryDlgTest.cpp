@@ -85,6 +85,11 @@ TEST_F(FolderPicker, OpensOnTheDataFolderAndReturnsTheChoice) {
         EXPECT_EQ(Texts(tree, ItemOf(d, work / "tree/only hidden")), std::vector<std::string>{""});
         EXPECT_TRUE(Texts(tree, ItemOf(d, work / "tree/files only")).empty());
         EXPECT_TRUE(Texts(tree, ItemOf(d, work / "tree/alpha")).empty());
+        // Opened, the branch lists its hidden folder.
+        const TreeItem hidden = ItemOf(d, work / "tree/only hidden");
+        tree.UserExpand(hidden, true);
+        EXPECT_EQ(Texts(tree, hidden), std::vector<std::string>{".h"});
+        tree.UserSelect(ItemOf(d, work / "tree/Beta/deep"));
         d.ClickButton(IDOK);
     });
     EXPECT_EQ(result, IDOK);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ShellTestSupport.h"
+#include "platform/base/Format.h"
+#include "platform/base/Ini.h"
 #include "shell/KTRV42App.h"
 
 namespace {
@@ -118,6 +122,41 @@ TEST_F(Language, TheShippedLanguageFileHoldsEveryEnglishText) {
     for (std::size_t i = 0; i < shell::kUiTextCount; ++i) {
         EXPECT_EQ(app.m_arrUiText[i], table[i].english) << table[i].number;
     }
+    // The English section names every key itself (a missing key would pass above through its
+    // built-in default), except the keys that stand for two texts of different wording, which
+    // it leaves out so each keeps its own.
+    const std::set<std::string> twoWordings = {"IDOK", "IDC_BTN_HOST_DIR",
+                                               "IDC_BTN_HOST_DIR_REFRESH"};
+    const std::vector<std::string> keys =
+        platform::GetProfileSectionKeys(work / "Language.ini", "ENU");
+    const std::set<std::string> present(keys.begin(), keys.end());
+    for (std::size_t i = 0; i < shell::kUiTextCount; ++i) {
+        const std::string key = table[i].key;
+        EXPECT_NE(present.count(key) == 1, twoWordings.count(key) == 1) << key;
+    }
+}
+
+TEST_F(Language, LongMessagesKeep511Characters) {
+    const std::string longMessage(600, 'm');
+    const std::string ini = "[ENU]\r\nIDS_ERR_USBOPEN=" + longMessage +
+                            "\r\nIDS_MSG_ID_CANNOT_BE_BLANK=" + longMessage + "\r\n";
+    Load(ini.c_str());
+    EXPECT_EQ(app.m_mapMessages.at("IDS_ERR_USBOPEN"), std::string(511, 'm'));
+    EXPECT_EQ(app.UiText(271), std::string(511, 'm'));
+}
+
+TEST_F(Language, HostileTranslationsComeOutAsText) {
+    // Directives without arguments, writes through %n and wide reads: filled by the program's
+    // formatter they can only give text.
+    Load("[ENU]\r\nIDS_ERR_USBOPEN=%s%s%s%n%p %ls %999999999d %1 %9!s! %\r\n"
+         "IDC_STATIC_USER_INSTRUCTIONS_PART1=%n%n%n %s\r\n");
+    const std::string usb = app.GetMessageText("IDS_ERR_USBOPEN", 1);
+    EXPECT_EQ(usb, "%s%s%s%n%p %ls %999999999d %1 %9!s! %");
+    const std::string filled = platform::FormatMessage(usb, {"RV-42"});
+    EXPECT_NE(filled.find("RV-42"), std::string::npos);
+    EXPECT_LT(filled.size(), 4096u);
+    const std::string instructions = platform::FormatMessage(app.UiText(117), {"RV-42"});
+    EXPECT_NE(instructions.find("RV-42"), std::string::npos);
 }
 
 }  // namespace
