@@ -74,15 +74,20 @@ int FetchGageFile(const char* name, bool toDisk, const char* localDir, char** da
         if (data) *data = nullptr;
         if (length) *length = 0;
     }
-    // Names and paths the buffers cannot hold are refused before any traffic.
+    // Names and paths the buffers cannot hold are refused before any command goes; a
+    // connection the caller kept still ends here, as after every other failure.
     GageFileName split;
     std::string command;
     if (name == nullptr || !SplitGageFileName(name, &split) ||
-        !BuildReadCommand(g_szGageDir, split, &command))
+        !BuildReadCommand(g_szGageDir, split, &command)) {
+        ResetAndCloseGage();
         return kErrWriteFailed;
+    }
     std::string path;
-    if (toDisk && (localDir == nullptr || !BuildLocalPath(localDir, name, &path)))
+    if (toDisk && (localDir == nullptr || !BuildLocalPath(localDir, name, &path))) {
+        ResetAndCloseGage();
         return kErrFileNotFound;
+    }
 
     Answer answer;
     const int result = FetchChecked(split, command, toDisk ? &path : nullptr, &answer);

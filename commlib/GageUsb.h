@@ -30,9 +30,9 @@ inline constexpr int kAnswerEndpoint = 0x82;
 inline constexpr int kImageEndpoint = 0x06;
 inline constexpr int kPacketSize = 64;
 inline constexpr int kTransferTimeoutMs = 100;
-// A read or write gives up after a window of 9 to 10 s; 9.9 s leaves the last transfer room
-// for its own overhead on a busy machine.
-inline constexpr int kWindowMs = 9900;
+// A read or write gives up after a window of 10 s; the last transfer of the window is cut
+// short so that it ends with the window.
+inline constexpr int kWindowMs = 10000;
 
 class CGageUsb {
 public:

@@ -68,6 +68,12 @@ TEST_P(IdentityTest, OnlyTheLibrarysNormalModeIdentitiesAreFound) {
         EXPECT_NE(Events()[open].args.find(expected), std::string::npos);
     } else {
         EXPECT_EQ(open, -1);
+        char* listing = nullptr;
+        int length = 5;
+        EXPECT_EQ(GetGageDirFileList(&listing, &length), GAGE_ERR_NO_DEVICE);
+        EXPECT_EQ(listing, nullptr);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(FirstCall("usb_open"), -1);
     }
 }
 
@@ -170,8 +176,7 @@ TEST_F(ConnectionTest, SilentGaugeGivesNoResponseAfterTheWindowAndLeavesOutputs)
     EXPECT_EQ(GetResponseFromGage(&block, &length), GAGE_ERR_NO_RESPONSE);
     EXPECT_EQ(block, sentinel);
     EXPECT_EQ(length, 77);
-    EXPECT_GE(NowMs(), 9000);
-    EXPECT_LE(NowMs(), 10000);
+    EXPECT_EQ(NowMs(), 10000) << "one window of 10 s";
     for (const auto& e : Events()) {
         if (e.call == "usb_bulk_read") {
             EXPECT_NE(e.args.find("timeout=100"), std::string::npos);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "commlib/GageFile.h"
 #include "tests/commlib/SondlinkTestSupport.h"
@@ -134,15 +135,48 @@ TEST_F(FileFetchTest, LocalFileThatCannotBeWrittenGives1005AndKeepsWhatWasThere)
     EXPECT_TRUE(std::filesystem::is_directory(root / "taken" / "ABC.CSV"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "taken"), {}), 1);
 
-    // A read-only folder (root may write anywhere, so only for other users).
-    if (geteuid() != 0) {
-        const std::filesystem::path locked = root / "locked";
-        std::filesystem::create_directory(locked);
-        chmod(locked.c_str(), 0555);
+    // A read-only folder, for root as well.
+    const std::filesystem::path locked = root / "locked";
+    std::filesystem::create_directory(locked);
+    chmod(locked.c_str(), 0555);
+    {
+        ScopedFilePermissions obeyed;
+        ASSERT_FALSE(CanCreateFileIn(locked)) << "the folder must be read-only for the test";
         EXPECT_EQ(GetFileFromGage("ABC.CSV", locked.c_str()), GAGE_ERR_FILE_NOT_FOUND);
-        chmod(locked.c_str(), 0755);
     }
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked), {}), 0);
+    EXPECT_EQ(gauge.Commands().size(), 4u) << "each case fetched the file before it failed";
     EXPECT_EQ(emu.OpenHandles(), 0);
+}
+
+TEST_F(FileFetchTest, RefusedNameStillResetsAndClosesAConnectionTheCallerKept) {
+    emu.AddNewModelGauge();
+    const std::string tooLong = std::string(120, 'N') + ".CSV";
+    struct Refused {
+        std::function<int()> call;
+        int result;
+    };
+    const Refused cases[] = {
+        {[&] { return GetFileFromGage("../ABC.CSV", Folder().c_str()); }, GAGE_ERR_FILE_NOT_FOUND},
+        {[&] { return GetFileFromGage(tooLong.c_str(), Folder().c_str()); }, GAGE_ERR_WRITE_FAILED},
+        {[&] {
+             char* data = nullptr;
+             int length = 0;
+             return GetFileContentFromGage(tooLong.c_str(), &data, &length);
+         },
+         GAGE_ERR_WRITE_FAILED},
+    };
+    for (const Refused& c : cases) {
+        emu.ClearLog();
+        ASSERT_EQ(OpenUSB(), GAGE_OK);
+        EXPECT_EQ(c.call(), c.result);
+        EXPECT_EQ(emu.OpenHandles(), 0);
+        const std::vector<std::string> expected = {
+            "usb_open",  "usb_set_configuration", "usb_claim_interface",
+            "usb_reset", "usb_release_interface", "usb_close"};
+        EXPECT_EQ(Calls(), expected) << "no command, but the connection ends";
+    }
 }
 
 TEST_F(FileFetchTest, BackslashesOfTheLocalFolderAreFolderSeparators) {

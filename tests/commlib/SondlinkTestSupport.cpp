@@ -1,5 +1,8 @@
 #include "tests/commlib/SondlinkTestSupport.h"
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +86,50 @@ std::string TakeBlock(char* block, int length) {
     std::string text = block ? std::string(block, length) : std::string();
     SondlinkFreeMem(block);
     return text;
+}
+
+namespace {
+
+constexpr unsigned kOverrideCaps = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool GetCaps(__user_cap_data_struct* data) {
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capget, &header, data) == 0;
+}
+
+bool SetCaps(__user_cap_data_struct* data) {
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+
+ScopedFilePermissions::ScopedFilePermissions() {
+    __user_cap_data_struct data[2] = {};
+    if (!GetCaps(data)) return;
+    saved_[0] = data[0].effective;
+    saved_[1] = data[1].effective;
+    if ((data[0].effective & kOverrideCaps) == 0) return;
+    data[0].effective &= ~kOverrideCaps;
+    restore_ = SetCaps(data);
+}
+
+ScopedFilePermissions::~ScopedFilePermissions() {
+    if (!restore_) return;
+    __user_cap_data_struct data[2] = {};
+    if (!GetCaps(data)) return;
+    data[0].effective = saved_[0];
+    data[1].effective = saved_[1];
+    SetCaps(data);
+}
+
+bool CanCreateFileIn(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / "probe";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
 }
 
 }  // namespace sondlinktest

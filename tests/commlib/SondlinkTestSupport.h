@@ -59,4 +59,22 @@ private:
 // Text of a block handed out by the library, freed.
 std::string TakeBlock(char* block, int length);
 
+// While it lives, this thread obeys file permissions even when it runs as root: the
+// capabilities that override them leave its effective set, and come back afterwards. So a
+// read-only folder is read-only for the library under test whoever runs the tests.
+class ScopedFilePermissions {
+public:
+    ScopedFilePermissions();
+    ~ScopedFilePermissions();
+    ScopedFilePermissions(const ScopedFilePermissions&) = delete;
+    ScopedFilePermissions& operator=(const ScopedFilePermissions&) = delete;
+
+private:
+    bool restore_ = false;
+    unsigned saved_[2] = {};
+};
+
+// True when a new file can be created in the folder (it is removed again).
+bool CanCreateFileIn(const std::filesystem::path& folder);
+
 }  // namespace sondlinktest

@@ -165,7 +165,8 @@ static int RunWindow(void) {
     CHECK(GetResponseFromGage(&block, &length) == GAGE_ERR_NO_RESPONSE);
     double elapsed = NowSeconds() - start;
     printf("silent window: %.3f s\n", elapsed);
-    CHECK(elapsed >= 9.0 && elapsed <= 10.0);
+    /* The window is 10 s of transfers; the connect, the reset and a busy machine add a little. */
+    CHECK(elapsed >= 9.95 && elapsed <= 10.5);
     CHECK(strcmp(block, "kept") == 0 && length == 77);
     return 0;
 }
