@@ -148,8 +148,9 @@ TEST_F(Language, LongMessagesKeep511Characters) {
 TEST_F(Language, HostileTranslationsComeOutAsText) {
     // Directives without arguments, writes through %n and wide reads: filled by the program's
     // formatter they can only give text.
-    Load("[ENU]\r\nIDS_ERR_USBOPEN=%s%s%s%n%p %ls %999999999d %1 %9!s! %\r\n"
-         "IDC_STATIC_USER_INSTRUCTIONS_PART1=%n%n%n %s\r\n");
+    Load(
+        "[ENU]\r\nIDS_ERR_USBOPEN=%s%s%s%n%p %ls %999999999d %1 %9!s! %\r\n"
+        "IDC_STATIC_USER_INSTRUCTIONS_PART1=%n%n%n %s\r\n");
     const std::string usb = app.GetMessageText("IDS_ERR_USBOPEN", 1);
     EXPECT_EQ(usb, "%s%s%s%n%p %ls %999999999d %1 %9!s! %");
     const std::string filled = platform::FormatMessage(usb, {"RV-42"});
