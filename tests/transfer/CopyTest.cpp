@@ -4,6 +4,8 @@
 // name checks, the gauge's error answers, silence, the debug file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -371,6 +373,50 @@ TEST_F(CopyToGage, SilentGaugeGetsThreeReadsThenTheNoAnswerMessage) {
     EXPECT_EQ(host.BoxTexts(),
               (std::vector<std::string>{"Error reading response for Write command or No "
                                         "response received from Gage"}));
+}
+
+TEST_F(CopyToGage, WriteThatTheGaugeDoesNotTakeEndsTheFileWithTheSendLineMessage) {
+    struct Case {
+        const char* what;
+        std::function<void(gaugeemu::Gauge&)> fault;
+        bool sent;
+        int commandWrites;
+    };
+    const Case cases[] = {
+        {"command refused once: sent again on a new connection",
+         [](gaugeemu::Gauge& g) { g.ForceWriteResult(0, 1); }, true, 2},
+        {"command refused twice", [](gaugeemu::Gauge& g) { g.ForceWriteResult(0, 2); }, false, 2},
+        // drain, command, answer, first piece, answer, second piece: the gauge goes there
+        {"gauge gone at the second piece",
+         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(6); }, false, 1},
+    };
+    Load();
+    const std::string content = FiveLines();
+    WriteFile(dataDir + "/PLANT1.CSV", content);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& g = emu.AddOldModelGauge();
+        host.ClearBoxes();
+        if (!c.sent) host.AnswerBox(IDOK);
+        RunPage([&](CFileTransferPage& page) {
+            emu.ClearLog();
+            c.fault(g);
+            Send(page, "PLANT1.CSV");
+            EXPECT_EQ(Status(page), c.sent ? "Transfer complete" : "File transfer failed");
+        });
+        const std::vector<std::string> wire = Exchange();
+        EXPECT_EQ(std::count(wire.begin(), wire.end(), "W write /dev/datalog/PLANT1"),
+                  c.commandWrites);
+        if (c.sent) {
+            EXPECT_TRUE(host.Boxes().empty());
+            EXPECT_EQ(g.WriteSessions().back().Bytes(), content);
+        } else {
+            EXPECT_EQ(host.BoxTexts(),
+                      (std::vector<std::string>{"Error sending command or line to Gage"}));
+        }
+        EXPECT_EQ(emu.LeakReport(), "");
+        g.Unplug();
+    }
 }
 
 TEST_F(CopyToGage, NameLimitIsSixteenForTheOldModelAndThirtyTwoForTheNew) {
