@@ -322,6 +322,53 @@ TEST_F(DataViewGraphTest, OddFilesDrawNothingUndefined) {
     }
 }
 
+TEST_F(DataViewGraphTest, GateRules) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool gate2;
+        double firstX;  // of gate 1
+        const char* why;
+    } cases[] = {
+        {"GATE 1 START,0.200 in", "GATE 1 START,0.000 in", true, 5,
+         "a gate at the delay starts at 5"},
+        {"ENABLE GATE 2,ON", "ENABLE GATE 2,OFF", false, 0.2 * 180 / 1.1, "gate 2 off"},
+        {"ENABLE GATE 2,ON", "ENABLE GATE 2,on", true, 0.2 * 180 / 1.1, "gate 2 on in any case"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CDataViewDlg* dlg = Open("GATES.CSV", Variant("flaw-ascan.csv", c.from, c.to));
+        ASSERT_FALSE(Set(5).x.empty());
+        EXPECT_NEAR(Set(5).x[0], c.firstX, 1e-9);
+        EXPECT_EQ(Set(6).enable, c.gate2);
+        dlg->UserClose();
+    }
+}
+
+TEST_F(DataViewGraphTest, LongSegmentShowsAWindowEndingAtTheCursor) {
+    std::string bytes =
+        "UFH: 1,Product: 83-510 RV-42 ,Version: 1.20,\r\nFilename,Type,# ID,# Setup,# Notes,\r\n"
+        "LONG,LINEAR,200,1,0,\r\nID,THICKNESS,UNITS,ALARM,SETUP #,B SCAN,A SCAN,\r\n";
+    for (int i = 0; i < 200; ++i) {
+        const char* mark = i == 0 ? "START" : i == 199 ? "STOP" : "BODY";
+        bytes += "L" + std::to_string(i) + ",0.500,IN,OFF,1," + mark + ",OFF,\r\n";
+    }
+    bytes += "\r\nSETUP #,VELOCITY,UNITS,BS RANGE,\r\n1,0.2330,IN,1.000,\r\n";
+    const char* base = std::getenv("VARNIX_BINARY_DIR");
+    const std::string path = std::string(base ? base : "/tmp") + "/chart-long-segment.csv";
+    std::ofstream(path, std::ios::binary) << bytes;
+    CDataViewDlg* dlg = Open("LONG.CSV", path);
+    // 180 readings from the START fill the axis from 0 to 180.
+    EXPECT_EQ(*std::max_element(Set(19).x.begin(), Set(19).x.end()), 180);
+    dlg->ReadingList()->UserClick(190);
+    EXPECT_EQ(graph_->m_nBScanWindowStart, 12);
+    EXPECT_EQ(Set(10).x, std::vector<double>{178});
+    for (double x : Set(19).x) EXPECT_LE(x, 180);
+    dlg->ReadingList()->UserClick(199);  // the STOP reading, the last of the window
+    EXPECT_EQ(Set(10).x, std::vector<double>{178});
+    ExpectAllFinite();
+}
+
 TEST_F(DataViewGraphTest, RecordReadingWithoutRecordWalksNothing) {
     // An "ON" reading of a record file whose B-scan block is missing: no record to look up.
     const std::string path =
