@@ -231,6 +231,22 @@ TEST_F(Upgrade, FailedBlockAnswersEndWithTheVerdict) {
     }
 }
 
+TEST_F(Upgrade, FirmwareStageRefusesRequestsAboveSixtyFour) {
+    auto& g = Emu().AddLoaderGauge(0x9001);
+    g.SetBlockSize(65);
+    const std::string path = Image("firmware.bin", Pattern(100, "FW"));
+    AnswerBoxes(1);
+    CDownloadBinPage p;
+    p.DownloadFirmware(path);
+    EXPECT_EQ(host.BoxTexts(),
+              (Lines{"Failure in downloading file " + path + ", \nTotal sent bytes = 0"}));
+    EXPECT_EQ(p.m_strStatus, "Software upgrade failed");
+    EXPECT_EQ(DataWrites(), Lines{});
+    EXPECT_EQ(g.Commands(), (Lines{"init"}));
+    EXPECT_EQ(Emu().LeakReport(), "");
+    EXPECT_EQ(host.WaitCursorDepth(), 0);
+}
+
 TEST_F(Upgrade, TermAnswersDecideTheLastStatus) {
     struct Case {
         std::vector<std::string> answer;
@@ -296,6 +312,33 @@ TEST_F(Upgrade, FailedLoaderStageStopsThePage) {
     Run(path);
     EXPECT_FALSE(Shown("Bootloader loaded"));
     EXPECT_EQ(g.Commands(), (Lines{"update"}));
+}
+
+TEST_F(Upgrade, PauseBetweenLoaderAndFirmwareComesFromTheSetting) {
+    WriteFile(work / "morvboot.bin", Pattern(100, "LDR"));
+    const std::string path = Image("firmware.bin", Pattern(40, "FW"));
+    struct Case {
+        int setting;
+        std::int64_t firmwareOpenMs;
+    };
+    const Case cases[] = {{0, 10000}, {-5, 10000}, {2500, 2500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        auto& one = NewBus();
+        one.AddLoaderGauge(0x9001).SetBlockSize(64);
+        app.m_nWaitAfterMorvBootDownload = c.setting;
+        CDownloadBinPage p;
+        RunPage(p, [&] {
+            host.AnswerOpenFile(path);
+            p.ClickButton(IDC_BTN_SELECT_FILE);
+            p.ClickButton(IDC_BTN_DOWNLOAD);
+        });
+        std::vector<std::int64_t> opens;
+        for (const auto& e : one.Events())
+            if (e.call == "usb_open") opens.push_back(e.timeUs / 1000);
+        EXPECT_EQ(opens, (std::vector<std::int64_t>{0, c.firmwareOpenMs}));
+        EXPECT_EQ(p.m_strStatus, "Software upgrade complete");
+    }
 }
 
 TEST_F(Upgrade, LoaderWriteFailureCountsAsSentFrom100000Bytes) {

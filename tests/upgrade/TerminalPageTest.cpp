@@ -120,6 +120,13 @@ TEST_F(Terminal, EndPacketShowsTheJoinedAnswerAndEndsReadingWithAReset) {
         EXPECT_EQ(Count("usb_close"), 1);
     });
     EXPECT_EQ(CallsAfterLastRead(), (Lines{"usb_reset", "usb_close"}));
+    // The thread ended by itself at the end packet: that packet was its last read.
+    const auto events = Emu().Events();
+    const auto lastRead = std::find_if(events.rbegin(), events.rend(),
+                                       [](const auto& e) { return e.call == "usb_bulk_read"; });
+    ASSERT_NE(lastRead, events.rend());
+    EXPECT_EQ(lastRead->bytes, packets[2]);
+    EXPECT_EQ(Count("usb_bulk_read"), 3);
     EXPECT_EQ(Emu().LeakReport(), "");
 }
 
