@@ -71,11 +71,28 @@ TvoBuilder TwoDWithCustomPoints() {
         .EntryCount(2);
 }
 
+TvoBuilder LinearWithCustomPoints() {
+    TvoBuilder b(kFileLinearCpt, 5, 20);
+    b.Grid("", "", "", "1", "2", "0", "2").Order(1, 2, 0).IdCount(6).EntryCount(6);
+    b.CustomPoint(0, "A1").CustomPoint(1, "A2").CustomPoint(2, "A3");
+    return b;
+}
+
+TvoBuilder ThreeDManual() {
+    TvoBuilder b(kFile3DManual, 5, 20);
+    b.LabelCounts(2, 0, 1).PartLengths(2, 0, 3).Steps(1, 0, 1).Order(1, 3, 0).IdCount(2).EntryCount(
+        2);
+    return b;
+}
+
 const ValueLineCase kValueLines[] = {
     {"the TANK example", TankExample, 2,
      "FILE-NAME.CSV,2D,29,TANK,A,1,C,5,ROW,1,1,STANDARD,15,3,16,0/0/65516 0:0,0/0/65516 0:0"},
     {"header dimensions in the opposite order of the file's", TwoDManualExample, 2,
      "FILE-NAME.CSV,2D-MANUAL,29,4,12,3,5,DIM2,STANDARD,60,0,16,0/0/65516 0:0,0/0/65516 0:0"},
+    {"3D-MANUAL header dimensions are file dimensions 3, 2, 1", ThreeDManual, 2,
+     "FILE-NAME.CSV,3D-MANUAL,29,3,1,0,0,2,2,DIM3,DIM1,STANDARD,2,0,16,0/0/65516 0:0,"
+     "0/0/65516 0:0"},
     {"an unlisted increment keeps an empty field", ThreeDWithoutFirstIncrement, 2,
      "FILE-NAME.CSV,3D,29,,A,1,1,B,2,3,,ROW,1,1,1,STANDARD,12,0,16,0/0/65516 0:0,"
      "0/0/65516 0:0"},
@@ -86,6 +103,14 @@ const ValueLineCase kValueLines[] = {
      "FILE-NAME.CSV,2D,29,,A,1,B,2,ROW,1,1,STANDARD,0,0,16,0/0/65516 0:0,0/0/65516 0:0"},
     {"an unknown gauge type", UnknownGauge, 0,
      "UFH: 1,PRODUCT:                                ,VERSION: V3.03.03"},
+    {"LINEAR+CPT titles", LinearWithCustomPoints, 1,
+     "FILENAME,TYPE,FILE VERSION,PREFIX,START COL,START CUSTOM POINT,END COL,END CUSTOM POINT,"
+     "1ST INC,COL STEP,PATTERN,# ID,# SETUP,# NOTES,CREATED,LAST SAVED"},
+    {"LINEAR+CPT values, custom points first", LinearWithCustomPoints, 2,
+     "FILE-NAME.CSV,LINEAR+CPT,29,,1,A1,2,A3,CUSTOM POINT,1,STANDARD,6,0,16,0/0/65516 0:0,"
+     "0/0/65516 0:0"},
+    {"LINEAR+CPT lists its custom points after the inspection lines", LinearWithCustomPoints, 8,
+     "CUSTOM POINT #,CUSTOM POINT TEXT"},
     {"2D+CPT titles end with a comma", TwoDWithCustomPoints, 1,
      "FILENAME,TYPE,FILE VERSION,PREFIX,START COL,START ROW,START CUSTOM POINT,END COL,END ROW,"
      "END CUSTOM POINT,1ST INC,2ND INC,COL STEP,ROW STEP,PATTERN,# ID,# SETUP,# NOTES,CREATED,"
