@@ -130,6 +130,22 @@ TEST_F(Terminal, EndPacketShowsTheJoinedAnswerAndEndsReadingWithAReset) {
     EXPECT_EQ(Emu().LeakReport(), "");
 }
 
+TEST_F(Terminal, CommandWrittenWhileTheThreadReadsIsAnsweredOnTheSameConnection) {
+    gauge.ScriptPackets("dir /dev/datalog", {"A.CSV,CSV\r\n", "end\xFF"});
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_START_READ);
+        ASSERT_TRUE(WaitFor([&] { return Count("usb_bulk_read") >= 2; }));
+        page.ClickButton(IDC_BTN_WRITEEP2);  // the thread keeps reading meanwhile
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_SENT), "16");
+        Deliver(2);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "A.CSV,CSV\r\nend\xFF");
+        EXPECT_FALSE(page.ReadThreadRunning());
+    });
+    EXPECT_EQ(Count("usb_open"), 1);
+    EXPECT_EQ(CallsAfterLastRead(), (Lines{"usb_reset", "usb_close"}));
+    EXPECT_EQ(Emu().LeakReport(), "");
+}
+
 TEST_F(Terminal, StopReadClosesWithoutResetAfterTheThreadEnded) {
     RunPage(page, [&] {
         page.ClickButton(IDC_BTN_START_READ);
