@@ -11,7 +11,9 @@
 
 #include "dataview/DataViewDlg.h"
 #include "dataview/chart/DataViewGraph.h"
+#include "platform/chart/ChartPainter.h"
 #include "platform/qt/ChartWidget.h"
+#include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtHost.h"
 #include "resources/ids/dataview.h"
 #include "shell/KTRV42App.h"
@@ -75,6 +77,18 @@ public:
         host.SetPrintToPdf(OutPath("chart-print.pdf"));
         std::filesystem::remove(OutPath("chart-print.pdf"));
         flaw->ClickButton(IDC_DV_BTN_PRINT_GRAPH);
+        // The printed page as the printer gets it, at 150 dpi on A4 landscape, to look at.
+        page = QImage(1754, 1240, QImage::Format_ARGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            platform::qt::QtCanvas canvas(painter, page.width(), page.height(), 150);
+            platform::chart::PaintOptions options;
+            options.border = options.keepAspectRatio = true;
+            platform::chart::PaintScene(graph_->Chart().Layout(), canvas,
+                                        {0, 0, page.width(), page.height()}, options);
+        }
+        page.save(QString::fromStdString(OutPath("chart-page.png")));
         flaw->UserClose();
 
         // B-scan of a segment.
@@ -90,7 +104,7 @@ public:
     }
 
     dataview::chart::CDataViewGraph* graph_ = nullptr;
-    QImage onScreen, clipboard, rendered, bScan;
+    QImage onScreen, clipboard, rendered, bScan, page;
     bool aScanSaved = false, bScanSaved = false;
 };
 
@@ -125,6 +139,9 @@ TEST(ChartOnQt, ScreenClipboardAndPrintShowTheSameChart) {
     pdf.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
     EXPECT_GT(std::filesystem::file_size(OutPath("chart-print.pdf")), 1000u);
+
+    // The page keeps the chart's proportions and colours, scaled up.
+    EXPECT_TRUE(HasColour(app.page, qRgb(255, 0, 255)));
 
     // The B-scan: the red alarm area on the black plot.
     EXPECT_TRUE(HasColour(app.bScan, qRgb(255, 0, 0)));
