@@ -2,7 +2,9 @@
 # Starts Varnix as the README's run command does (a fresh working folder holding the shipped
 # AppConfig.ini and Language.ini, nothing else) on an X server, waits for the sheet, saves a
 # screenshot of it, closes it with its "&Close" button (Alt+C) and checks that the process
-# ends with exit code 0 and that the trace log holds the whole start-up and shutdown.
+# ends with exit code 0 and that the trace log holds the whole start-up and shutdown. Then the
+# same from an empty folder (no AppConfig.ini, no Settings.ini: the defaults), twice, so the
+# second run must have started a new log.
 # Run under xvfb-run: varnix_window_check.sh <Varnix> <source dir> <output dir>
 set -euo pipefail
 varnix=$1
@@ -11,7 +13,7 @@ out=$3
 
 work=$(mktemp -d "$out/varnix-window-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/home"
+mkdir -p "$work/run" "$work/default" "$work/home"
 cp "$source_dir/resources/AppConfig.ini" "$source_dir/resources/Language.ini" "$work/run/"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 export XDG_DOCUMENTS_DIR=$work/home/Documents XDG_RUNTIME_DIR=$work/home/runtime
@@ -24,64 +26,73 @@ fail() {
   exit 1
 }
 
-cd "$work/run"
-"$varnix" &
-pid=$!
+run_once() {
+  local folder=$1 excel=$2 shot=$3
+  cd "$folder"
+  # Nothing of an earlier run: no Settings.ini, no data folder.
+  rm -rf "$XDG_CONFIG_HOME" "$XDG_DOCUMENTS_DIR"
+  "$varnix" &
+  pid=$!
 
-# The sheet is the large window titled like the host ("Varnix - Version ...").
-sheet=""
-for _ in $(seq 1 100); do
-  for w in $(xdotool search --onlyvisible --name '^Varnix - Version 3\.26\.0\.2$' 2>/dev/null); do
-    width=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
-    [ "${width:-0}" -gt 400 ] && sheet=$w
+  # The sheet is the large window titled like the host ("Varnix - Version ...").
+  sheet=""
+  for _ in $(seq 1 100); do
+    for w in $(xdotool search --onlyvisible --name '^Varnix - Version 3\.26\.0\.2$' 2>/dev/null); do
+      width=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
+      [ "${width:-0}" -gt 400 ] && sheet=$w
+    done
+    [ -n "$sheet" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "Varnix ended before its sheet was shown"
+    sleep 0.2
   done
-  [ -n "$sheet" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "Varnix ended before its sheet was shown"
-  sleep 0.2
-done
-[ -n "$sheet" ] || fail "no sheet window appeared"
-sleep 1  # let the pages paint
+  [ -n "$sheet" ] || fail "no sheet window appeared"
+  sleep 1  # let the pages paint
 
-xwd -silent -id "$sheet" > "$work/sheet.xwd"
-read -r shot_width shot_height colours < <(python3 "$(dirname "$0")/xwd_to_png.py" \
-  "$work/sheet.xwd" "$out/varnix-xvfb-sheet.png")
-echo "screenshot $out/varnix-xvfb-sheet.png: ${shot_width}x${shot_height}, $colours colours"
-[ "$colours" -gt 8 ] || fail "the sheet's screenshot is blank"
+  xwd -silent -id "$sheet" > "$work/sheet.xwd"
+  read -r shot_width shot_height colours < <(python3 "$(dirname "$0")/xwd_to_png.py" \
+    "$work/sheet.xwd" "$out/$shot")
+  echo "screenshot $out/$shot: ${shot_width}x${shot_height}, $colours colours"
+  [ "$colours" -gt 8 ] || fail "the sheet's screenshot is blank"
 
-xdotool windowfocus --sync "$sheet" key alt+c
-status=""
-for _ in $(seq 1 100); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    set +e
-    wait "$pid"
-    status=$?
-    set -e
-    break
+  xdotool windowfocus --sync "$sheet" key alt+c
+  status=""
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      set +e
+      wait "$pid"
+      status=$?
+      set -e
+      break
+    fi
+    sleep 0.2
+  done
+  [ -n "$status" ] || fail "Varnix did not end after its Close button"
+  pid=""
+  [ "$status" -eq 0 ] || fail "Varnix ended with exit code $status"
+
+  expected=$(printf '%s\r\n' \
+    "Launch first step" \
+    "Before reading config file: $folder/AppConfig.ini" \
+    "Read from config file: ExcelInterface=$excel" \
+    "Before OS Version check" \
+    "After Version check - Settings file: $XDG_CONFIG_HOME/Varnix/Settings.ini" \
+    "Before launching app dialog" \
+    "After dlg class constructor" \
+    "Before calling dlg.DoModal()" \
+    "App dialog Init dialog complete - after setTimer" \
+    "App dialog - before adding propery page" \
+    "App dialog - after adding propery page" \
+    "App dialog - Before Removing property pages" \
+    "App Dialog - After Removing property pages")
+  actual=$(cat "$folder/varnix-trace.log")
+  if [ "$actual" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$actual") >&2 || true
+    fail "unexpected trace log"
   fi
-  sleep 0.2
-done
-[ -n "$status" ] || fail "Varnix did not end after its Close button"
-pid=""
-[ "$status" -eq 0 ] || fail "Varnix ended with exit code $status"
+  [ -d "$XDG_DOCUMENTS_DIR/Varnix/data" ] || fail "the PC data folder was not created"
+  echo "varnix_window_check: $folder: sheet shown, closed with exit code 0"
+}
 
-expected=$(printf '%s\r\n' \
-  "Launch first step" \
-  "Before reading config file: $work/run/AppConfig.ini" \
-  "Read from config file: ExcelInterface=1" \
-  "Before OS Version check" \
-  "After Version check - Settings file: $XDG_CONFIG_HOME/Varnix/Settings.ini" \
-  "Before launching app dialog" \
-  "After dlg class constructor" \
-  "Before calling dlg.DoModal()" \
-  "App dialog Init dialog complete - after setTimer" \
-  "App dialog - before adding propery page" \
-  "App dialog - after adding propery page" \
-  "App dialog - Before Removing property pages" \
-  "App Dialog - After Removing property pages")
-actual=$(cat "$work/run/varnix-trace.log")
-if [ "$actual" != "$expected" ]; then
-  diff <(echo "$expected") <(echo "$actual") >&2 || true
-  fail "unexpected trace log"
-fi
-[ -d "$XDG_DOCUMENTS_DIR/Varnix/data" ] || fail "the PC data folder was not created"
-echo "varnix_window_check: sheet shown, closed with exit code 0"
+run_once "$work/run" 1 varnix-xvfb-sheet.png
+run_once "$work/default" 0 varnix-xvfb-default-sheet.png
+run_once "$work/default" 0 varnix-xvfb-default-sheet.png
