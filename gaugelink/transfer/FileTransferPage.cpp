@@ -626,9 +626,8 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
             } else {
                 // The gauge ends every text answer with a two-byte end packet: not file data.
                 const std::string& text = answer.text;
-                ok = platform::WriteTextFile(
-                    path, GaugeTextLines(std::string_view(text).substr(
-                              0, text.size() < 2 ? 0 : text.size() - 2)));
+                ok = platform::WriteTextFile(path, GaugeTextLines(std::string_view(text).substr(
+                                                       0, text.size() < 2 ? 0 : text.size() - 2)));
             }
             if (ok) {
                 m_strStatus = "File transfer complete. File " + name + " saved";

@@ -185,7 +185,7 @@ TEST_F(CopyToPc, FileThatCannotBeWrittenIsReportedNotPassedOffAsSaved) {
 
 TEST_F(CopyToPc, LongDataFolderIsUsedWholeAndOneTheSystemRefusesIsReportedWhole) {
     const std::string deep = work / (std::string(120, 'd') + "/" + std::string(120, 'e') + "/" +
-                                     std::string(120, 'f'));  // well past 260 characters
+                                     std::string(120, 'f'));   // well past 260 characters
     const std::string refused = work / std::string(300, 'x');  // no file system takes this name
     for (const std::string& folder : {deep, refused}) {
         Load("", "[CONFIG]\r\nHostDirPath=" + folder + "\r\n");
@@ -204,8 +204,8 @@ TEST_F(CopyToPc, LongDataFolderIsUsedWholeAndOneTheSystemRefusesIsReportedWhole)
         g.Unplug();
     }
     EXPECT_EQ(ReadFile(deep + "/A.CSV"), "data\r\n");
-    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{"Error opening file - " + refused +
-                                                         "/A.CSV"}));
+    EXPECT_EQ(host.BoxTexts(),
+              (std::vector<std::string>{"Error opening file - " + refused + "/A.CSV"}));
 }
 
 TEST_F(CopyToPc, NothingReceivedOrNoGaugeFailsTheFile) {
@@ -387,8 +387,8 @@ TEST_F(CopyToGage, WriteThatTheGaugeDoesNotTakeEndsTheFileWithTheSendLineMessage
          [](gaugeemu::Gauge& g) { g.ForceWriteResult(0, 1); }, true, 2},
         {"command refused twice", [](gaugeemu::Gauge& g) { g.ForceWriteResult(0, 2); }, false, 2},
         // drain, command, answer, first piece, answer, second piece: the gauge goes there
-        {"gauge gone at the second piece",
-         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(6); }, false, 1},
+        {"gauge gone at the second piece", [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(6); },
+         false, 1},
     };
     Load();
     const std::string content = FiveLines();
