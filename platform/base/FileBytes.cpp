@@ -15,16 +15,6 @@ namespace {
 
 std::atomic<unsigned> g_tempCounter{0};
 
-// Follows a symbolic link so that the rename replaces the file it names, not the link.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved) != nullptr) return resolved;
-    }
-    return path;
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -39,6 +29,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+// Follows a symbolic link so that the rename replaces the file it names, not the link.
+std::string ReplacementTarget(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved) != nullptr) return resolved;
+    }
+    return path;
+}
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -66,7 +66,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
-    const std::string target = ResolveTarget(path);
+    const std::string target = ReplacementTarget(path);
 
     // A device or pipe (/dev/null, /dev/full, a FIFO) is written in place: a rename would put a
     // plain file where the device was.

@@ -17,4 +17,8 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 // Returns false on any failure (the old file, if any, is then untouched and no temporary is left).
 bool ReplaceFileContents(const std::string& path, std::string_view bytes);
 
+// The file a replacement of the path renames over: the path itself, or the file a symbolic
+// link at the path names.
+std::string ReplacementTarget(const std::string& path);
+
 }  // namespace platform

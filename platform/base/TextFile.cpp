@@ -67,18 +67,25 @@ bool TextFileWriter::Open(const std::string& path, Mode mode) {
     path_ = path;
     replace_ = mode == Mode::Replace;
     struct stat existing;
-    if (replace_ && stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    const bool exists = stat(path.c_str(), &existing) == 0;
+    if (replace_ && exists && !S_ISREG(existing.st_mode)) {
         replace_ = false;  // a device or pipe is written in place, never renamed over
     }
     if (replace_) {
+        // A symbolic link keeps pointing at the file it names: that file is replaced.
+        path_ = ReplacementTarget(path);
         // "x" makes the temporary file exclusive; "e" keeps it out of child processes.
         for (int attempt = 0; attempt < 100 && file_ == nullptr; ++attempt) {
-            tempPath_ = path + ".tmp" + std::to_string(getpid()) + "-w" +
+            tempPath_ = path_ + ".tmp" + std::to_string(getpid()) + "-w" +
                         std::to_string(g_replaceCounter.fetch_add(1));
             file_ = std::fopen(tempPath_.c_str(), "wbxe");
             if (file_ == nullptr && errno != EEXIST) break;
         }
-        if (file_ == nullptr) tempPath_.clear();
+        if (file_ == nullptr) {
+            tempPath_.clear();
+        } else if (exists && fchmod(fileno(file_), existing.st_mode & 07777) != 0) {
+            Abandon();  // the new file would not keep the old one's permissions
+        }
     } else {
         file_ = std::fopen(path.c_str(), mode == Mode::Append ? "abe" : "wbe");
     }

@@ -33,7 +33,8 @@ public:
         Append,   // create or add at the end (like "a")
         Replace,  // write a temporary file beside it; Close() renames it over the path only
                   // when everything was written, otherwise the old file stays untouched
-                  // (a device or pipe is written in place)
+                  // (a device or pipe is written in place); the new file keeps the old
+                  // one's permissions, and a symbolic link keeps pointing at it
     };
 
     TextFileWriter() = default;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,42 @@ TEST(TextFile, BinaryFilesKeepEveryByte) {
     EXPECT_EQ(EntriesIn(dir.Path()), 1);  // no temporary left
     EXPECT_FALSE(platform::WriteBinaryFile("/dev/full", bytes));
     EXPECT_FALSE(platform::WriteBinaryFile(dir.Path(), bytes));  // a folder is not replaced
+}
+
+TEST(TextFile, ReplacingKeepsPermissionsAndSymbolicLinks) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> replace;
+        const char* expected;
+    } cases[] = {
+        {"text file", [](const std::string& p) { return platform::WriteTextFile(p, "new\n"); },
+         "new\r\n"},
+        {"binary file", [](const std::string& p) { return platform::WriteBinaryFile(p, "new"); },
+         "new"},
+        {"writer",
+         [](const std::string& p) {
+             platform::TextFileWriter out(p, platform::TextFileWriter::Mode::Replace);
+             return out.Write("new\n") && out.Close();
+         },
+         "new\r\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        const std::string real = dir.File("Settings.csv");
+        const std::string link = dir.File("link.csv");
+        WriteBytes(real, "old\r\n");
+        fs::permissions(
+            real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);  // 0640
+        fs::create_symlink(real, link);
+        ASSERT_TRUE(c.replace(link)) << c.name;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.name << ": the link was replaced by a file";
+        EXPECT_EQ(ReadBytes(real), c.expected) << c.name;
+        EXPECT_EQ(fs::status(real).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+            << c.name;
+        EXPECT_EQ(EntriesIn(dir.Path()), 2) << c.name;  // no temporary left
+    }
 }
 
 TEST(TextFileWriter, WritesAndAppendsInTextMode) {
