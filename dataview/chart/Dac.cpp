@@ -130,18 +130,18 @@ bool ComputeDacCurve(DacTable& t, int columns, int rangeCount, int delayCount, i
     };
     const unsigned lastPosition = p[static_cast<std::size_t>(t.pointCount - 1)].position;
     double x = p[0].position;
+    // The first column: that of the first point (before the delay counts as column 0). The
+    // columns only grow with x, so when it lies past the plot no later one lies inside.
     bool found = false;
-    long steps = 0;
-    while (static_cast<std::uint64_t>(x) < lastPosition && steps++ < kMaxSteps) {
+    if (static_cast<std::uint64_t>(x) < lastPosition) {
         int col = column(x);
         if (col == -1) col = 0;
         if (col < columns) {
             t.firstColumn = col;
             found = true;
-            break;
         }
-        break;  // columns only grow with x: none later lies inside the plot
     }
+    long steps = 0;
     if (!found) {
         t.firstColumn = t.firstColumn < 0xFFFE ? 0xFFFE : kNoCurveColumn;
         return false;
