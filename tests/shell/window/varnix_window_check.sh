@@ -4,7 +4,7 @@
 # screenshot of it, closes it with its "&Close" button (Alt+C) and checks that the process
 # ends with exit code 0 and that the trace log holds the whole start-up and shutdown. Then the
 # same from an empty folder (no AppConfig.ini, no Settings.ini: the defaults), twice, so the
-# second run must have started a new log.
+# second run must have started a new log. And without a display: exit code 1.
 # Run under xvfb-run: varnix_window_check.sh <Varnix> <source dir> <output dir>
 set -euo pipefail
 varnix=$1
@@ -92,6 +92,13 @@ run_once() {
   [ -d "$XDG_DOCUMENTS_DIR/Varnix/data" ] || fail "the PC data folder was not created"
   echo "varnix_window_check: $folder: sheet shown, closed with exit code 0"
 }
+
+# Without any display the program cannot show itself: exit code 1, not a crash.
+set +e
+(cd "$work/default" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$varnix" 2>/dev/null)
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "Varnix without a display ended with exit code $status, not 1"
 
 run_once "$work/run" 1 varnix-xvfb-sheet.png
 run_once "$work/default" 0 varnix-xvfb-default-sheet.png
