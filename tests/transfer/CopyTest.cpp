@@ -486,4 +486,16 @@ TEST_F(CopyToGage, DebugOneWritesTheDebugFileOfTheSendAndOtherValuesNone) {
     }
 }
 
+TEST_F(CopyToGage, DebugFileGoesToTheWorkingFolderWhenThereIsNoDefaultDataFolder) {
+    Load("", "", 1);
+    app.m_strDefaultDataDir.clear();
+    emu.AddOldModelGauge();
+    WriteFile(dataDir + "/ONE.CSV", "ONE PIECE");
+    RunPage([&](CFileTransferPage& page) { Send(page, "ONE.CSV"); });
+    EXPECT_EQ(ReadFile(app.m_strWorkingDir + "/VarnixDebug.txt")
+                  .rfind("\r\nBefore opening file " + dataDir + "/ONE.CSV\r\n", 0),
+              0u);
+    EXPECT_FALSE(exists(dataDir + "/VarnixDebug.txt"));
+}
+
 }  // namespace
