@@ -133,6 +133,25 @@ INSTANTIATE_TEST_SUITE_P(Sondlink, BadAnswerTest,
                                            BadAnswerCase{"OK 100", 100, 0, false},
                                            BadAnswerCase{"silence", 64, 0, true}));
 
+TEST_F(UpgradeTest, TermWithoutAnOkAnswerGivesNoResponse) {
+    const std::string loaderPath = PutLocalFile("loader.bin", Image(10, 1));
+    const std::string firmwarePath = PutLocalFile("firmware.bin", Image(100, 2));
+    const std::vector<std::string> answers[] = {{}, {"ERROR flash"}, {"OK"}};
+    const int expected[] = {GAGE_ERR_NO_RESPONSE, GAGE_ERR_NO_RESPONSE, GAGE_OK};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        emu.ClearLog();
+        gaugeemu::Gauge& gauge = emu.AddNewModelGauge(0x237A, 0x1000, i + 1);
+        gauge.SetBlockSize(64);
+        gauge.ScriptPackets("term", answers[i]);
+        EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(loaderPath.c_str(), firmwarePath.c_str()),
+                  expected[i]);
+        EXPECT_EQ(Writes(0x02), (std::vector<std::string>{"init", "term"}));
+        EXPECT_EQ(Calls().back(), "usb_close");
+        gauge.Unplug();
+    }
+}
+
 TEST_F(UpgradeTest, MissingImagesGive1005AtOnceWithoutTraffic) {
     emu.AddNewModelGauge();
     const std::string image = PutLocalFile("fw.bin", "0123");
@@ -176,7 +195,7 @@ class StagePauseClock : public platform::Clock {
 public:
     std::int64_t NowMicroseconds() override { return inner.NowMicroseconds(); }
     void SleepMicroseconds(std::int64_t us) override {
-        if (us == 5000 * 1000 && onStagePause) {
+        if (us == 5000 * 1000 && onStagePause && --pausesToSkip < 0) {
             const auto action = std::move(onStagePause);
             onStagePause = nullptr;
             action();
@@ -187,7 +206,59 @@ public:
 
     platform::VirtualClock inner;
     std::function<void()> onStagePause;
+    // 5000-ms pauses that pass before the action: 0 acts between the stages, 1 after "init".
+    int pausesToSkip = 0;
 };
+
+struct BlockWriteCase {
+    const char* what;
+    std::function<void(gaugeemu::Gauge&)> fault;
+    bool afterInit;  // the fault is set during the pause after "init"
+    bool termSent;
+};
+
+class BlockWriteFailureTest : public SondlinkTest,
+                              public ::testing::WithParamInterface<BlockWriteCase> {};
+
+TEST_P(BlockWriteFailureTest, WriteThatDoesNotGoWholeEndsTheBlockStageWithWriteFailed) {
+    const BlockWriteCase& c = GetParam();
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.SetBlockSize(64);
+    const std::string loaderPath = PutLocalFile("loader.bin", Image(10, 1));
+    const std::string firmwarePath = PutLocalFile("firmware.bin", Image(100, 2));
+    StagePauseClock pauseClock;
+    platform::ScopedClock useClock(pauseClock);
+    pauseClock.pausesToSkip = c.afterInit ? 1 : 0;
+    pauseClock.onStagePause = [&] { c.fault(gauge); };
+    EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(loaderPath.c_str(), firmwarePath.c_str()),
+              GAGE_ERR_WRITE_FAILED);
+    const std::vector<std::string> commands = Writes(0x02);
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), "init");
+    EXPECT_EQ(commands.back() == "term", c.termSent);
+    EXPECT_FALSE(gauge.Terminated());
+    EXPECT_EQ(Calls().back(), "usb_close");
+    EXPECT_EQ(emu.OpenHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sondlink, BlockWriteFailureTest,
+    ::testing::Values(
+        BlockWriteCase{"init", [](gaugeemu::Gauge& g) { g.DisconnectAtCommand("init"); }, false,
+                       false},
+        BlockWriteCase{"short block", [](gaugeemu::Gauge& g) { g.ForceWriteResult(10, 1); }, true,
+                       false},
+        BlockWriteCase{"failed block", [](gaugeemu::Gauge& g) { g.ForceWriteResult(-EIO, 100000); },
+                       true, false},
+        BlockWriteCase{"term", [](gaugeemu::Gauge& g) { g.DisconnectAtCommand("term"); }, false,
+                       true}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) {
+            if (ch == ' ') ch = '_';
+        }
+        return name;
+    });
 
 TEST_F(UpgradeTest, GaugeLostBetweenTheStagesGivesOpenFailed) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
