@@ -225,6 +225,11 @@ TEST_F(ConnectionTest, FileResponseAfterExtCommandCollectsTheAnswerUntilSilence)
     EXPECT_EQ(GetFileResponseFromGage(&block, &length), GAGE_ERR_NO_RESPONSE);
     EXPECT_EQ(block, nullptr);
     EXPECT_EQ(length, 0);
+
+    // What waits on a connection of its own is stale and dropped first.
+    gauge.SetPendingAtConnect({"junk", ""});
+    EXPECT_EQ(GetFileResponseFromGage(&block, &length), GAGE_ERR_NO_RESPONSE);
+    EXPECT_EQ(block, nullptr);
 }
 
 }  // namespace
