@@ -2,10 +2,12 @@
 // codes, the output file beside the input, and inputs that are never changed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -180,6 +182,71 @@ TEST(ConverterCommandLineTest, AFileCutShortFailsWithOneReadErrorWhileExporting)
     const RunResult samplesCut = runCut(full.size() - 1, "g");
     EXPECT_EQ(samplesCut.output, exportDone);
     EXPECT_EQ(samplesCut.exitCode, 0);
+}
+
+// The file converter page reads the console lines from a pipe while the converter runs: a
+// line must reach the pipe when it is printed, not when the process ends. The input here is
+// a FIFO, so the converter waits in its open until the test lets it go on.
+TEST(ConverterCommandLineTest, ConsoleLinesReachThePipeWhileTheConverterRuns) {
+    const std::string dir = ScratchDir();
+    const std::string fifo = dir + "/waiting.TVO";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], 1);
+        dup2(pipeFds[1], 2);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        alarm(60);
+        std::string exe = CONVERTER_EXE, path = fifo, d = "d", a = "a";
+        char* argv[] = {exe.data(), path.data(), d.data(), a.data(), nullptr};
+        execv(exe.c_str(), argv);
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    const std::string first = "STATUS: Opening Datalogger Session...\n";
+    std::string seen;
+    bool arrived = true;
+    while (arrived && seen.size() < first.size()) {
+        pollfd p{pipeFds[0], POLLIN, 0};
+        // The converter blocks in its open for as long as the FIFO has no writer, so the line
+        // can only arrive here if it was flushed when printed.
+        char buffer[256];
+        arrived = poll(&p, 1, 20000) == 1;
+        const ssize_t n = arrived ? read(pipeFds[0], buffer, sizeof buffer) : 0;
+        arrived = n > 0;
+        if (arrived) seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_TRUE(arrived) << "no console line while the converter waits";
+    EXPECT_EQ(seen, first);
+    // Let the open go on: a FIFO cannot be read at offsets, so the read fails. The writer
+    // end opens once the converter has its reading end open (or gives up when it has ended).
+    int status = 0;
+    bool ended = false;
+    for (;;) {
+        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            close(writer);
+            break;
+        }
+        if (errno != ENXIO) break;  // the child's alarm ends a converter left waiting
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        usleep(1000);
+    }
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        seen.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    if (!ended) waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(seen, first + "ERROR: FS_READ_ERROR.\nERROR: Operation failed!\n");
 }
 
 TEST(ConverterCommandLineTest, TheInputIsNeverChangedAndMayBeReadOnly) {
