@@ -84,3 +84,9 @@ constexpr int IDS_FT_ERR_GAGE_SENDLINE = 126;
 constexpr int IDS_FT_MSG_FILE_INVALIDFILENAME = 150;
 constexpr int IDS_FT_MSG_FILE_INVALIDFILENAME_TALVO = 182;
 constexpr int IDS_FT_ERR_FILE_HOLDS_NUL = 3001;  // a PC file the gauge's text pieces cannot carry
+
+// ---- Text report export and import (transfer page's Export and Import buttons) ----
+constexpr int IDS_RPT_STATUS_FILE_EXPORT_COMPLETE = 123;
+constexpr int IDS_RPT_STATUS_FILE_EXPORT_NOTSUPPORTED = 124;
+constexpr int IDS_RPT_STATUS_FILE_IMPORT_NOTSUPPORTED = 127;
+constexpr int IDS_RPT_STATUS_FILE_IMPORT_COMPLETE = 128;
