@@ -467,7 +467,9 @@ void Reader::ReadBScanBlock(int record) {
     int k = 0;
     while (in_.Next() && !endOfBlock()) {
         Fields fields = SplitPointLine(in_.line());
-        const bool advances = !fields.empty();
+        // A line without a field is no point: filling it up with "-" would put dashes in
+        // front of the next point's own values.
+        if (fields.empty()) continue;
         for (std::string& field : fields) field = DashForBlank(std::move(field));
         while (fields.size() < f_.m_arrBScanColumnNames.size()) fields.push_back("-");
         if (recordRoom && k < kMaxPoints) {
@@ -476,7 +478,7 @@ void Reader::ReadBScanBlock(int record) {
             Fields* across = Slot(f_.m_arrBScanPoints, k, kMaxPoints);
             across->insert(across->end(), fields.begin(), fields.end());
         }
-        if (advances && k < kMaxPoints) ++k;
+        if (k < kMaxPoints) ++k;
     }
     if (recordRoom) f_.m_anRecordLastPoint[static_cast<std::size_t>(record)] = k - 1;
 }

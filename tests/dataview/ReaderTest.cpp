@@ -249,6 +249,23 @@ TEST(DataFileReader, BlocksEndingOnTheNextTitleLoseNoReadings) {
     EXPECT_EQ(record.m_arrBScanRecordIds, (dataview::Fields{"1", "2"}));
 }
 
+// Point lines keep their own fields at their own index; a line without a field is no point.
+TEST(DataFileReader, BScanPointLines) {
+    DataFile f = Parse(
+        "UFH: 1,Product: 83-524,\nFilename,# ID,\nX,1,\nID,B SCAN,THICKNESS,UNITS,\n1,ON,9.9,IN,\n"
+        "BSCAN INDEX,UNITS,THICKNESS,\n0,MM,0.5,\n \nnone\n1,MM,\n2, ,0.7,\n\n");
+    EXPECT_EQ(f.m_nBScanIndexCol, 0) << "a title without a leading comma keeps its first title";
+    EXPECT_EQ(f.m_nBScanUnitsCol, 1);
+    EXPECT_EQ(f.m_nBScanThicknessCol, 2);
+    EXPECT_EQ(f.m_nThicknessCol, 2) << "the table's own columns stay";
+    EXPECT_EQ(f.m_nUnitsCol, 3);
+    ASSERT_EQ(f.m_arrBScanRecordPoints.size(), 1u);
+    EXPECT_EQ(
+        f.m_arrBScanRecordPoints[0],
+        (std::vector<dataview::Fields>{{"0", "MM", "0.5"}, {"1", "MM", "-"}, {"2", "-", "0.7"}}));
+    EXPECT_EQ(f.m_anRecordLastPoint[0], 2);
+}
+
 // A waveform after a B-scan row without one is still read as a waveform.
 TEST(DataFileReader, WaveformAfterASegmentRowWithoutOne) {
     DataFile f = Parse(

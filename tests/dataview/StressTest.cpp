@@ -19,13 +19,24 @@ DataFile Parse(const std::string& text) {
 
 }  // namespace
 
+// The table's room is 10,000 readings; the rows past it are still read through (their
+// waveforms included), so the setups and notes behind them are found as in any file.
 TEST(DataFileReaderStress, RowsBeyondTheRoomAreDropped) {
-    std::string text = "Filename,# ID,\nX,10001,\nID,THICKNESS,\n";
-    for (int i = 0; i < 10001; ++i) text += std::to_string(i) + ",0.1,\n";
+    std::string text = "Filename,# ID,# Setup,# Notes,\nX,10002,1,1,\nID,THICKNESS,A SCAN,\n";
+    for (int i = 0; i < 10001; ++i) text += std::to_string(i) + ",0.1,OFF,\n";
+    text += "10001,0.2,ON,\n,MAX DATA[2],\n1,2,\n,MIN DATA[2],\n3,4,\nK=V,\n";
+    text += "\nSETUP #,VELOCITY,\n1,0.2330,\nNOTE #,NOTE 1,\n1,LAST,\n";
     DataFile f = Parse(text);
     EXPECT_EQ(f.m_nReadingCount, dataview::kMaxReadings);
     EXPECT_EQ(f.m_arrReadings.size(), static_cast<std::size_t>(dataview::kMaxReadings));
     EXPECT_EQ(f.m_arrReadings.back()[0], "9999");
+    EXPECT_LE(f.m_arrMaxData.size(), static_cast<std::size_t>(dataview::kMaxReadings));
+    EXPECT_LE(f.m_arrAScanSettings.size(), static_cast<std::size_t>(dataview::kMaxReadings));
+    EXPECT_EQ(f.m_arrSetupNames, (dataview::Fields{"SETUP #", "VELOCITY"}));
+    ASSERT_EQ(f.m_arrSetupValues.size(), 1u);
+    EXPECT_EQ(f.m_arrSetupValues[0], (dataview::Fields{"1", "0.2330"}));
+    ASSERT_EQ(f.m_arrNoteValues.size(), 1u);
+    EXPECT_EQ(f.m_arrNoteValues[0], (dataview::Fields{"1", "LAST"}));
 }
 
 TEST(DataFileReaderStress, ALongRowStaysOneRow) {
