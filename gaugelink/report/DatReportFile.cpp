@@ -100,6 +100,14 @@ std::string DatFileType(const DataloggerExportData& data) {
 }
 
 std::string ShortenedDate(std::string_view value) {
+    // Only a date with a four-digit year loses two digits. A value already shortened (a file
+    // the import wrote from a report) or of another form is kept as it stands: cutting it by
+    // position would cut into the time.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool fourDigitYear = value.size() >= 10 && isDigit(value[6]) && isDigit(value[7]) &&
+                               isDigit(value[8]) && isDigit(value[9]) &&
+                               (value.size() == 10 || value[10] == ' ');
+    if (!value.empty() && !fourDigitYear) return std::string(value);
     const std::string_view date = value.substr(0, 10);
     const std::string_view year = date.size() > 4 ? date.substr(date.size() - 4) : date;
     const std::string_view shortYear = year.size() > 2 ? year.substr(year.size() - 2) : year;

@@ -22,7 +22,8 @@ namespace gaugelink::report {
 // otherwise "CUSTOM" (exact comparisons).
 std::string DatFileType(const DataloggerExportData& data);
 // A date of the file information with the year cut to two digits: "04/15/2014 10:30 AM" gives
-// "04/15/14 10:30 AM"; an empty value gives one blank.
+// "04/15/14 10:30 AM"; an empty value gives one blank. A value without a four-digit year in
+// that place (one shortened already) is kept unchanged.
 std::string ShortenedDate(std::string_view value);
 // A reading the gauge did not take: "--.---", "-" or empty.
 bool IsMissingReading(std::string_view reading);

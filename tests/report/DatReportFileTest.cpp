@@ -61,6 +61,10 @@ TEST(DatReportWriter, DatesLoseTheCenturyOfTheirYear) {
         {"04/15/2014", "04/15/14 "},
         {"", " "},
         {"12/31/1999 23:59:59", "12/31/99 23:59:59"},
+        // A date shortened already (a file the import wrote) is not cut into again.
+        {"04/15/14 10:30 AM", "04/15/14 10:30 AM"},
+        {"04/15/14", "04/15/14"},
+        {"15.04.2014x10:30", "15.04.2014x10:30"},
     };
     for (const auto& [value, shortened] : cases)
         EXPECT_EQ(ShortenedDate(value), shortened) << value;
@@ -235,6 +239,13 @@ TEST(DatReportReader, GridLinesReadTheWritersFraming) {
         {0.25f, 0.3f}, {0.0f, 0.31f}, {0.26f, 0.0f}, {}, {1.5f, 2.5f, 3.5f}};
     EXPECT_EQ(report.gridLines, expected);
     EXPECT_EQ(report.valuesPerLine, 3u);  // the widest line
+
+    // A ROW export of a grid with more rows than readings ends in empty lines: the grid keeps
+    // its width, so the import still writes every reading.
+    const DatReportContents tall =
+        ParseDatReport("FILE TYPE: GRID\nREADINGS\n" + kSep + "0.250 0.300 \n0.260 \n\n\n" + kSep);
+    ASSERT_EQ(tall.gridLines.size(), 4u);
+    EXPECT_EQ(tall.valuesPerLine, 2u);
 }
 
 TEST(DatReportReader, AWideGridIsReadWhole) {

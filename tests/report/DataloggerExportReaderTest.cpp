@@ -170,6 +170,18 @@ TEST(DataloggerExportReader, AScanBlocksAreReadPastUntilABScanRowIsSeen) {
         EXPECT_TRUE(data.unitsMillimetres);
         EXPECT_FALSE(data.unitsInches);
     }
+    // A title without a usable count (not positive) stands for 180 values: a line of 180
+    // values is the maximum list, not the minimum title.
+    std::string values180;
+    for (int i = 0; i < 180; ++i) values180 += std::to_string(i) + ",";
+    for (const char* counts : {"0,5", "-2,90", "x,y", "3000000000,-3000000000"}) {
+        SCOPED_TRACE(counts);
+        const DataloggerExportData data = ParseDataloggerForExport(
+            kInfo + "A,LINEAR,1,2,2,1,0,,,\n\n" + kTitles +
+            Row("0001", "0.250", "MM", "OFF", "ON") + ",Max Data," + counts + ",\n" + values180 +
+            "\n,Min Data,1,1,\n3,\nGain,40,\n" + kTitles + Row("0002", "0.260", "MM"));
+        EXPECT_EQ(Ids(data), (std::vector<std::string>{"0001", "0002"}));
+    }
     // A block announcing more values than the file holds ends with the file.
     const DataloggerExportData cut =
         ParseDataloggerForExport(info + kTitles + Row("0001", "0.250", "MM", "OFF", "ON") +

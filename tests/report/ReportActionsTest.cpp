@@ -10,6 +10,8 @@
 #include "gaugelink/report/ReportActions.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Ui.h"
+#include "resources/Strings.h"
+#include "resources/resource.h"
 #include "shell/KTRV42App.h"
 
 namespace {
@@ -262,6 +264,22 @@ TEST_F(ReportActionsTest, AnOutputThatCannotBeCreatedIsReportedWithItsPath) {
     ExpectSelectionRestored();
 }
 
+TEST_F(ReportActionsTest, TheStringTableHoldsTheReportMessages) {
+    static_assert(IDS_STATUS_FILE_EXPORT_COMPLETE == ::IDS_RPT_STATUS_FILE_EXPORT_COMPLETE);
+    static_assert(IDS_STATUS_FILE_EXPORT_NOTSUPPORTED == ::IDS_RPT_STATUS_FILE_EXPORT_NOTSUPPORTED);
+    static_assert(IDS_STATUS_FILE_IMPORT_NOTSUPPORTED == ::IDS_RPT_STATUS_FILE_IMPORT_NOTSUPPORTED);
+    static_assert(IDS_STATUS_FILE_IMPORT_COMPLETE == ::IDS_RPT_STATUS_FILE_IMPORT_COMPLETE);
+    const std::pair<int, const char*> cases[] = {
+        {IDS_ERR_FILEOPEN, "Error opening file"},
+        {IDS_MSG_FILEEXISTS, "File already exists. Do you want to overwrite?"},
+        {IDS_STATUS_FILE_EXPORT_COMPLETE, "File export completed for file"},
+        {IDS_STATUS_FILE_EXPORT_NOTSUPPORTED, "Export of this file type is not supported"},
+        {IDS_STATUS_FILE_IMPORT_NOTSUPPORTED, "Import of this file type is not supported"},
+        {IDS_STATUS_FILE_IMPORT_COMPLETE, "File import completed for file"},
+    };
+    for (const auto& [id, text] : cases) EXPECT_EQ(resources::LoadStringResource(id), text) << id;
+}
+
 TEST_F(ReportActionsTest, MessagesComeFromTheLanguageTableWhenItHasThem) {
     app_.m_mapMessages["IDS_STATUS_FILE_EXPORT_NOTSUPPORTED"] = "Typ wird nicht unterstuetzt %s";
     WriteBytes(folder_.File("X.CSV"), Linear("linear", "0001", "IN", "IN"));
@@ -317,6 +335,20 @@ TEST_F(ReportActionsTest, ImportRefusesAReportWithoutItsTableInAPlainBox) {
     }
 }
 
+TEST_F(ReportActionsTest, ALowerCaseGridReportGivesOnlyTheSetupAndTheEnding) {
+    folder_.Copy("TANKROW.golden.DAT", "LOWER.DAT");
+    std::string report = ReadBytes(folder_.File("LOWER.DAT"));
+    const std::string type = "FILE TYPE: GRID";
+    report.replace(report.find(type), type.size(), "FILE TYPE: grid");
+    WriteBytes(folder_.File("LOWER.DAT"), report);
+    ASSERT_EQ(Import("LOWER.DAT").outcome, ReportOutcome::Written);
+    EXPECT_EQ(ReadBytes(folder_.File("LOWER.CSV")),
+              CrLf("\nSetup #,Units,Velocity,Diff Ref,Low Alarm,High Alarm,Alarm %,BS Range,Gain,"
+                   "Transducer,MB_Blank,IF_Blank,\n1,MM,5.920,0.5,0.1,0.5,20,1,61,D799,0,0\n") +
+                  "\xFF\xFF");
+    ExpectSelectionRestored();
+}
+
 TEST_F(ReportActionsTest, ImportReplacesAnEmptyCsvFileWithoutAsking) {
     folder_.Copy("CUSTOM.DAT");
     WriteBytes(folder_.File("CUSTOM.CSV"), "");
@@ -338,6 +370,7 @@ TEST_F(ReportActionsTest, ALinearReportImportedAndExportedAgainKeepsItsReadings)
     const std::string table =
         "001.00\t\t0.250\n002.00\t\t1.125\n003.00\t\t0.007\n010.00\t\t12.500\n";
     WriteBytes(folder_.File("RT.DAT"), CrLf("FILE NAME: RT.CSV\nFILE TYPE: CUSTOM\nPROBE ID: D790\n"
+                                            "DATE & TIME CREATED: 04/15/14 10:30 AM\n"
                                             "MATERIAL VELOCITY: 0.2330\nINCHES OR MM: I\n" +
                                             sep + "LOCATION\tREADING\n" + sep + table + sep));
     ASSERT_EQ(Import("RT.DAT").outcome, ReportOutcome::Written);
@@ -353,6 +386,8 @@ TEST_F(ReportActionsTest, ALinearReportImportedAndExportedAgainKeepsItsReadings)
     EXPECT_EQ(again.substr(again.size() - expectedTable.size()), expectedTable);
     EXPECT_NE(again.find(CrLf("FILE TYPE: CUSTOM\n")), std::string::npos);
     EXPECT_NE(again.find(CrLf("NUMBER OF LOCATIONS: 4\n")), std::string::npos);
+    // The imported file holds the report's short date; exporting it again keeps it.
+    EXPECT_NE(again.find(CrLf("DATE & TIME CREATED: 04/15/14 10:30 AM\n")), std::string::npos);
     EXPECT_NE(again.find(CrLf("PROBE ID: D790\nMATERIAL VELOCITY: 0.2330\nINCHES OR MM: I\n")),
               std::string::npos);
 }
