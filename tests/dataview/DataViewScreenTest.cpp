@@ -4,11 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "dataview/DataViewDlg.h"
 #include "platform/qt/QtHost.h"
+#include "resources/ids/dataview.h"
 #include "shell/KTRV42App.h"
 #include "tests/dataview/FixturePath.h"
 
@@ -16,7 +18,8 @@ namespace {
 
 class GrabApp : public platform::ui::Application {
 public:
-    explicit GrabApp(std::string png) : Application("Varnix"), png_(std::move(png)) {}
+    GrabApp(std::string png, std::string pdf)
+        : Application("Varnix"), png_(std::move(png)), pdf_(std::move(pdf)) {}
 
     bool InitInstance() override {
         auto& host = static_cast<platform::qt::QtHost&>(platform::ui::GetHost());
@@ -31,6 +34,12 @@ public:
         for (int y = 0; y < image.height(); y += 3)
             for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
         saved = host.GrabToPng(*dialog, png_);
+
+        // Print Page through Qt's printing, into a PDF file in place of a printer.
+        std::filesystem::remove(pdf_);
+        host.SetPrintToPdf(pdf_);
+        dialog->ClickButton(IDC_DV_BTN_PRINT_PAGE);
+        host.SetPrintToPdf("");
         dialog->UserClose();
         return false;
     }
@@ -42,6 +51,7 @@ public:
 
 private:
     std::string png_;
+    std::string pdf_;
 };
 
 }  // namespace
@@ -54,7 +64,8 @@ TEST(DataViewScreen, OffscreenGrabOfThePlainFile) {
     const std::string png = std::string(base ? base : "/tmp") + "/dataview-plain.png";
     std::filesystem::remove(png);
 
-    GrabApp app(png);
+    const std::string pdf = std::string(base ? base : "/tmp") + "/dataview-print-page.pdf";
+    GrabApp app(png, pdf);
     char name[] = "dataview_screen_tests";
     char* argv[] = {name, nullptr};
     platform::qt::RunQtApplication(app, 1, argv);
@@ -66,4 +77,9 @@ TEST(DataViewScreen, OffscreenGrabOfThePlainFile) {
     EXPECT_GT(app.colours.size(), 8u);
     EXPECT_TRUE(app.saved);
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
+
+    std::ifstream printed(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    printed.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF") << "Print Page gave no PDF";
 }
