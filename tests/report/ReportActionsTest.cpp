@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 
 #include "ReportTestSupport.h"
 #include "gaugelink/report/DataloggerExportReader.h"
@@ -45,6 +46,7 @@ const DialogTemplate& PageTemplate() {
 struct Box {
     std::string text;
     unsigned type;
+    bool waitCursor = false;  // the wait cursor was on while the box showed
 };
 
 class ReportActionsTest : public ::testing::Test {
@@ -52,7 +54,7 @@ protected:
     void SetUp() override {
         SetKtrvApp(&app_);
         app_.m_messageBox = [this](const std::string& text, const std::string&, unsigned type) {
-            boxes_.push_back({text, type});
+            boxes_.push_back({text, type, host_.WaitCursorDepth() > 0});
             // A box takes the focus and the user may click about the list meanwhile.
             list_->SetSelectionMark(-1);
             list_->SetItemState(-1, 0, LVIS_SELECTED);
@@ -262,6 +264,33 @@ TEST_F(ReportActionsTest, AnOutputThatCannotBeCreatedIsReportedWithItsPath) {
     EXPECT_EQ(boxes_[0].type, MB_ICONERROR);
     EXPECT_EQ(boxes_[1].text, "Error opening file - " + folder_.File("CUSTOM.CSV"));
     ExpectSelectionRestored();
+}
+
+TEST_F(ReportActionsTest, TheWaitCursorIsOnFromReadingToTheLastBox) {
+    folder_.Copy("PIPE1.CSV");
+    folder_.Copy("CUSTOM.DAT");
+    WriteBytes(folder_.File("X.CSV"), Linear("linear", "0001", "IN", "IN"));
+    WriteBytes(folder_.File("R.DAT"), CrLf("FILE TYPE: LINEAR\n"));
+    struct Case {
+        const char* what;
+        std::function<ReportResult()> run;
+        bool waitCursor;
+    } cases[] = {
+        {"export: the file cannot be read", [&] { return Export("GONE.CSV"); }, false},
+        {"export: refused", [&] { return Export("X.CSV"); }, false},
+        {"export: completed", [&] { return Export("PIPE1.CSV"); }, true},
+        {"import: the file cannot be read", [&] { return Import("GONE.DAT"); }, true},
+        {"import: refused", [&] { return Import("R.DAT"); }, true},
+        {"import: completed", [&] { return Import("CUSTOM.DAT"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        c.run();
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].waitCursor, c.waitCursor);
+        EXPECT_EQ(host_.WaitCursorDepth(), 0);
+    }
 }
 
 TEST_F(ReportActionsTest, TheStringTableHoldsTheReportMessages) {
