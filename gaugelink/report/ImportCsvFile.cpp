@@ -1,12 +1,40 @@
 #include "gaugelink/report/ImportCsvFile.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 
 namespace gaugelink::report {
 namespace {
+
+// The file's text as it is composed. With a file, the text goes out in pieces as it grows: a
+// short report can announce a grid of very many readings (one wide line over many empty ones),
+// and that file must not have to fit in memory at once.
+class CsvText {
+public:
+    explicit CsvText(platform::TextFileWriter* file = nullptr) : file_(file) {}
+    CsvText& operator+=(std::string_view text) {
+        text_ += text;
+        if (file_ && text_.size() >= kPiece) Flush();
+        return *this;
+    }
+    // False once a write to the file failed; the rest is then not composed.
+    bool Good() const { return good_; }
+    bool Flush() {
+        if (file_ && good_) good_ = file_->Write(text_);
+        if (file_) text_.clear();
+        return good_;
+    }
+    std::string Take() { return std::move(text_); }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 16;
+    platform::TextFileWriter* file_;
+    std::string text_;
+    bool good_ = true;
+};
 
 constexpr const char* kReadingTitles =
     "ID,Thickness,Units,Alarm,Diff,Gain,Fast,Note #,Setup #,Meas Mode,B Scan,A Scan,\n";
@@ -42,8 +70,7 @@ std::string ReadingRow(const std::string& id, float thickness, const std::string
            ",OFF,OFF,STD,OFF,0,1,STD,OFF,OFF,\n";
 }
 
-void AppendLinear(std::string& out, const DatReportContents& report,
-                  const std::string& csvFileName) {
+void AppendLinear(CsvText& out, const DatReportContents& report, const std::string& csvFileName) {
     const auto& pairs = report.locations;
     // An empty location table has no first or last location: its rows run from 0000 to 0000.
     const int startRow = pairs.empty() ? 0 : WholeNumber(pairs.front().location);
@@ -55,13 +82,14 @@ void AppendLinear(std::string& out, const DatReportContents& report,
     out += "\n";
     out += kReadingTitles;
     for (const DatLocationPair& pair : pairs) {
+        if (!out.Good()) return;
         if (!(pair.location > 0)) continue;
         out += ReadingRow(platform::FormatC("%04d", WholeNumber(pair.location)), pair.reading,
                           report.unitsCode);
     }
 }
 
-void Append2D(std::string& out, const DatReportContents& report, const std::string& csvFileName) {
+void Append2D(CsvText& out, const DatReportContents& report, const std::string& csvFileName) {
     std::string startCol, startRow, endCol, endRow;
     SplitCornerLocation(report.upperLeftLocation, startCol, startRow);
     SplitCornerLocation(report.lowerRightLocation, endCol, endRow);
@@ -77,8 +105,8 @@ void Append2D(std::string& out, const DatReportContents& report, const std::stri
     out += kReadingTitles;
     const std::int64_t firstRow = platform::ToInt(startRow);
     std::string column = startCol;
-    for (std::size_t c = 0; c < report.valuesPerLine; ++c) {
-        for (std::size_t l = 0; l < lines; ++l) {
+    for (std::size_t c = 0; c < report.valuesPerLine && out.Good(); ++c) {
+        for (std::size_t l = 0; l < lines && out.Good(); ++l) {
             const std::vector<float>& values = report.gridLines[l];
             // A line shorter than the grid is missing its last readings.
             const float thickness = c < values.size() ? values[c] : 0.0f;
@@ -113,8 +141,10 @@ void SplitCornerLocation(const std::string& location, std::string& column, std::
     row = location.size() > 2 ? location.substr(2) : std::string();
 }
 
-std::string FormatImportCsv(const DatReportContents& report, const std::string& csvFileName) {
-    std::string out;
+namespace {
+
+void ComposeImportCsv(CsvText& out, const DatReportContents& report,
+                      const std::string& csvFileName) {
     if (report.fileType == "CUSTOM") {
         AppendLinear(out, report, csvFileName);
     } else if (report.fileType == "GRID") {
@@ -128,12 +158,21 @@ std::string FormatImportCsv(const DatReportContents& report, const std::string& 
            report.probeId + ",0,0\n";
     // The gauge's own files end with these two bytes.
     out += "\xFF\xFF";
-    return out;
+}
+
+}  // namespace
+
+std::string FormatImportCsv(const DatReportContents& report, const std::string& csvFileName) {
+    CsvText out;
+    ComposeImportCsv(out, report, csvFileName);
+    return out.Take();
 }
 
 bool WriteImportCsvFile(platform::TextFileWriter& out, const DatReportContents& report,
                         const std::string& csvFileName) {
-    return out.Write(FormatImportCsv(report, csvFileName));
+    CsvText text(&out);
+    ComposeImportCsv(text, report, csvFileName);
+    return text.Flush();
 }
 
 }  // namespace gaugelink::report

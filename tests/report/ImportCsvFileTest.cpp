@@ -150,6 +150,13 @@ TEST(ImportCsvFile, LargeTablesAreWrittenWhole) {
     const auto cells = Readings(grid);
     ASSERT_EQ(cells.size(), 12000u);
     EXPECT_EQ(cells.back(), std::make_pair(std::string("CB0150"), std::string("9.750")));
+
+    // Written to a file in pieces, the same text arrives whole (CR LF on disk).
+    report_test::ScratchFolder folder;
+    platform::TextFileWriter out(folder.File("G.CSV"), platform::TextFileWriter::Mode::Write);
+    ASSERT_TRUE(WriteImportCsvFile(out, Grid(lines), "G.CSV"));
+    ASSERT_TRUE(out.Close());
+    EXPECT_EQ(platform::ReadBinaryFile(folder.File("G.CSV")), report_test::CrLf(grid));
 }
 
 TEST(ImportCsvFile, WritesCrLfLinesAndEndsWithTwoBytesOfFF) {
