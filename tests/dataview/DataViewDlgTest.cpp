@@ -116,6 +116,26 @@ TEST_F(DataViewDlgTest, ShowsThePlainFileWithItsFirstReading) {
     EXPECT_FALSE(dlg->GetDlgItem(IDC_DV_RADIO_ASCAN)->IsWindowEnabled());
 }
 
+// Caption and control texts are the UI texts 142 to 152 (translated by Language.ini), not
+// the template's own.
+TEST_F(DataViewDlgTest, CaptionAndControlTextsFromTheUiTexts) {
+    for (int number = 142; number <= 152; ++number)
+        app_.m_arrUiText[static_cast<std::size_t>(shell::UiTextIndex(number))] =
+            "T" + std::to_string(number);
+    CDataViewDlg* dlg = OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    EXPECT_EQ(dlg->GetWindowText(), "T142 - PLAIN.CSV");
+    const std::pair<int, const char*> texts[] = {
+        {IDC_DV_RADIO_ASCAN, "T143"},    {IDC_DV_RADIO_BSCAN, "T144"},
+        {IDC_DV_BTN_MIN, "T145"},        {IDC_DV_BTN_COPY_ID_ROWS, "T146"},
+        {IDC_DV_STATIC_SETUP, "T147"},   {IDC_DV_STATIC_NOTES, "T148"},
+        {IDC_DV_BTN_COPY_GRAPH, "T149"}, {IDC_DV_BTN_PRINT_GRAPH, "T150"},
+        {IDC_DV_BTN_PRINT_PAGE, "T151"}, {IDOK, "T152"},
+    };
+    for (const auto& [id, text] : texts) EXPECT_EQ(dlg->GetDlgItemText(id), text) << id;
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_DV_STATIC_LEGS), std::string(151, ' '));
+    EXPECT_TRUE(dlg->GetDlgItem(IDC_DV_STATIC_LEGS)->IsWindowVisible());
+}
+
 TEST_F(DataViewDlgTest, MissingAndPartialFiles) {
     const std::string missing = FixturePath("no-such-file.csv");
     host_.AnswerBox(IDOK);
