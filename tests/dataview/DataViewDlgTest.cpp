@@ -96,8 +96,21 @@ TEST_F(DataViewDlgTest, ShowsThePlainFileWithItsFirstReading) {
     EXPECT_EQ(table->GetItemText(1, 1), "-");
     EXPECT_EQ(table->GetSelectedItems(), std::vector<int>{0});
 
+    // Widths in units of the list's width / 45: 3 units up to 5 characters, 4 for 6 or 7,
+    // 5 for 8 or more and for "ALARM".
+    const int unit = table->GetClientRect().Width() / 45;
+    ASSERT_GT(unit, 0);
+    const int units[] = {3, 5, 3, 5, 4, 4, 4, 4, 5};  // ID .. MEAS MODE
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(table->GetColumnWidth(c), units[c] * unit) << c;
+    EXPECT_EQ(table->GetExtendedStyle(), static_cast<unsigned>(LVS_EX_FULLROWSELECT));
+
     // Reading 0 names setup 1 and note 1.
     auto* setup = dlg->GetControl<ReportListControl>(IDC_DV_LIST_SETUP);
+    const int setupUnit = setup->GetClientRect().Width() / 20;
+    EXPECT_EQ(setup->GetColumnText(0), "Type");
+    EXPECT_EQ(setup->GetColumnWidth(0), 9 * setupUnit);
+    EXPECT_EQ(setup->GetColumnText(1), "Value");
+    EXPECT_EQ(setup->GetColumnWidth(1), 10 * setupUnit);
     ASSERT_EQ(setup->GetItemCount(), 5);
     EXPECT_EQ(setup->GetItemText(0, 0), "VELOCITY");
     EXPECT_EQ(setup->GetItemText(0, 1), "0.2330 IN/US");
