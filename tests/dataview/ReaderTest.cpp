@@ -266,6 +266,34 @@ TEST(DataFileReader, BScanPointLines) {
     EXPECT_EQ(f.m_anRecordLastPoint[0], 2);
 }
 
+// In a record file a row with "ON" in both B SCAN and A SCAN opens a record and is followed
+// by its waveform, not by points; a repeated title keeps the first one's columns.
+TEST(DataFileReader, RecordRowWithAWaveform) {
+    DataFile f = Parse(
+        "UFH: 1,Product: 83-536,\nFilename,# ID,\nX,2,\nID,B SCAN,A SCAN,\nR1,ON,ON,\n"
+        ",MAX DATA[2],\n1,2,\n,MIN DATA[2],\n3,4,\nK=V,\nID,OTHER,\nR2,OFF,OFF,\n");
+    EXPECT_EQ(f.m_arrBScanRecordIds, (dataview::Fields{"R1"}));
+    EXPECT_EQ(dataview::ListAt(f.m_arrMaxData, 0), (dataview::Fields{"1", "2"}));
+    EXPECT_EQ(dataview::ListAt(f.m_arrAScanSettings, 0), (dataview::Fields{"K=V"}));
+    EXPECT_TRUE(f.m_arrBScanRecordPoints.empty());
+    EXPECT_EQ(f.m_arrColumnNames, (dataview::Fields{"ID", "B SCAN", "A SCAN"}));
+    EXPECT_EQ(f.m_nReadingCount, 2);
+}
+
+// The file ends while the table looks for its next title: a last line that opens the setups
+// or the notes is still taken as their title.
+TEST(DataFileReader, TableEndingOnTheLastLine) {
+    const std::string head =
+        "Filename,# ID,# Setup,# Notes,\nX,3,0,0,\nID,A SCAN,\n1,ON,\n,MAX DATA[1],\n5,\n"
+        ",MIN DATA[1],\n6,\nK=V,\n";
+    DataFile setup = Parse(head + "setup #,VELOCITY,\n");
+    EXPECT_EQ(setup.m_arrSetupNames, (dataview::Fields{"setup #", "VELOCITY"}));
+    DataFile notes = Parse(head + "NOTE #,NOTE 1,\n");
+    EXPECT_TRUE(notes.m_arrSetupNames.empty());
+    EXPECT_EQ(notes.m_arrNoteNames, (dataview::Fields{"NOTE #", "NOTE 1"}));
+    EXPECT_EQ(notes.m_nReadingCount, 1);
+}
+
 // A waveform after a B-scan row without one is still read as a waveform.
 TEST(DataFileReader, WaveformAfterASegmentRowWithoutOne) {
     DataFile f = Parse(
