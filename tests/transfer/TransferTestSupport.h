@@ -23,51 +23,20 @@
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
 #include "tests/emulator/GaugeEmulator.h"
+#include "tests/support/WorkFolder.h"
 
 namespace transfertest {
 
 namespace fs = std::filesystem;
 
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadFile;
+using testsupport::WorkFolder;
+using testsupport::WriteFile;
 
 inline std::string FixtureDir() {
     const char* src = std::getenv("VARNIX_SOURCE_DIR");
     return std::string(src ? src : ".") + "/tests/fixtures/transfer";
 }
-
-// A folder of its own per test, current while the test runs.
-class WorkFolder {
-public:
-    WorkFolder() {
-        const char* base = std::getenv("VARNIX_BINARY_DIR");
-        std::string pattern = std::string(base ? base : "/tmp") + "/transfer-test-XXXXXX";
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-        old_ = fs::current_path();
-        fs::current_path(path_);
-    }
-    ~WorkFolder() {
-        std::error_code ec;
-        fs::current_path(old_, ec);
-        fs::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-    fs::path old_;
-};
 
 class TransferPageTest : public ::testing::Test {
 protected:

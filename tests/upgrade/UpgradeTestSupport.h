@@ -21,44 +21,13 @@
 #include "platform/ui/PropertySheet.h"
 #include "shell/KTRV42App.h"
 #include "tests/emulator/GaugeEmulator.h"
+#include "tests/support/WorkFolder.h"
 
 namespace upgradetest {
 
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A private folder made current for the test's length.
-class WorkFolder {
-public:
-    WorkFolder() {
-        const char* base = std::getenv("VARNIX_BINARY_DIR");
-        std::string pattern = std::string(base ? base : "/tmp") + "/upgrade-test-XXXXXX";
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-        old_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~WorkFolder() {
-        std::error_code ec;
-        std::filesystem::current_path(old_, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-    std::filesystem::path old_;
-};
+using testsupport::ReadFile;
+using testsupport::WorkFolder;
+using testsupport::WriteFile;
 
 // Records every new text a control shows (the status line as the user sees it change).
 class TextRecorder : public platform::ui::ControlView {
