@@ -55,6 +55,27 @@ std::string RowLabel(DlSession& s, std::uint32_t j, std::uint32_t s1) {
     return Part(s, 1, static_cast<std::uint32_t>(j * s1));
 }
 
+// The labels of dimension 1 across the top: the columns of one plane, `planes` times over.
+int ColumnLabels(DlSession& s, FILE* out, std::uint32_t s1, std::uint64_t planes) {
+    for (std::uint64_t p = 0; p < planes; ++p)
+        for (std::uint32_t i = 0; i < s1; ++i)
+            if (!Emit(out, ",%s", Part(s, 0, i).c_str())) return 0;
+    return EmitText(out, ",\n") ? 1 : 0;
+}
+
+// The labels of dimension 3 across the top, each heading the columns of its plane; the planes
+// of a cube, `cubes` times over.
+int PlaneLabels(DlSession& s, FILE* out, const Sizes& z, std::uint32_t cubes) {
+    const std::uint32_t plane = z.s1 * z.s2;
+    for (std::uint32_t m = 0; m < cubes; ++m)
+        for (std::uint32_t k = 0; k < z.s3; ++k) {
+            if (!Emit(out, ",%s", Part(s, 2, static_cast<std::uint32_t>(k * plane)).c_str()))
+                return 0;
+            if (!SpreadCommas(out, z.s1)) return 0;
+        }
+    return EmitText(out, ",\n") ? 1 : 0;
+}
+
 // Cells of one export: the buffers of the records are allocated once.
 class CellWriter {
 public:
@@ -83,9 +104,7 @@ private:
 int ExportGridLinearCpt(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
     if (!TableCovers(s, LoopBound({z.s1, z.s2}))) return 0;
-    for (std::uint32_t c = 0; c < z.s1; ++c)
-        if (!Emit(out, ",%s", Part(s, 0, c).c_str())) return 0;
-    if (!EmitText(out, ",\n")) return 0;
+    if (!ColumnLabels(s, out, z.s1, 1)) return 0;
     CellWriter cells(s, out);
     for (std::uint32_t j = 0; j < z.s2; ++j) {
         if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
@@ -117,15 +136,8 @@ int ExportGrid3D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
     if (!TableCovers(s, LoopBound({z.s1, z.s2, z.s3}))) return 0;
     const std::uint32_t plane = z.s1 * z.s2;
-    for (std::uint32_t k = 0; k < z.s3; ++k) {
-        if (!Emit(out, ",%s", Part(s, 2, static_cast<std::uint32_t>(k * plane)).c_str())) return 0;
-        if (!SpreadCommas(out, z.s1)) return 0;
-    }
-    if (!EmitText(out, ",\n")) return 0;
-    for (std::uint32_t k = 0; k < z.s3; ++k)
-        for (std::uint32_t i = 0; i < z.s1; ++i)
-            if (!Emit(out, ",%s", Part(s, 0, i).c_str())) return 0;
-    if (!EmitText(out, ",\n")) return 0;
+    if (!PlaneLabels(s, out, z, 1)) return 0;
+    if (!ColumnLabels(s, out, z.s1, z.s3)) return 0;
     CellWriter cells(s, out);
     for (std::uint32_t j = 0; j < z.s2; ++j) {
         if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
@@ -147,18 +159,8 @@ int ExportGrid4D(DlSession& s, FILE* out) {
         if (!SpreadCommas(out, static_cast<std::uint64_t>(z.s1) * z.s3)) return 0;
     }
     if (!EmitText(out, ",\n")) return 0;
-    for (std::uint32_t m = 0; m < z.s4; ++m)
-        for (std::uint32_t k = 0; k < z.s3; ++k) {
-            if (!Emit(out, ",%s", Part(s, 2, static_cast<std::uint32_t>(k * plane)).c_str()))
-                return 0;
-            if (!SpreadCommas(out, z.s1)) return 0;
-        }
-    if (!EmitText(out, ",\n")) return 0;
-    for (std::uint32_t m = 0; m < z.s4; ++m)
-        for (std::uint32_t k = 0; k < z.s3; ++k)
-            for (std::uint32_t i = 0; i < z.s1; ++i)
-                if (!Emit(out, ",%s", Part(s, 0, i).c_str())) return 0;
-    if (!EmitText(out, ",\n")) return 0;
+    if (!PlaneLabels(s, out, z, z.s4)) return 0;
+    if (!ColumnLabels(s, out, z.s1, static_cast<std::uint64_t>(z.s3) * z.s4)) return 0;
     CellWriter cells(s, out);
     for (std::uint32_t j = 0; j < z.s2; ++j) {
         if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
