@@ -12,10 +12,6 @@ namespace exportcsv {
 
 namespace {
 
-std::uint32_t Bits(std::uint32_t word, int low, int count) {
-    return (word >> low) & ((1u << count) - 1);
-}
-
 std::string StripLeadingBlanks(std::string text) {
     text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
                                                                    : text.find_first_not_of(' '));

@@ -13,10 +13,6 @@ namespace {
 
 std::string g_velocityText;
 
-std::uint32_t Bits(std::uint32_t word, int low, int count) {
-    return (word >> low) & ((1u << count) - 1);
-}
-
 // Fields of a row head of gauge types 5 and 6.
 std::uint32_t Kind(const IdEntry& h) { return h.word0 >> 29; }
 // No reading at this position: kind 0, and kinds 6 and 7, which the gauge does not write.
@@ -92,6 +88,19 @@ void SetVelocityText(const IdEntry& head) {
 }
 
 const std::string& VelocityText() { return g_velocityText; }
+
+const char* DiffTypeText(std::uint32_t type) {
+    switch (type) {
+        case 0:
+            return GetGaugeText(128);
+        case 1:
+            return GetGaugeText(37);
+        case 2:
+            return GetGaugeText(182);
+        default:
+            return "";
+    }
+}
 
 const char* AlarmText(std::uint32_t code) {
     switch (code) {
@@ -231,19 +240,6 @@ const char* UnitsColumn(const DlSession& s, const IdEntry& head, bool velocity) 
     if (velocity) return GetGaugeText(211 + u);
     if (s.gaugeType == 6 && MeasModeOf(Setup56(s, head)) == 5) return GetGaugeText(1406 + u);
     return GetGaugeText(13 + u);
-}
-
-const char* DiffTypeText(std::uint32_t type) {
-    switch (type) {
-        case 0:
-            return GetGaugeText(128);
-        case 1:
-            return GetGaugeText(37);
-        case 2:
-            return GetGaugeText(182);
-        default:
-            return "";
-    }
 }
 
 const char* FastText(std::uint32_t mode) {

@@ -11,10 +11,6 @@ namespace exportcsv {
 
 namespace {
 
-std::uint32_t Bits(std::uint32_t word, int low, int count) {
-    return (word >> low) & ((1u << count) - 1);
-}
-
 std::string Fixed(std::int32_t value, std::uint32_t units, std::uint32_t resolution,
                   std::uint32_t model, int doubled, std::uint32_t measType) {
     std::string text;
@@ -23,19 +19,6 @@ std::string Fixed(std::int32_t value, std::uint32_t units, std::uint32_t resolut
 }
 
 // ---- gauge types 5 and 6 ----
-
-const char* DiffTypeText(std::uint32_t type) {
-    switch (type) {
-        case 0:
-            return GetGaugeText(128);
-        case 1:
-            return GetGaugeText(37);
-        case 2:
-            return GetGaugeText(182);
-        default:
-            return "";
-    }
-}
 
 const char* AlarmTypeText(std::uint32_t type) {
     static const std::uint32_t kIds[6] = {128, 18, 19, 20, 21, 22};

@@ -13,6 +13,11 @@
 
 namespace exportcsv {
 
+// `count` bits of a record word, from bit `low` up.
+inline std::uint32_t Bits(std::uint32_t word, int low, int count) {
+    return (word >> low) & ((1u << count) - 1);
+}
+
 // Reading n as the writers see it: its table entry, its records, and the row head built
 // from them (the entry, or the head of the record that replaces it).
 struct Reading {
@@ -49,6 +54,8 @@ const std::string& VelocityText();
 
 // Text of an alarm code (reading rows, B-scan points, gate alarms).
 const char* AlarmText(std::uint32_t code);
+// Text of the differential type of a setup of gauge types 5 and 6 (reading rows, setup table).
+const char* DiffTypeText(std::uint32_t type);
 
 // Header pieces of the detailed layout.
 // The rest of the title line of a file type, after "FILENAME,TYPE,FILE VERSION,".
