@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "gaugelink/report/PiecewiseText.h"
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 
@@ -17,39 +18,12 @@ constexpr int kLastLocation = 999;
 // A missing reading in a location table or a 1st Inc COL grid line.
 constexpr std::string_view kMissingField = "     ";
 
-// The report's text as it is composed. With a file, the text goes out in pieces as it grows, so
-// a tall grid of empty lines never has to fit in memory at once.
-class ReportText {
-public:
-    explicit ReportText(platform::TextFileWriter* file = nullptr) : file_(file) {}
-    ReportText& operator+=(std::string_view text) {
-        text_ += text;
-        if (file_ && text_.size() >= kPiece) Flush();
-        return *this;
-    }
-    ReportText& operator+=(char c) { return *this += std::string_view(&c, 1); }
-    // False once a write to the file failed; the rest is then not composed.
-    bool Good() const { return good_; }
-    bool Flush() {
-        if (file_ && good_) good_ = file_->Write(text_);
-        if (file_) text_.clear();
-        return good_;
-    }
-    std::string Take() { return std::move(text_); }
-
-private:
-    static constexpr std::size_t kPiece = 1 << 16;
-    platform::TextFileWriter* file_;
-    std::string text_;
-    bool good_ = true;
-};
-
 const std::string& ReadingOf(const std::vector<std::string>& row) {
     static const std::string kNone;
     return row.size() > 1 ? row[1] : kNone;
 }
 
-void AppendLocationTable(ReportText& out, const DataloggerExportData& data) {
+void AppendLocationTable(PiecewiseText& out, const DataloggerExportData& data) {
     for (const std::vector<std::string>& row : data.rows) {
         const int location = platform::ToInt(row.front());
         if (location > kLastLocation) break;
@@ -62,7 +36,7 @@ void AppendLocationTable(ReportText& out, const DataloggerExportData& data) {
 
 // 1st Inc COL: the IDs run through the columns of one grid row first, so a change of the ID's
 // last character (the last digit of the row number) starts the next line.
-void AppendColumnFirstGrid(ReportText& out, const DataloggerExportData& data) {
+void AppendColumnFirstGrid(PiecewiseText& out, const DataloggerExportData& data) {
     const auto& rows = data.rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string& reading = ReadingOf(rows[i]);
@@ -74,7 +48,7 @@ void AppendColumnFirstGrid(ReportText& out, const DataloggerExportData& data) {
 }
 
 // 1st Inc ROW: the IDs run down one column first; line k holds rows k, k + H, k + 2H, ...
-void AppendRowFirstGrid(ReportText& out, const DataloggerExportData& data) {
+void AppendRowFirstGrid(PiecewiseText& out, const DataloggerExportData& data) {
     const std::int64_t height = static_cast<std::int64_t>(platform::ToInt(data.endRow)) -
                                 platform::ToInt(data.startRow) + 1;
     if (height <= 0) return;
@@ -125,7 +99,7 @@ bool IsMissingReading(std::string_view reading) {
 
 namespace {
 
-void ComposeDatReport(ReportText& out, const DataloggerExportData& data) {
+void ComposeDatReport(PiecewiseText& out, const DataloggerExportData& data) {
     const std::string fileType = DatFileType(data);
     const bool custom = fileType == "CUSTOM";
     out += "FILE NAME: " + data.filename + "\n";
@@ -169,13 +143,13 @@ void ComposeDatReport(ReportText& out, const DataloggerExportData& data) {
 }  // namespace
 
 std::string FormatDatReport(const DataloggerExportData& data) {
-    ReportText out;
+    PiecewiseText out;
     ComposeDatReport(out, data);
     return out.Take();
 }
 
 bool WriteDatReportFile(platform::TextFileWriter& out, const DataloggerExportData& data) {
-    ReportText text(&out);
+    PiecewiseText text(&out);
     ComposeDatReport(text, data);
     return text.Flush();
 }

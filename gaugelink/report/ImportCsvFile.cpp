@@ -3,38 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "gaugelink/report/PiecewiseText.h"
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 
 namespace gaugelink::report {
 namespace {
-
-// The file's text as it is composed. With a file, the text goes out in pieces as it grows: a
-// short report can announce a grid of very many readings (one wide line over many empty ones),
-// and that file must not have to fit in memory at once.
-class CsvText {
-public:
-    explicit CsvText(platform::TextFileWriter* file = nullptr) : file_(file) {}
-    CsvText& operator+=(std::string_view text) {
-        text_ += text;
-        if (file_ && text_.size() >= kPiece) Flush();
-        return *this;
-    }
-    // False once a write to the file failed; the rest is then not composed.
-    bool Good() const { return good_; }
-    bool Flush() {
-        if (file_ && good_) good_ = file_->Write(text_);
-        if (file_) text_.clear();
-        return good_;
-    }
-    std::string Take() { return std::move(text_); }
-
-private:
-    static constexpr std::size_t kPiece = 1 << 16;
-    platform::TextFileWriter* file_;
-    std::string text_;
-    bool good_ = true;
-};
 
 constexpr const char* kReadingTitles =
     "ID,Thickness,Units,Alarm,Diff,Gain,Fast,Note #,Setup #,Meas Mode,B Scan,A Scan,\n";
@@ -70,7 +44,7 @@ std::string ReadingRow(const std::string& id, float thickness, const std::string
            ",OFF,OFF,STD,OFF,0,1,STD,OFF,OFF,\n";
 }
 
-void AppendLinear(CsvText& out, const DatReportContents& report, const std::string& csvFileName) {
+void AppendLinear(PiecewiseText& out, const DatReportContents& report, const std::string& csvFileName) {
     const auto& pairs = report.locations;
     // An empty location table has no first or last location: its rows run from 0000 to 0000.
     const int startRow = pairs.empty() ? 0 : WholeNumber(pairs.front().location);
@@ -89,7 +63,7 @@ void AppendLinear(CsvText& out, const DatReportContents& report, const std::stri
     }
 }
 
-void Append2D(CsvText& out, const DatReportContents& report, const std::string& csvFileName) {
+void Append2D(PiecewiseText& out, const DatReportContents& report, const std::string& csvFileName) {
     std::string startCol, startRow, endCol, endRow;
     SplitCornerLocation(report.upperLeftLocation, startCol, startRow);
     SplitCornerLocation(report.lowerRightLocation, endCol, endRow);
@@ -143,7 +117,7 @@ void SplitCornerLocation(const std::string& location, std::string& column, std::
 
 namespace {
 
-void ComposeImportCsv(CsvText& out, const DatReportContents& report,
+void ComposeImportCsv(PiecewiseText& out, const DatReportContents& report,
                       const std::string& csvFileName) {
     if (report.fileType == "CUSTOM") {
         AppendLinear(out, report, csvFileName);
@@ -163,14 +137,14 @@ void ComposeImportCsv(CsvText& out, const DatReportContents& report,
 }  // namespace
 
 std::string FormatImportCsv(const DatReportContents& report, const std::string& csvFileName) {
-    CsvText out;
+    PiecewiseText out;
     ComposeImportCsv(out, report, csvFileName);
     return out.Take();
 }
 
 bool WriteImportCsvFile(platform::TextFileWriter& out, const DatReportContents& report,
                         const std::string& csvFileName) {
-    CsvText text(&out);
+    PiecewiseText text(&out);
     ComposeImportCsv(text, report, csvFileName);
     return text.Flush();
 }
