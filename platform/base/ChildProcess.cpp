@@ -54,6 +54,46 @@ void CloseFd(int& fd) {
     _exit(127);
 }
 
+// The arguments as execv takes them; they point into `argv`, which must outlive them.
+std::vector<char*> ArgPointers(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
+
+// In the child (async-signal-safe calls only): no blocked signals and the default SIGPIPE,
+// whatever the parent had.
+void ResetSignals() {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &dfl, nullptr);
+}
+
+// In the child, its standard descriptors set: runs the program, or reports why not and ends.
+[[noreturn]] void ExecProgram(const std::string& program, char* const* args, int statusFd) {
+    // Descriptors someone else opened without close-on-exec stay out of the child too.
+    syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+    execv(program.c_str(), args);
+    ChildFail(statusFd);
+}
+
+// The status pipe closes at a successful exec and carries errno when the start failed. Waits
+// for either and closes the pipe; true, with the child's errno, when the start failed.
+bool StartFailed(int statusFd, int* childErrno) {
+    *childErrno = 0;
+    ssize_t n;
+    do {
+        n = read(statusFd, childErrno, sizeof *childErrno);
+    } while (n < 0 && errno == EINTR);
+    close(statusFd);
+    return n == static_cast<ssize_t>(sizeof *childErrno);
+}
+
 }  // namespace
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string& workingFolder) {
@@ -73,9 +113,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
         return false;
     }
 
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = ArgPointers(argv);
 
     int output[2];
     int status[2];
@@ -105,21 +143,12 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     if (pid == 0) {
         // The child: only async-signal-safe calls from here to exec.
         setpgid(0, 0);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction dfl;
-        std::memset(&dfl, 0, sizeof dfl);
-        dfl.sa_handler = SIG_DFL;
-        sigaction(SIGPIPE, &dfl, nullptr);
+        ResetSignals();
         if (dup2(devNull, 0) < 0 || dup2(output[1], 1) < 0 || dup2(output[1], 2) < 0) {
             ChildFail(status[1]);
         }
         if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) ChildFail(status[1]);
-        // Descriptors someone else opened without close-on-exec stay out of the child too.
-        syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
-        execv(program.c_str(), args.data());
-        ChildFail(status[1]);
+        ExecProgram(program, args.data(), status[1]);
     }
 
     setpgid(pid, pid);  // also from here, so Close() can count on the group either way
@@ -131,14 +160,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     outputFd_ = output[0];
     fcntl(outputFd_, F_SETFL, fcntl(outputFd_, F_GETFL) | O_NONBLOCK);
 
-    // The status pipe closes at a successful exec and carries errno when the start failed.
     int childErrno = 0;
-    ssize_t n;
-    do {
-        n = read(status[0], &childErrno, sizeof childErrno);
-    } while (n < 0 && errno == EINTR);
-    close(status[0]);
-    if (n == static_cast<ssize_t>(sizeof childErrno)) {
+    if (StartFailed(status[0], &childErrno)) {
         error_ = "cannot start " + argv[0];
         if (!workingFolder.empty() && childErrno == ENOENT &&
             access(workingFolder.c_str(), F_OK) != 0) {
@@ -244,9 +267,7 @@ bool StartDetached(const std::vector<std::string>& argv, std::string* error) {
     const std::string program = FindProgram(argv[0]);
     if (program.empty()) return fail("program not found: " + argv[0]);
 
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = ArgPointers(argv);
 
     int status[2];
     if (pipe2(status, O_CLOEXEC) != 0) {
@@ -274,19 +295,11 @@ bool StartDetached(const std::vector<std::string>& argv, std::string* error) {
         const pid_t pid = fork();
         if (pid < 0) ChildFail(status[1]);
         if (pid > 0) _exit(0);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction dfl;
-        std::memset(&dfl, 0, sizeof dfl);
-        dfl.sa_handler = SIG_DFL;
-        sigaction(SIGPIPE, &dfl, nullptr);
+        ResetSignals();
         if (dup2(devNull, 0) < 0 || dup2(devNull, 1) < 0 || dup2(devNull, 2) < 0) {
             ChildFail(status[1]);
         }
-        syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
-        execv(program.c_str(), args.data());
-        ChildFail(status[1]);
+        ExecProgram(program, args.data(), status[1]);
     }
 
     close(status[1]);
@@ -294,14 +307,8 @@ bool StartDetached(const std::vector<std::string>& argv, std::string* error) {
     int middleStatus = 0;
     while (waitpid(middle, &middleStatus, 0) < 0 && errno == EINTR) {
     }
-    // The pipe closes at a successful exec and carries errno when the start failed.
     int childErrno = 0;
-    ssize_t n;
-    do {
-        n = read(status[0], &childErrno, sizeof childErrno);
-    } while (n < 0 && errno == EINTR);
-    close(status[0]);
-    if (n == static_cast<ssize_t>(sizeof childErrno)) {
+    if (StartFailed(status[0], &childErrno)) {
         return fail("cannot start " + argv[0] + ": " + std::strerror(childErrno));
     }
     return true;
