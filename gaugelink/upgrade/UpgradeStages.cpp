@@ -38,6 +38,25 @@ void WaitAfterOk(UpgradeDebugFile& debug) {
     debug.Line(platform::FormatC("Waited for Delay of Microseconds = %d\n", us));
 }
 
+// The gauge's answer on the answer endpoint: up to `attempts` reads, with a pause after each
+// empty one; `reads` tells how many it took. When none brings bytes the user is told the gauge
+// did not answer. Returns the byte count, 0 or less for no answer.
+int ReadAnswer(CGageUsb& usb, char (&buffer)[kPacketSize + 1], int attempts, int* reads) {
+    int got = 0;
+    *reads = 0;
+    while (*reads < attempts) {
+        ++*reads;
+        got = usb.Read(kAnswerEndpoint, buffer, kPacketSize);
+        if (got > 0) break;
+        Pause(kEmptyReadPauseMs);
+    }
+    if (got <= 0) {
+        GetKtrvApp()->LookupMessageText("IDS_STATUS_GAGEERROR", IDS_UPG_STATUS_GAGEERROR,
+                                        platform::ui::MB_ICONERROR);
+    }
+    return got;
+}
+
 }  // namespace
 
 const std::vector<LoaderImageEntry>& LoaderImageTable() {
@@ -112,17 +131,9 @@ bool UpdateRequest(CGageUsb& usb, const std::string& command, UpgradeDebugFile& 
 
     debug.Line("Reading back on EP 0x82\n");
     char buffer[kPacketSize + 1] = {};
-    int got = 0;
-    for (int read = 1; read <= kUpdateReads; ++read) {
-        got = usb.Read(kAnswerEndpoint, buffer, kPacketSize);
-        if (got > 0) break;
-        Pause(kEmptyReadPauseMs);
-    }
-    if (got <= 0) {
-        GetKtrvApp()->LookupMessageText("IDS_STATUS_GAGEERROR", IDS_UPG_STATUS_GAGEERROR,
-                                        platform::ui::MB_ICONERROR);
-        return false;
-    }
+    int reads = 0;
+    const int got = ReadAnswer(usb, buffer, kUpdateReads, &reads);
+    if (got <= 0) return false;
     const std::string answer = PacketText(buffer, got);
     debug.Line(platform::FormatC("Read back from gage on EP 0x82, buffer = %s, readbytes = %d\n",
                                  answer.c_str(), got));
@@ -165,17 +176,9 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
         }
 
         char buffer[kPacketSize + 1] = {};
-        int got = 0;
         int reads = 0;
-        while (reads < kBlockAnswerReads) {
-            ++reads;
-            got = usb.Read(kAnswerEndpoint, buffer, kPacketSize);
-            if (got > 0) break;
-            Pause(kEmptyReadPauseMs);
-        }
+        const int got = ReadAnswer(usb, buffer, kBlockAnswerReads, &reads);
         if (got <= 0) {
-            GetKtrvApp()->LookupMessageText("IDS_STATUS_GAGEERROR", IDS_UPG_STATUS_GAGEERROR,
-                                            platform::ui::MB_ICONERROR);
             failed = true;
             break;
         }
