@@ -543,9 +543,22 @@ void Binding::Sync(ControlChange what) {
     if (all || what == ControlChange::State) w_->setEnabled(c.IsWindowEnabled());
 
     switch (c.Type()) {
-        case ControlType::Static:
-            static_cast<QLabel*>(w_)->setText(WithoutMnemonic(c.GetWindowText()));
+        case ControlType::Static: {
+            auto* l = static_cast<QLabel*>(w_);
+            l->setText(WithoutMnemonic(c.GetWindowText()));
+            // A static the dialog colours (the leg labels over the chart) paints its own
+            // background in the dialog's colours.
+            const auto* s = dynamic_cast<const StaticControl*>(&c);
+            if (s && s->HasColors()) {
+                QPalette palette = l->palette();
+                const Color text = s->TextColor(), back = s->BackgroundColor();
+                palette.setColor(QPalette::WindowText, QColor(text.r, text.g, text.b));
+                palette.setColor(QPalette::Window, QColor(back.r, back.g, back.b));
+                l->setPalette(palette);
+                l->setAutoFillBackground(true);
+            }
             break;
+        }
         case ControlType::Picture: {
             auto* l = static_cast<QLabel*>(w_);
             std::string path = static_cast<PictureControl&>(c).BitmapPath();
