@@ -116,6 +116,9 @@ bool CDataViewDlg::OnInitDialog() {
     SetWindowText(platform::FormatMessage("%s - %s", {app.UiText(142), m_strDataFileName}));
     ShowControl(IDC_DV_BTN_MIN, false);
     ShowControl(IDC_DV_SCROLL_BSCAN, false);
+    // The leg labels are yellow on black, like the chart they sit on.
+    if (auto* legs = GetControl<StaticControl>(IDC_DV_STATIC_LEGS))
+        legs->SetColors({255, 255, 0}, {0, 0, 0});
     const std::pair<int, int> texts[] = {
         {IDC_DV_RADIO_ASCAN, 143},    {IDC_DV_RADIO_BSCAN, 144},
         {IDC_DV_BTN_MIN, 145},        {IDC_DV_BTN_COPY_ID_ROWS, 146},
@@ -133,6 +136,10 @@ bool CDataViewDlg::OnInitDialog() {
     SetTableColumns();
     m_listHeader.Attach(ReadingList());
     SetSetupColumns();
+    // The leg label line starts blank, before the first drawing writes the first reading's
+    // labels into it (blanking it afterwards would hide them until the row is chosen again).
+    SetDlgItemText(IDC_DV_STATIC_LEGS, std::string(151, ' '));
+    ShowControl(IDC_DV_STATIC_LEGS, true);
     FillTable();
 
     if (ReportListControl* list = ReadingList(); list && ItemCount() > 0) {
@@ -141,8 +148,6 @@ bool CDataViewDlg::OnInitDialog() {
         list->SetSelectionMark(0);
         list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
-    SetDlgItemText(IDC_DV_STATIC_LEGS, std::string(151, ' '));
-    ShowControl(IDC_DV_STATIC_LEGS, true);
     return false;
 }
 
