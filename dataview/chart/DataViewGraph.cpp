@@ -709,11 +709,16 @@ bool CDataViewGraph::DrawBScan(CDataViewDlg& d, int w, std::string& thicknessTex
             record ? std::string() : d.ItemText(d.m_nCurrentPoint, f.m_nBScanCol);
         if (cursorBScan == "STOP" || cursorBScan == "STOP MIN") m_bBScanShown = true;
         m_nBScanDrawnCount = walked;
+        // A series is shown up to (not including) its last point at x 180, the end of the
+        // axis; a series that never reaches 180 is shown whole.
         for (int s = 0; s < 3; ++s) {
             const std::vector<double>& sx = *xs[s];
             int n = static_cast<int>(sx.size());
             for (int i = n - 1; i >= 0; --i) {
-                if (sx[static_cast<std::size_t>(i)] > 180) n = i;
+                if (sx[static_cast<std::size_t>(i)] == 180) {
+                    n = i;
+                    break;
+                }
             }
             m_anBScanSeriesCount[static_cast<std::size_t>(s)] = n;
         }

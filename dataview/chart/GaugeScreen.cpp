@@ -258,12 +258,12 @@ std::string BuildLegLabelLine(const std::vector<std::string>& labelX,
             put(i, i >= 9);
         }
     } else if (n >= 17 && n <= 30) {
-        // The last two labels have no two neighbours after them: they take the spacing
-        // decision of the label before them.
-        bool wide = false;
+        // The last two labels have no two neighbours after them: they keep the positions
+        // (and so the spacing) of the label before them.
         for (int i = 0; i < n; ++i) {
-            const int x0 = xAt(i);
-            if (i + 2 < n) wide = xAt(i + 1) - x0 > 11 && xAt(i + 2) - xAt(i + 1) > 11;
+            const int j = std::min(i, n - 3);
+            const int x0 = xAt(j);
+            const bool wide = xAt(j + 1) - x0 > 11 && xAt(j + 2) - xAt(j + 1) > 11;
             int gap = static_cast<int>(x0 / 2.1) - i;
             if (wide && n > 10) gap = i == 0 ? 4 : i <= 2 ? 2 : i <= 8 ? 1 : 0;
             if (n >= 21) gap = 0;

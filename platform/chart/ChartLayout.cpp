@@ -238,12 +238,20 @@ Scene Chart::Layout(int width, int height) const {
             continue;
         }
         if (s.areaFill) {
-            Primitive area = base;
-            area.kind = PrimitiveKind::Polygon;
-            for (const auto& run : runs)
-                area.points.insert(area.points.end(), run.begin(), run.end());
-            area.color = s.lineColor;
-            if (area.points.size() >= 2) scene.items.push_back(std::move(area));
+            // The area between the line and the value 0 of its y axis: a series cut short
+            // (the B-scan window at the axis end) still fills down to 0 rather than along a
+            // diagonal back to its first point.
+            const double zero = mapY(yAxis, 0);
+            for (const auto& run : runs) {
+                if (run.size() < 2) continue;
+                Primitive area = base;
+                area.kind = PrimitiveKind::Polygon;
+                area.points = run;
+                area.points.push_back({run.back().x, zero});
+                area.points.push_back({run.front().x, zero});
+                area.color = s.lineColor;
+                scene.items.push_back(std::move(area));
+            }
             continue;
         }
         for (auto& run : runs) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "dataview/DataViewDlg.h"
 #include "dataview/chart/DataViewGraph.h"
@@ -62,13 +63,16 @@ public:
         // A-scan of the flaw detector: waveform, gates, DAC curves and the leg.
         CDataViewDlg* flaw = OpenDataView("FLAWA.CSV", Fixture("chart", "flaw-ascan.csv"));
         if (!flaw) return false;
-        flaw->ReadingList()->UserClick(0);  // the legs and their labels with the selection
         host.PumpEvents();
         const QImage window = host.Grab(*flaw);
         aScanSaved = window.save(QString::fromStdString(OutPath("chart-ascan.png")));
         const auto* control = flaw->GetControl<platform::ui::ChartControl>(IDC_DV_CHART);
         const platform::ui::Rect r = control->GetWindowRect();
         onScreen = window.copy(r.left, r.top, r.Width(), r.Height());
+        // The leg labels of the first view, in their static over the chart.
+        const auto* legs = flaw->GetControl<platform::ui::StaticControl>(IDC_DV_STATIC_LEGS);
+        const platform::ui::Rect l = legs->GetWindowRect();
+        legLabels = window.copy(l.left, l.top, l.Width(), l.Height());
 
         flaw->ClickButton(IDC_DV_BTN_COPY_GRAPH);
         clipboard = QGuiApplication::clipboard()->image();
@@ -104,7 +108,7 @@ public:
     }
 
     dataview::chart::CDataViewGraph* graph_ = nullptr;
-    QImage onScreen, clipboard, rendered, bScan, page;
+    QImage onScreen, clipboard, rendered, bScan, page, legLabels;
     bool aScanSaved = false, bScanSaved = false;
 };
 
@@ -127,6 +131,12 @@ TEST(ChartOnQt, ScreenClipboardAndPrintShowTheSameChart) {
     EXPECT_TRUE(HasColour(app.onScreen, qRgb(255, 255, 0)));  // leg, title
     EXPECT_TRUE(HasColour(app.onScreen, qRgb(0, 255, 0)));    // waveform
 
+    // The leg label "L1" shows yellow on black.
+    ASSERT_FALSE(app.legLabels.isNull());
+    EXPECT_TRUE(HasColour(app.legLabels, qRgb(255, 255, 0)));
+    EXPECT_TRUE(HasColour(app.legLabels, qRgb(0, 0, 0)));
+    EXPECT_FALSE(HasColour(app.legLabels, qRgb(255, 255, 255)));
+
     // The clipboard holds the chart at the control's size, pixel for pixel as on screen.
     ASSERT_FALSE(app.clipboard.isNull());
     EXPECT_EQ(app.clipboard.size(), app.onScreen.size());
@@ -139,6 +149,10 @@ TEST(ChartOnQt, ScreenClipboardAndPrintShowTheSameChart) {
     pdf.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
     EXPECT_GT(std::filesystem::file_size(OutPath("chart-print.pdf")), 1000u);
+    pdf.seekg(0);
+    const std::string pdfBytes((std::istreambuf_iterator<char>(pdf)),
+                               std::istreambuf_iterator<char>());
+    EXPECT_NE(pdfBytes.find("/Count 1\n"), std::string::npos);
 
     // The page keeps the chart's proportions and colours, scaled up.
     EXPECT_TRUE(HasColour(app.page, qRgb(255, 0, 255)));

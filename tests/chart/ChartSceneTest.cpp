@@ -114,6 +114,31 @@ TEST(ChartScene, ScatterAreaAndNonFinitePoints) {
     EXPECT_EQ(Find(s, PrimitiveKind::Polygon, SourceKind::DataSet, 3).size(), 1u);
 }
 
+TEST(ChartScene, AnAreaFillsDownToZeroOfItsAxis) {
+    Chart c = LineChart();
+    c.AxisMin(2, 0);
+    c.AxisMax(2, 100);
+    c.AxisMin(3, 100);  // the second pair's y axis runs downwards from 0 at the top
+    c.AxisMax(3, 0);
+    // A profile cut short at the right: it opens at 0 but does not come back to 0.
+    const double x[] = {0, 0, 50, 100}, y[] = {0, 50, 60, 60};
+    c.DefineDataSet(19, "Area", x, y, 4);
+    c.SDataEnable(19, true);
+    c.SPlotRefAxes(19, 1);
+    c.SPlotAreaFill(19, true);
+    const Scene s = c.Layout(400, 300);
+    const auto areas = Find(s, PrimitiveKind::Polygon, SourceKind::DataSet, 19);
+    ASSERT_EQ(areas.size(), 1u);
+    const auto& p = areas[0]->points;
+    ASSERT_EQ(p.size(), 6u);
+    // The line's points, then down to 0 (the top) under its last point and under its first.
+    EXPECT_DOUBLE_EQ(p[3].x, s.plot.right);
+    EXPECT_DOUBLE_EQ(p[4].x, s.plot.right);
+    EXPECT_DOUBLE_EQ(p[4].y, s.plot.top);
+    EXPECT_DOUBLE_EQ(p[5].x, s.plot.left);
+    EXPECT_DOUBLE_EQ(p[5].y, s.plot.top);
+}
+
 TEST(ChartScene, AxesTicksGridAndTitles) {
     Chart c = LineChart();
     c.AxisMinorTicks(0, 4);

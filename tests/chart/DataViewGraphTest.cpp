@@ -155,16 +155,23 @@ TEST_F(DataViewGraphTest, FlawDetectorAScan) {
     EXPECT_EQ(Set(12).lineThickness, 1);
     EXPECT_FALSE(Set(16).enable);
 
-    // The one leg of a 45 degree beam in half an inch, with its label line (selected again:
-    // opening the view blanks the label line after its first drawing).
+    // The one leg of a 45 degree beam in half an inch, with its label line: there from the
+    // first drawing on, yellow on black like the chart, and again when the row is chosen.
+    const std::string legLabels = std::string(53, ' ') + "L1" + std::string(66, ' ');
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_DV_STATIC_LEGS), legLabels);
+    const auto* legStatic = dlg->GetControl<StaticControl>(IDC_DV_STATIC_LEGS);
+    ASSERT_NE(legStatic, nullptr);
+    EXPECT_TRUE(legStatic->IsWindowVisible());
+    ASSERT_TRUE(legStatic->HasColors());
+    EXPECT_EQ(legStatic->TextColor(), kYellow);
+    EXPECT_EQ(legStatic->BackgroundColor(), (Color{0, 0, 0}));
     dlg->ReadingList()->UserClick(0);
     ASSERT_TRUE(Set(23).enable);
     EXPECT_EQ(Set(23).x, (std::vector<double>{116, 116, 116}));
     EXPECT_EQ(Set(23).y, (std::vector<double>{1, 250, 1}));
     EXPECT_EQ(Set(23).lineColor, kYellow);
     EXPECT_FALSE(c.GetAxis(0).gridEnable);
-    EXPECT_EQ(dlg->GetDlgItemText(IDC_DV_STATIC_LEGS),
-              std::string(53, ' ') + "L1" + std::string(66, ' '));
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_DV_STATIC_LEGS), legLabels);
 
     // The legs show once per selection: pressing View A Scan draws again without them.
     dlg->OnViewAScan();
@@ -222,6 +229,27 @@ TEST_F(DataViewGraphTest, PlainGaugeMarkersBlanksAndAlarmColours) {
     EXPECT_EQ(Set(2).x, std::vector<double>{8});
     EXPECT_EQ(Set(0).lineColor, kYellow);
     ExpectAllFinite();
+}
+
+TEST_F(DataViewGraphTest, AlarmColourTable) {
+    // The ALARM text of the first reading, blanks trimmed, and the colour of its waveform.
+    const struct {
+        const char* alarm;
+        Color colour;
+    } cases[] = {
+        {"OFF", kGreen},           {" OFF ", kGreen},        {"-", kGreen},
+        {" - ", kGreen},           {"HIGH", kRed},           {"LOW ", kRed},
+        {"HIGH WARNING", kYellow}, {"LOW WARNING", kYellow}, {"WARNING", kYellow},
+        {"HIGHER", kGreen},  // neither OFF, HIGH, LOW nor WARNING: the waveform's own green
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alarm);
+        CDataViewDlg* dlg = Open("ALARM.CSV", Variant("plain-ascan.csv", ",HIGH WARNING,",
+                                                      std::string(",") + c.alarm + ","));
+        EXPECT_TRUE(Set(0).enable);
+        EXPECT_EQ(Set(0).lineColor, c.colour);
+        dlg->UserClose();
+    }
 }
 
 TEST_F(DataViewGraphTest, SegmentProfileWithGapsCursorAndDistance) {
@@ -358,8 +386,11 @@ TEST_F(DataViewGraphTest, LongSegmentShowsAWindowEndingAtTheCursor) {
     const std::string path = std::string(base ? base : "/tmp") + "/chart-long-segment.csv";
     std::ofstream(path, std::ios::binary) << bytes;
     CDataViewDlg* dlg = Open("LONG.CSV", path);
-    // 180 readings from the START fill the axis from 0 to 180.
-    EXPECT_EQ(*std::max_element(Set(19).x.begin(), Set(19).x.end()), 180);
+    // The series runs on past the end of the axis; it is shown up to its last point at x 180,
+    // which is left out.
+    EXPECT_EQ(*std::max_element(Set(19).x.begin(), Set(19).x.end()), 179);
+    EXPECT_EQ(Set(19).x.size(), 181u);  // (0, 0), then readings 0 to 179
+    EXPECT_EQ(graph_->m_anBScanSeriesCount[0], 181);
     dlg->ReadingList()->UserClick(190);
     EXPECT_EQ(graph_->m_nBScanWindowStart, 12);
     EXPECT_EQ(Set(10).x, std::vector<double>{178});

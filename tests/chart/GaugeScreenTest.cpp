@@ -154,6 +154,15 @@ TEST_F(GaugeScreenTest, LabelLineTable) {
     EXPECT_EQ(line(twenty).size(), 121u);
     EXPECT_NE(line(twenty).find("L20"), std::string::npos);
     EXPECT_EQ(line(many), std::string(121, ' '));
+    // Seventeen close labels: gap blanks before each (trunc(x / 2.1) - i); the last two have
+    // no two neighbours after them and keep the position of L15 (x 45), so L16 and L17 get
+    // 5 and 4 blanks where their own positions would give 6.
+    std::vector<int> seventeen;
+    for (int i = 0; i < 17; ++i) seventeen.push_back(3 * i + 3);
+    EXPECT_EQ(line(seventeen),
+              " L1 L2  L3  L4   L5   L6    L7    L8    L9     L10     L11      L12      L13"
+              "       L14       L15      L16     L17" +
+                  std::string(8, ' '));
 }
 
 }  // namespace
