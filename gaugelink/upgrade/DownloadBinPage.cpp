@@ -365,11 +365,7 @@ void CDownloadBinPage::DownloadFirmware(const std::string& path) {
         return;
     }
     if (usb.Open(dev) != 0) {
-        usb.Reset();
-        usb.Close();
-        WaitCursorOff();
-        debug.Close();
-        Refresh();
+        GiveUpDevice(usb, debug);
         return;
     }
     BlockTransferSetup setup;
@@ -428,11 +424,7 @@ void CDownloadBinPage::DownloadImage(const std::string& path) {
         const bool tipa = n == sizeof head && std::memcmp(head, "TIPA", 4) == 0;
         ready = UpdateRequest(usb, tipa ? "update_ubl" : "update", debug);
         if (!ready) {
-            usb.Reset();
-            usb.Close();
-            WaitCursorOff();
-            debug.Close();
-            Refresh();
+            GiveUpDevice(usb, debug);
             return;
         }
     }
@@ -447,6 +439,14 @@ void CDownloadBinPage::DownloadImage(const std::string& path) {
     setup.blockLimit = kOneStepBlockLimit;
     setup.dataEndpoint = gaugelink::LoaderDataEndpoint(product);
     BlockTransfer(usb, setup, *this, debug);
+}
+
+void CDownloadBinPage::GiveUpDevice(CGageUsb& usb, gaugelink::upgrade::UpgradeDebugFile& debug) {
+    usb.Reset();
+    usb.Close();
+    WaitCursorOff();
+    debug.Close();
+    Refresh();
 }
 
 // ---- Stage view ----------------------------------------------------------------------------

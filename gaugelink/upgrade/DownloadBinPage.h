@@ -37,6 +37,10 @@ public:
     std::string m_strStatus;
 
 private:
+    // Ends a stage the gauge cannot go on with: the device is reset and closed, the wait
+    // cursor and the debug file end.
+    void GiveUpDevice(CGageUsb& usb, gaugelink::upgrade::UpgradeDebugFile& debug);
+
     // The stage view.
     void SetStatus(const std::string& status) override;
     void SetProgressRange(int lower, int upper) override;
