@@ -18,6 +18,7 @@ namespace {
 using namespace platform::ui;
 using shell::PageSlot;
 using shelltest::ReadFile;
+using shelltest::TraceUpToHostDialog;
 using shelltest::WorkFolder;
 using shelltest::WriteFile;
 
@@ -101,18 +102,8 @@ TEST_F(Host, DefaultRunShowsTransferAndUpgradeAndWritesTheWholeLog) {
     EXPECT_EQ(activeIndex, 0);
     EXPECT_EQ(title, "Varnix - Version 3.26.0.2");
 
-    const std::string settings = work / "appdata/Varnix/Settings.ini";
     EXPECT_EQ(ReadFile(work / "varnix-trace.log"),
-              "Launch first step\r\n"
-              "Before reading config file: " +
-                  (work / "AppConfig.ini") +
-                  "\r\n"
-                  "Read from config file: ExcelInterface=0\r\n"
-                  "Before OS Version check\r\n"
-                  "After Version check - Settings file: " +
-                  settings +
-                  "\r\n"
-                  "Before launching app dialog\r\n"
+              TraceUpToHostDialog(work) +
                   "After dlg class constructor\r\n"
                   "Before calling dlg.DoModal()\r\n"
                   "App dialog Init dialog complete - after setTimer\r\n"

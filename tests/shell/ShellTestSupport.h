@@ -22,4 +22,18 @@ using testsupport::WriteFile;
 
 inline bool IsFolder(const std::string& path) { return std::filesystem::is_directory(path); }
 
+// The trace log of a start-up in `work` with the default settings, up to the host dialog.
+inline std::string TraceUpToHostDialog(const WorkFolder& work) {
+    return "Launch first step\r\n"
+           "Before reading config file: " +
+           (work / "AppConfig.ini") +
+           "\r\n"
+           "Read from config file: ExcelInterface=0\r\n"
+           "Before OS Version check\r\n"
+           "After Version check - Settings file: " +
+           (work / "appdata/Varnix/Settings.ini") +
+           "\r\n"
+           "Before launching app dialog\r\n";
+}
+
 }  // namespace shelltest

@@ -10,6 +10,7 @@ namespace {
 
 using shelltest::IsFolder;
 using shelltest::ReadFile;
+using shelltest::TraceUpToHostDialog;
 using shelltest::WorkFolder;
 using shelltest::WriteFile;
 
@@ -36,18 +37,7 @@ TEST_F(Startup, DefaultRunWritesTheTraceLogAndCreatesTheFolders) {
     EXPECT_TRUE(hostRan);
     EXPECT_EQ(app.ExitCode(), 0);
 
-    const std::string settings = work / "appdata/Varnix/Settings.ini";
-    EXPECT_EQ(ReadFile(work / "varnix-trace.log"),
-              "Launch first step\r\n"
-              "Before reading config file: " +
-                  (work / "AppConfig.ini") +
-                  "\r\n"
-                  "Read from config file: ExcelInterface=0\r\n"
-                  "Before OS Version check\r\n"
-                  "After Version check - Settings file: " +
-                  settings +
-                  "\r\n"
-                  "Before launching app dialog\r\n");
+    EXPECT_EQ(ReadFile(work / "varnix-trace.log"), TraceUpToHostDialog(work));
     EXPECT_TRUE(IsFolder(work / "appdata/Varnix"));
     EXPECT_EQ(app.m_strSettingsDir, work / "appdata/Varnix");
     EXPECT_EQ(app.m_strHostDirPath, work / "public docs/Varnix/data");
