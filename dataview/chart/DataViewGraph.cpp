@@ -98,7 +98,7 @@ double Decimal(const std::string& text) {
     const char* begin = text.data() + i;
     const char* end = text.data() + text.size();
     if (begin < end && (*begin == '-' || *begin == '.' || (*begin >= '0' && *begin <= '9'))) {
-        if (std::from_chars(begin, end, v, std::chars_format::fixed).ec != std::errc()) v = 0;
+        if (std::from_chars(begin, end, v, std::chars_format::general).ec != std::errc()) v = 0;
     }
     return std::isfinite(v) ? v : 0;
 }

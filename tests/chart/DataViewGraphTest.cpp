@@ -90,6 +90,27 @@ protected:
     int variants_ = 0;
 };
 
+TEST(DataViewDecimal, SetupNumbersAsTheProgramReadsThem) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"0.2330 in/us", 0.233},
+        {" 1.000 in", 1.0},
+        {"-0.5", -0.5},
+        {"+2", 2.0},
+        {"2.5E-3", 0.0025},
+        {"40 %", 40.0},
+        {"", 0.0},
+        {"in", 0.0},
+        {"nan", 0.0},
+        {"inf", 0.0},
+        {"1e400", 0.0},  // no number or too big
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(dataview::chart::Decimal(c.text), c.value) << c.text;
+}
+
 TEST_F(DataViewGraphTest, FlawDetectorAScan) {
     CDataViewDlg* dlg = Open("FLAWA.CSV", Fixture("chart", "flaw-ascan.csv"));
     ASSERT_NE(graph_, nullptr);
@@ -229,6 +250,20 @@ TEST_F(DataViewGraphTest, PlainGaugeMarkersBlanksAndAlarmColours) {
     EXPECT_EQ(Set(2).x, std::vector<double>{8});
     EXPECT_EQ(Set(0).lineColor, kYellow);
     ExpectAllFinite();
+}
+
+TEST_F(DataViewGraphTest, FilledWaveformStartsAtZeroAbove180Points) {
+    CDataViewDlg* dlg = Open(
+        "FILLED.CSV", Variant("plain-ascan.csv", "SETUP #,VELOCITY,UNITS,\r\n1,0.2330 in/us,IN,",
+                              "SETUP #,VELOCITY,UNITS,WAVEFORM,\r\n1,0.2330 in/us,IN,FILLED,"));
+    ASSERT_EQ(dlg->m_params.m_strWaveform, "FILLED");
+    // 180 points keep their minima; the 181 points of M02 go from 0 to the maximum.
+    ASSERT_EQ(Set(0).y.size(), 360u);
+    EXPECT_EQ(Set(0).y[0], -5);
+    dlg->ReadingList()->UserClick(1);
+    ASSERT_EQ(Set(0).y.size(), 362u);
+    for (std::size_t i = 0; i < Set(0).y.size(); i += 2) ASSERT_EQ(Set(0).y[i], 0) << i;
+    EXPECT_EQ(Set(0).y[1], 5);
 }
 
 TEST_F(DataViewGraphTest, AlarmColourTable) {
@@ -371,6 +406,25 @@ TEST_F(DataViewGraphTest, GateRules) {
         EXPECT_EQ(Set(6).enable, c.gate2);
         dlg->UserClose();
     }
+}
+
+TEST_F(DataViewGraphTest, RfWaveformMovesTheGatesAndTheRejectLevel) {
+    CDataViewDlg* dlg = Open("RF.CSV", Variant("flaw-ascan.csv", "ANGLE BEAM THK.,0.500\r\n",
+                                               "ANGLE BEAM THK.,0.500\r\nRECTIFICATION,RF\r\n"));
+    ASSERT_TRUE(dlg->m_params.m_bRectificationRf);
+    // The scaled waveform sits 100 lower.
+    const auto& maxData = dlg->m_file.m_arrMaxData[0];
+    EXPECT_DOUBLE_EQ(Set(22).y[61], dataview::ToInt(maxData[30]) * (99 * 1.1 / 2047) - 100);
+    // Gate 1 at (40 + 30) percent, gate 2 at 60 percent less 90.
+    ASSERT_EQ(Set(5).y.size(), 31u);
+    EXPECT_DOUBLE_EQ(Set(5).y[0], 70);
+    ASSERT_EQ(Set(6).y.size(), 31u);
+    EXPECT_DOUBLE_EQ(Set(6).y[0], -30);
+    // Reject 20 percent: two markers, at twice and three times the level.
+    EXPECT_EQ(Set(10).y, std::vector<double>{40});
+    EXPECT_EQ(Set(11).y, std::vector<double>{60});
+    EXPECT_TRUE(Set(11).enable);
+    EXPECT_EQ(Set(11).scatterColor, kRed);
 }
 
 TEST_F(DataViewGraphTest, LongSegmentShowsAWindowEndingAtTheCursor) {
