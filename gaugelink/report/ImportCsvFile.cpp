@@ -44,7 +44,8 @@ std::string ReadingRow(const std::string& id, float thickness, const std::string
            ",OFF,OFF,STD,OFF,0,1,STD,OFF,OFF,\n";
 }
 
-void AppendLinear(PiecewiseText& out, const DatReportContents& report, const std::string& csvFileName) {
+void AppendLinear(PiecewiseText& out, const DatReportContents& report,
+                  const std::string& csvFileName) {
     const auto& pairs = report.locations;
     // An empty location table has no first or last location: its rows run from 0000 to 0000.
     const int startRow = pairs.empty() ? 0 : WholeNumber(pairs.front().location);
