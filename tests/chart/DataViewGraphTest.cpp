@@ -223,7 +223,8 @@ TEST_F(DataViewGraphTest, PlainGaugeMarkersBlanksAndAlarmColours) {
     EXPECT_EQ(Set(4).lineColor, kOrange);
     EXPECT_EQ(Set(7).x, (std::vector<double>{12, 12, 150, 150}));
     EXPECT_EQ(Set(7).y, (std::vector<double>{96, 99, 99, 96}));
-    for (int s : {3, 5, 6, 10, 13, 22}) EXPECT_FALSE(Set(s).enable) << s;
+    // No gates, reject marker, peak trace, DAC curves or legs outside flaw-detector files.
+    for (int s : {3, 5, 6, 10, 12, 13, 14, 15, 22, 23}) EXPECT_FALSE(Set(s).enable) << s;
 
     // M02, E TO E, 181 points: the wider screen and the 255 scale; " OFF " is green.
     table->UserClick(1);
@@ -386,23 +387,35 @@ TEST_F(DataViewGraphTest, OddFilesDrawNothingUndefined) {
 }
 
 TEST_F(DataViewGraphTest, GateRules) {
+    const double k = 180 / 1.1;  // columns per inch of a 1-inch range
     struct Case {
         const char* from;
         const char* to;
         bool gate2;
-        double firstX;  // of gate 1
+        double firstX, endX;  // of gate 1: its start and its end (point 16)
+        double lowY, highY;   // of gate 1's arrowheads, the gate at 40 percent
         const char* why;
     } cases[] = {
-        {"GATE 1 START,0.200 in", "GATE 1 START,0.000 in", true, 5,
+        {"GATE 1 START,0.200 in", "GATE 1 START,0.000 in", true, 5, 0.3 * k, 35, 40,
          "a gate at the delay starts at 5"},
-        {"ENABLE GATE 2,ON", "ENABLE GATE 2,OFF", false, 0.2 * 180 / 1.1, "gate 2 off"},
-        {"ENABLE GATE 2,ON", "ENABLE GATE 2,on", true, 0.2 * 180 / 1.1, "gate 2 on in any case"},
+        {"GATE 1 WIDTH,0.300 in", "GATE 1 WIDTH,1.200 in", true, 0.2 * k, 1.4 * k - 5, 35, 40,
+         "a gate ending past the screen is pulled back by 5"},
+        {"ENABLE GATE 2,ON", "ENABLE GATE 2,OFF", false, 0.2 * k, 0.5 * k, 35, 40, "gate 2 off"},
+        {"ENABLE GATE 2,ON", "ENABLE GATE 2,on", true, 0.2 * k, 0.5 * k, 35, 40,
+         "gate 2 on in any case"},
+        {"GATE 1 ALARM,NEG", "GATE 1 ALARM,POS", true, 0.2 * k, 0.5 * k, 40, 45,
+         "POS: the upper halves of the arrowheads only"},
+        {"GATE 1 ALARM,NEG", "GATE 1 ALARM,OFF", true, 0.2 * k, 0.5 * k, 35, 45,
+         "no alarm direction: whole arrowheads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         CDataViewDlg* dlg = Open("GATES.CSV", Variant("flaw-ascan.csv", c.from, c.to));
-        ASSERT_FALSE(Set(5).x.empty());
+        ASSERT_EQ(Set(5).x.size(), 31u);
         EXPECT_NEAR(Set(5).x[0], c.firstX, 1e-9);
+        EXPECT_NEAR(Set(5).x[16], c.endX, 1e-9);
+        EXPECT_EQ(*std::min_element(Set(5).y.begin(), Set(5).y.end()), c.lowY);
+        EXPECT_EQ(*std::max_element(Set(5).y.begin(), Set(5).y.end()), c.highY);
         EXPECT_EQ(Set(6).enable, c.gate2);
         dlg->UserClose();
     }
