@@ -421,6 +421,18 @@ TEST_F(DataViewGraphTest, GateRules) {
     }
 }
 
+TEST_F(DataViewGraphTest, SteepDacFallIsHeldAtItsLowerValue) {
+    // Two points 10 counts apart, 500 down to 50: three columns (23, 24, 25) of gauge heights
+    // 112, 42 and 16 (of 115). The pieces (42..112), (16..42), (16..42) times 2.21 fall from
+    // 247.52 to 35.36 after the second value, so the first four values are held at 35.36.
+    Open("STEEP.CSV", Variant("flaw-ascan.csv", ",1,400,100,\r\n,2,200,300,\r\n,3,100,600,",
+                              ",1,500,100,\r\n,2,50,110,"));
+    EXPECT_EQ(Set(12).x, (std::vector<double>{23, 23, 24, 24, 25, 25}));
+    const std::vector<double> y{35.36, 35.36, 35.36, 35.36, 35.36, 92.82};
+    ASSERT_EQ(Set(12).y.size(), y.size());
+    for (std::size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(Set(12).y[i], y[i], 1e-9) << i;
+}
+
 TEST_F(DataViewGraphTest, RfWaveformMovesTheGatesAndTheRejectLevel) {
     CDataViewDlg* dlg = Open("RF.CSV", Variant("flaw-ascan.csv", "ANGLE BEAM THK.,0.500\r\n",
                                                "ANGLE BEAM THK.,0.500\r\nRECTIFICATION,RF\r\n"));
