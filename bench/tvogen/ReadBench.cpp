@@ -18,10 +18,10 @@ std::string SampleFile(std::uint32_t readings, std::uint32_t waveformEvery) {
     const std::string path = std::string(tmp ? tmp : "/tmp") + "/tvobench_" +
                              std::to_string(readings) + "_" + std::to_string(waveformEvery) +
                              ".TVO";
-    SampleSpec spec;
-    spec.readings = readings;
-    spec.waveformEvery = waveformEvery;
-    MakeSample(spec).WriteFile(path);
+    SampleRecipe recipe;
+    recipe.readings = readings;
+    recipe.waveformEvery = waveformEvery;
+    MakeSample(recipe).WriteFile(path);
     return path;
 }
 

@@ -9,14 +9,14 @@ bool IsManualGrid(std::uint32_t t) { return t >= kFile2DManual && t <= kFile4DMa
 
 }  // namespace
 
-TvoBuilder MakeSample(const SampleSpec& spec) {
-    TvoBuilder b(spec.fileType, spec.gaugeType, spec.version);
-    const std::uint32_t n = std::max<std::uint32_t>(spec.readings, 1);
+TvoBuilder MakeSample(const SampleRecipe& recipe) {
+    TvoBuilder b(recipe.fileType, recipe.gaugeType, recipe.version);
+    const std::uint32_t n = std::max<std::uint32_t>(recipe.readings, 1);
     // A grid of 10 columns and as many rows as the readings need (at most 26 x 100 letters
     // and digits), walked column first.
     const std::uint32_t rows = (n + 9) / 10;
-    if (IsManualGrid(spec.fileType)) {
-        const std::uint16_t dims = static_cast<std::uint16_t>(spec.fileType - kFile2DManual + 2);
+    if (IsManualGrid(recipe.fileType)) {
+        const std::uint16_t dims = static_cast<std::uint16_t>(recipe.fileType - kFile2DManual + 2);
         b.LabelCounts(10, static_cast<std::uint16_t>(std::min<std::uint32_t>(rows, 100)),
                       dims > 2 ? 1 : 0, dims > 3 ? 1 : 0)
             .Steps(1, 1, 1, 1)
@@ -25,23 +25,23 @@ TvoBuilder MakeSample(const SampleSpec& spec) {
         for (std::uint32_t i = 0; i < rows && i < 100; ++i)
             b.Label(1, static_cast<int>(i), "ROW " + std::to_string(i + 1));
         b.Label(2, 0, "LEVEL").Label(3, 0, "UNIT");
-    } else if (spec.fileType == kFileManual || spec.fileType == kFileIncremental) {
+    } else if (recipe.fileType == kFileManual || recipe.fileType == kFileIncremental) {
         for (std::uint32_t i = 0; i < n; ++i) b.StoredId(i, "MAN-" + std::to_string(i));
     } else {
         char lastRow[8];
         std::snprintf(lastRow, sizeof lastRow, "%03u",
                       static_cast<unsigned>(std::min<std::uint32_t>(rows, 999)));
         b.Grid("PLANT-", "", "", "001", lastRow, "A", "J").Order(1, 2, 0).Pattern(0);
-        if (spec.fileType == kFileLinearCpt || spec.fileType == kFile2DCpt ||
-            spec.fileType == kFileBoiler)
+        if (recipe.fileType == kFileLinearCpt || recipe.fileType == kFile2DCpt ||
+            recipe.fileType == kFileBoiler)
             for (int i = 0; i < 10; ++i) b.CustomPoint(i, "POINT " + std::to_string(i));
-        if (spec.fileType == kFileBoiler) b.ElevationUnit(2);
+        if (recipe.fileType == kFileBoiler) b.ElevationUnit(2);
     }
     // The table holds an entry for every position of the grid, read or not.
     b.EntryCount(static_cast<std::uint64_t>(10) * std::min<std::uint32_t>(rows, 999));
     b.IdCount(n).SetupCount(2).Description("SYNTHETIC").InspectorId("TVOGEN").Location("BENCH");
     b.Note(0, "GENERATED").Note(1, "100% SYNTHETIC");
-    if (spec.gaugeType == 7) {
+    if (recipe.gaugeType == 7) {
         SetupRecord7 f;
         f.used = 1;
         f.velocity = 232000;
@@ -56,7 +56,7 @@ TvoBuilder MakeSample(const SampleSpec& spec) {
         b.Setup56(0, s).Setup56(1, s);
     }
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (spec.waveformEvery != 0 && i % spec.waveformEvery == spec.waveformEvery - 1) {
+        if (recipe.waveformEvery != 0 && i % recipe.waveformEvery == recipe.waveformEvery - 1) {
             TvoWaveform w;
             w.head.word0 = 1u << 11;
             w.sampleCount = 159;
@@ -68,7 +68,7 @@ TvoBuilder MakeSample(const SampleSpec& spec) {
             e.word0 = (kKindInEntry << 29) | (i % 2 << 11) | 0x20;
             e.valueLow = static_cast<std::uint16_t>(1000 + i);
             e.notesMask = static_cast<std::uint16_t>(i % 3);
-            if (spec.gaugeType == 7) e.word1 = 1000 + i;
+            if (recipe.gaugeType == 7) e.word1 = 1000 + i;
             b.Entry(i, e);
         } else {
             TvoThickness t;
@@ -93,15 +93,15 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MakeCorpus() {
         {kFileManual, 6}, {kFile3DManual, 7},  {kFile4DManual, 5},
     };
     for (const auto& [type, gauge] : kinds) {
-        SampleSpec spec;
-        spec.fileType = type;
-        spec.gaugeType = gauge;
-        spec.readings = 4;
-        spec.waveformEvery = 3;
+        SampleRecipe recipe;
+        recipe.fileType = type;
+        recipe.gaugeType = gauge;
+        recipe.readings = 4;
+        recipe.waveformEvery = 3;
         files.emplace_back("type" + std::to_string(type) + "_gauge" + std::to_string(gauge),
-                           MakeSample(spec).Build());
+                           MakeSample(recipe).Build());
     }
-    SampleSpec small;
+    SampleRecipe small;
     small.readings = 4;
     small.waveformEvery = 3;
     std::vector<std::uint8_t> good = MakeSample(small).Build();

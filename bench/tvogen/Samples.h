@@ -7,7 +7,7 @@
 
 #include "TvoBuilder.h"
 
-struct SampleSpec {
+struct SampleRecipe {
     std::uint32_t fileType = kFile2D;
     std::uint8_t gaugeType = 5;
     std::uint32_t readings = 100;     // grid positions with a reading
@@ -18,6 +18,6 @@ struct SampleSpec {
 
 // A file of the given type and gauge whose readings cycle through the kinds: a reading in
 // the entry, a thickness record, and waveform records where asked.
-TvoBuilder MakeSample(const SampleSpec& spec);
+TvoBuilder MakeSample(const SampleRecipe& recipe);
 // The seed corpus: one small file per file type and gauge type, and malformed variants.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MakeCorpus();

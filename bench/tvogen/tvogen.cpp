@@ -23,14 +23,14 @@ int main(int argc, char** argv) {
             "       tvogen --corpus DIR\n");
         return 1;
     }
-    SampleSpec spec;
-    if (argc > 2) spec.fileType = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
-    if (argc > 3) spec.gaugeType = static_cast<std::uint8_t>(std::strtoul(argv[3], nullptr, 10));
-    if (argc > 4) spec.readings = static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10));
+    SampleRecipe recipe;
+    if (argc > 2) recipe.fileType = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    if (argc > 3) recipe.gaugeType = static_cast<std::uint8_t>(std::strtoul(argv[3], nullptr, 10));
+    if (argc > 4) recipe.readings = static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10));
     if (argc > 5)
-        spec.waveformEvery = static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 10));
-    if (argc > 6) spec.version = static_cast<std::uint16_t>(std::strtoul(argv[6], nullptr, 10));
-    if (!MakeSample(spec).WriteFile(argv[1])) {
+        recipe.waveformEvery = static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 10));
+    if (argc > 6) recipe.version = static_cast<std::uint16_t>(std::strtoul(argv[6], nullptr, 10));
+    if (!MakeSample(recipe).WriteFile(argv[1])) {
         std::fprintf(stderr, "tvogen: cannot write %s\n", argv[1]);
         return 1;
     }

@@ -35,7 +35,7 @@ private:
     locale_t previous_;
 };
 
-struct Spec {
+struct Directive {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -58,22 +58,22 @@ bool ReadNumber(std::string_view f, std::size_t& i, int& value) {
 
 // Parses a printf directive whose "%" stands just before f[i]. On success i is just past the
 // conversion letter. On failure i is just past the character that broke it (or at the end).
-bool ParseSpec(std::string_view f, std::size_t& i, Spec& spec) {
+bool ParseDirective(std::string_view f, std::size_t& i, Directive& directive) {
     while (i < f.size() && std::string_view("-+ #0").find(f[i]) != std::string_view::npos) {
-        if (spec.flags.size() < 8) spec.flags.push_back(f[i]);
+        if (directive.flags.size() < 8) directive.flags.push_back(f[i]);
         ++i;
     }
-    if (i < f.size() && IsDigit(f[i]) && !ReadNumber(f, i, spec.width)) return false;
+    if (i < f.size() && IsDigit(f[i]) && !ReadNumber(f, i, directive.width)) return false;
     if (i < f.size() && IsDigit(f[i])) return false;
     if (i < f.size() && f[i] == '.') {
         ++i;
-        if (!ReadNumber(f, i, spec.precision)) return false;
+        if (!ReadNumber(f, i, directive.precision)) return false;
     }
     static constexpr std::string_view kLengths[] = {"I64", "I32", "hh", "ll", "h", "l",
                                                     "L",   "q",   "j",  "z",  "t", "I"};
     for (std::string_view length : kLengths) {
         if (f.substr(i, length.size()) == length) {
-            spec.wide = length == "I64" || length == "ll" || length == "q" || length == "j";
+            directive.wide = length == "I64" || length == "ll" || length == "q" || length == "j";
             i += length.size();
             break;
         }
@@ -81,22 +81,22 @@ bool ParseSpec(std::string_view f, std::size_t& i, Spec& spec) {
     if (i >= f.size()) return false;
     const char c = f[i++];
     if (std::string_view("sdiuxXocfFeEgGaA").find(c) == std::string_view::npos) return false;
-    spec.conversion = c;
+    directive.conversion = c;
     return true;
 }
 
-std::string BuildPrintfSpec(const Spec& spec, const char* length) {
-    std::string s = "%" + spec.flags;
-    if (spec.width >= 0) s += std::to_string(spec.width);
-    if (spec.precision >= 0) s += "." + std::to_string(spec.precision);
+std::string BuildPrintfDirective(const Directive& directive, const char* length) {
+    std::string s = "%" + directive.flags;
+    if (directive.width >= 0) s += std::to_string(directive.width);
+    if (directive.precision >= 0) s += "." + std::to_string(directive.precision);
     s += length;
-    s.push_back(spec.conversion);
+    s.push_back(directive.conversion);
     return s;
 }
 
 template <typename T>
 std::string PrintOne(const std::string& printfSpec, T value) {
-    // The spec was built from checked pieces above, never taken from the caller's text.
+    // The directive was built from checked pieces above, never taken from the caller's text.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     const int n = std::snprintf(nullptr, 0, printfSpec.c_str(), value);
@@ -107,10 +107,10 @@ std::string PrintOne(const std::string& printfSpec, T value) {
     return std::string(buffer.data(), static_cast<std::size_t>(n));
 }
 
-std::string Pad(std::string text, const Spec& spec) {
-    if (spec.width > 0 && text.size() < static_cast<std::size_t>(spec.width)) {
-        const std::size_t fill = static_cast<std::size_t>(spec.width) - text.size();
-        if (spec.flags.find('-') != std::string::npos) {
+std::string Pad(std::string text, const Directive& directive) {
+    if (directive.width > 0 && text.size() < static_cast<std::size_t>(directive.width)) {
+        const std::size_t fill = static_cast<std::size_t>(directive.width) - text.size();
+        if (directive.flags.find('-') != std::string::npos) {
             text.append(fill, ' ');
         } else {
             text.insert(0, fill, ' ');
@@ -125,16 +125,16 @@ std::string NumberAsText(const std::variant<std::string, std::int64_t, double>& 
 }
 
 // The argument rendered by the directive, or nothing when it cannot take it.
-std::optional<std::string> Render(const Spec& spec, const FormatArg& arg) {
+std::optional<std::string> Render(const Directive& directive, const FormatArg& arg) {
     const auto& v = arg.Value();
-    switch (spec.conversion) {
+    switch (directive.conversion) {
         case 's': {
             std::string text =
                 std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : NumberAsText(v);
-            if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-                text.resize(static_cast<std::size_t>(spec.precision));
+            if (directive.precision >= 0 && text.size() > static_cast<std::size_t>(directive.precision)) {
+                text.resize(static_cast<std::size_t>(directive.precision));
             }
-            return Pad(std::move(text), spec);
+            return Pad(std::move(text), directive);
         }
         case 'c': {
             std::string text;
@@ -145,7 +145,7 @@ std::optional<std::string> Render(const Spec& spec, const FormatArg& arg) {
             } else {
                 return std::nullopt;
             }
-            return Pad(std::move(text), spec);
+            return Pad(std::move(text), directive);
         }
         case 'd':
         case 'i':
@@ -162,14 +162,14 @@ std::optional<std::string> Render(const Spec& spec, const FormatArg& arg) {
             } else {
                 return std::nullopt;
             }
-            const std::string printfSpec = BuildPrintfSpec(spec, "ll");
-            if (spec.conversion == 'd' || spec.conversion == 'i') {
+            const std::string printfSpec = BuildPrintfDirective(directive, "ll");
+            if (directive.conversion == 'd' || directive.conversion == 'i') {
                 return PrintOne(printfSpec, static_cast<long long>(number));
             }
             // An unsigned directive without a 64-bit length reads a 32-bit int, as it would
             // in the Windows build: -1 prints as 4294967295.
             unsigned long long bits = static_cast<unsigned long long>(number);
-            if (!spec.wide && number < 0 && number >= INT32_MIN) bits &= 0xFFFFFFFFull;
+            if (!directive.wide && number < 0 && number >= INT32_MIN) bits &= 0xFFFFFFFFull;
             return PrintOne(printfSpec, bits);
         }
         default: {  // floating point
@@ -181,7 +181,7 @@ std::optional<std::string> Render(const Spec& spec, const FormatArg& arg) {
             } else {
                 return std::nullopt;
             }
-            return PrintOne(BuildPrintfSpec(spec, ""), number);
+            return PrintOne(BuildPrintfDirective(directive, ""), number);
         }
     }
 }
@@ -215,16 +215,16 @@ std::string FormatMessage(std::string_view format, std::initializer_list<FormatA
             continue;
         }
 
-        Spec spec;
+        Directive directive;
         std::size_t end = i;
-        if (ParseSpec(format, end, spec)) {
+        if (ParseDirective(format, end, directive)) {
             i = end;
             if (nextArg >= list.size()) {
                 // A missing text leaves a gap; any other missing argument shows the directive.
-                if (spec.conversion != 's') out.append(format.substr(start, i - start));
+                if (directive.conversion != 's') out.append(format.substr(start, i - start));
                 continue;
             }
-            const std::optional<std::string> text = Render(spec, *list[nextArg++]);
+            const std::optional<std::string> text = Render(directive, *list[nextArg++]);
             out.append(text ? *text : std::string(format.substr(start, i - start)));
             continue;
         }
@@ -233,7 +233,7 @@ std::string FormatMessage(std::string_view format, std::initializer_list<FormatA
             // Positional argument, with an optional printf type between "!" marks.
             const std::size_t index = static_cast<std::size_t>(format[i] - '1');
             ++i;
-            Spec positional;
+            Directive positional;
             positional.conversion = 's';
             bool typed = true;
             if (i < format.size() && format[i] == '!') {
@@ -241,8 +241,8 @@ std::string FormatMessage(std::string_view format, std::initializer_list<FormatA
                 if (close != std::string_view::npos) {
                     const std::string_view inner = format.substr(i + 1, close - i - 1);
                     std::size_t j = 0;
-                    Spec inside;
-                    typed = ParseSpec(inner, j, inside) && j == inner.size();
+                    Directive inside;
+                    typed = ParseDirective(inner, j, inside) && j == inner.size();
                     if (typed) positional = inside;
                     i = close + 1;
                 }
