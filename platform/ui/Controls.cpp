@@ -365,26 +365,18 @@ int FindListItem(const std::vector<ListItem>& items, int startAfter, const std::
     return -1;
 }
 
-int ComboBoxControl::AddString(const std::string& text) {
-    int at = IsSorted() ? SortedPosition(items_, text) : static_cast<int>(items_.size());
-    items_.insert(items_.begin() + at, ListItem{text});
-    if (cur_ >= at) ++cur_;
-    Changed(ControlChange::Items);
-    return at;
-}
-
-int ComboBoxControl::InsertString(int index, const std::string& text) {
-    int n = static_cast<int>(items_.size());
+int ItemListControl::InsertString(int index, const std::string& text) {
+    int n = GetCount();
     if (index < 0) index = n;
-    if (index > n) return CB_ERR;
+    if (index > n) return -1;
     items_.insert(items_.begin() + index, ListItem{text});
     if (cur_ >= index) ++cur_;
     Changed(ControlChange::Items);
     return index;
 }
 
-int ComboBoxControl::DeleteString(int index) {
-    if (index < 0 || index >= GetCount()) return CB_ERR;
+int ItemListControl::DeleteString(int index) {
+    if (index < 0 || index >= GetCount()) return -1;
     items_.erase(items_.begin() + index);
     if (cur_ == index)
         cur_ = -1;
@@ -392,6 +384,40 @@ int ComboBoxControl::DeleteString(int index) {
         --cur_;
     Changed(ControlChange::Items);
     return GetCount();
+}
+
+int ItemListControl::FindString(int startAfter, const std::string& prefix) const {
+    return FindListItem(items_, startAfter, prefix, false);
+}
+
+int ItemListControl::FindStringExact(int startAfter, const std::string& text) const {
+    return FindListItem(items_, startAfter, text, true);
+}
+
+int ItemListControl::SelectString(int startAfter, const std::string& prefix) {
+    int i = FindString(startAfter, prefix);
+    if (i < 0) return -1;
+    return SetCurSel(i);
+}
+
+int ItemListControl::SetItemData(int index, std::uintptr_t data) {
+    if (index < 0 || index >= GetCount()) return -1;
+    items_[index].data = data;
+    return 0;
+}
+
+std::uintptr_t ItemListControl::GetItemData(int index) const {
+    if (index < 0 || index >= GetCount()) return 0;
+    return items_[index].data;
+}
+
+std::string ItemListControl::ItemText(int index) const {
+    if (index < 0 || index >= GetCount()) return {};
+    return items_[index].text;
+}
+
+int ComboBoxControl::AddString(const std::string& text) {
+    return InsertString(IsSorted() ? SortedPosition(items_, text) : -1, text);
 }
 
 void ComboBoxControl::ResetContent() {
@@ -412,36 +438,6 @@ int ComboBoxControl::SetCurSel(int index) {
     text_ = items_[index].text;
     Changed(ControlChange::Selection);
     return index;
-}
-
-std::string ComboBoxControl::GetLBText(int index) const {
-    if (index < 0 || index >= GetCount()) return {};
-    return items_[index].text;
-}
-
-int ComboBoxControl::FindString(int startAfter, const std::string& prefix) const {
-    return FindListItem(items_, startAfter, prefix, false);
-}
-
-int ComboBoxControl::FindStringExact(int startAfter, const std::string& text) const {
-    return FindListItem(items_, startAfter, text, true);
-}
-
-int ComboBoxControl::SelectString(int startAfter, const std::string& prefix) {
-    int i = FindString(startAfter, prefix);
-    if (i < 0) return CB_ERR;
-    return SetCurSel(i);
-}
-
-int ComboBoxControl::SetItemData(int index, std::uintptr_t data) {
-    if (index < 0 || index >= GetCount()) return CB_ERR;
-    items_[index].data = data;
-    return 0;
-}
-
-std::uintptr_t ComboBoxControl::GetItemData(int index) const {
-    if (index < 0 || index >= GetCount()) return 0;
-    return items_[index].data;
 }
 
 std::string ComboBoxControl::GetWindowText() const {
@@ -476,32 +472,7 @@ void ComboBoxControl::UserSetEditText(const std::string& text) {
 
 int ListBoxControl::AddString(const std::string& text) {
     bool sorted = (style_ & LBS_SORT) != 0;
-    int at = sorted ? SortedPosition(items_, text) : static_cast<int>(items_.size());
-    items_.insert(items_.begin() + at, ListItem{text});
-    if (cur_ >= at) ++cur_;
-    Changed(ControlChange::Items);
-    return at;
-}
-
-int ListBoxControl::InsertString(int index, const std::string& text) {
-    int n = static_cast<int>(items_.size());
-    if (index < 0) index = n;
-    if (index > n) return LB_ERR;
-    items_.insert(items_.begin() + index, ListItem{text});
-    if (cur_ >= index) ++cur_;
-    Changed(ControlChange::Items);
-    return index;
-}
-
-int ListBoxControl::DeleteString(int index) {
-    if (index < 0 || index >= GetCount()) return LB_ERR;
-    items_.erase(items_.begin() + index);
-    if (cur_ == index)
-        cur_ = -1;
-    else if (cur_ > index)
-        --cur_;
-    Changed(ControlChange::Items);
-    return GetCount();
+    return InsertString(sorted ? SortedPosition(items_, text) : -1, text);
 }
 
 void ListBoxControl::ResetContent() {
@@ -526,36 +497,6 @@ int ListBoxControl::SetCurSel(int index) {
     }
     Changed(ControlChange::Selection);
     return index;
-}
-
-std::string ListBoxControl::GetText(int index) const {
-    if (index < 0 || index >= GetCount()) return {};
-    return items_[index].text;
-}
-
-int ListBoxControl::FindString(int startAfter, const std::string& prefix) const {
-    return FindListItem(items_, startAfter, prefix, false);
-}
-
-int ListBoxControl::FindStringExact(int startAfter, const std::string& text) const {
-    return FindListItem(items_, startAfter, text, true);
-}
-
-int ListBoxControl::SelectString(int startAfter, const std::string& prefix) {
-    int i = FindString(startAfter, prefix);
-    if (i < 0) return LB_ERR;
-    return SetCurSel(i);
-}
-
-int ListBoxControl::SetItemData(int index, std::uintptr_t data) {
-    if (index < 0 || index >= GetCount()) return LB_ERR;
-    items_[index].data = data;
-    return 0;
-}
-
-std::uintptr_t ListBoxControl::GetItemData(int index) const {
-    if (index < 0 || index >= GetCount()) return 0;
-    return items_[index].data;
 }
 
 int ListBoxControl::SetSel(int index, bool select) {

@@ -284,62 +284,65 @@ struct ListItem {
 int FindListItem(const std::vector<ListItem>& items, int startAfter, const std::string& prefix,
                  bool exact);
 
-class ComboBoxControl : public Control {
+// What combo and list boxes share: the items with their texts and data, and the current item.
+// Errors return -1 (CB_ERR, LB_ERR).
+class ItemListControl : public Control {
+public:
+    int InsertString(int index, const std::string& text);  // -1: at the end; returns the index
+    int DeleteString(int index);                           // the count left, or -1
+    int GetCount() const { return static_cast<int>(items_.size()); }
+    int GetCurSel() const { return cur_; }
+    // -1 clears; returns the index, or -1 with the selection cleared.
+    virtual int SetCurSel(int index) = 0;
+    int FindString(int startAfter, const std::string& prefix) const;
+    int FindStringExact(int startAfter, const std::string& text) const;
+    // Selects the first item that FindString finds; -1 and no change when none.
+    int SelectString(int startAfter, const std::string& prefix);
+    int SetItemData(int index, std::uintptr_t data);
+    std::uintptr_t GetItemData(int index) const;
+    const std::vector<ListItem>& Items() const { return items_; }
+
+protected:
+    ItemListControl(ControlType type, int id, unsigned style, std::string text)
+        : Control(type, id, style, std::move(text)) {}
+    std::string ItemText(int index) const;  // empty when out of range
+
+    std::vector<ListItem> items_;
+    int cur_ = -1;
+};
+
+class ComboBoxControl : public ItemListControl {
 public:
     ComboBoxControl(int id, unsigned style, std::string text)
-        : Control(ControlType::ComboBox, id, style, std::move(text)) {}
+        : ItemListControl(ControlType::ComboBox, id, style, std::move(text)) {}
 
     bool IsDropDownList() const { return (style_ & 0x3) == CBS_DROPDOWNLIST; }
     bool IsSorted() const { return (style_ & CBS_SORT) != 0; }
 
     int AddString(const std::string& text);  // sorted lists insert in order; returns the index
-    int InsertString(int index, const std::string& text);  // -1: at the end
-    int DeleteString(int index);                           // the count left, or CB_ERR
     void ResetContent();
-    int GetCount() const { return static_cast<int>(items_.size()); }
-    int GetCurSel() const { return cur_; }
-    int SetCurSel(int index);  // -1 clears; returns the index or CB_ERR (selection cleared)
-    std::string GetLBText(int index) const;
-    int FindString(int startAfter, const std::string& prefix) const;
-    int FindStringExact(int startAfter, const std::string& text) const;
-    // Selects the first item that FindString finds; CB_ERR and no change when none.
-    int SelectString(int startAfter, const std::string& prefix);
-    int SetItemData(int index, std::uintptr_t data);
-    std::uintptr_t GetItemData(int index) const;
+    int SetCurSel(int index) override;
+    std::string GetLBText(int index) const { return ItemText(index); }
     // The edit field's text (drop-down) or the selected item's text (drop-down list).
     std::string GetWindowText() const override;
     void SetWindowText(const std::string& text) override;
-    const std::vector<ListItem>& Items() const { return items_; }
 
     // User's actions: pick an item from the list (SelChange), type into the edit field of a
     // drop-down (EditChange).
     void UserSelect(int index);
     void UserSetEditText(const std::string& text);
-
-private:
-    std::vector<ListItem> items_;
-    int cur_ = -1;
 };
 
-class ListBoxControl : public Control {
+class ListBoxControl : public ItemListControl {
 public:
     ListBoxControl(int id, unsigned style, std::string text)
-        : Control(ControlType::ListBox, id, style, std::move(text)) {}
+        : ItemListControl(ControlType::ListBox, id, style, std::move(text)) {}
 
     bool IsMultiSelect() const { return (style_ & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
     int AddString(const std::string& text);
-    int InsertString(int index, const std::string& text);
-    int DeleteString(int index);
     void ResetContent();
-    int GetCount() const { return static_cast<int>(items_.size()); }
-    int GetCurSel() const { return cur_; }
-    int SetCurSel(int index);
-    std::string GetText(int index) const;
-    int FindString(int startAfter, const std::string& prefix) const;
-    int FindStringExact(int startAfter, const std::string& text) const;
-    int SelectString(int startAfter, const std::string& prefix);
-    int SetItemData(int index, std::uintptr_t data);
-    std::uintptr_t GetItemData(int index) const;
+    int SetCurSel(int index) override;
+    std::string GetText(int index) const { return ItemText(index); }
     // Multiple selection.
     int SetSel(int index, bool select);  // -1: all items
     bool GetSel(int index) const;
@@ -347,7 +350,6 @@ public:
     std::vector<int> GetSelItems() const;
     int GetTopIndex() const { return top_; }
     void SetTopIndex(int index);
-    const std::vector<ListItem>& Items() const { return items_; }
 
     // User's actions: click an item (ctrl toggles in a multiple-selection list), double-click.
     void UserSelect(int index, bool ctrl = false);
@@ -355,8 +357,6 @@ public:
     bool HandleKey(int key, bool ctrl, bool shift) override;
 
 private:
-    std::vector<ListItem> items_;
-    int cur_ = -1;
     int top_ = 0;
 };
 
