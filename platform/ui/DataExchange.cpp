@@ -29,6 +29,15 @@ std::string NumberText(double v) {
     return buf;
 }
 
+// The selected index of a combo or list box (none there: nothing happens).
+void ExchangeSelection(ItemListControl* c, bool save, int& value) {
+    if (!c) return;
+    if (save)
+        value = c->GetCurSel();
+    else
+        c->SetCurSel(value);
+}
+
 }  // namespace
 
 bool ParseInteger(const std::string& text, long long& value) {
@@ -84,52 +93,37 @@ void DataExchange::Text(int id, std::string& value) {
         c->SetWindowText(value);
 }
 
-void DataExchange::Text(int id, int& value) {
-    if (failed_) return;
+bool DataExchange::IntegerText(int id, long long& value, long long minimum, long long maximum,
+                               const char* message) {
+    if (failed_) return false;
     Control* c = dialog_.GetDlgItem(id);
-    if (!c) return;
+    if (!c) return false;
     if (!save_) {
         c->SetWindowText(std::to_string(value));
-        return;
+        return false;
     }
     long long v = 0;
-    if (!ParseInteger(c->GetWindowText(), v) || v < INT_MIN || v > INT_MAX) {
-        Fail(id, "Enter an integer.");
-        return;
+    if (!ParseInteger(c->GetWindowText(), v) || v < minimum || v > maximum) {
+        Fail(id, message);
+        return false;
     }
-    value = static_cast<int>(v);
+    value = v;
+    return true;
+}
+
+void DataExchange::Text(int id, int& value) {
+    long long v = value;
+    if (IntegerText(id, v, INT_MIN, INT_MAX, "Enter an integer.")) value = static_cast<int>(v);
 }
 
 void DataExchange::Text(int id, unsigned& value) {
-    if (failed_) return;
-    Control* c = dialog_.GetDlgItem(id);
-    if (!c) return;
-    if (!save_) {
-        c->SetWindowText(std::to_string(value));
-        return;
-    }
-    long long v = 0;
-    if (!ParseInteger(c->GetWindowText(), v) || v < 0 || v > UINT_MAX) {
-        Fail(id, "Enter a positive integer.");
-        return;
-    }
-    value = static_cast<unsigned>(v);
+    long long v = value;
+    if (IntegerText(id, v, 0, UINT_MAX, "Enter a positive integer."))
+        value = static_cast<unsigned>(v);
 }
 
 void DataExchange::Text(int id, long long& value) {
-    if (failed_) return;
-    Control* c = dialog_.GetDlgItem(id);
-    if (!c) return;
-    if (!save_) {
-        c->SetWindowText(std::to_string(value));
-        return;
-    }
-    long long v = 0;
-    if (!ParseInteger(c->GetWindowText(), v)) {
-        Fail(id, "Enter an integer.");
-        return;
-    }
-    value = v;
+    IntegerText(id, value, LLONG_MIN, LLONG_MAX, "Enter an integer.");
 }
 
 void DataExchange::Text(int id, double& value) {
@@ -208,12 +202,7 @@ void DataExchange::Radio(int firstId, int& value) {
 
 void DataExchange::ComboIndex(int id, int& value) {
     if (failed_) return;
-    auto* c = dialog_.GetControl<ComboBoxControl>(id);
-    if (!c) return;
-    if (save_)
-        value = c->GetCurSel();
-    else
-        c->SetCurSel(value);
+    ExchangeSelection(dialog_.GetControl<ComboBoxControl>(id), save_, value);
 }
 
 void DataExchange::ComboText(int id, std::string& value) {
@@ -231,12 +220,7 @@ void DataExchange::ComboText(int id, std::string& value) {
 
 void DataExchange::ListIndex(int id, int& value) {
     if (failed_) return;
-    auto* c = dialog_.GetControl<ListBoxControl>(id);
-    if (!c) return;
-    if (save_)
-        value = c->GetCurSel();
-    else
-        c->SetCurSel(value);
+    ExchangeSelection(dialog_.GetControl<ListBoxControl>(id), save_, value);
 }
 
 void DataExchange::Position(int id, int& value) {

@@ -52,6 +52,11 @@ public:
     void Fail(int id, const std::string& message);
 
 private:
+    // An integer field: loading shows value; saving reads the text and fails with message
+    // unless it is an integer from minimum to maximum. True when value took the text.
+    bool IntegerText(int id, long long& value, long long minimum, long long maximum,
+                     const char* message);
+
     Dialog& dialog_;
     bool save_;
     bool failed_ = false;
