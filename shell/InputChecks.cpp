@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/Clock.h"
+#include "platform/base/Strings.h"
 
 namespace shell {
 namespace {
@@ -17,13 +18,6 @@ bool AllOf(const std::string& text, Pred pred) {
         if (!pred(static_cast<unsigned char>(ch))) return false;
     }
     return true;
-}
-
-std::string UpperAscii(std::string text) {
-    for (char& ch : text) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return text;
 }
 
 // A file name is its base and the ending; anything after the ending (a second name, a path)
@@ -87,22 +81,7 @@ bool IsNumericString(const char* text) {
 
 bool IsNumericText(const std::string& text) { return IsNumericString(text.c_str()); }
 
-int LeadingInteger(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && IsDigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
+int LeadingInteger(const std::string& text) { return platform::ToInt(text); }
 
 int LabelToNumber(const std::string& text) {
     if (text.empty()) return 0;
@@ -118,7 +97,7 @@ bool IsValidCsvFileName(const std::string& name, int maxLength) {
 }
 
 bool IsValidCsvFileNameNoCase(const std::string& name, int maxLength) {
-    return IsValidNameWithEnding(UpperAscii(name), ".CSV", maxLength, IsCsvNameChar);
+    return IsValidNameWithEnding(platform::ToUpper(name), ".CSV", maxLength, IsCsvNameChar);
 }
 
 bool IsValidTxtFileName(const std::string& name, int maxLength) {
@@ -175,7 +154,7 @@ bool IsValidNumberOrLetterLabel(const std::string& value) {
 }
 
 bool IsIdLabelProduct(const std::string& product) {
-    const std::string upper = UpperAscii(product);
+    const std::string upper = platform::ToUpper(product);
     return upper == "TALVO 9" || upper == "TALVO 7";
 }
 
