@@ -124,9 +124,11 @@ std::string WireEvent::Text() const {
     char when[40];
     std::snprintf(when, sizeof when, "%lld.%03lld", static_cast<long long>(timeUs / 1000),
                   static_cast<long long>(timeUs % 1000));
-    std::string line = when;
-    line += ' ';
-    line += call;
+    return std::string(when) + ' ' + CallText();
+}
+
+std::string WireEvent::CallText() const {
+    std::string line = call;
     if (!args.empty()) line += ' ' + args;
     if (hasBytes) line += " \"" + EscapeBytes(bytes) + "\"";
     line += " -> " + std::to_string(result);

@@ -41,6 +41,8 @@ struct WireEvent {
 
     // "1000.000 usb_bulk_read ep=0x82 len=64 timeout=1000 \"\" -> -110"
     std::string Text() const;
+    // The same line without its time: "usb_bulk_read ep=0x82 len=64 timeout=1000 \"\" -> -110"
+    std::string CallText() const;
 };
 
 // Escapes bytes as the wire log shows them: printable ASCII as is, \\ \" \r \n \t, others \xHH.

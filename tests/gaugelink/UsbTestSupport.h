@@ -49,11 +49,7 @@ protected:
     std::vector<std::string> Calls() const {
         std::vector<std::string> calls;
         for (const auto& e : emu.Events()) {
-            std::string line = e.call;
-            if (!e.args.empty()) line += " " + e.args;
-            if (e.hasBytes) line += " \"" + gaugeemu::EscapeBytes(e.bytes) + "\"";
-            line += " -> " + std::to_string(e.result);
-            calls.push_back(line);
+            calls.push_back(e.CallText());
         }
         return calls;
     }

@@ -84,11 +84,7 @@ protected:
             if (e.call == "usb_find_devices" || e.call == "usb_find_busses" ||
                 e.call == "usb_init" || e.call == "usb_set_debug")
                 continue;
-            std::string line = e.call;
-            if (!e.args.empty()) line += " " + e.args;
-            if (e.hasBytes) line += " \"" + gaugeemu::EscapeBytes(e.bytes) + "\"";
-            line += " -> " + std::to_string(e.result);
-            calls.push_back(line);
+            calls.push_back(e.CallText());
         }
         return calls;
     }
