@@ -10,6 +10,7 @@
 
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
+#include "shell/PageServices.h"
 
 using namespace platform::ui;
 
@@ -173,9 +174,7 @@ const MessageMap& CDirectoryDlg::GetMessageMap() const {
 bool CDirectoryDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     CKTRV42AppApp& app = *GetKtrvApp();
-    SetWindowText(app.UiText(153));
-    SetDlgItemText(IDOK, app.UiText(154));
-    SetDlgItemText(IDCANCEL, app.UiText(155));
+    shell::SetCaptions(*this, {{shell::kWindowText, 153}, {IDOK, 154}, {IDCANCEL, 155}});
     m_strSelectedPath.clear();
     m_strPath.clear();
 
@@ -192,15 +191,13 @@ bool CDirectoryDlg::OnInitDialog() {
     return true;
 }
 
-void CDirectoryDlg::OnSelchangedTree(NotifyInfo& info, LResult* result) {
+void CDirectoryDlg::OnSelchangedTree(NotifyInfo& info, LResult*) {
     m_strPath = m_TreeCtrl.GetFullPath(info.treeItem);
     SetDlgItemText(IDC_DIRECTORY_PATH, m_strPath);
-    *result = 0;
 }
 
-void CDirectoryDlg::OnItemexpandedTree(NotifyInfo& info, LResult* result) {
+void CDirectoryDlg::OnItemexpandedTree(NotifyInfo& info, LResult*) {
     m_TreeCtrl.OnItemExpanded(info.treeItem, info.action);
-    *result = 0;
 }
 
 void CDirectoryDlg::OnOK() {

@@ -377,11 +377,9 @@ std::string CKTRV42AppApp::GetMessageText(const std::string& key, int stringReso
     return shell::LoadStringResource(stringResource);
 }
 
-std::string CKTRV42AppApp::LookupMessageText(const std::string& key, int stringResource,
-                                             unsigned type) {
-    std::string text = GetMessageText(key, stringResource);
-    ShowMessage(text, type);
-    return text;
+int CKTRV42AppApp::LookupMessageText(const std::string& key, int stringResource, unsigned type,
+                                     const std::string& tail) {
+    return ShowMessage(GetMessageText(key, stringResource) + tail, type);
 }
 
 int CKTRV42AppApp::ShowMessage(const std::string& text, unsigned type) {

@@ -73,9 +73,11 @@ public:
     // The text of a message: its translation, or the string resource when that is missing or
     // empty. Nothing is shown.
     std::string GetMessageText(const std::string& key, int stringResource) const;
-    // The same text, shown in a message box with `type` (MB_ICON... | MB_...); returns the text.
-    std::string LookupMessageText(const std::string& key, int stringResource,
-                                  unsigned type = platform::ui::MB_OK);
+    // The one way a page shows a message: the same text, followed by `tail` (a path, a name,
+    // joined as given), in a message box with `type` (MB_ICON... | MB_...); returns the button
+    // pressed (IDOK, IDYES, ...).
+    int LookupMessageText(const std::string& key, int stringResource,
+                          unsigned type = platform::ui::MB_OK, const std::string& tail = {});
     // Shows any text in a message box with the program's title; returns the button.
     int ShowMessage(const std::string& text, unsigned type = platform::ui::MB_OK);
 

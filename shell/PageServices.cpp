@@ -21,6 +21,16 @@ void Complete(platform::ui::FileDialogOptions& options, const char* key, int res
 
 }  // namespace
 
+void SetCaptions(platform::ui::Dialog& page, std::initializer_list<Caption> captions) {
+    const CKTRV42AppApp& app = *GetKtrvApp();
+    for (const Caption& caption : captions) {
+        if (caption.controlId == kWindowText)
+            page.SetWindowText(app.UiText(caption.textNumber));
+        else
+            page.SetDlgItemText(caption.controlId, app.UiText(caption.textNumber));
+    }
+}
+
 bool ShowLogo(platform::ui::Dialog& page, int controlId) {
     auto* picture = page.GetControl<platform::ui::PictureControl>(controlId);
     if (!picture) return false;

@@ -24,8 +24,7 @@ bool CPreferencesPage::OnInitDialog() {
     PropertyPage::OnInitDialog();
     CKTRV42AppApp& app = *GetKtrvApp();
     shell::ShowLogo(*this, IDC_PREFERENCES_LOGO);
-    SetWindowText(app.UiText(156));
-    SetDlgItemText(IDC_LABEL_LANGUAGE, app.UiText(157));
+    shell::SetCaptions(*this, {{shell::kWindowText, 156}, {IDC_LABEL_LANGUAGE, 157}});
 
     std::string current;
     if (auto it = app.m_mapLanguageNames.find(app.m_strLanguage);
@@ -55,9 +54,8 @@ void CPreferencesPage::OnSelchangeLanguage() {
     if (index >= 0 && static_cast<std::size_t>(index) < app.m_arrLanguageCodes.size())
         code = app.m_arrLanguageCodes[static_cast<std::size_t>(index)];
     if (!app.WriteLanguage(code)) {
-        app.ShowMessage(app.GetMessageText("IDS_ERR_FILEOPEN", IDS_SHELL_ERR_FILEOPEN) + " - " +
-                            app.SettingsIniPath(),
-                        MB_ICONERROR);
+        app.LookupMessageText("IDS_ERR_FILEOPEN", IDS_SHELL_ERR_FILEOPEN, MB_ICONERROR,
+                              " - " + app.SettingsIniPath());
         return;
     }
     app.LookupMessageText("IDS_MSG_LANGCHANGE_EFFECT", IDS_SHELL_MSG_LANGCHANGE_EFFECT, MB_OK);

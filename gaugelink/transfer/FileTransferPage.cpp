@@ -116,15 +116,20 @@ bool CFileTransferPage::OnInitDialog() {
     PropertyPage::OnInitDialog();
     CKTRV42AppApp& app = App();
 
-    SetWindowText(app.UiText(96));
-    static const std::pair<int, int> kCaptions[] = {
-        {IDC_FT_GROUP_GAGE, 98},    {IDC_FT_BTN_GAGE_DIR, 99},       {IDC_FT_BTN_FROM_GAGE, 105},
-        {IDC_FT_BTN_TO_GAGE, 106},  {IDC_FT_BTN_SCREENCAPTURE, 112}, {IDC_FT_BTN_DATAVIEW, 100},
-        {IDC_FT_BTN_EXPORT, 101},   {IDC_FT_BTN_IMPORT, 102},        {IDC_FT_GROUP_HOST, 97},
-        {IDC_FT_BTN_HOST_DIR, 108}, {IDC_FT_BTN_HOST_REFRESH, 107},  {IDC_FT_LABEL_PROGRESS, 103},
-        {IDC_FT_LABEL_STATUS, 104},
-    };
-    for (const auto& [id, text] : kCaptions) SetDlgItemText(id, app.UiText(text));
+    shell::SetCaptions(*this, {{shell::kWindowText, 96},
+                               {IDC_FT_GROUP_GAGE, 98},
+                               {IDC_FT_BTN_GAGE_DIR, 99},
+                               {IDC_FT_BTN_FROM_GAGE, 105},
+                               {IDC_FT_BTN_TO_GAGE, 106},
+                               {IDC_FT_BTN_SCREENCAPTURE, 112},
+                               {IDC_FT_BTN_DATAVIEW, 100},
+                               {IDC_FT_BTN_EXPORT, 101},
+                               {IDC_FT_BTN_IMPORT, 102},
+                               {IDC_FT_GROUP_HOST, 97},
+                               {IDC_FT_BTN_HOST_DIR, 108},
+                               {IDC_FT_BTN_HOST_REFRESH, 107},
+                               {IDC_FT_LABEL_PROGRESS, 103},
+                               {IDC_FT_LABEL_STATUS, 104}});
 
     if (auto* list = GageList()) SetupListColumns(*list);
     if (auto* list = HostList()) SetupListColumns(*list);
@@ -159,7 +164,7 @@ bool CFileTransferPage::OnSetActive() {
 }
 
 bool CFileTransferPage::OnKillActive() {
-    if (m_bConnected) {
+    if (m_link.Connected()) {
         if (auto* list = GageList()) list->DeleteAllItems();
         m_gageEntries->entries.clear();
         DisconnectGage();
@@ -188,24 +193,21 @@ void CFileTransferPage::DisableTransferButtons() {
         EnableControl(id, false);
 }
 
-void CFileTransferPage::OnClickGageList(NotifyInfo&, LResult* result) {
-    *result = 0;
+void CFileTransferPage::OnClickGageList(NotifyInfo&, LResult*) {
     UpdateData(true);
     auto* list = GageList();
     EnableControl(IDC_FT_BTN_FROM_GAGE, list && list->GetSelectedCount() > 0);
     UpdateData(false);
 }
 
-void CFileTransferPage::OnClickHostList(NotifyInfo&, LResult* result) {
-    *result = 0;
+void CFileTransferPage::OnClickHostList(NotifyInfo&, LResult*) {
     UpdateData(true);
     auto* list = HostList();
     ApplyHostSelectionRule(list ? list->GetNextItem(-1, LVNI_SELECTED) : -1);
     UpdateData(false);
 }
 
-void CFileTransferPage::OnKeyDownHostList(NotifyInfo& info, LResult* result) {
-    *result = 0;
+void CFileTransferPage::OnKeyDownHostList(NotifyInfo& info, LResult*) {
     auto* list = HostList();
     if (!list) return;
     // The list moves its selection after this notification: the item about to be selected.
@@ -290,8 +292,7 @@ void CFileTransferPage::OnDataView() {
     OpenDataView(platform::ToUpper(name), HostPath(name));
 }
 
-void CFileTransferPage::OnDblClickHostList(NotifyInfo&, LResult* result) {
-    *result = 0;
+void CFileTransferPage::OnDblClickHostList(NotifyInfo&, LResult*) {
     const std::string name = SelectedHostFileName();
     if (name.empty()) return;
     GetHost().ShellOpen(HostPath(name));
@@ -342,8 +343,7 @@ void CFileTransferPage::FillFileList(ReportListControl& list, std::vector<GageFi
     }
 }
 
-void CFileTransferPage::OnGetDispInfo(NotifyInfo& info, LResult* result) {
-    *result = 0;
+void CFileTransferPage::OnGetDispInfo(NotifyInfo& info, LResult*) {
     const auto* entry = reinterpret_cast<const GageFileEntry*>(info.itemData);
     if (!entry || !info.text) return;
     switch (info.subItem) {
@@ -369,15 +369,13 @@ int CFileTransferPage::CompareListItems(std::uintptr_t item1, std::uintptr_t ite
     return transfer::CompareEntries(*a, *b, static_cast<int>(column), g_bSortDescending != 0);
 }
 
-void CFileTransferPage::OnColumnClickGageList(NotifyInfo& info, LResult* result) {
-    *result = 0;
+void CFileTransferPage::OnColumnClickGageList(NotifyInfo& info, LResult*) {
     g_bSortDescending = !g_bSortDescending;
     if (auto* list = GageList())
         list->SortItems(&CFileTransferPage::CompareListItems, info.subItem);
 }
 
-void CFileTransferPage::OnColumnClickHostList(NotifyInfo& info, LResult* result) {
-    *result = 0;
+void CFileTransferPage::OnColumnClickHostList(NotifyInfo& info, LResult*) {
     g_bSortDescending = !g_bSortDescending;
     if (auto* list = HostList())
         list->SortItems(&CFileTransferPage::CompareListItems, info.subItem);
@@ -423,7 +421,7 @@ void CFileTransferPage::OnMediaChange() {
 
 gaugelink::GaugeFolderChoice CFileTransferPage::FolderChoice() const {
     gaugelink::GaugeFolderChoice where;
-    where.newModelGauge = m_bNewModelGauge != 0;
+    where.newModelGauge = m_link.NewModelGauge();
     where.savedMedia = App().m_strMediaType;
     where.mediaText = m_strMediaText;
     where.folderText = m_strFolderText;
@@ -432,27 +430,11 @@ gaugelink::GaugeFolderChoice CFileTransferPage::FolderChoice() const {
 
 // ---- Connection ------------------------------------------------------------------------------
 
-void CFileTransferPage::SyncConnection() {
-    m_bConnected = m_link.Connected() ? 1 : 0;
-    if (m_bConnected) m_bNewModelGauge = m_link.NewModelGauge() ? 1 : 0;
-}
+int CFileTransferPage::ConnectGage() { return m_link.Connect() ? 1 : 0; }
 
-int CFileTransferPage::ConnectGage() {
-    if (!m_bConnected) {
-        m_link.Connect();
-        SyncConnection();
-    }
-    return m_bConnected;
-}
+void CFileTransferPage::DisconnectGage() { m_link.Disconnect(); }
 
-void CFileTransferPage::DisconnectGage() {
-    if (m_link.Connected()) m_link.Disconnect();
-    m_bConnected = 0;
-}
-
-void CFileTransferPage::DrainGageInput() {
-    if (m_bConnected) m_link.Drain();
-}
+void CFileTransferPage::DrainGageInput() { m_link.Drain(); }
 
 void CFileTransferPage::SetProgressRange(int lower, int upper) {
     if (auto* bar = GetControl<ProgressControl>(IDC_FT_PROGRESS)) bar->SetRange32(lower, upper);
@@ -470,7 +452,7 @@ std::string CFileTransferPage::GetGageDirListing() {
     std::string listing;
     m_strStatus.clear();
     try {
-        if (!m_bConnected) {
+        if (!m_link.Connected()) {
             ConnectGage();
             DrainGageInput();
         }
@@ -481,18 +463,17 @@ std::string CFileTransferPage::GetGageDirListing() {
     const int savedTimeout = app.m_nReadTimeout;
     if (app.m_nReadTimeout < 1000) app.m_nReadTimeout = 1000;
 
-    if (!m_bConnected) {
+    if (!m_link.Connected()) {
         const std::string message = gaugelink::UsbOpenFailureMessage();
         app.ShowMessage(message, MB_ICONERROR);
         m_strStatus = message;
     } else {
         std::string command = "dir /dev/datalog";
-        if (m_bNewModelGauge) {
+        if (m_link.NewModelGauge()) {
             ShowMediaAndFolderCombos();
             command = gaugelink::DirCommand(FolderChoice());
         }
         const bool sent = m_link.SendCommandWithRetry(command);
-        SyncConnection();
         if (sent) {
             SetProgressRange(1, 100);
             int reads = 0;
@@ -570,8 +551,7 @@ void CFileTransferPage::OnTransferToHost() {
 
 void CFileTransferPage::ReportHostFileProblem(const std::string& path) {
     CKTRV42AppApp& app = App();
-    app.ShowMessage(app.GetMessageText("IDS_ERR_FILEOPEN", IDS_FT_ERR_FILEOPEN) + " - " + path,
-                    MB_ICONERROR);
+    app.LookupMessageText("IDS_ERR_FILEOPEN", IDS_FT_ERR_FILEOPEN, MB_ICONERROR, " - " + path);
 }
 
 bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
@@ -583,11 +563,11 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         UpdateData(false);
         return false;
     }
-    if (!m_bConnected) {
+    if (!m_link.Connected()) {
         ConnectGage();
         DrainGageInput();
     }
-    if (!m_bConnected) {
+    if (!m_link.Connected()) {
         app.ShowMessage(gaugelink::UsbOpenFailureMessage(), MB_ICONERROR);
         m_strStatus = kTransferFailed;
         UpdateData(false);
@@ -601,7 +581,6 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         [&](const gaugelink::CollectedAnswer& sofar) {
             SetProgress(static_cast<int>(std::min<std::size_t>(sofar.total, kProgressMax)));
         });
-    SyncConnection();
 
     bool saved = false;
     if (!answer.commandWritten || answer.overflowed || (answer.text.empty() && answer.total == 0)) {
@@ -614,10 +593,8 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         const std::string path = HostPath(name);
         bool write = true;
         if (platform::FileSize(path) > 0) {
-            const int choice =
-                app.ShowMessage(app.GetMessageText("IDS_MSG_FILEEXISTS", IDS_FT_MSG_FILEEXISTS),
-                                MB_YESNO | MB_ICONQUESTION);
-            write = choice == IDYES;
+            write = app.LookupMessageText("IDS_MSG_FILEEXISTS", IDS_FT_MSG_FILEEXISTS,
+                                          MB_YESNO | MB_ICONQUESTION) == IDYES;
         }
         if (write) {
             bool ok;
@@ -690,22 +667,20 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, transfer::Trans
                                         bool& sent) {
     CKTRV42AppApp& app = App();
     sent = false;
-    if (!m_bConnected) {
+    if (!m_link.Connected()) {
         ConnectGage();
         DrainGageInput();
     }
-    const bool valid = m_bNewModelGauge ? CKTRV42AppApp::IsValidCsvFileNameNoCase(name, 32)
-                                        : CKTRV42AppApp::IsValidCsvFileName(name, 16);
+    const bool valid = m_link.NewModelGauge() ? CKTRV42AppApp::IsValidCsvFileNameNoCase(name, 32)
+                                              : CKTRV42AppApp::IsValidCsvFileName(name, 16);
     if (!valid) {
         DisconnectGage();
-        if (m_bNewModelGauge)
-            app.ShowMessage(app.GetMessageText("IDS_MSG_FILE_INVALIDFILENAME_TALVO",
-                                               IDS_FT_MSG_FILE_INVALIDFILENAME_TALVO),
-                            MB_ICONERROR);
+        if (m_link.NewModelGauge())
+            app.LookupMessageText("IDS_MSG_FILE_INVALIDFILENAME_TALVO",
+                                  IDS_FT_MSG_FILE_INVALIDFILENAME_TALVO, MB_ICONERROR);
         else
-            app.ShowMessage(
-                app.GetMessageText("IDS_MSG_FILE_INVALIDFILENAME", IDS_FT_MSG_FILE_INVALIDFILENAME),
-                MB_ICONERROR);
+            app.LookupMessageText("IDS_MSG_FILE_INVALIDFILENAME", IDS_FT_MSG_FILE_INVALIDFILENAME,
+                                  MB_ICONERROR);
         return false;
     }
     SetProgressRange(0, kProgressMax);
@@ -723,17 +698,16 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, transfer::Trans
     // arrive cut, so it is not sent at all.
     if (content->find('\0') != std::string::npos) {
         DisconnectGage();
-        app.ShowMessage(
-            app.GetMessageText("IDS_ERR_FILE_HOLDS_NUL", IDS_FT_ERR_FILE_HOLDS_NUL) + " - " + path,
-            MB_ICONERROR);
+        app.LookupMessageText("IDS_ERR_FILE_HOLDS_NUL", IDS_FT_ERR_FILE_HOLDS_NUL, MB_ICONERROR,
+                              " - " + path);
         return false;
     }
 
-    if (!m_bConnected) {
+    if (!m_link.Connected()) {
         ConnectGage();
         DrainGageInput();
     }
-    if (!m_bConnected) {
+    if (!m_link.Connected()) {
         debug.Write("\nError opening USB to Gage");
         app.ShowMessage(gaugelink::UsbOpenFailureMessage(), MB_ICONERROR);
         SetProgress(kProgressMax);
@@ -754,20 +728,17 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, transfer::Trans
     observer.debug = [&](const std::string& line) { debug.Write(line); };
     const gaugelink::WriteResult result =
         gaugelink::FileWriteExchange(m_link, command, *content, timings, observer);
-    SyncConnection();
 
     switch (result.outcome) {
         case gaugelink::WriteOutcome::Done:
             sent = true;
             break;
         case gaugelink::WriteOutcome::SendFailed:
-            app.ShowMessage(app.GetMessageText("IDS_ERR_GAGE_SENDLINE", IDS_FT_ERR_GAGE_SENDLINE),
-                            MB_ICONERROR);
+            app.LookupMessageText("IDS_ERR_GAGE_SENDLINE", IDS_FT_ERR_GAGE_SENDLINE, MB_ICONERROR);
             break;
         case gaugelink::WriteOutcome::NoAnswer:
-            app.ShowMessage(
-                app.GetMessageText("IDS_ERR_GAGE_WRITECOMMAND", IDS_FT_ERR_GAGE_WRITECOMMAND),
-                MB_ICONERROR);
+            app.LookupMessageText("IDS_ERR_GAGE_WRITECOMMAND", IDS_FT_ERR_GAGE_WRITECOMMAND,
+                                  MB_ICONERROR);
             break;
         case gaugelink::WriteOutcome::ErrorAnswer:
             app.ShowMessage(result.answer, MB_ICONERROR);

@@ -76,8 +76,6 @@ public:
     std::string m_strStatus;   // status line (static 1012)
     std::string m_strHostDir;  // the PC data folder the PC list shows
     std::string m_strMedia;    // MediaType to save when the page goes
-    int m_bConnected = 0;      // this page holds the gauge open
-    int m_bNewModelGauge = 0;  // the gauge of the last connection has /dev and /sd
     CGageUsb m_gageUsb;
     std::string m_strMediaText;   // combo 1088 as shown
     std::string m_strFolderText;  // combo 1083 as shown
@@ -91,7 +89,6 @@ private:
     gaugelink::GaugeFolderChoice FolderChoice() const;
     void SetProgressRange(int lower, int upper);
     void SetProgress(int pos);
-    void SyncConnection();
     void ReportHostFileProblem(const std::string& path);
     std::string HostPath(const std::string& name) const;
     // One file of OnTransferToHost: true when it was saved.
@@ -100,6 +97,8 @@ private:
     // `sent` tells whether the file went through.
     bool SendOneHostFile(const std::string& name, transfer::TransferDebugLog& debug, bool& sent);
 
+    // The connection of the page, and its only record: whether it holds the gauge open, and
+    // whether the gauge of the last connection has /dev and /sd (NewModelGauge).
     gaugelink::GaugeConnection m_link{m_gageUsb};
     std::unique_ptr<ListStore> m_gageEntries;
     std::unique_ptr<ListStore> m_hostEntries;

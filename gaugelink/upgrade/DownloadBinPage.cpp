@@ -28,9 +28,14 @@ std::string Text(const char* key, int resource) {
     return GetKtrvApp()->GetMessageText(key, resource);
 }
 
-void ShowError(const std::string& text) { GetKtrvApp()->ShowMessage(text, MB_ICONERROR); }
+void ShowUsbOpenFailure() {
+    GetKtrvApp()->ShowMessage(gaugelink::UsbOpenFailureMessage(), MB_ICONERROR);
+}
 
-void ShowUsbOpenFailure() { ShowError(gaugelink::UsbOpenFailureMessage()); }
+void ShowOpenFailure(const std::string& path) {
+    GetKtrvApp()->LookupMessageText("IDS_ERR_FILEOPEN", IDS_SHELL_ERR_FILEOPEN, MB_ICONERROR,
+                                    " " + path);
+}
 
 // A UI text, or its English default when the language left it empty.
 std::string UiLine(int number, const char* english) {
@@ -112,14 +117,14 @@ bool CDownloadBinPage::OnInitDialog() {
     ShowControl(IDC_COMBO_GAGE_MODEL, false);
     ShowControl(IDC_LABEL_GAGE_MODEL, false);
 
-    SetWindowText(app.UiText(113));
-    SetDlgItemText(IDC_BTN_SELECT_FILE, app.UiText(114));
-    SetDlgItemText(IDC_LABEL_GAGE_MODEL, app.UiText(115));
-    SetDlgItemText(IDC_LABEL_DOWNLOAD_FILE, app.UiText(116));
-    SetDlgItemText(IDC_BTN_DOWNLOAD, app.UiText(121));
-    SetDlgItemText(IDC_LABEL_DOWNLOAD_PROGRESS, app.UiText(122));
-    SetDlgItemText(IDC_LABEL_DOWNLOAD_STATUS, app.UiText(123));
-    SetDlgItemText(IDC_STATIC_DOWNLOAD_STATUS, app.UiText(124));
+    shell::SetCaptions(*this, {{shell::kWindowText, 113},
+                               {IDC_BTN_SELECT_FILE, 114},
+                               {IDC_LABEL_GAGE_MODEL, 115},
+                               {IDC_LABEL_DOWNLOAD_FILE, 116},
+                               {IDC_BTN_DOWNLOAD, 121},
+                               {IDC_LABEL_DOWNLOAD_PROGRESS, 122},
+                               {IDC_LABEL_DOWNLOAD_STATUS, 123},
+                               {IDC_STATIC_DOWNLOAD_STATUS, 124}});
 
     // The instruction texts come from Language.ini: only the safe formatter fills them, and a
     // placeholder beyond the gauge names given comes out empty.
@@ -328,9 +333,8 @@ void CDownloadBinPage::DownloadFirmware(const std::string& path) {
         Refresh();
         return;
     }
-    const std::string openFailure = Text("IDS_ERR_FILEOPEN", IDS_SHELL_ERR_FILEOPEN) + " " + path;
     if (ImageSize(path) == 0) {
-        ShowError(openFailure);
+        ShowOpenFailure(path);
         SetStatus(Text("IDS_STATUS_UPGRADEFAILED", IDS_UPG_STATUS_UPGRADEFAILED));
         Refresh();
         return;
@@ -342,7 +346,7 @@ void CDownloadBinPage::DownloadFirmware(const std::string& path) {
     ImageFile image(path);
     if (!image.get()) {
         WaitCursorOff();
-        ShowError(openFailure);
+        ShowOpenFailure(path);
         SetStatus(Text("IDS_STATUS_UPGRADEFAILED", IDS_UPG_STATUS_UPGRADEFAILED));
         Refresh();
         return;
@@ -401,7 +405,7 @@ void CDownloadBinPage::DownloadImage(const std::string& path) {
     }
     ImageFile image(ImageSize(path) > 0 ? path : std::string());
     if (!image.get()) {
-        ShowError(Text("IDS_ERR_FILEOPEN", IDS_SHELL_ERR_FILEOPEN) + " " + path);
+        ShowOpenFailure(path);
         SetStatus(Text("IDS_STATUS_UPGRADEFAILED", IDS_UPG_STATUS_UPGRADEFAILED));
         debug.Close();
         Refresh();

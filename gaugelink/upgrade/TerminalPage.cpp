@@ -65,21 +65,20 @@ void CTerminalPage::DoDataExchange(DataExchange& dx) {
 
 bool CTerminalPage::OnInitDialog() {
     PropertyPage::OnInitDialog();
-    CKTRV42AppApp& app = *GetKtrvApp();
     EnableControl(IDC_EDIT_COMMAND, true);
     SetFocus(IDC_BTN_WRITEEP2);
     shell::ShowLogo(*this, IDC_GAUGELINK_LOGO);
-    SetWindowText(app.UiText(131));
-    SetDlgItemText(IDC_LABEL_COMMAND, app.UiText(132));
-    SetDlgItemText(IDC_LABEL_RESPONSE, app.UiText(133));
-    SetDlgItemText(IDC_LABEL_SENT, app.UiText(134));
-    SetDlgItemText(IDC_LABEL_SENT_BYTES, app.UiText(135));
-    SetDlgItemText(IDC_LABEL_RECEIVED, app.UiText(136));
-    SetDlgItemText(IDC_LABEL_RECEIVED_BYTES, app.UiText(137));
-    SetDlgItemText(IDC_BTN_WRITEEP2, app.UiText(138));
-    SetDlgItemText(IDC_BTN_START_READ, app.UiText(139));
-    SetDlgItemText(IDC_BTN_STOP_READ, app.UiText(140));
-    SetDlgItemText(IDC_BTN_CLEAR_RESPONSE, app.UiText(141));
+    shell::SetCaptions(*this, {{shell::kWindowText, 131},
+                               {IDC_LABEL_COMMAND, 132},
+                               {IDC_LABEL_RESPONSE, 133},
+                               {IDC_LABEL_SENT, 134},
+                               {IDC_LABEL_SENT_BYTES, 135},
+                               {IDC_LABEL_RECEIVED, 136},
+                               {IDC_LABEL_RECEIVED_BYTES, 137},
+                               {IDC_BTN_WRITEEP2, 138},
+                               {IDC_BTN_START_READ, 139},
+                               {IDC_BTN_STOP_READ, 140},
+                               {IDC_BTN_CLEAR_RESPONSE, 141}});
     return true;
 }
 
