@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""scripts/check-includes on small trees: each keeps or breaks one rule of the readmes."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                      "check-includes")
+
+# A tree of three layers: base at the bottom, ui on it, app on top.
+LAYERS = {
+    "base/readme.md": "# base\nMay include: nothing.\n",
+    "base/Text.h": "#pragma once\n#include <string>\n",
+    "ui/readme.md": "# ui\nMay include: base (the texts).\n",
+    "ui/Dialog.h": '#pragma once\n#include "base/Text.h"\n',
+    "ui/widgets/Button.h": '#include "ui/Dialog.h"\n#include "Local.h"\n',
+    "ui/widgets/Local.h": "",
+    "app/readme.md": "# app\nMay include: ui, base. Qt too.\n",
+    "app/main.cpp": '#include "ui/widgets/Button.h"\n#include <usb.h>\n#include "usb.h"\n',
+    "app/CMakeLists.txt": "add_executable(program main.cpp)\n"
+                          "target_link_libraries(program PRIVATE ui_lib)\n",
+    "ui/CMakeLists.txt": "add_library(ui_lib STATIC Dialog.h)  # links base_lib below\n"
+                         "target_link_libraries(ui_lib PUBLIC base_lib)\n",
+    "base/CMakeLists.txt": "add_library(base_lib STATIC Text.h)\n",
+}
+
+# name, files changed or added (None removes), text the report must hold ("" for a pass)
+CASES = [
+    ("the three layers pass", {}, ""),
+    ("a lower layer including a higher one fails, naming the file and line",
+     {"base/Text.h": '#pragma once\n\n#include "ui/Dialog.h"\n'},
+     "base/Text.h:3: #include \"ui/Dialog.h\" reaches ui/, which base/readme.md does not name"),
+    ("a folder including its own subfolder without readme passes",
+     {"ui/Dialog.h": '#include "ui/widgets/Local.h"\n'}, ""),
+    ("a subfolder with a readme of its own is another folder",
+     {"ui/widgets/readme.md": "# widgets\nMay include: ui.\n",
+      "ui/Dialog.h": '#include "ui/widgets/Local.h"\n'},
+     "reaches ui/widgets/, which ui/readme.md does not name"),
+    ("a folder named stands for the folders below it",
+     {"ui/widgets/readme.md": "# widgets\nMay include: ui, base.\n",
+      "app/readme.md": "# app\nMay include: ui.\n",
+      "app/main.cpp": '#include "ui/widgets/Local.h"\n'}, ""),
+    ("a library linking one above it fails",
+     {"base/CMakeLists.txt": "add_library(base_lib STATIC Text.h)\n"
+                             "target_link_libraries(base_lib PUBLIC\n  ui_lib)\n"},
+     "base_lib links ui_lib reaches ui/, which base/readme.md does not name"),
+    ("a link through a variable is followed",
+     {"base/CMakeLists.txt": "add_library(base_lib STATIC Text.h)\n"
+                             "foreach(lib IN ITEMS ui_lib)\n"
+                             "  target_link_libraries(base_lib PUBLIC ${lib})\nendforeach()\n"},
+     "base_lib links ui_lib"),
+    ("two folders that name each other make a cycle",
+     {"base/readme.md": "# base\nMay include: ui.\n",
+      "base/Text.h": '#include "ui/Dialog.h"\n'},
+     "folders include each other: ui -> base -> ui"),
+    ("a readme without its line fails",
+     {"ui/readme.md": "# ui\nThe dialogs.\n"}, "ui/readme.md: needs exactly one line"),
+    ("a line naming no folder fails",
+     {"ui/readme.md": "# ui\nMay include: base, bsae.\n"}, "names 'bsae', no folder"),
+    ("a folder with a CMakeLists.txt needs a readme",
+     {"tools/CMakeLists.txt": "", "tools/Tool.cpp": '#include "base/Text.h"\n'},
+     "tools/: has a CMakeLists.txt but no readme.md"),
+    ("a source folder no readme speaks for fails",
+     {"extra/Tool.cpp": '#include "base/Text.h"\n'},
+     "extra/Tool.cpp: no readme.md speaks for extra/"),
+]
+
+
+def run_check(files):
+    with tempfile.TemporaryDirectory() as root:
+        for name, text in files.items():
+            if text is None:
+                continue
+            path = os.path.join(root, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        # A build tree inside the source tree is no part of it.
+        os.makedirs(os.path.join(root, "build", "base"))
+        with open(os.path.join(root, "build", "CMakeCache.txt"), "w") as f:
+            f.write("")
+        with open(os.path.join(root, "build", "base", "Gen.h"), "w") as f:
+            f.write('#include "app/main.cpp"\n')
+        result = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        return result.returncode, result.stdout
+
+
+class CheckIncludesTest(unittest.TestCase):
+    def test_cases(self):
+        for name, change, expected in CASES:
+            with self.subTest(name):
+                files = dict(LAYERS)
+                files.update(change)
+                code, report = run_check(files)
+                if expected:
+                    self.assertEqual(code, 1, report)
+                    self.assertIn(expected, report)
+                else:
+                    self.assertEqual(code, 0, report)
+                    self.assertIn("every folder keeps to its readme", report)
+
+
+if __name__ == "__main__":
+    unittest.main()
