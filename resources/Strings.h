@@ -1,16 +1,16 @@
-// The program's string table, looked up by id.
+// The program's string table, looked up by id (the tables of StringList.h, as registered with
+// the UI layer).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ui/ResourceRegistry.h"
+
 namespace resources {
 
-struct StringResource {
-    int id;
-    const char* text;
-};
+using platform::ui::StringResource;
 
 // The string with this id, or nothing.
 std::optional<std::string> FindStringResource(int id);

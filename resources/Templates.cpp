@@ -1,41 +1,50 @@
 #include "resources/Templates.h"
 
+#include "platform/ui/ResourceRegistry.h"
+#include "resources/Strings.h"
+
 namespace resources {
 
 #define VARNIX_TEMPLATES(fn) const std::vector<platform::ui::DialogTemplate>& fn();
 #include "resources/TemplateList.h"
 #undef VARNIX_TEMPLATES
+#define VARNIX_STRINGS(fn) const std::vector<StringResource>& fn();
+#include "resources/StringList.h"
+#undef VARNIX_STRINGS
 
 namespace {
 
-using TableFn = const std::vector<platform::ui::DialogTemplate>& (*)();
-
-const std::vector<TableFn>& Tables() {
-    static const std::vector<TableFn> tables = {
-#define VARNIX_TEMPLATES(fn) &fn,
+// Hands every table of the lists and the resource folder to the UI layer when the program loads.
+bool RegisterAll() {
+#define VARNIX_TEMPLATES(fn) platform::ui::RegisterDialogTemplates(&fn);
 #include "resources/TemplateList.h"
 #undef VARNIX_TEMPLATES
-    };
-    return tables;
+#define VARNIX_STRINGS(fn) platform::ui::RegisterStrings(&fn);
+#include "resources/StringList.h"
+#undef VARNIX_STRINGS
+    platform::ui::SetResourceDirectory(VARNIX_RESOURCE_DIR);
+    return true;
 }
 
 }  // namespace
 
+}  // namespace resources
+
+// Referenced by the link options of varnix_resources, so every program that links the
+// resources keeps this file and its registration.
+extern "C" {
+extern const bool varnix_resources_registered;
+const bool varnix_resources_registered = resources::RegisterAll();
+}
+
+namespace resources {
+
 const platform::ui::DialogTemplate* FindDialogTemplate(int id) {
-    for (TableFn fn : Tables()) {
-        for (const auto& t : fn()) {
-            if (t.id == id) return &t;
-        }
-    }
-    return nullptr;
+    return platform::ui::FindDialogTemplate(id);
 }
 
 std::vector<const platform::ui::DialogTemplate*> AllDialogTemplates() {
-    std::vector<const platform::ui::DialogTemplate*> all;
-    for (TableFn fn : Tables()) {
-        for (const auto& t : fn()) all.push_back(&t);
-    }
-    return all;
+    return platform::ui::AllDialogTemplates();
 }
 
 }  // namespace resources

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Host.h"
-#include "resources/Templates.h"
+#include "platform/ui/ResourceRegistry.h"
 
 namespace platform::ui {
 
@@ -25,7 +25,7 @@ bool TakesFocus(const Control& c) {
 }  // namespace
 
 Dialog::Dialog(int templateId, Dialog* parent) : parent_(parent) {
-    if (const DialogTemplate* t = resources::FindDialogTemplate(templateId)) {
+    if (const DialogTemplate* t = FindDialogTemplate(templateId)) {
         tmpl_ = *t;
         hasTemplate_ = true;
     } else {

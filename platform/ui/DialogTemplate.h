@@ -8,23 +8,11 @@
 
 namespace platform::ui {
 
+// Every kind in ControlKinds.h, in its order.
 enum class ControlType {
-    Static,   // text label
-    Picture,  // bitmap; the text is the file name (relative names: the resource folder)
-    Edit,
-    Button,  // push button
-    CheckBox,
-    RadioButton,
-    GroupBox,
-    ComboBox,
-    ListBox,
-    ReportList,  // list view in report mode, with a header
-    Tree,
-    Progress,
-    Slider,
-    ScrollBar,
-    Tab,
-    Chart,  // placeholder the chart draws into
+#define VARNIX_CONTROL_KIND(kind, make) kind,
+#include "platform/ui/ControlKinds.h"
+#undef VARNIX_CONTROL_KIND
 };
 
 struct ControlTemplate {

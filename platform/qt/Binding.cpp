@@ -1,0 +1,84 @@
+#include "platform/qt/Binding.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include "platform/qt/WindowWidgets.h"
+
+namespace platform::qt {
+
+using namespace platform::ui;
+
+#define VARNIX_BINDING(kind, cls) \
+    std::unique_ptr<Binding> Make##cls(ClientArea& area, Control& control);
+#include "platform/qt/BindingKinds.h"
+#undef VARNIX_BINDING
+
+std::unique_ptr<Binding> MakeBinding(ClientArea& area, Control& control) {
+    std::unique_ptr<Binding> b;
+    switch (control.Type()) {
+#define VARNIX_BINDING(kind, cls)     \
+    case ControlType::kind:           \
+        b = Make##cls(area, control); \
+        break;
+#include "platform/qt/BindingKinds.h"
+#undef VARNIX_BINDING
+    }
+    b->Start();
+    return b;
+}
+
+Qt::Alignment TextAlignment(unsigned style, unsigned center, unsigned right) {
+    unsigned a = style & 0x3;
+    return a == center ? Qt::AlignHCenter : a == right ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+Binding::Binding(ClientArea& area, Control& control) : c_(&control), area_(area) {}
+
+Binding::~Binding() { Detach(); }
+
+void Binding::Start() {
+    w_ = CreateWidget(&area_);
+    area_.Watch(w_, this);
+    c_->SetView(this);
+    Sync(ControlChange::All);
+}
+
+void Binding::Detach() {
+    if (c_) c_->SetView(nullptr);
+    c_ = nullptr;
+    Detached();
+}
+
+void Binding::ControlChanged(Control&, ControlChange what) {
+    if (syncing_) return;
+    if (inUser_ && RebuildsItems()) {
+        QPointer<QWidget> w = w_;
+        QMetaObject::invokeMethod(
+            w_,
+            [this, w, what] {
+                if (w && c_) Sync(what);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    Sync(what);
+}
+
+void Binding::Sync(ControlChange what) {
+    if (!c_ || !w_) return;
+    syncing_ = true;
+    bool all = what == ControlChange::All;
+    if (all || what == ControlChange::Geometry) {
+        Rect r = c_->GetWindowRect();
+        w_->setGeometry(WidgetGeometry(QRect(r.left, r.top, r.Width(), r.Height())));
+    }
+    if (all || what == ControlChange::Visibility) w_->setVisible(c_->IsWindowVisible());
+    if (all || what == ControlChange::State) w_->setEnabled(c_->IsWindowEnabled());
+    SyncWidget(what);
+    syncing_ = false;
+}
+
+bool Binding::FilterEvent(QObject*, QEvent*) { return false; }
+
+}  // namespace platform::qt

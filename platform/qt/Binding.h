@@ -1,0 +1,80 @@
+// One control of the model and its widget, kept in step both ways: the model's changes reach
+// the widget (ControlChanged -> Sync); the user's input on the widget goes back as the model's
+// user actions (UserClick, UserSetText...). One binding per widget kind, each in its own file
+// and named in BindingKinds.h.
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+#include <memory>
+
+#include "platform/ui/Controls.h"
+
+class QEvent;
+class QObject;
+
+namespace platform::qt {
+
+class ClientArea;
+
+class Binding : public platform::ui::ControlView {
+public:
+    Binding(ClientArea& area, platform::ui::Control& control);
+    ~Binding() override;
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+
+    // Makes the widget, starts watching the model and shows its state (after construction,
+    // since the widget comes from the kind's own CreateWidget).
+    void Start();
+    // The model is going away: stop showing it.
+    void Detach();
+    platform::ui::Control* control() const { return c_; }
+    QWidget* widget() const { return w_; }
+
+    void ControlChanged(platform::ui::Control&, platform::ui::ControlChange what) override;
+    // Shows the model's state: geometry, visibility and enabling here, the rest by the kind.
+    void Sync(platform::ui::ControlChange what);
+    // A look at the events of the widget and its children before the dialog's own handling;
+    // true consumes the event.
+    virtual bool FilterEvent(QObject* watched, QEvent* event);
+
+protected:
+    virtual QWidget* CreateWidget(QWidget* parent) = 0;
+    virtual void SyncWidget(platform::ui::ControlChange what) = 0;
+    // Where the widget goes, given the control's rectangle.
+    virtual QRect WidgetGeometry(const QRect& rect) const { return rect; }
+    // A widget that rebuilds its items may not do so inside the user's own signal.
+    virtual bool RebuildsItems() const { return false; }
+    virtual void Detached() {}
+
+    // Runs a user action on the model unless the widget is being synced from it.
+    template <class F>
+    void User(F f) {
+        if (!c_ || syncing_) return;
+        inUser_ = true;
+        f();
+        inUser_ = false;
+    }
+    template <class T>
+    T& Model() const {
+        return static_cast<T&>(*c_);
+    }
+    ClientArea& Area() const { return area_; }
+
+    platform::ui::Control* c_;
+    QWidget* w_ = nullptr;
+
+private:
+    ClientArea& area_;
+    bool syncing_ = false;
+    bool inUser_ = false;
+};
+
+// The binding for a control, by its kind.
+std::unique_ptr<Binding> MakeBinding(ClientArea& area, platform::ui::Control& control);
+
+// The alignment of a static's or an edit's text from its style's low bits.
+Qt::Alignment TextAlignment(unsigned style, unsigned center, unsigned right);
+
+}  // namespace platform::qt

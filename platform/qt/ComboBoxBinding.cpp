@@ -1,0 +1,61 @@
+// A combo box: editable for drop-downs, a plain choice for drop-down lists.
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "platform/qt/Binding.h"
+#include "platform/qt/QtText.h"
+
+namespace platform::qt {
+
+using namespace platform::ui;
+
+namespace {
+
+class ComboBoxBinding : public Binding {
+public:
+    using Binding::Binding;
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override {
+        auto* cb = new QComboBox(parent);
+        cb->setEditable(!Model<ComboBoxControl>().IsDropDownList());
+        cb->setInsertPolicy(QComboBox::NoInsert);
+        QObject::connect(cb, &QComboBox::activated, cb,
+                         [this](int i) { User([&] { Model<ComboBoxControl>().UserSelect(i); }); });
+        if (cb->lineEdit()) {
+            QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [this](const QString& s) {
+                User([&] { Model<ComboBoxControl>().UserSetEditText(FromQt(s)); });
+            });
+        }
+        return cb;
+    }
+    // A combo box's template height includes its list; the field keeps its own height.
+    QRect WidgetGeometry(const QRect& rect) const override {
+        QRect r = rect;
+        r.setHeight(std::min(r.height(), w_->sizeHint().height()));
+        return r;
+    }
+    void SyncWidget(ControlChange) override {
+        auto* cb = static_cast<QComboBox*>(w_);
+        auto& m = Model<ComboBoxControl>();
+        bool same = cb->count() == m.GetCount();
+        for (int i = 0; same && i < m.GetCount(); ++i)
+            same = cb->itemText(i) == ToQt(m.Items()[i].text);
+        if (!same) {
+            cb->clear();
+            for (const auto& it : m.Items()) cb->addItem(ToQt(it.text));
+        }
+        cb->setCurrentIndex(m.GetCurSel());
+        if (cb->isEditable() && cb->currentText() != ToQt(m.GetWindowText()))
+            cb->setEditText(ToQt(m.GetWindowText()));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Binding> MakeComboBoxBinding(ClientArea& area, Control& control) {
+    return std::make_unique<ComboBoxBinding>(area, control);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,90 @@
+// An edit field: a line edit, or a plain-text editor for multi-line edits (CR LF in the model,
+// LF in the widget).
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <algorithm>
+
+#include "platform/qt/Binding.h"
+#include "platform/qt/QtText.h"
+
+namespace platform::qt {
+
+using namespace platform::ui;
+
+namespace {
+
+std::string EditToModel(const QString& s, bool multiLine) {
+    std::string t = FromQt(s);
+    if (!multiLine) return t;
+    std::string out;
+    for (char c : t) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+QString EditToView(const std::string& s, bool multiLine) {
+    if (!multiLine) return ToQt(s);
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        out += s[i];
+    }
+    return ToQt(out);
+}
+
+class EditBinding : public Binding {
+public:
+    using Binding::Binding;
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override {
+        auto& e = Model<EditControl>();
+        if (e.IsMultiLine()) {
+            auto* t = new QPlainTextEdit(parent);
+            t->setTabChangesFocus(true);
+            QObject::connect(t, &QPlainTextEdit::textChanged, t, [this, t] {
+                User(
+                    [&] { Model<EditControl>().UserSetText(EditToModel(t->toPlainText(), true)); });
+            });
+            return t;
+        }
+        auto* l = new QLineEdit(parent);
+        if (e.GetStyle() & ES_PASSWORD) l->setEchoMode(QLineEdit::Password);
+        unsigned a = e.GetStyle() & 0x3;
+        if (a == ES_RIGHT) l->setAlignment(Qt::AlignRight);
+        if (a == ES_CENTER) l->setAlignment(Qt::AlignHCenter);
+        QObject::connect(l, &QLineEdit::textEdited, l, [this](const QString& s) {
+            User([&] { Model<EditControl>().UserSetText(FromQt(s)); });
+        });
+        return l;
+    }
+    void SyncWidget(ControlChange) override {
+        auto& e = Model<EditControl>();
+        QString text = EditToView(e.GetWindowText(), e.IsMultiLine());
+        if (auto* t = dynamic_cast<QPlainTextEdit*>(w_)) {
+            if (t->toPlainText() != text) {
+                t->setPlainText(text);
+                t->moveCursor(QTextCursor::End);
+            }
+            t->setReadOnly(e.IsReadOnly());
+        } else if (auto* l = dynamic_cast<QLineEdit*>(w_)) {
+            if (l->text() != text) {
+                int pos = l->cursorPosition();
+                l->setText(text);
+                l->setCursorPosition(std::min<int>(pos, text.size()));
+            }
+            l->setReadOnly(e.IsReadOnly());
+            l->setMaxLength(std::min(e.GetLimitText(), 32767));
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Binding> MakeEditBinding(ClientArea& area, Control& control) {
+    return std::make_unique<EditBinding>(area, control);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,38 @@
+// A group box: a frame with its title on the top line.
+#include <QGroupBox>
+
+#include "platform/qt/Binding.h"
+#include "platform/qt/QtText.h"
+
+namespace platform::qt {
+
+using namespace platform::ui;
+
+namespace {
+
+class GroupBoxBinding : public Binding {
+public:
+    using Binding::Binding;
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override {
+        // The title sits on the frame's top line, as the templates were laid out for.
+        auto* g = new QGroupBox(parent);
+        g->setStyleSheet(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+            " margin-top: 0.5em; }"
+            "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }");
+        return g;
+    }
+    void SyncWidget(ControlChange) override {
+        static_cast<QGroupBox*>(w_)->setTitle(WithoutMnemonic(c_->GetWindowText()));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Binding> MakeGroupBoxBinding(ClientArea& area, Control& control) {
+    return std::make_unique<GroupBoxBinding>(area, control);
+}
+
+}  // namespace platform::qt

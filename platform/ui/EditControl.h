@@ -1,0 +1,47 @@
+// Edit field: single or multi-line, with the typed-input filters of its style.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Control.h"
+
+namespace platform::ui {
+
+class EditControl : public Control {
+public:
+    EditControl(int id, unsigned style, std::string text);
+
+    // Program's calls (no upper-casing or digit filter; those apply to typed input only).
+    void SetWindowText(const std::string& text) override;
+    void SetLimitText(int maxChars);  // 0: the largest limit
+    int GetLimitText() const { return limit_; }
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return (style_ & ES_READONLY) != 0; }
+    bool IsMultiLine() const { return (style_ & ES_MULTILINE) != 0; }
+    // Selection in characters (bytes); end -1: to the end.
+    void SetSel(int start, int end);
+    void GetSel(int& start, int& end) const;
+    // Replaces the selection (the caret when empty) with text.
+    void ReplaceSel(const std::string& text);
+    int GetLineCount() const;
+    int GetFirstVisibleLine() const { return firstVisibleLine_; }
+    void LineScroll(int lines);
+
+    // User's actions: typing (at the caret, replacing the selection), replacing the whole text
+    // as an editor widget reports it, and Backspace/Delete. Read-only edits take none; typed
+    // text is upper-cased for ES_UPPERCASE, non-digits are refused for ES_NUMBER, and the text
+    // limit cuts what does not fit. Each change sends Change.
+    void UserType(const std::string& text);
+    void UserSetText(const std::string& text);
+
+    bool HandleKey(int key, bool ctrl, bool shift) override;
+
+private:
+    std::string Filter(const std::string& typed) const;
+    int limit_ = 30000;
+    int selStart_ = 0;
+    int selEnd_ = 0;
+    int firstVisibleLine_ = 0;
+};
+
+}  // namespace platform::ui

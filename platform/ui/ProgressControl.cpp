@@ -1,0 +1,43 @@
+#include "platform/ui/ProgressControl.h"
+
+#include <algorithm>
+
+namespace platform::ui {
+
+void ProgressControl::SetRange32(int lower, int upper) {
+    lower_ = lower;
+    upper_ = upper;
+    pos_ = std::clamp(pos_, std::min(lower_, upper_), std::max(lower_, upper_));
+    Changed(ControlChange::State);
+}
+
+void ProgressControl::GetRange(int& lower, int& upper) const {
+    lower = lower_;
+    upper = upper_;
+}
+
+int ProgressControl::SetPos(int pos) {
+    int prev = pos_;
+    pos_ = std::clamp(pos, std::min(lower_, upper_), std::max(lower_, upper_));
+    if (pos_ != prev) Changed(ControlChange::State);
+    return prev;
+}
+
+int ProgressControl::OffsetPos(int delta) { return SetPos(pos_ + delta); }
+
+int ProgressControl::SetStep(int step) {
+    int prev = step_;
+    step_ = step;
+    return prev;
+}
+
+int ProgressControl::StepIt() {
+    int prev = pos_;
+    long long next = static_cast<long long>(pos_) + step_;
+    if (next > std::max(lower_, upper_)) next = std::min(lower_, upper_);
+    pos_ = static_cast<int>(next);
+    Changed(ControlChange::State);
+    return prev;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,60 @@
+// Tree view.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Control.h"
+
+namespace platform::ui {
+
+class TreeControl : public Control {
+public:
+    TreeControl(int id, unsigned style, std::string text);
+    ~TreeControl() override;
+
+    TreeItem InsertItem(const std::string& text, TreeItem parent = kTreeRoot,
+                        TreeItem after = kTreeLast);
+    bool DeleteItem(TreeItem item);
+    bool DeleteAllItems();
+    std::string GetItemText(TreeItem item) const;
+    bool SetItemText(TreeItem item, const std::string& text);
+    bool SetItemData(TreeItem item, std::uintptr_t data);
+    std::uintptr_t GetItemData(TreeItem item) const;
+    TreeItem GetRootItem() const;
+    TreeItem GetChildItem(TreeItem item) const;
+    TreeItem GetNextSiblingItem(TreeItem item) const;
+    TreeItem GetParentItem(TreeItem item) const;
+    bool ItemHasChildren(TreeItem item) const;
+    std::vector<TreeItem> GetChildren(TreeItem item) const;  // kTreeRoot: the top level
+    int GetCount() const;
+    // Program's expand: no notifications (as the system control). Code TVE_.
+    bool Expand(TreeItem item, int code);
+    bool IsExpanded(TreeItem item) const;
+    // Program's selection: sends TreeSelChanged.
+    bool SelectItem(TreeItem item);
+    TreeItem GetSelectedItem() const { return selected_; }
+
+    // User's actions: expand or collapse (ItemExpanding, which may refuse, then ItemExpanded),
+    // select (TreeSelChanged), key.
+    void UserExpand(TreeItem item, bool expand);
+    void UserSelect(TreeItem item);
+    void UserKeyDown(int key);
+
+private:
+    struct Node;
+    Node* Find(TreeItem item) const;
+    std::vector<std::unique_ptr<Node>>& SiblingsOf(Node* parent);
+    const std::vector<std::unique_ptr<Node>>& SiblingsOf(const Node* parent) const;
+    void Unindex(Node* node);
+    std::vector<TreeItem> VisibleItems() const;
+    std::vector<std::unique_ptr<Node>> top_;
+    std::map<TreeItem, Node*> index_;
+    TreeItem selected_ = 0;
+    TreeItem nextHandle_ = 1;
+};
+
+}  // namespace platform::ui
