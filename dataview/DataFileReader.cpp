@@ -1,14 +1,18 @@
 #include "dataview/DataFileReader.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
-#include "shell/CsvFields.h"
+#include "datalog/Blocks.h"
+#include "datalog/Fields.h"
+#include "datalog/Header.h"
+#include "datalog/LineSource.h"
 
 namespace dataview {
 
 namespace {
+
+using datalog::IsEmptyLine;
+using datalog::WithoutLineFeed;
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -24,29 +28,13 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-std::string_view WithoutLineFeed(std::string_view line) {
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    return line;
-}
-
 // The comma rule of every datalogger reader; lines here keep their line feed.
-Fields SplitLine(std::string_view line) {
-    const bool hasLineFeed = !line.empty() && line.back() == '\n';
-    return csv::SplitFields(WithoutLineFeed(line), hasLineFeed);
-}
+Fields SplitLine(std::string_view line) { return datalog::SplitLine(line); }
 
 // B-scan point blocks are written behind a leading comma that opens no field.
 Fields SplitPointLine(std::string_view line) {
     if (!line.empty() && line.front() == ',') line.remove_prefix(1);
     return SplitLine(line);
-}
-
-// An "empty" line is one of at most one character: the line feed alone.
-bool IsEmptyLine(std::string_view line) { return line.size() <= 1; }
-
-std::string DashForBlank(std::string field) {
-    if (field.empty() || field == " ") return "-";
-    return field;
 }
 
 // Grows `list` so that index `i` exists, only inside `room`; gives nullptr outside it.
@@ -57,37 +45,20 @@ T* Slot(std::vector<T>& list, int i, int room) {
     return &list[static_cast<std::size_t>(i)];
 }
 
-// The count of a value title: the number between its first "[" (not the line's first
-// character) and the "]" behind it; no such brackets, or 0, count 180.
-int TitleCount(std::string_view line) {
-    constexpr int kDefaultCount = 180;
-    const std::size_t open = line.find('[');
-    if (open == std::string_view::npos || open == 0) return kDefaultCount;
-    const std::size_t close = line.find(']', open + 1);
-    if (close == std::string_view::npos) return kDefaultCount;
-    const int n = ToInt(line.substr(open + 1, close - open - 1));
-    return n == 0 ? kDefaultCount : n;
-}
-
-// Lines of the file, whole (however long), with CR LF read as LF and each line's line feed
-// kept. At the end of the file the current line becomes empty.
+// Whole lines of the file, however long, each with its line feed. At the end of the file the
+// current line becomes empty, and the line read last before it stays at hand.
 class LineSource {
 public:
-    explicit LineSource(std::string_view bytes) : bytes_(bytes) {}
+    explicit LineSource(datalog::LineSource& source) : source_(source) {}
 
     bool Next() {
-        if (pos_ >= bytes_.size()) {
+        if (!source_.Read(scratch_)) {
+            if (!eof_) lastRead_ = std::move(line_);
             line_.clear();
             eof_ = true;
             return false;
         }
-        const std::size_t lf = bytes_.find('\n', pos_);
-        const std::size_t end = lf == std::string_view::npos ? bytes_.size() : lf + 1;
-        line_.assign(bytes_.substr(pos_, end - pos_));
-        pos_ = end;
-        if (line_.size() >= 2 && line_[line_.size() - 1] == '\n' && line_[line_.size() - 2] == '\r')
-            line_.erase(line_.size() - 2, 1);
-        lastRead_ = line_;
+        line_.swap(scratch_);
         return true;
     }
     // Reads a line, and one more when it is empty.
@@ -103,7 +74,7 @@ public:
         return true;
     }
     void Rewind() {
-        pos_ = 0;
+        source_.Rewind();
         eof_ = false;
         line_.clear();
     }
@@ -115,16 +86,16 @@ public:
     bool eof() const { return eof_; }
 
 private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
+    datalog::LineSource& source_;
     std::string line_;
+    std::string scratch_;
     std::string lastRead_;
     bool eof_ = false;
 };
 
 class Reader {
 public:
-    Reader(std::string_view bytes, DataFile& file) : in_(bytes), f_(file) {}
+    Reader(datalog::LineSource& source, DataFile& file) : in_(source), f_(file) {}
 
     ReadStatus Run();
 
@@ -184,18 +155,16 @@ void Reader::ReadProductAndHeader() {
                 std::string(TrimBlanks(std::string_view(in_.line()).substr(start, comma - start)));
         in_.Next();  // the header follows (none when the file ends here)
     }
-    const std::string& product = f_.m_strProduct;
-    if (Contains(product, "83-524") || Contains(product, "83-536")) f_.m_bBScanRecordFile = true;
-    if (Contains(product, "83-541")) f_.m_bBScanRecordFile = f_.m_bFlawDetectorFile = true;
+    const datalog::ProductKind kind = datalog::ProductKindOf(f_.m_strProduct);
+    f_.m_bBScanRecordFile = kind.bscanRecordFile;
+    f_.m_bFlawDetectorFile = kind.flawDetectorFile;
 
     f_.m_arrInfoNames = SplitLine(in_.line());
-    int idIndex = 0, setupIndex = 0, notesIndex = 0;
-    for (std::size_t i = 0; i < f_.m_arrInfoNames.size(); ++i) {
-        const std::string name = ToUpper(f_.m_arrInfoNames[i]);
-        if (name == "# ID") idIndex = static_cast<int>(i);
-        if (name == "# SETUP") setupIndex = static_cast<int>(i);
-        if (name == "# NOTES") notesIndex = static_cast<int>(i);
-    }
+    // Each index is 0 when its name is absent.
+    const auto index = [&](std::string_view name) {
+        return std::max(0, datalog::LastPositionNoCase(f_.m_arrInfoNames, name));
+    };
+    const int idIndex = index("# ID"), setupIndex = index("# Setup"), notesIndex = index("# Notes");
     if (in_.Next() && !IsEmptyLine(in_.line())) f_.m_arrInfoValues = SplitLine(in_.line());
     const auto value = [&](int index) {
         const std::size_t i = static_cast<std::size_t>(index);
@@ -280,7 +249,7 @@ void Reader::StoreRow(int row, bool& bscanRow, bool& ascanRow) {
     const bool inRoom = row < kMaxReadings;
     if (Fields* stored = Slot(f_.m_arrReadings, row, kMaxReadings)) {
         stored->clear();
-        for (const std::string& field : raw) stored->push_back(DashForBlank(field));
+        for (const std::string& field : raw) stored->push_back(datalog::DashForBlank(field));
         while (stored->size() < f_.m_arrColumnNames.size()) stored->push_back("-");
         if (!raw.empty()) ++f_.m_nReadingCount;
     }
@@ -295,7 +264,7 @@ void Reader::StoreRow(int row, bool& bscanRow, bool& ascanRow) {
         const bool segmentRoom = inRoom && open < kMaxSegments;
         const bool start = field == "START" || field == "START MIN";
         const bool stop = field == "STOP" || field == "STOP MIN";
-        if (start || stop || field == "BODY" || field == "BODY MIN") {
+        if (datalog::IsSegmentMark(field)) {
             f_.m_bHasBScanRows = true;
             bscanRow = true;
             if (Contains(field, "MIN") && inRoom) {
@@ -353,8 +322,8 @@ void Reader::ReadAScanBlock(int row) {
     in_.NextSkippingOneEmpty();
     if (!in_.eof() && !IsEmptyLine(in_.line())) {
         const std::string title = ToUpper(in_.line());
-        if (!Contains(title, "MAX DATA", 1)) return;
-        metMinTitle = ReadValues(Slot(f_.m_arrMaxData, row, kMaxReadings), TitleCount(title), false,
+        if (!datalog::HoldsTitleWord(title, "MAX DATA")) return;
+        metMinTitle = ReadValues(Slot(f_.m_arrMaxData, row, kMaxReadings), datalog::BracketCount(title), false,
                                  "MIN DATA", 1, true);
     }
 
@@ -366,8 +335,8 @@ void Reader::ReadAScanBlock(int row) {
     }
     if (!minSkipped) {
         const std::string title = ToUpper(in_.line());
-        if (!Contains(title, "MIN DATA", 1)) return;
-        metPeakTitle = ReadValues(Slot(f_.m_arrMinData, row, kMaxReadings), TitleCount(title), true,
+        if (!datalog::HoldsTitleWord(title, "MIN DATA")) return;
+        metPeakTitle = ReadValues(Slot(f_.m_arrMinData, row, kMaxReadings), datalog::BracketCount(title), true,
                                   "PEAK MAX DATA", 0, true);
     }
 
@@ -382,7 +351,7 @@ void Reader::ReadAScanBlock(int row) {
         if (!toSettings) {
             std::string line = ToUpper(in_.line());
             if (Contains(line, "PEAK MAX DATA")) {
-                ReadValues(Slot(f_.m_arrPeakMaxData, row, kMaxReadings), TitleCount(line), true, "",
+                ReadValues(Slot(f_.m_arrPeakMaxData, row, kMaxReadings), datalog::BracketCount(line), true, "",
                            0, false);
                 if (in_.NextSkippingOneEmpty() && !IsEmptyLine(in_.line())) {
                     if (in_.line() == ",\n") in_.Next();
@@ -470,7 +439,7 @@ void Reader::ReadBScanBlock(int record) {
         // A line without a field is no point: filling it up with "-" would put dashes in
         // front of the next point's own values.
         if (fields.empty()) continue;
-        for (std::string& field : fields) field = DashForBlank(std::move(field));
+        for (std::string& field : fields) field = datalog::DashForBlank(field);
         while (fields.size() < f_.m_arrBScanColumnNames.size()) fields.push_back("-");
         if (recordRoom && k < kMaxPoints) {
             Fields* point = Slot(*recordPoints, k, kMaxPoints);
@@ -564,18 +533,17 @@ void Reader::ReadDesignatorNotes() {
 }  // namespace
 
 ReadStatus ParseDataFile(std::string_view bytes, DataFile& file) {
-    Reader reader(bytes, file);
+    datalog::LineSource source(bytes);
+    Reader reader(source, file);
     return reader.Run();
 }
 
 ReadStatus ReadDataFile(const std::string& path, DataFile& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return ReadStatus::OpenError;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return ReadStatus::OpenError;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return ReadStatus::OpenError;
-    return ParseDataFile(bytes, file);
+    datalog::LineSource source(path);
+    if (!source.IsOpen()) return ReadStatus::OpenError;
+    Reader reader(source, file);
+    const ReadStatus status = reader.Run();
+    return source.Failed() ? ReadStatus::OpenError : status;
 }
 
 }  // namespace dataview

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "datalog/Blocks.h"
 #include "dataview/DataFileReader.h"
 #include "dataview/chart/DataViewGraph.h"
 #include "platform/base/Format.h"
@@ -16,11 +17,6 @@ namespace {
 DataViewChartFactory& ChartFactory() {
     static DataViewChartFactory factory;
     return factory;
-}
-
-bool IsSegmentMark(const std::string& s) {
-    return s == "START" || s == "START MIN" || s == "BODY" || s == "BODY MIN" || s == "STOP" ||
-           s == "STOP MIN";
 }
 
 }  // namespace
@@ -276,7 +272,7 @@ void CDataViewDlg::ShowRow(int r) {
     const std::string noteText = ItemText(r, m_file.m_nNoteCol);
     ReadRowTexts(r);
     // A segment reading that also has its waveform can be shown either way.
-    if (IsSegmentMark(m_strBScan) && m_strAScan == "ON") {
+    if (datalog::IsSegmentMark(m_strBScan) && m_strAScan == "ON") {
         EnableControl(IDC_DV_RADIO_ASCAN, true);
         EnableControl(IDC_DV_RADIO_BSCAN, true);
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "datalog/Blocks.h"
 #include "dataview/chart/Dac.h"
 #include "dataview/chart/GaugeScreen.h"
 #include "resources/ids/dataview.h"
@@ -21,10 +22,7 @@ const Color kWhite{255, 255, 255}, kBlack{0, 0, 0}, kGreen{0, 255, 0}, kDarkGree
     kRed{255, 0, 0}, kYellow{255, 255, 0}, kBlue{0, 0, 255}, kCyan{0, 255, 255},
     kOrange{255, 165, 0};
 
-bool IsBScanMark(const std::string& s) {
-    return s == "START" || s == "START MIN" || s == "BODY" || s == "BODY MIN" || s == "STOP" ||
-           s == "STOP MIN" || s == "BODY ZERO";
-}
+bool IsBScanMark(const std::string& s) { return datalog::IsSegmentMark(s) || s == "BODY ZERO"; }
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 

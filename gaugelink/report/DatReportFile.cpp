@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "gaugelink/report/PiecewiseText.h"
+#include "datalog/Writer.h"
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 
@@ -23,7 +23,7 @@ const std::string& ReadingOf(const std::vector<std::string>& row) {
     return row.size() > 1 ? row[1] : kNone;
 }
 
-void AppendLocationTable(PiecewiseText& out, const DataloggerExportData& data) {
+void AppendLocationTable(datalog::Writer& out, const DataloggerExportData& data) {
     for (const std::vector<std::string>& row : data.rows) {
         const int location = platform::ToInt(row.front());
         if (location > kLastLocation) break;
@@ -36,7 +36,7 @@ void AppendLocationTable(PiecewiseText& out, const DataloggerExportData& data) {
 
 // 1st Inc COL: the IDs run through the columns of one grid row first, so a change of the ID's
 // last character (the last digit of the row number) starts the next line.
-void AppendColumnFirstGrid(PiecewiseText& out, const DataloggerExportData& data) {
+void AppendColumnFirstGrid(datalog::Writer& out, const DataloggerExportData& data) {
     const auto& rows = data.rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::string& reading = ReadingOf(rows[i]);
@@ -48,7 +48,7 @@ void AppendColumnFirstGrid(PiecewiseText& out, const DataloggerExportData& data)
 }
 
 // 1st Inc ROW: the IDs run down one column first; line k holds rows k, k + H, k + 2H, ...
-void AppendRowFirstGrid(PiecewiseText& out, const DataloggerExportData& data) {
+void AppendRowFirstGrid(datalog::Writer& out, const DataloggerExportData& data) {
     const std::int64_t height = static_cast<std::int64_t>(platform::ToInt(data.endRow)) -
                                 platform::ToInt(data.startRow) + 1;
     if (height <= 0) return;
@@ -99,7 +99,7 @@ bool IsMissingReading(std::string_view reading) {
 
 namespace {
 
-void ComposeDatReport(PiecewiseText& out, const DataloggerExportData& data) {
+void ComposeDatReport(datalog::Writer& out, const DataloggerExportData& data) {
     const std::string fileType = DatFileType(data);
     const bool custom = fileType == "CUSTOM";
     out += "FILE NAME: " + data.filename + "\n";
@@ -143,13 +143,13 @@ void ComposeDatReport(PiecewiseText& out, const DataloggerExportData& data) {
 }  // namespace
 
 std::string FormatDatReport(const DataloggerExportData& data) {
-    PiecewiseText out;
+    datalog::Writer out;
     ComposeDatReport(out, data);
     return out.Take();
 }
 
 bool WriteDatReportFile(platform::TextFileWriter& out, const DataloggerExportData& data) {
-    PiecewiseText text(&out);
+    datalog::Writer text(&out);
     ComposeDatReport(text, data);
     return text.Flush();
 }

@@ -2,71 +2,49 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 
+#include "datalog/Blocks.h"
+#include "datalog/Fields.h"
+#include "datalog/Header.h"
+#include "datalog/LineSource.h"
 #include "platform/base/Strings.h"
-#include "platform/base/TextFile.h"
-#include "shell/CsvFields.h"
 
 namespace gaugelink::report {
 namespace {
 
 // The gauge's files have always been read here through a line buffer of 255 bytes.
 constexpr std::size_t kLinePiece = 254;
-// Values in an A-scan list when its title gives no usable count.
-constexpr std::int64_t kDefaultScanValues = 180;
 
-// The file's text handed out as fgets would: pieces up to and including a line feed, at most
-// kLinePiece characters each.
+using datalog::IsEmptyLine;
+
+// Pieces of the file's lines as a reader with that buffer takes them.
 class LineSource {
 public:
-    explicit LineSource(std::string_view text) : text_(text) {}
+    explicit LineSource(datalog::LineSource& source) : source_(source) {}
 
     // The next piece; false at the end of the text.
     bool Read(std::string& line) {
-        if (pos_ >= text_.size()) return false;
-        std::size_t end = text_.find('\n', pos_);
-        end = (end == std::string_view::npos) ? text_.size() : end + 1;
-        if (end - pos_ > kLinePiece) end = pos_ + kLinePiece;
-        line.assign(text_.substr(pos_, end - pos_));
-        pos_ = end;
-        if (!IsEmpty(line)) lastNonEmpty_ = line;
+        if (!source_.Read(line)) return false;
+        if (!IsEmptyLine(line)) lastNonEmpty_ = line;
         return true;
     }
 
     // A line, or the next one when it is empty; false when that is still empty or missing.
     bool ReadSkippingOneEmpty(std::string& line) {
         if (!Read(line)) return false;
-        if (!IsEmpty(line)) return true;
-        return Read(line) && !IsEmpty(line);
+        if (!IsEmptyLine(line)) return true;
+        return Read(line) && !IsEmptyLine(line);
     }
 
-    bool AtEnd() const { return pos_ >= text_.size(); }
+    bool AtEnd() { return source_.AtEnd(); }
     const std::string& LastNonEmpty() const { return lastNonEmpty_; }
 
-    static bool IsEmpty(const std::string& line) { return line.size() <= 1; }
-
 private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    datalog::LineSource& source_;
     std::string lastNonEmpty_;
 };
 
-std::vector<std::string> Fields(const std::string& line) {
-    const bool hasLineFeed = !line.empty() && line.back() == '\n';
-    std::string_view text(line);
-    if (hasLineFeed) text.remove_suffix(1);
-    return csv::SplitFields(text, hasLineFeed);
-}
-
-// Position of the last field equal to the name (exact), or -1.
-int PositionOf(const std::vector<std::string>& fields, std::string_view name) {
-    int position = -1;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i] == name) position = static_cast<int>(i);
-    }
-    return position;
-}
+std::vector<std::string> Fields(const std::string& line) { return datalog::SplitLine(line); }
 
 const std::string& FieldAt(const std::vector<std::string>& fields, int position) {
     static const std::string kNone;
@@ -78,20 +56,10 @@ bool Contains(std::string_view text, std::string_view what) {
     return text.find(what) != std::string_view::npos;
 }
 
-// A title of an A-scan list: the word somewhere after the first character.
+// A title of an A-scan list: the word's first occurrence lies after the first character.
 bool IsScanTitle(std::string_view line, std::string_view word) {
     const std::size_t at = line.find(word);
     return at != std::string_view::npos && at > 0;
-}
-
-// Number of values announced by an A-scan title (fields 3 and 4 multiplied).
-std::int64_t ScanValueCount(const std::string& title) {
-    const std::vector<std::string> fields = Fields(title);
-    const std::int64_t a = platform::ToInt(FieldAt(fields, 2));
-    const std::int64_t b = platform::ToInt(FieldAt(fields, 3));
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product) || product <= 0) return kDefaultScanValues;
-    return product;
 }
 
 // Reads value lines until `wanted` values were taken or the text ends. With `stopAtMinTitle`,
@@ -101,7 +69,7 @@ bool ReadScanValues(LineSource& source, std::int64_t wanted, bool stopAtMinTitle
     std::int64_t taken = 0;
     std::string line;
     while (taken < wanted && source.Read(line)) {
-        if (LineSource::IsEmpty(line)) continue;
+        if (IsEmptyLine(line)) continue;
         if (stopAtMinTitle && IsScanTitle(line, "Min Data")) {
             title = line;
             return true;
@@ -121,7 +89,7 @@ void SkipAScanBlock(LineSource& source) {
     std::string minTitle;
     if (source.ReadSkippingOneEmpty(line)) {
         if (!IsScanTitle(line, "Max Data")) return;
-        haveMinTitle = ReadScanValues(source, ScanValueCount(line), true, minTitle);
+        haveMinTitle = ReadScanValues(source, datalog::FieldProductCount(line), true, minTitle);
     }
     bool readMinValues = true;
     if (!haveMinTitle) {
@@ -134,25 +102,14 @@ void SkipAScanBlock(LineSource& source) {
     }
     if (readMinValues) {
         std::string unused;
-        ReadScanValues(source, ScanValueCount(minTitle), false, unused);
+        ReadScanValues(source, datalog::FieldProductCount(minTitle), false, unused);
     }
     source.ReadSkippingOneEmpty(line);  // the block's settings line
 }
 
-bool IsBScanMark(std::string_view field) {
-    static constexpr std::array<std::string_view, 6> kMarks = {"START",    "START MIN", "BODY",
-                                                               "BODY MIN", "STOP",      "STOP MIN"};
-    for (std::string_view mark : kMarks) {
-        if (field == mark) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-DataloggerExportData ParseDataloggerForExport(std::string_view text) {
+DataloggerExportData ReadExportData(datalog::LineSource& file) {
     DataloggerExportData data;
-    LineSource source(text);
+    LineSource source(file);
     std::string line;
 
     // File information names (without case) and their positions.
@@ -179,14 +136,12 @@ DataloggerExportData ParseDataloggerForExport(std::string_view text) {
     }};
     if (source.Read(line)) {
         const std::vector<std::string> fields = Fields(line);
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            for (Name& name : names) {
-                if (platform::EqualsNoCase(fields[i], name.text))
-                    name.position = static_cast<int>(i);
-            }
+        for (Name& name : names) {
+            const int position = datalog::LastPositionNoCase(fields, name.text);
+            if (position >= 0) name.position = position;
         }
     }
-    if (source.Read(line) && !LineSource::IsEmpty(line)) {
+    if (source.Read(line) && !IsEmptyLine(line)) {
         const std::vector<std::string> fields = Fields(line);
         for (Name& name : names) {
             if (name.value) *name.value = FieldAt(fields, name.position);
@@ -214,9 +169,9 @@ DataloggerExportData ParseDataloggerForExport(std::string_view text) {
                 if (!Contains(line, "ID,")) continue;  // dropped; the step ends
                 if (!headerSeen) {
                     const std::vector<std::string> titles = Fields(line);
-                    bScanPos = PositionOf(titles, "B Scan");
-                    unitsPos = PositionOf(titles, "Units");
-                    aScanPos = PositionOf(titles, "A Scan");
+                    bScanPos = datalog::LastPositionOf(titles, "B Scan");
+                    unitsPos = datalog::LastPositionOf(titles, "Units");
+                    aScanPos = datalog::LastPositionOf(titles, "A Scan");
                     headerSeen = true;
                 }
             } else if (source.AtEnd()) {
@@ -225,14 +180,14 @@ DataloggerExportData ParseDataloggerForExport(std::string_view text) {
         }
         bool bScanMark = false;
         lastAScan = false;
-        if (!source.Read(line) || LineSource::IsEmpty(line)) break;
+        if (!source.Read(line) || IsEmptyLine(line)) break;
         if (!headerSeen) continue;
         std::vector<std::string> fields = Fields(line);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             std::string& field = fields[i];
             if (field.empty() || field == " ") field = "-";
             const int pos = static_cast<int>(i);
-            if (pos == bScanPos && IsBScanMark(field)) bScanMark = true;
+            if (pos == bScanPos && datalog::IsSegmentMark(field)) bScanMark = true;
             if (pos == aScanPos && field == "ON") lastAScan = true;
             if (bScanMark && !lastAScan) bScanMode = true;
             if (pos == unitsPos) {
@@ -254,12 +209,12 @@ DataloggerExportData ParseDataloggerForExport(std::string_view text) {
         }
     }
     const std::vector<std::string> titles = Fields(setupHeader);
-    const int velocityPos = PositionOf(titles, "Velocity");
-    const int setupUnitsPos = PositionOf(titles, "Units");
-    const int transducerPos = PositionOf(titles, "Transducer");
+    const int velocityPos = datalog::LastPositionOf(titles, "Velocity");
+    const int setupUnitsPos = datalog::LastPositionOf(titles, "Units");
+    const int transducerPos = datalog::LastPositionOf(titles, "Transducer");
     for (std::int64_t i = 0; i < setupCount; ++i) {
         if (!source.Read(line)) break;  // the rest of the count would find nothing either
-        if (LineSource::IsEmpty(line)) continue;
+        if (IsEmptyLine(line)) continue;
         if (platform::StartsWith(line, "Note #")) break;
         const std::vector<std::string> fields = Fields(line);
         data.setupVelocity = FieldAt(fields, velocityPos);
@@ -269,10 +224,19 @@ DataloggerExportData ParseDataloggerForExport(std::string_view text) {
     return data;
 }
 
+}  // namespace
+
+DataloggerExportData ParseDataloggerForExport(std::string_view bytes) {
+    datalog::LineSource source(bytes, kLinePiece);
+    return ReadExportData(source);
+}
+
 std::optional<DataloggerExportData> ReadDataloggerForExport(const std::string& path) {
-    std::optional<std::string> text = platform::ReadTextFile(path);
-    if (!text) return std::nullopt;
-    return ParseDataloggerForExport(*text);
+    datalog::LineSource source(path, kLinePiece);
+    if (!source.IsOpen()) return std::nullopt;
+    DataloggerExportData data = ReadExportData(source);
+    if (source.Failed()) return std::nullopt;
+    return data;
 }
 
 }  // namespace gaugelink::report

@@ -4,8 +4,8 @@
 // last setup line. A-scan blocks, their settings lines and the notes are read past.
 //
 // Lines are taken in pieces of at most 254 characters, as the gauge's files have always been
-// read here: a longer line comes as several lines. Fields follow csv::SplitFields with the line
-// feed counted. The reading-table titles ("B Scan", "A Scan", "Units"), the setup titles
+// read here: a longer line comes as several lines (datalog::LineSource). Fields follow
+// datalog::SplitLine with the line feed counted. The reading-table titles ("B Scan", "A Scan", "Units"), the setup titles
 // ("Velocity", "Units", "Transducer") and the section words are matched exactly, in the mixed
 // case the import writes them; only the file information names are matched without case.
 #pragma once
@@ -41,7 +41,7 @@ struct DataloggerExportData {
 // Reads the file at `path` (text mode); nothing when it cannot be opened for reading.
 std::optional<DataloggerExportData> ReadDataloggerForExport(const std::string& path);
 
-// The same over the file's text, already in memory with LF line ends.
-DataloggerExportData ParseDataloggerForExport(std::string_view text);
+// The same over the file's bytes in memory (CR LF read as LF).
+DataloggerExportData ParseDataloggerForExport(std::string_view bytes);
 
 }  // namespace gaugelink::report

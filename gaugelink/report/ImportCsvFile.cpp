@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gaugelink/report/PiecewiseText.h"
+#include "datalog/Writer.h"
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 
@@ -44,16 +44,17 @@ std::string ReadingRow(const std::string& id, float thickness, const std::string
            ",OFF,OFF,STD,OFF,0,1,STD,OFF,OFF,\n";
 }
 
-void AppendLinear(PiecewiseText& out, const DatReportContents& report,
+void AppendLinear(datalog::Writer& out, const DatReportContents& report,
                   const std::string& csvFileName) {
     const auto& pairs = report.locations;
     // An empty location table has no first or last location: its rows run from 0000 to 0000.
     const int startRow = pairs.empty() ? 0 : WholeNumber(pairs.front().location);
     const int endRow = pairs.empty() ? 0 : WholeNumber(pairs.back().location);
-    out += "Filename,Type,Start Row,End Row,# ID,# Setup,# Notes,Created,Last Saved,\n";
-    out += csvFileName + ",LINEAR," +
-           platform::FormatC("%04d,%04d,%zu,", startRow, endRow, pairs.size()) + "1,0," +
-           report.created + "," + report.lastModified + ",\n";
+    out.FieldsLine({"Filename", "Type", "Start Row", "End Row", "# ID", "# Setup", "# Notes",
+                    "Created", "Last Saved"});
+    out.FieldsLine({csvFileName, "LINEAR", platform::FormatC("%04d", startRow),
+                    platform::FormatC("%04d", endRow), platform::FormatC("%zu", pairs.size()), "1",
+                    "0", report.created, report.lastModified});
     out += "\n";
     out += kReadingTitles;
     for (const DatLocationPair& pair : pairs) {
@@ -64,18 +65,17 @@ void AppendLinear(PiecewiseText& out, const DatReportContents& report,
     }
 }
 
-void Append2D(PiecewiseText& out, const DatReportContents& report, const std::string& csvFileName) {
+void Append2D(datalog::Writer& out, const DatReportContents& report, const std::string& csvFileName) {
     std::string startCol, startRow, endCol, endRow;
     SplitCornerLocation(report.upperLeftLocation, startCol, startRow);
     SplitCornerLocation(report.lowerRightLocation, endCol, endRow);
     const std::size_t lines = report.gridLines.size();
     const std::size_t count = report.valuesPerLine * lines;
-    out +=
-        "Filename,Type,Start Col,Start Row,End Col,End Row,1st Inc,# ID,# Setup,# Notes,"
-        "Created,Last Saved,\n";
-    out += csvFileName + ",2D," + startCol + "," + startRow + "," + endCol + "," + endRow +
-           ",ROW," + platform::FormatC("%zu", count) + ",1,0," + report.created + "," +
-           report.lastModified + ",\n";
+    out.FieldsLine({"Filename", "Type", "Start Col", "Start Row", "End Col", "End Row", "1st Inc",
+                    "# ID", "# Setup", "# Notes", "Created", "Last Saved"});
+    out.FieldsLine({csvFileName, "2D", startCol, startRow, endCol, endRow, "ROW",
+                    platform::FormatC("%zu", count), "1", "0", report.created,
+                    report.lastModified});
     out += "\n";
     out += kReadingTitles;
     const std::int64_t firstRow = platform::ToInt(startRow);
@@ -118,7 +118,7 @@ void SplitCornerLocation(const std::string& location, std::string& column, std::
 
 namespace {
 
-void ComposeImportCsv(PiecewiseText& out, const DatReportContents& report,
+void ComposeImportCsv(datalog::Writer& out, const DatReportContents& report,
                       const std::string& csvFileName) {
     if (report.fileType == "CUSTOM") {
         AppendLinear(out, report, csvFileName);
@@ -131,21 +131,20 @@ void ComposeImportCsv(PiecewiseText& out, const DatReportContents& report,
         "Transducer,MB_Blank,IF_Blank,\n";
     out += "1," + report.unitsCode + "," + report.materialVelocity + ",0.5,0.1,0.5,20,1,61," +
            report.probeId + ",0,0\n";
-    // The gauge's own files end with these two bytes.
-    out += "\xFF\xFF";
+    out.EndMark();
 }
 
 }  // namespace
 
 std::string FormatImportCsv(const DatReportContents& report, const std::string& csvFileName) {
-    PiecewiseText out;
+    datalog::Writer out;
     ComposeImportCsv(out, report, csvFileName);
     return out.Take();
 }
 
 bool WriteImportCsvFile(platform::TextFileWriter& out, const DatReportContents& report,
                         const std::string& csvFileName) {
-    PiecewiseText text(&out);
+    datalog::Writer text(&out);
     ComposeImportCsv(text, report, csvFileName);
     return text.Flush();
 }

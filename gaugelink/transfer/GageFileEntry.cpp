@@ -5,8 +5,7 @@
 #include "platform/base/Dates.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
-#include "platform/base/TextFile.h"
-#include "shell/CsvFields.h"
+#include "datalog/Header.h"
 
 namespace transfer {
 
@@ -54,32 +53,7 @@ std::vector<GageFileEntry> ParseGageListing(std::string_view listing) {
     return entries;
 }
 
-std::string ReadCsvFileType(const std::string& path) {
-    if (platform::FolderExists(path)) return "";
-    platform::TextFileReader reader(path);
-    if (!reader.IsOpen()) return "";
-    std::string line;
-    bool found = false;
-    while (reader.ReadWholeLine(line)) {
-        if (platform::StartsWithNoCase(line, "Filename")) {
-            found = true;
-            break;
-        }
-    }
-    if (!found) return "";
-    // The PC list reads lines without their line feed: a comma that ends the line closes no
-    // field.
-    const std::vector<std::string> header = csv::SplitFields(line, false);
-    int typeIndex = -1;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (platform::EqualsNoCase(header[i], "Type")) typeIndex = static_cast<int>(i);
-    }
-    std::string values;
-    if (!reader.ReadWholeLine(values) || values.empty() || typeIndex <= 0) return "";
-    const std::vector<std::string> fields = csv::SplitFields(values, false);
-    if (static_cast<std::size_t>(typeIndex) >= fields.size()) return "";
-    return fields[static_cast<std::size_t>(typeIndex)];
-}
+std::string ReadCsvFileType(const std::string& path) { return datalog::ReadFileType(path); }
 
 std::vector<GageFileEntry> ListHostFolder(const std::string& folder, bool* ok) {
     std::vector<GageFileEntry> entries;

@@ -23,9 +23,10 @@ namespace transfer {
 // line feed is a line the gauge did not finish and gives no entry.
 std::vector<GageFileEntry> ParseGageListing(std::string_view listing);
 
-// The "Type" value of a datalogger CSV file: the field under "Type" (any case) of the header
-// line that starts with "Filename" (any case), taken from the line after it. Empty when the
-// file cannot be read, has no such line, no Type field or an empty line of values.
+// The "Type" value of a datalogger CSV file (datalog::ReadFileType): the field under "Type"
+// (any case) of the header line that starts with "Filename" (any case), taken from the line
+// after it. Empty when the file cannot be read, has no such line, no Type field or an empty
+// line of values.
 std::string ReadCsvFileType(const std::string& path);
 
 // Every entry of the folder but "." and "..", files and subfolders alike, with their last

@@ -61,7 +61,7 @@ public:
         });
 
         // A-scan of the flaw detector: waveform, gates, DAC curves and the leg.
-        CDataViewDlg* flaw = OpenDataView("FLAWA.CSV", Fixture("chart", "flaw-ascan.csv"));
+        CDataViewDlg* flaw = OpenDataView("FLAWA.CSV", Fixture("datalog", "flaw-ascan.csv"));
         if (!flaw) return false;
         host.PumpEvents();
         const QImage window = host.Grab(*flaw);
@@ -96,7 +96,7 @@ public:
         flaw->UserClose();
 
         // B-scan of a segment.
-        CDataViewDlg* segment = OpenDataView("SEG.CSV", Fixture("chart", "segment.csv"));
+        CDataViewDlg* segment = OpenDataView("SEG.CSV", Fixture("datalog", "segment.csv"));
         if (!segment) return false;
         segment->ReadingList()->UserClick(5);
         host.PumpEvents();

@@ -59,7 +59,7 @@ protected:
     // A variant of a fixture with one text replaced, in the build tree.
     std::string Variant(const std::string& fixture, const std::string& from,
                         const std::string& to) {
-        std::string bytes = ReadBytes(Fixture("chart", fixture));
+        std::string bytes = ReadBytes(Fixture("datalog", fixture));
         const auto at = bytes.find(from);
         EXPECT_NE(at, std::string::npos) << from;
         if (at != std::string::npos) bytes.replace(at, from.size(), to);
@@ -112,7 +112,7 @@ TEST(DataViewDecimal, SetupNumbersAsTheProgramReadsThem) {
 }
 
 TEST_F(DataViewGraphTest, FlawDetectorAScan) {
-    CDataViewDlg* dlg = Open("FLAWA.CSV", Fixture("chart", "flaw-ascan.csv"));
+    CDataViewDlg* dlg = Open("FLAWA.CSV", Fixture("datalog", "flaw-ascan.csv"));
     ASSERT_NE(graph_, nullptr);
     const platform::chart::Chart& c = graph_->Chart();
     EXPECT_EQ(c.GetTitle(), "FLAWA.CSV - ID # F01 THK 0.500 IN ");
@@ -203,7 +203,7 @@ TEST_F(DataViewGraphTest, FlawDetectorAScan) {
 }
 
 TEST_F(DataViewGraphTest, PlainGaugeMarkersBlanksAndAlarmColours) {
-    CDataViewDlg* dlg = Open("MARKS.CSV", Fixture("chart", "plain-ascan.csv"));
+    CDataViewDlg* dlg = Open("MARKS.CSV", Fixture("datalog", "plain-ascan.csv"));
     ReportListControl* table = dlg->ReadingList();
     const platform::chart::Chart& c = graph_->Chart();
 
@@ -289,7 +289,7 @@ TEST_F(DataViewGraphTest, AlarmColourTable) {
 }
 
 TEST_F(DataViewGraphTest, SegmentProfileWithGapsCursorAndDistance) {
-    CDataViewDlg* dlg = Open("SEG.CSV", Fixture("chart", "segment.csv"));
+    CDataViewDlg* dlg = Open("SEG.CSV", Fixture("datalog", "segment.csv"));
     const platform::chart::Chart& c = graph_->Chart();
     EXPECT_TRUE(dlg->m_bViewBScan);  // the first drawing of a START reading switches over
     for (int s : {19, 20, 21}) {
@@ -332,7 +332,7 @@ TEST_F(DataViewGraphTest, SegmentProfileWithGapsCursorAndDistance) {
 }
 
 TEST_F(DataViewGraphTest, RecordWalkReachesItsLastPoint) {
-    CDataViewDlg* dlg = Open("RECORD.CSV", Fixture("dataview", "record.csv"));
+    CDataViewDlg* dlg = Open("RECORD.CSV", Fixture("datalog", "record.csv"));
     auto* bar = dlg->GetControl<RangeControl>(IDC_DV_SCROLL_BSCAN);
     dlg->ReadingList()->UserClick(1);  // R02: record 0, points 0 to 2
     EXPECT_EQ(bar->GetRangeMax(), 2);
@@ -491,7 +491,7 @@ TEST_F(DataViewGraphTest, RecordReadingWithoutRecordWalksNothing) {
 }
 
 TEST_F(DataViewGraphTest, CopyAndPrintGraph) {
-    CDataViewDlg* dlg = Open("MARKS.CSV", Fixture("chart", "plain-ascan.csv"));
+    CDataViewDlg* dlg = Open("MARKS.CSV", Fixture("datalog", "plain-ascan.csv"));
     dlg->ClickButton(IDC_DV_BTN_PRINT_GRAPH);
     const auto& flags = graph_->Chart().GetPrintFlags();
     EXPECT_TRUE(flags.border && flags.graphBackground && flags.plotBackground &&

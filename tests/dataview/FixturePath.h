@@ -10,7 +10,7 @@ namespace dataview_test {
 
 inline std::string FixturePath(const std::string& name) {
     const char* source = std::getenv("VARNIX_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/fixtures/dataview/" + name;
+    return std::string(source ? source : ".") + "/tests/fixtures/datalog/" + name;
 }
 
 inline std::string ReadBytes(const std::string& path) {

@@ -91,9 +91,9 @@ TEST_F(CopyToPc, TextFileGetsOneCrLfPerLineWhicheverLineEndTheGaugeSends) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     const std::string fixtures = std::string(std::getenv("VARNIX_SOURCE_DIR")) + "/tests/fixtures";
-    const std::string crlf = ReadFile(fixtures + "/dataview/plain-crlf.csv");
+    const std::string crlf = ReadFile(fixtures + "/datalog/plain-crlf.csv");
     g.PutFile("/dev/datalog", "CRLF.CSV", crlf, "LINEAR");
-    g.PutFile("/dev/datalog", "LF.CSV", ReadFile(fixtures + "/dataview/plain.csv"), "LINEAR");
+    g.PutFile("/dev/datalog", "LF.CSV", ReadFile(fixtures + "/datalog/plain.csv"), "LINEAR");
     g.PutFile("/dev/datalog", "CR.TXT", "a\rb\r\n\r\nc\n", "TXT");
     RunPage([&](CFileTransferPage& page) {
         ListAndSelect(page, {"CRLF.CSV", "LF.CSV", "CR.TXT"});
@@ -101,7 +101,7 @@ TEST_F(CopyToPc, TextFileGetsOneCrLfPerLineWhicheverLineEndTheGaugeSends) {
         EXPECT_EQ(Column(*page.HostList(), 1), (std::vector<std::string>{"", "LINEAR", "LINEAR"}));
     });
     // Never CR CR LF: the data view reads both copies as it reads the gauge's own file.
-    const std::string golden = ReadFile(fixtures + "/dataview/plain.dump.txt");
+    const std::string golden = ReadFile(fixtures + "/datalog/plain.dump.txt");
     for (const char* name : {"CRLF.CSV", "LF.CSV"}) {
         const std::string saved = ReadFile(dataDir + "/" + name);
         EXPECT_EQ(saved, crlf) << name;

@@ -183,7 +183,7 @@ TEST_F(HostListTest, ShowsTheFolderWithTypesAndTheButtonsFollowTheSelection) {
 TEST_F(HostListTest, DataViewOpensOneWindowPerPressAndDoubleClickOpensTheFile) {
     Load();
     std::filesystem::copy_file(
-        std::string(std::getenv("VARNIX_SOURCE_DIR")) + "/tests/fixtures/dataview/plain-crlf.csv",
+        std::string(std::getenv("VARNIX_SOURCE_DIR")) + "/tests/fixtures/datalog/plain-crlf.csv",
         dataDir + "/Plain.csv");
     RunPage([&](CFileTransferPage& page) {
         auto& list = *page.HostList();
@@ -201,7 +201,7 @@ TEST_F(HostListTest, DataViewOpensOneWindowPerPressAndDoubleClickOpensTheFile) {
 TEST_F(HostListTest, ExportAndImportReadTheSelectedFile) {
     Load();
     std::filesystem::copy_file(
-        std::string(std::getenv("VARNIX_SOURCE_DIR")) + "/tests/fixtures/dataview/plain-crlf.csv",
+        std::string(std::getenv("VARNIX_SOURCE_DIR")) + "/tests/fixtures/datalog/plain-crlf.csv",
         dataDir + "/PLAIN.CSV");
     WriteFile(dataDir + "/REPORT.DAT", "not a report\r\n");
     host.AnswerBox(IDOK);

@@ -1,0 +1,85 @@
+#include "datalog/Header.h"
+
+#include "datalog/Fields.h"
+#include "datalog/LineSource.h"
+#include "platform/base/Strings.h"
+
+namespace datalog {
+
+std::size_t ProductStart(std::string_view line) {
+    for (std::string_view word : {"Product:", "PRODUCT:"}) {
+        const std::size_t at = line.find(word);
+        if (at != std::string_view::npos) return at + word.size();
+    }
+    return std::string_view::npos;
+}
+
+std::optional<std::string> ProductName(std::string_view line) {
+    const std::size_t start = ProductStart(line);
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) return std::nullopt;
+    std::string_view product = line.substr(start, comma - start);
+    while (!product.empty() && (product.front() == ' ' || product.front() == '\t'))
+        product.remove_prefix(1);
+    while (!product.empty() && (product.back() == ' ' || product.back() == '\t'))
+        product.remove_suffix(1);
+    return std::string(product);
+}
+
+ProductKind ProductKindOf(std::string_view product) {
+    const auto holds = [&](std::string_view code) {
+        return product.find(code) != std::string_view::npos;
+    };
+    ProductKind kind;
+    if (holds("83-524") || holds("83-536")) kind.bscanRecordFile = true;
+    if (holds("83-541")) kind.bscanRecordFile = kind.flawDetectorFile = true;
+    return kind;
+}
+
+int LastPositionNoCase(const std::vector<std::string>& fields, std::string_view name) {
+    int position = -1;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (platform::EqualsNoCase(fields[i], name)) position = static_cast<int>(i);
+    }
+    return position;
+}
+
+namespace {
+
+std::string FileTypeOf(LineSource& source) {
+    std::string line;
+    bool found = false;
+    while (source.Read(line)) {
+        if (platform::StartsWithNoCase(line, "Filename")) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return "";
+    // The PC list reads lines without their line feed: a comma that ends the line closes no
+    // field.
+    const std::vector<std::string> header = SplitFields(WithoutLineFeed(line), false);
+    const int typeIndex = LastPositionNoCase(header, "Type");
+    std::string values;
+    if (!source.Read(values) || WithoutLineFeed(values).empty() || typeIndex <= 0) return "";
+    const std::vector<std::string> fields = SplitFields(WithoutLineFeed(values), false);
+    if (static_cast<std::size_t>(typeIndex) >= fields.size()) return "";
+    return fields[static_cast<std::size_t>(typeIndex)];
+}
+
+}  // namespace
+
+std::string ReadFileType(const std::string& path) {
+    LineSource source(path);
+    if (!source.IsOpen()) return "";
+    const std::string type = FileTypeOf(source);
+    return source.Failed() ? "" : type;
+}
+
+std::string ParseFileType(std::string_view bytes) {
+    LineSource source(bytes);
+    return FileTypeOf(source);
+}
+
+}  // namespace datalog

@@ -1,0 +1,70 @@
+#include "datalog/Header.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(Header, TheProductOfAProductLineEndsAtTheCommaBehindItsWord) {
+    struct Case {
+        const char* line;
+        std::optional<std::string> product;
+    } cases[] = {
+        {"UFH: 1,Product: 83-524,Version: V1.03,\n", "83-524"},
+        {"PRODUCT:\t83-541 FD ,\n", "83-541 FD"},
+        {"Product: 83-524\n", std::nullopt},  // no comma behind the product
+        {"Filename,Type,\n", std::nullopt},   // no product line
+        {"product: 83-524,\n", std::nullopt},  // the word is written in one of two cases only
+        {"PRODUCT: 83-536,Product: 83-524,\n", "83-524"},  // "Product:" is searched first
+    };
+    for (const Case& c : cases) EXPECT_EQ(datalog::ProductName(c.line), c.product) << c.line;
+}
+
+TEST(Header, ProductCodesMarkRecordFilesAndTheFlawDetector) {
+    struct Case {
+        const char* product;
+        bool records, flaw;
+    } cases[] = {
+        {"83-524", true, false}, {"TALVO 7 83-536", true, false}, {"83-541", true, true},
+        {"RV-42", false, false}, {"", false, false},
+    };
+    for (const Case& c : cases) {
+        const datalog::ProductKind kind = datalog::ProductKindOf(c.product);
+        EXPECT_EQ(kind.bscanRecordFile, c.records) << c.product;
+        EXPECT_EQ(kind.flawDetectorFile, c.flaw) << c.product;
+    }
+}
+
+TEST(Header, InformationNamesAreFoundWithoutCaseAtTheirLastPosition) {
+    const std::vector<std::string> names = {"Filename", "# id", "Type", "# ID"};
+    EXPECT_EQ(datalog::LastPositionNoCase(names, "# ID"), 3);
+    EXPECT_EQ(datalog::LastPositionNoCase(names, "TYPE"), 2);
+    EXPECT_EQ(datalog::LastPositionNoCase(names, "# Setup"), -1);
+}
+
+TEST(Header, TheTypeIsTheValueUnderTypeOnTheLineAfterTheFilenameHeader) {
+    struct Case {
+        const char* what;
+        const char* bytes;
+        const char* type;
+    } cases[] = {
+        {"a LINEAR file", "Filename,Type,# ID,\nPIPE.CSV,LINEAR,0,\n", "LINEAR"},
+        {"the header after a product line, in any case",
+         "UFH: 1,Product: 83-524,\r\nFILENAME,TYPE,# ID,\r\nG.CSV,2D,0,\r\n", "2D"},
+        {"a comma that ends a line closes no field", "Filename,Type,\nPIPE.CSV,LINEAR,\n", ""},
+        {"the type in the first column is no type", "Type,Filename,\nLINEAR,PIPE.CSV,\n", ""},
+        {"an empty values line", "Filename,Type,\n\nPIPE.CSV,LINEAR,\n", ""},
+        {"no header line", "ID,Thickness,\n0001,0.250,\n", ""},
+        {"a values line too short", "Filename,X,Type,\nPIPE.CSV,\n", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(datalog::ParseFileType(c.bytes), c.type) << c.what;
+}
+
+TEST(Header, AFileThatCannotBeReadHasNoType) {
+    EXPECT_EQ(datalog::ReadFileType("/nonexistent/file.csv"), "");
+    EXPECT_EQ(datalog::ReadFileType("/"), "");
+}
+
+}  // namespace
