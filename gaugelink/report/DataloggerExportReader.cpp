@@ -185,7 +185,7 @@ DataloggerExportData ReadExportData(datalog::LineSource& file) {
         std::vector<std::string> fields = Fields(line);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             std::string& field = fields[i];
-            if (field.empty() || field == " ") field = "-";
+            field = datalog::DashForBlank(field);
             const int pos = static_cast<int>(i);
             if (pos == bScanPos && datalog::IsSegmentMark(field)) bScanMark = true;
             if (pos == aScanPos && field == "ON") lastAScan = true;
