@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "filecreate/FileCreateTypePage.h"
 #include "gaugelink/transfer/FileTransferPage.h"
 
 #include "gaugelink/upgrade/DownloadBinPage.h"
@@ -17,6 +18,7 @@ shell::PageFactories AllPages() {
         {shell::PageSlot::FileTransfer, [] { return std::make_unique<CFileTransferPage>(); }},
         {shell::PageSlot::DownloadBin, [] { return std::make_unique<CDownloadBinPage>(); }},
         {shell::PageSlot::Terminal, [] { return std::make_unique<CTerminalPage>(); }},
+        {shell::PageSlot::FileCreate, [] { return std::make_unique<CFileCreateTypePage>(); }},
     };
     pages.insert(pages.end(), others.begin(), others.end());
     return pages;

@@ -6,3 +6,4 @@
 #include "resources/ids/dataview.h"
 #include "resources/ids/shell.h"
 #include "resources/ids/gaugelink.h"
+#include "resources/ids/filecreate.h"

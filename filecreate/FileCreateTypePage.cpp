@@ -1,0 +1,111 @@
+#include "filecreate/FileCreateTypePage.h"
+
+#include "filecreate/OlderDialogs.h"
+#include "filecreate/WriterFrame.h"
+#include "platform/base/Path.h"
+#include "platform/ui/Controls.h"
+#include "resources/resource.h"
+#include "shell/KTRV42App.h"
+#include "shell/PageServices.h"
+
+using namespace platform::ui;
+using namespace filecreate;
+
+namespace {
+
+template <class D>
+std::unique_ptr<CFileTypeDialog> Make() {
+    return std::make_unique<D>();
+}
+
+}  // namespace
+
+CFileCreateTypePage::CFileCreateTypePage() : CFileCreateTypePage(&CFileCreateTypePage::MakeDialog) {}
+
+CFileCreateTypePage::CFileCreateTypePage(DialogFactory factory)
+    : PropertyPage(IDD_FILECREATE_TYPE_PAGE), m_factory(std::move(factory)) {}
+
+std::unique_ptr<CFileTypeDialog> CFileCreateTypePage::MakeDialog(const DialogChoice& choice) {
+    static const struct {
+        const char* className;
+        std::unique_ptr<CFileTypeDialog> (*make)();
+    } classes[] = {
+        {"CFileTypeLinear", &Make<CFileTypeLinear>},
+        {"CFileType2D", &Make<CFileType2D>},
+        {"CFileType3D", &Make<CFileType3D>},
+        {"CFileTypeBoiler", &Make<CFileTypeBoiler>},
+    };
+    for (const auto& c : classes) {
+        if (choice.className == c.className) return c.make();
+    }
+    return nullptr;
+}
+
+const MessageMap& CFileCreateTypePage::GetMessageMap() const {
+    static const MessageMap map(
+        &PropertyPage::GetMessageMap(),
+        {
+            Handle(Notify::SelChange, IDC_FC_COMBO_PRODUCT, &CFileCreateTypePage::OnSelchangeProduct),
+            Handle(Notify::SelChange, IDC_FC_COMBO_TYPE, &CFileCreateTypePage::OnSelchangeType),
+        });
+    return map;
+}
+
+bool CFileCreateTypePage::OnInitDialog() {
+    PropertyPage::OnInitDialog();
+    CKTRV42AppApp& app = *GetKtrvApp();
+    shell::ShowLogo(*this, IDC_FC_LOGO);
+    SetWindowText(app.UiText(171));
+    SetDlgItemText(IDC_FC_LABEL_PRODUCT, app.UiText(172));
+    SetDlgItemText(IDC_FC_LABEL_TYPE, app.UiText(174));
+
+    // The data folder becomes the current folder, as the notes chooser of the dialogs expects;
+    // the writers themselves always use whole paths.
+    const std::string folder = DataFolder(app.m_strHostDirPath);
+    if (MakeDataFolder(folder)) platform::SetCurrentFolder(folder);
+
+    auto* products = GetControl<ComboBoxControl>(IDC_FC_COMBO_PRODUCT);
+    m_ProductList = filecreate::ProductList(app);
+    if (products) {
+        products->ResetContent();
+        for (const ProductEntry& p : m_ProductList) products->AddString(p.shown);
+        products->SetCurSel(0);
+    }
+    if (auto* types = GetControl<ComboBoxControl>(IDC_FC_COMBO_TYPE)) types->ResetContent();
+    OnSelchangeProduct();
+    return true;
+}
+
+std::string CFileCreateTypePage::SelectedProductName() const {
+    const auto* products = GetControl<ComboBoxControl>(IDC_FC_COMBO_PRODUCT);
+    const int index = products ? products->GetCurSel() : -1;
+    if (index < 0 || static_cast<std::size_t>(index) >= m_ProductList.size()) return "";
+    return m_ProductList[static_cast<std::size_t>(index)].ProductName();
+}
+
+void CFileCreateTypePage::OnSelchangeProduct() {
+    auto* types = GetControl<ComboBoxControl>(IDC_FC_COMBO_TYPE);
+    if (!types) return;
+    types->ResetContent();
+    // Without a product there is nothing to create.
+    if (m_ProductList.empty()) return;
+    for (const std::string& type : FileTypesOf(SelectedProductName())) types->AddString(type);
+    types->SetCurSel(-1);
+}
+
+void CFileCreateTypePage::OnSelchangeType() {
+    auto* types = GetControl<ComboBoxControl>(IDC_FC_COMBO_TYPE);
+    if (!types) return;
+    const std::string product = SelectedProductName();
+    const std::string type = types->GetLBText(types->GetCurSel());
+    if (!product.empty() && !type.empty()) {
+        const DialogChoice choice = ChooseDialog(type, product);
+        if (std::unique_ptr<CFileTypeDialog> dlg = m_factory(choice)) {
+            dlg->m_strProduct = product;
+            dlg->m_strFileType = choice.fileType;
+            dlg->DoModal();
+        }
+    }
+    // Nothing stays chosen, so the same type again opens a new dialog.
+    types->SetCurSel(-1);
+}

@@ -1,0 +1,38 @@
+#include "filecreate/FileTypeDialog.h"
+
+#include "platform/ui/Controls.h"
+#include "shell/KTRV42App.h"
+
+using namespace platform::ui;
+
+void CFileTypeDialog::SetCaptions(std::initializer_list<Caption> captions) {
+    const CKTRV42AppApp& app = *GetKtrvApp();
+    for (const Caption& c : captions) SetDlgItemText(c.id, app.UiText(c.uiText));
+}
+
+void CFileTypeDialog::FillList(int id, const std::vector<std::string>& items, int selected) {
+    auto* combo = GetControl<ComboBoxControl>(id);
+    if (!combo) return;
+    combo->ResetContent();
+    for (const std::string& item : items) combo->AddString(item);
+    combo->SetCurSel(selected);
+}
+
+std::string CFileTypeDialog::SelectedText(int id) const {
+    const auto* combo = GetControl<ComboBoxControl>(id);
+    return combo ? combo->GetLBText(combo->GetCurSel()) : std::string();
+}
+
+bool CFileTypeDialog::ShowFindings(const filecreate::Findings& findings) {
+    CKTRV42AppApp& app = *GetKtrvApp();
+    int focus = 0;
+    for (const filecreate::Finding& f : findings) {
+        if (f.key.empty())
+            app.ShowMessage(app.UiText(f.resource), f.icon);
+        else
+            app.LookupMessageText(f.key, f.resource, f.icon);
+        if (f.focus != 0) focus = f.focus;
+    }
+    if (focus != 0) SetFocus(focus);
+    return findings.empty();
+}

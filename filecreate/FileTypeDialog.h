@@ -1,0 +1,36 @@
+// The base of every file-type dialog: the product and file type the choice page hands over,
+// the captions from the UI texts, the drop-down lists, and the findings of the checks shown as
+// message boxes with the focus where they say.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "filecreate/Findings.h"
+#include "platform/ui/Dialog.h"
+
+class CFileTypeDialog : public platform::ui::Dialog {
+public:
+    explicit CFileTypeDialog(int templateId) : Dialog(templateId) {}
+
+    std::string m_strProduct;   // set by the choice page before the modal run
+    std::string m_strFileType;  // "LINEAR", "2D", ...
+
+protected:
+    // A control's caption: the UI text of that number.
+    struct Caption {
+        int id;
+        int uiText;
+    };
+    void SetCaptions(std::initializer_list<Caption> captions);
+
+    // Empties a drop-down list, adds the items and selects one of them.
+    void FillList(int id, const std::vector<std::string>& items, int selected);
+    // The selected item's text ("" when nothing is selected).
+    std::string SelectedText(int id) const;
+
+    // Shows each finding's message in order and moves the focus to the last one that names a
+    // control; true when there was nothing to show.
+    bool ShowFindings(const filecreate::Findings& findings);
+};

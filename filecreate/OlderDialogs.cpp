@@ -1,0 +1,195 @@
+#include "filecreate/OlderDialogs.h"
+
+#include "filecreate/OlderChecks.h"
+#include "filecreate/WriterFrame.h"
+#include "platform/base/Strings.h"
+#include "platform/ui/Controls.h"
+#include "resources/resource.h"
+#include "shell/InputChecks.h"
+#include "shell/KTRV42App.h"
+
+using namespace platform::ui;
+using namespace filecreate;
+
+namespace {
+
+// The older models take names of at most 16 characters.
+constexpr int kMaxNameLength = 16;
+
+}  // namespace
+
+bool COlderFileTypeDialog::OnInitDialog() {
+    CFileTypeDialog::OnInitDialog();
+    SetCaptions({{IDC_FC_LABEL_FILENAME, 173}, {IDC_FC_LABEL_SAVEMODE, 175},
+                 {IDOK, 189}, {IDCANCEL, 155}});
+    FillList(IDC_FC_COMBO_SAVEMODE, {"THK ONLY", "THK+ASCAN"}, 0);
+    return true;
+}
+
+void COlderFileTypeDialog::FillIncrementLists() {
+    SetCaptions({{IDC_FC_LABEL_1ST_INC, 182}, {IDC_FC_LABEL_2ND_INC, 183},
+                 {IDC_FC_LABEL_START_ELEV, 184}, {IDC_FC_LABEL_END_ELEV, 185}});
+    FillList(IDC_FC_COMBO_1ST_INC, {"ROW", "COL", "ELEV"}, 0);
+    FillList(IDC_FC_COMBO_2ND_INC, {"ROW", "COL", "ELEV"}, 1);
+}
+
+void COlderFileTypeDialog::DoDataExchange(DataExchange& dx) {
+    dx.Text(IDC_FC_EDIT_FILENAME, m_strFileName);
+}
+
+void COlderFileTypeDialog::OnOK() {
+    UpdateData(true);
+    CKTRV42AppApp& app = *GetKtrvApp();
+    if (m_strFileName.empty()) {
+        app.LookupMessageText("IDS_MSG_FILECREATE_ENTERFILENAME", IDS_FC_MSG_ENTERFILENAME,
+                              MB_ICONEXCLAMATION);
+        SetFocus(IDC_FC_EDIT_FILENAME);
+        return;
+    }
+    if (!shell::IsValidCsvFileName(m_strFileName, kMaxNameLength)) {
+        app.LookupMessageText("IDS_MSG_FILE_INVALIDFILENAME", IDS_FC_MSG_INVALIDFILENAME,
+                              MB_ICONSTOP);
+        return;
+    }
+    if (!CheckValues()) return;
+    WriteDataloggerFile();
+    EndDialog(IDOK);
+}
+
+OlderFileInfo COlderFileTypeDialog::FileInfo() const {
+    OlderFileInfo info;
+    info.product = m_strProduct;
+    info.fileType = m_strFileType;
+    info.saveMode = SelectedText(IDC_FC_COMBO_SAVEMODE);
+    TakeFields(info);
+    return info;
+}
+
+bool COlderFileTypeDialog::CheckValues() { return ShowFindings(CheckOlderFile(FileInfo())); }
+
+bool COlderFileTypeDialog::WriteDataloggerFile() {
+    OlderFileInfo info = FileInfo();
+    m_strFileName = platform::ToUpper(m_strFileName);
+    WriteCreatedFile(m_strFileName, [&](const std::string& name) {
+        info.fileName = name;
+        info.created = CreationTimeText();
+        return OlderLayoutText(info);
+    });
+    return true;
+}
+
+// ---- LINEAR ----
+
+CFileTypeLinear::CFileTypeLinear() : COlderFileTypeDialog(IDD_FILETYPE_LINEAR) {}
+
+bool CFileTypeLinear::OnInitDialog() {
+    COlderFileTypeDialog::OnInitDialog();
+    SetCaptions({{IDC_FC_LABEL_START, 176}, {IDC_FC_LABEL_END, 177}});
+    return true;
+}
+
+void CFileTypeLinear::DoDataExchange(DataExchange& dx) {
+    COlderFileTypeDialog::DoDataExchange(dx);
+    dx.Text(IDC_FC_EDIT_START, m_strStart);
+    dx.Text(IDC_FC_EDIT_END, m_strEnd);
+}
+
+void CFileTypeLinear::TakeFields(OlderFileInfo& info) const {
+    info.start = m_strStart;
+    info.end = m_strEnd;
+}
+
+// ---- 2D ----
+
+CFileType2D::CFileType2D() : COlderFileTypeDialog(IDD_FILETYPE_2D) {}
+
+bool CFileType2D::OnInitDialog() {
+    COlderFileTypeDialog::OnInitDialog();
+    SetCaptions({{IDC_FC_LABEL_START_COL, 178}, {IDC_FC_LABEL_END_COL, 179},
+                 {IDC_FC_LABEL_START_ROW, 180}, {IDC_FC_LABEL_END_ROW, 181},
+                 {IDC_FC_LABEL_1ST_INC, 182}});
+    FillList(IDC_FC_COMBO_1ST_INC, {"ROW", "COL"}, 0);
+    return true;
+}
+
+void CFileType2D::DoDataExchange(DataExchange& dx) {
+    COlderFileTypeDialog::DoDataExchange(dx);
+    dx.Text(IDC_FC_EDIT_START_COL, m_strStartCol);
+    dx.Text(IDC_FC_EDIT_END_COL, m_strEndCol);
+    dx.Text(IDC_FC_EDIT_START_ROW, m_strStartRow);
+    dx.Text(IDC_FC_EDIT_END_ROW, m_strEndRow);
+    dx.ComboText(IDC_FC_COMBO_1ST_INC, m_str1stInc);
+}
+
+void CFileType2D::TakeFields(OlderFileInfo& info) const {
+    info.startCol = m_strStartCol;
+    info.endCol = m_strEndCol;
+    info.startRow = m_strStartRow;
+    info.endRow = m_strEndRow;
+    info.firstInc = m_str1stInc;
+}
+
+// ---- 3D ----
+
+CFileType3D::CFileType3D() : CFileType2D(IDD_FILETYPE_3D) {}
+
+bool CFileType3D::OnInitDialog() {
+    CFileType2D::OnInitDialog();
+    FillIncrementLists();
+    return true;
+}
+
+void CFileType3D::DoDataExchange(DataExchange& dx) {
+    CFileType2D::DoDataExchange(dx);
+    dx.ComboText(IDC_FC_COMBO_2ND_INC, m_str2ndInc);
+    dx.Text(IDC_FC_EDIT_START_ELEV, m_strStartElev);
+    dx.Text(IDC_FC_EDIT_END_ELEV, m_strEndElev);
+}
+
+void CFileType3D::TakeFields(OlderFileInfo& info) const {
+    CFileType2D::TakeFields(info);
+    info.startElev = m_strStartElev;
+    info.endElev = m_strEndElev;
+    info.secondInc = m_str2ndInc;
+}
+
+// ---- BOILER ----
+
+CFileTypeBoiler::CFileTypeBoiler() : COlderFileTypeDialog(IDD_FILETYPE_BOILER) {}
+
+bool CFileTypeBoiler::OnInitDialog() {
+    COlderFileTypeDialog::OnInitDialog();
+    SetCaptions({{IDC_FC_LABEL_START_TUBE, 186}, {IDC_FC_LABEL_END_TUBE, 187},
+                 {IDC_FC_LABEL_TESTPTS, 188}, {IDC_FC_LABEL_ELEV_UNITS, 193}});
+    FillIncrementLists();
+    FillList(IDC_FC_COMBO_TESTPTS,
+             {"N-E-S-W", "L-C-R", "L-C-R-B", "L-R", "T-L-B-R", "0-90-180-270"}, 0);
+    // The older models take no elevation unit: the list stays empty and out of sight.
+    for (int id : {IDC_FC_LABEL_ELEV_UNITS, IDC_FC_COMBO_ELEV_UNITS}) {
+        EnableControl(id, false);
+        ShowControl(id, false);
+    }
+    return true;
+}
+
+void CFileTypeBoiler::DoDataExchange(DataExchange& dx) {
+    COlderFileTypeDialog::DoDataExchange(dx);
+    dx.ComboText(IDC_FC_COMBO_1ST_INC, m_str1stInc);
+    dx.ComboText(IDC_FC_COMBO_2ND_INC, m_str2ndInc);
+    dx.Text(IDC_FC_EDIT_START_ELEV, m_strStartElev);
+    dx.Text(IDC_FC_EDIT_END_ELEV, m_strEndElev);
+    dx.Text(IDC_FC_EDIT_START_TUBE, m_strStartTube);
+    dx.Text(IDC_FC_EDIT_END_TUBE, m_strEndTube);
+    dx.ComboText(IDC_FC_COMBO_TESTPTS, m_strTestPoints);
+    dx.ComboText(IDC_FC_COMBO_ELEV_UNITS, m_strElevUnits);
+}
+
+void CFileTypeBoiler::TakeFields(OlderFileInfo& info) const {
+    info.startElev = m_strStartElev;
+    info.endElev = m_strEndElev;
+    info.startTube = m_strStartTube;
+    info.endTube = m_strEndTube;
+    info.testPoints = m_strTestPoints;
+    info.firstInc = m_str1stInc;
+    info.secondInc = m_str2ndInc;
+}

@@ -1,0 +1,226 @@
+// File creation in real windows (Qt host, offscreen): the choice page and the older dialogs
+// are grabbed to PNGs with every control inside its window and its text drawn, and a user
+// picks a product and a type with the keyboard, types the fields, clicks Create File,
+// answers the overwrite question and finds the file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <functional>
+
+#include "filecreate/FileCreateTypePage.h"
+#include "filecreate/OlderDialogs.h"
+#include "platform/qt/QtHost.h"
+#include "platform/ui/PropertySheet.h"
+#include "resources/resource.h"
+#include "tests/filecreate/FileCreateTestSupport.h"
+#include "tests/qt/GrabCheck.h"
+
+namespace {
+
+using namespace platform::ui;
+
+std::string GrabPath(const std::string& name) {
+    const char* dir = std::getenv("VARNIX_BINARY_DIR");
+    const std::string folder = std::string(dir ? dir : ".") + "/filecreate-grabs";
+    std::filesystem::create_directories(folder);
+    return folder + "/" + name;
+}
+
+// The widget that shows a control: the child of the window at the control's place.
+template <class W>
+W* WidgetFor(platform::qt::QtHost& host, Dialog& d, int id) {
+    QWidget* top = host.WidgetOf(d);
+    Control* c = d.GetDlgItem(id);
+    if (!top || !c) return nullptr;
+    const QPoint at(c->GetWindowRect().left, c->GetWindowRect().top);
+    for (W* w : top->findChildren<W*>()) {
+        if (w->geometry().topLeft() == at) return w;
+    }
+    return nullptr;
+}
+
+// Answers the next message box from the event loop: checks its text begins as expected and
+// presses the button.
+void AnswerNextBox(const QString& begins, QMessageBox::StandardButton button,
+                   std::vector<QString>& seen) {
+    QTimer::singleShot(0, [=, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return AnswerNextBox(begins, button, seen);  // not shown yet
+        seen.push_back(box->text());
+        EXPECT_TRUE(box->text().startsWith(begins)) << box->text().toStdString();
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
+    });
+}
+
+// Every control lies inside the window and every text of a label or button is drawn.
+void ExpectControlsInsideWithText(platform::qt::QtHost& host, Dialog& d) {
+    const Rect client = d.GetClientRect();
+    for (const auto& c : d.Controls()) {
+        if (!c->IsWindowVisible()) continue;
+        Rect r = c->GetWindowRect();
+        SCOPED_TRACE(c->GetDlgCtrlID());
+        // A drop-down list's rectangle holds its open list; the closed box is what shows.
+        if (c->Type() == ControlType::ComboBox) {
+            auto* combo = WidgetFor<QComboBox>(host, d, c->GetDlgCtrlID());
+            ASSERT_NE(combo, nullptr);
+            r.bottom = combo->geometry().bottom() + 1;
+        }
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, client.right);
+        EXPECT_LE(r.bottom, client.bottom);
+        const bool hasText = c->Type() == ControlType::Static || c->Type() == ControlType::Button;
+        if (hasText && !c->GetWindowText().empty()) {
+            EXPECT_EQ(qttest::TextIsDrawn(host, d, c->GetDlgCtrlID()), "");
+        }
+    }
+}
+
+class FileCreateQt : public fctest::FileCreateTest {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "filecreate_qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        fctest::FileCreateTest::SetUp();
+        Load("Color Corrosion Gage=Color Corrosion Gage\r\nTALVO 9=TALVO 9\r\n");
+    }
+    platform::qt::QtHost qt;
+    ScopedHost useQt{qt};
+};
+
+TEST_F(FileCreateQt, TheOlderDialogsShowEveryControlWithItsText) {
+    CFileTypeLinear linear;
+    CFileType2D twoD;
+    CFileType3D threeD;
+    CFileTypeBoiler boiler;
+    const std::pair<COlderFileTypeDialog*, const char*> dialogs[] = {
+        {&linear, "older-linear.png"},
+        {&twoD, "older-2d.png"},
+        {&threeD, "older-3d.png"},
+        {&boiler, "older-boiler.png"},
+    };
+    for (const auto& [dlg, png] : dialogs) {
+        SCOPED_TRACE(png);
+        dlg->m_strProduct = "Color Corrosion Gage";
+        qt.SetModalHook([&](Dialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(IDOK), "&Create File");
+            EXPECT_EQ(d.GetDlgItemText(IDCANCEL), "Cancel");
+            EXPECT_EQ(d.GetDlgItemText(IDC_FC_LABEL_FILENAME), "File Name");
+            EXPECT_TRUE(qt.GrabToPng(d, GrabPath(png)));
+            ExpectControlsInsideWithText(qt, d);
+            QTest::keyClick(qt.WidgetOf(d), Qt::Key_Escape);
+        });
+        EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+    }
+}
+
+TEST_F(FileCreateQt, AUserCreatesALinearFileAndIsAskedBeforeItIsReplaced) {
+    fctest::WriteFile(DataPath("PIPE1.CSV"), "old file\r\n");
+    CFileCreateTypePage page;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&page);
+    std::vector<QString> boxes;
+    bool dialogSeen = false;
+    qt.SetModalHook([&](Dialog& d) {
+        if (&d == &sheet) {
+            ASSERT_TRUE(qt.GrabToPng(page, GrabPath("choice-page.png")));
+            ExpectControlsInsideWithText(qt, page);
+            auto* products = WidgetFor<QComboBox>(qt, page, IDC_FC_COMBO_PRODUCT);
+            auto* types = WidgetFor<QComboBox>(qt, page, IDC_FC_COMBO_TYPE);
+            ASSERT_NE(products, nullptr);
+            ASSERT_NE(types, nullptr);
+            EXPECT_EQ(products->count(), 2);
+            EXPECT_EQ(products->currentText(), "Color Corrosion Gage");
+            EXPECT_EQ(types->count(), 4);
+            // The first type of the older model, LINEAR, chosen with the keyboard: its dialog
+            // runs inside this key press.
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            EXPECT_TRUE(dialogSeen);
+            EXPECT_EQ(types->currentIndex(), -1);
+            EXPECT_EQ(page.GetControl<ComboBoxControl>(IDC_FC_COMBO_TYPE)->GetCurSel(), -1);
+            sheet.PressButton(IDOK);
+            return;
+        }
+        dialogSeen = true;
+        ASSERT_NE(dynamic_cast<CFileTypeLinear*>(&d), nullptr);
+        EXPECT_EQ(d.GetWindowText(), "LINEAR");
+        auto* name = WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_FILENAME);
+        auto* start = WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_START);
+        auto* end = WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_END);
+        auto* create = WidgetFor<QPushButton>(qt, d, IDOK);
+        ASSERT_TRUE(name && start && end && create);
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, "pipe1");
+        EXPECT_EQ(name->text(), "PIPE1");  // the edit takes capitals
+        QTest::keyClicks(start, "1");
+        QTest::keyClicks(end, "100");
+        ASSERT_TRUE(qt.GrabToPng(d, GrabPath("older-linear-filled.png")));
+        // First No: the old file stays and the dialog closes.
+        AnswerNextBox("File already exists. Do you want to overwrite?", QMessageBox::No, boxes);
+        QTest::mouseClick(create, Qt::LeftButton);
+        EXPECT_TRUE(d.IsEnded());
+    });
+    sheet.DoModal();
+    sheet.RemovePage(&page);
+    EXPECT_EQ(DataFile("PIPE1.CSV"), "old file\r\n");
+    EXPECT_EQ(boxes.size(), 1u);
+
+    // Again, and Yes: the file is written and the success box names it.
+    CFileTypeLinear dlg;
+    dlg.m_strProduct = "Color Corrosion Gage";
+    dlg.m_strFileType = "LINEAR";
+    qt.SetModalHook([&](Dialog& d) {
+        QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_FILENAME), "pipe1");
+        QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_START), "1");
+        QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_END), "100");
+        AnswerNextBox("File already exists", QMessageBox::Yes, boxes);
+        QTimer::singleShot(0, [&] {
+            AnswerNextBox("Successfully created file  PIPE1.CSV", QMessageBox::Ok, boxes);
+        });
+        // Enter presses the default button, Create File.
+        QTest::keyClick(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_END), Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(DataFile("PIPE1.CSV"),
+              fctest::ReadFile(fctest::SourceDir() + "/golden/OLDER_LINEAR_PIPE1.CSV"));
+}
+
+TEST_F(FileCreateQt, ARefusedValueKeepsTheDialogOpenWithTheFocusOnTheField) {
+    CFileType2D dlg;
+    dlg.m_strProduct = "Color Corrosion Gage";
+    dlg.m_strFileType = "2D";
+    std::vector<QString> boxes;
+    qt.SetModalHook([&](Dialog& d) {
+        QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_FILENAME), "g");
+        QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_START_COL), "A");
+        QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_END_COL), "B");
+        QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_START_ROW), "5");
+        QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_END_ROW), "3");
+        AnswerNextBox("Start value cannot be greater than End value", QMessageBox::Ok, boxes);
+        QTest::mouseClick(WidgetFor<QPushButton>(qt, d, IDOK), Qt::LeftButton);
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(d.GetFocus(), d.GetDlgItem(IDC_FC_EDIT_START_ROW));
+        EXPECT_EQ(qt.WidgetOf(d)->window()->focusWidget(),
+                  WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_START_ROW));
+        QTest::mouseClick(WidgetFor<QPushButton>(qt, d, IDCANCEL), Qt::LeftButton);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(DataPath("G.CSV")));
+}
+
+}  // namespace
