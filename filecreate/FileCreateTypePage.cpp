@@ -55,9 +55,9 @@ bool CFileCreateTypePage::OnInitDialog() {
     PropertyPage::OnInitDialog();
     CKTRV42AppApp& app = *GetKtrvApp();
     shell::ShowLogo(*this, IDC_FC_LOGO);
-    SetWindowText(app.UiText(171));
-    SetDlgItemText(IDC_FC_LABEL_PRODUCT, app.UiText(172));
-    SetDlgItemText(IDC_FC_LABEL_TYPE, app.UiText(174));
+    shell::SetCaptions(*this, {{shell::kWindowText, 171},
+                               {IDC_FC_LABEL_PRODUCT, 172},
+                               {IDC_FC_LABEL_TYPE, 174}});
 
     // The data folder becomes the current folder, as the notes chooser of the dialogs expects;
     // the writers themselves always use whole paths.

@@ -5,11 +5,6 @@
 
 using namespace platform::ui;
 
-void CFileTypeDialog::SetCaptions(std::initializer_list<Caption> captions) {
-    const CKTRV42AppApp& app = *GetKtrvApp();
-    for (const Caption& c : captions) SetDlgItemText(c.id, app.UiText(c.uiText));
-}
-
 void CFileTypeDialog::FillList(int id, const std::vector<std::string>& items, int selected) {
     auto* combo = GetControl<ComboBoxControl>(id);
     if (!combo) return;

@@ -1,9 +1,8 @@
 // The base of every file-type dialog: the product and file type the choice page hands over,
-// the captions from the UI texts, the drop-down lists, and the findings of the checks shown as
+// the drop-down lists, and the findings of the checks shown as
 // message boxes with the focus where they say.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,6 @@ public:
     std::string m_strFileType;  // "LINEAR", "2D", ...
 
 protected:
-    // A control's caption: the UI text of that number.
-    struct Caption {
-        int id;
-        int uiText;
-    };
-    void SetCaptions(std::initializer_list<Caption> captions);
-
     // Empties a drop-down list, adds the items and selects one of them.
     void FillList(int id, const std::vector<std::string>& items, int selected);
     // The selected item's text ("" when nothing is selected).

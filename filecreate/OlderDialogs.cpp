@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "shell/InputChecks.h"
 #include "shell/KTRV42App.h"
+#include "shell/PageServices.h"
 
 using namespace platform::ui;
 using namespace filecreate;
@@ -20,14 +21,14 @@ constexpr int kMaxNameLength = 16;
 
 bool COlderFileTypeDialog::OnInitDialog() {
     CFileTypeDialog::OnInitDialog();
-    SetCaptions({{IDC_FC_LABEL_FILENAME, 173}, {IDC_FC_LABEL_SAVEMODE, 175},
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_FILENAME, 173}, {IDC_FC_LABEL_SAVEMODE, 175},
                  {IDOK, 189}, {IDCANCEL, 155}});
     FillList(IDC_FC_COMBO_SAVEMODE, {"THK ONLY", "THK+ASCAN"}, 0);
     return true;
 }
 
 void COlderFileTypeDialog::FillIncrementLists() {
-    SetCaptions({{IDC_FC_LABEL_1ST_INC, 182}, {IDC_FC_LABEL_2ND_INC, 183},
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_1ST_INC, 182}, {IDC_FC_LABEL_2ND_INC, 183},
                  {IDC_FC_LABEL_START_ELEV, 184}, {IDC_FC_LABEL_END_ELEV, 185}});
     FillList(IDC_FC_COMBO_1ST_INC, {"ROW", "COL", "ELEV"}, 0);
     FillList(IDC_FC_COMBO_2ND_INC, {"ROW", "COL", "ELEV"}, 1);
@@ -84,7 +85,7 @@ CFileTypeLinear::CFileTypeLinear() : COlderFileTypeDialog(IDD_FILETYPE_LINEAR) {
 
 bool CFileTypeLinear::OnInitDialog() {
     COlderFileTypeDialog::OnInitDialog();
-    SetCaptions({{IDC_FC_LABEL_START, 176}, {IDC_FC_LABEL_END, 177}});
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_START, 176}, {IDC_FC_LABEL_END, 177}});
     return true;
 }
 
@@ -105,7 +106,7 @@ CFileType2D::CFileType2D() : COlderFileTypeDialog(IDD_FILETYPE_2D) {}
 
 bool CFileType2D::OnInitDialog() {
     COlderFileTypeDialog::OnInitDialog();
-    SetCaptions({{IDC_FC_LABEL_START_COL, 178}, {IDC_FC_LABEL_END_COL, 179},
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_START_COL, 178}, {IDC_FC_LABEL_END_COL, 179},
                  {IDC_FC_LABEL_START_ROW, 180}, {IDC_FC_LABEL_END_ROW, 181},
                  {IDC_FC_LABEL_1ST_INC, 182}});
     FillList(IDC_FC_COMBO_1ST_INC, {"ROW", "COL"}, 0);
@@ -159,7 +160,7 @@ CFileTypeBoiler::CFileTypeBoiler() : COlderFileTypeDialog(IDD_FILETYPE_BOILER) {
 
 bool CFileTypeBoiler::OnInitDialog() {
     COlderFileTypeDialog::OnInitDialog();
-    SetCaptions({{IDC_FC_LABEL_START_TUBE, 186}, {IDC_FC_LABEL_END_TUBE, 187},
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_START_TUBE, 186}, {IDC_FC_LABEL_END_TUBE, 187},
                  {IDC_FC_LABEL_TESTPTS, 188}, {IDC_FC_LABEL_ELEV_UNITS, 193}});
     FillIncrementLists();
     FillList(IDC_FC_COMBO_TESTPTS,

@@ -68,10 +68,9 @@ CreateResult WriteCreatedFile(
     const std::string path = platform::JoinPath(folder, name);
 
     if (platform::FileSize(path) > 0) {
-        const int answer = app.ShowMessage(
-            app.GetMessageText("IDS_MSG_FILEEXISTS", IDS_FC_MSG_FILEEXISTS),
-            MB_YESNO | MB_ICONQUESTION);
-        if (answer != IDYES) return CreateResult::Declined;
+        if (app.LookupMessageText("IDS_MSG_FILEEXISTS", IDS_FC_MSG_FILEEXISTS,
+                                  MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return CreateResult::Declined;
     }
 
     // The new file replaces the old one only once it is complete, so a full disk or a
@@ -79,14 +78,12 @@ CreateResult WriteCreatedFile(
     platform::TextFileWriter out(path, platform::TextFileWriter::Mode::Replace);
     const bool written = out.IsOpen() && out.Write(content(name)) && out.Close();
     if (!written) {
-        app.ShowMessage(app.GetMessageText("IDS_MSG_FILECREATE_FILECREATED_FAILURE",
-                                           IDS_FC_MSG_FILECREATED_FAILURE) +
-                        " " + path);
+        app.LookupMessageText("IDS_MSG_FILECREATE_FILECREATED_FAILURE",
+                              IDS_FC_MSG_FILECREATED_FAILURE, MB_OK, " " + path);
         return CreateResult::Failed;
     }
-    app.ShowMessage(app.GetMessageText("IDS_MSG_FILECREATE_FILECREATED_SUCCESS",
-                                       IDS_FC_MSG_FILECREATED_SUCCESS) +
-                    " " + name);
+    app.LookupMessageText("IDS_MSG_FILECREATE_FILECREATED_SUCCESS",
+                          IDS_FC_MSG_FILECREATED_SUCCESS, MB_OK, " " + name);
     return CreateResult::Written;
 }
 
