@@ -2,10 +2,10 @@
 include_guard(GLOBAL)
 enable_testing()
 
-# Tests never touch the user's folders: each runs with a private HOME and XDG folders
-# under the build tree, and Qt offscreen.
+# Tests never touch the user's folders: each runs with a private HOME, XDG folders and
+# temporary folder (TMPDIR) under the build tree, and Qt offscreen.
 set(VARNIX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
-file(MAKE_DIRECTORY ${VARNIX_TEST_HOME}/runtime)
+file(MAKE_DIRECTORY ${VARNIX_TEST_HOME}/runtime ${VARNIX_TEST_HOME}/tmp)
 file(CHMOD ${VARNIX_TEST_HOME}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(VARNIX_TEST_ENV
   QT_QPA_PLATFORM=offscreen
@@ -16,6 +16,7 @@ set(VARNIX_TEST_ENV
   XDG_CACHE_HOME=${VARNIX_TEST_HOME}/cache
   XDG_STATE_HOME=${VARNIX_TEST_HOME}/state
   XDG_DOCUMENTS_DIR=${VARNIX_TEST_HOME}/Documents
+  TMPDIR=${VARNIX_TEST_HOME}/tmp
   VARNIX_SOURCE_DIR=${CMAKE_SOURCE_DIR}
   VARNIX_BINARY_DIR=${CMAKE_BINARY_DIR})
 

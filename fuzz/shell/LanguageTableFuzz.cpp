@@ -5,15 +5,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "shell/KTRV42App.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/varnix-language-fuzz-XXXXXX";
-        return std::string(::mkdtemp(pattern) ? pattern : "/tmp");
-    }();
+    // One scratch folder per run, in the temporary folder, removed when the run ends.
+    static std::string folder;
+    if (folder.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/varnix-language-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return 0;
+        folder = pattern;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+    }
     for (const char* name : {"/Language.ini", "/Settings.ini"}) {
         std::FILE* f = std::fopen((folder + name).c_str(), "wb");
         if (!f) return 0;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/TextFile.h"
+#include "platform/base/FileBytes.h"
 
 namespace platform {
 
@@ -20,13 +20,14 @@ std::optional<std::string> Env(const char* name) {
     return std::string(value);
 }
 
-// The XDG_DOCUMENTS_DIR line of user-dirs.dirs: XDG_DOCUMENTS_DIR="$HOME/Documents" or an
-// absolute path in quotes.
-std::optional<std::string> DocumentsFromUserDirs(const std::string& file, const std::string& home) {
-    TextFileReader reader(file);
-    std::string line;
-    while (reader.ReadWholeLine(line)) {
-        std::string_view s = line;
+}  // namespace
+
+std::optional<std::string> DocumentsFolderFromUserDirs(std::string_view userDirsText,
+                                                       const std::string& home) {
+    while (!userDirsText.empty()) {
+        const std::size_t lf = userDirsText.find('\n');
+        std::string_view s = userDirsText.substr(0, lf);
+        userDirsText.remove_prefix(lf == std::string_view::npos ? userDirsText.size() : lf + 1);
         while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
         constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
         if (s.substr(0, kKey.size()) != kKey) continue;
@@ -44,8 +45,6 @@ std::optional<std::string> DocumentsFromUserDirs(const std::string& file, const 
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 std::string HomeFolder() {
     if (std::optional<std::string> home = Env("HOME")) return *home;
@@ -70,9 +69,11 @@ std::string LocalAppDataFolder() {
 std::string PublicDocumentsFolder() {
     if (std::optional<std::string> documents = Env("XDG_DOCUMENTS_DIR")) return *documents;
     const std::string home = HomeFolder();
-    if (std::optional<std::string> fromFile =
-            DocumentsFromUserDirs(LocalAppDataFolder() + "/user-dirs.dirs", home)) {
-        return *fromFile;
+    if (const std::optional<std::string> file =
+            ReadFileBytes(LocalAppDataFolder() + "/user-dirs.dirs")) {
+        if (std::optional<std::string> documents = DocumentsFolderFromUserDirs(*file, home)) {
+            return *documents;
+        }
     }
     return home == "/" ? "/Documents" : home + "/Documents";
 }

@@ -2,7 +2,9 @@
 // users can move them).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -15,5 +17,10 @@ std::string LocalAppDataFolder();
 // when set, else the XDG_DOCUMENTS_DIR entry of $XDG_CONFIG_HOME/user-dirs.dirs, else
 // ~/Documents.
 std::string PublicDocumentsFolder();
+
+// The documents folder a user-dirs.dirs text names: its XDG_DOCUMENTS_DIR="$HOME/..." (with
+// home put in) or XDG_DOCUMENTS_DIR="/absolute/path" line; nothing when no line has that shape.
+std::optional<std::string> DocumentsFolderFromUserDirs(std::string_view userDirsText,
+                                                       const std::string& home);
 
 }  // namespace platform
