@@ -1,9 +1,13 @@
 #include "platform/base/Ini.h"
 
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <memory>
+#include <mutex>
 
 #include "platform/base/FileBytes.h"
 
@@ -125,6 +129,99 @@ std::string LowerKey(std::string_view s) {
     return out;
 }
 
+
+// The parsed files, kept by path. A lookup checks the file's identity and change stamp
+// (device, inode, size, modification and change times) and parses again only when it moved.
+// Time stamps are coarse (a clock tick), so a file changed again within the tick it was read
+// in keeps its stamp: while its change time is that recent, the bytes are read again and
+// compared with those that were parsed.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// Two seconds covers the coarsest time stamps of the file systems in use.
+constexpr long long kRacyNanoseconds = 2'000'000'000LL;
+
+long long Nanoseconds(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+long long NowNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+struct CachedIni {
+    FileStamp stamp;
+    long long readAt = 0;  // wall clock when the bytes were read
+    std::string bytes;
+    std::shared_ptr<const IniFile> parsed;
+};
+
+std::mutex cacheMutex;
+std::unordered_map<std::string, CachedIni>& Cache() {
+    static std::unordered_map<std::string, CachedIni> cache;
+    return cache;
+}
+
+// The file parsed, from the cache while it is unchanged; nothing when it cannot be read.
+std::shared_ptr<const IniFile> ParsedIni(const std::string& path) {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    auto& cache = Cache();
+    const std::optional<FileStamp> stamp = StampOf(path);
+    const auto found = cache.find(path);
+    if (!stamp) {
+        if (found != cache.end()) cache.erase(found);
+        return nullptr;
+    }
+    const bool racy = found != cache.end() &&
+                      Nanoseconds(stamp->changed) > found->second.readAt - kRacyNanoseconds;
+    if (found != cache.end() && found->second.stamp == *stamp && !racy) {
+        return found->second.parsed;
+    }
+    const long long readAt = NowNanoseconds();
+    std::optional<std::string> bytes = ReadFileBytes(path);
+    if (!bytes) {
+        if (found != cache.end()) cache.erase(found);
+        return nullptr;
+    }
+    // The stamp is taken again after the read, so a change during the read shows next time.
+    const std::optional<FileStamp> after = StampOf(path);
+    if (found != cache.end() && found->second.bytes == *bytes) {
+        found->second.stamp = after.value_or(FileStamp{});
+        found->second.readAt = readAt;
+        return found->second.parsed;
+    }
+    auto parsed = std::make_shared<IniFile>();
+    parsed->LoadText(*bytes);
+    CachedIni& entry = cache[path];
+    entry.stamp = after.value_or(FileStamp{});
+    entry.readAt = readAt;
+    entry.bytes = std::move(*bytes);
+    entry.parsed = std::move(parsed);
+    return entry.parsed;
+}
+
+void ForgetParsedIni(const std::string& path) {
+    std::lock_guard<std::mutex> lock(cacheMutex);
+    Cache().erase(path);
+}
+
 }  // namespace
 
 std::optional<std::string> FindIniValue(std::string_view iniText, std::string_view section,
@@ -229,23 +326,20 @@ int ProfileTextToInt(std::string_view text) {
 std::string GetProfileString(const std::string& iniPath, const std::string& section,
                              const std::string& key, const std::string& defaultValue,
                              std::size_t maxChars) {
-    const std::optional<std::string> text = ReadFileBytes(iniPath);
-    if (!text) return CutTo(defaultValue, maxChars);
-    const std::optional<std::string> value = FindIniValue(*text, section, key);
-    return CutTo(value ? *value : defaultValue, maxChars);
+    const std::shared_ptr<const IniFile> file = ParsedIni(iniPath);
+    if (!file) return CutTo(defaultValue, maxChars);
+    return file->GetString(section, key, defaultValue, maxChars);
 }
 
 int GetProfileInt(const std::string& iniPath, const std::string& section, const std::string& key,
                   int defaultValue) {
-    const std::optional<std::string> text = ReadFileBytes(iniPath);
-    if (!text) return defaultValue;
-    const std::optional<std::string> value = FindIniValue(*text, section, key);
-    if (!value || value->empty()) return defaultValue;
-    return ProfileTextToInt(*value);
+    const std::shared_ptr<const IniFile> file = ParsedIni(iniPath);
+    return file ? file->GetInt(section, key, defaultValue) : defaultValue;
 }
 
 bool WriteProfileString(const std::string& iniPath, const std::string& section,
                         const std::string& key, const std::string& value) {
+    // The write starts from the bytes on disk, never from the cache.
     std::optional<std::string> text = ReadFileBytes(iniPath);
     if (!text) {
         // Only a missing file starts empty; one that exists but cannot be read is not replaced.
@@ -254,14 +348,15 @@ bool WriteProfileString(const std::string& iniPath, const std::string& section,
     }
     const std::optional<std::string> updated = SetIniValue(*text, section, key, value);
     if (!updated) return false;
-    return ReplaceFileContents(iniPath, *updated);
+    const bool written = ReplaceFileContents(iniPath, *updated);
+    ForgetParsedIni(iniPath);
+    return written;
 }
 
 std::vector<std::string> GetProfileSectionKeys(const std::string& iniPath,
                                                const std::string& section) {
-    const std::optional<std::string> text = ReadFileBytes(iniPath);
-    if (!text) return {};
-    return ListIniSectionKeys(*text, section);
+    const std::shared_ptr<const IniFile> file = ParsedIni(iniPath);
+    return file ? file->SectionKeys(section) : std::vector<std::string>();
 }
 
 bool IniFile::Load(const std::string& iniPath) {

@@ -5,6 +5,12 @@
 // loses the quotes. Lines whose first non-blank character is ";" are comments. CR LF and LF
 // files read alike; a UTF-8 byte order mark at the start is skipped. When a section or key
 // appears twice, the first one counts.
+//
+// Each profile call sees the file as it is at that moment: a write lands on disk before it
+// returns, and any later read, of this process or another writer's change, sees it. A file is
+// parsed once per change, not once per key: the parsed file is kept by path and used again
+// while the file's identity, size and time stamps are unchanged (and, within the time stamps'
+// granularity of a change, while its bytes are).
 #pragma once
 
 #include <cstddef>

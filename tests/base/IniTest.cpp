@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/base/Ini.h"
@@ -262,3 +266,94 @@ TEST(IniWrite, RefusesLineBreaksAndNamesThatCannotBeReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// What may happen to a profile file between two reads, by this program or another writer.
+enum class Change { OurWrite, InPlaceSameSize, InPlaceOldTimeStamps, Renamed, Removed, Folder };
+
+void ApplyChange(Change change, const std::string& ini) {
+    namespace fs = std::filesystem;
+    switch (change) {
+        case Change::OurWrite:
+            ASSERT_TRUE(platform::WriteProfileString(ini, "CONFIG", "ReadTimeout", "2500"));
+            break;
+        case Change::InPlaceSameSize:
+            WriteBytes(ini, "[CONFIG]\r\nReadTimeout=2500\r\n");
+            break;
+        case Change::InPlaceOldTimeStamps: {
+            // Same size, and the modification time put back to what it was: only the bytes
+            // and the change time tell.
+            const fs::file_time_type before = fs::last_write_time(ini);
+            WriteBytes(ini, "[CONFIG]\r\nReadTimeout=2500\r\n");
+            fs::last_write_time(ini, before);
+            break;
+        }
+        case Change::Renamed:
+            WriteBytes(ini + ".new", "[CONFIG]\r\nReadTimeout=2500\r\n");
+            fs::rename(ini + ".new", ini);
+            break;
+        case Change::Removed:
+            fs::remove(ini);
+            break;
+        case Change::Folder:
+            fs::remove(ini);
+            fs::create_directory(ini);
+            break;
+    }
+}
+
+}  // namespace
+
+TEST(IniRead, EveryReadSeesTheFileAsItIsNow) {
+    struct Case {
+        Change change;
+        bool settled;  // the file was last changed long before the first read
+        const char* expected;
+    } cases[] = {
+        {Change::OurWrite, false, "2500"},  // a write, then a read in the same second
+        {Change::InPlaceSameSize, false, "2500"},
+        {Change::InPlaceOldTimeStamps, false, "2500"},
+        {Change::Renamed, false, "2500"},
+        {Change::Removed, false, "default"},
+        {Change::Folder, false, "default"},
+        {Change::OurWrite, true, "2500"},  // a file left alone for a while, then changed
+        {Change::InPlaceSameSize, true, "2500"},
+        {Change::InPlaceOldTimeStamps, true, "2500"},
+        {Change::Renamed, true, "2500"},
+    };
+    TempFolder dir;
+    auto path = [&](std::size_t i) { return dir.File("AppConfig" + std::to_string(i) + ".ini"); };
+    const char* kFile = "[CONFIG]\r\nReadTimeout=1000\r\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].settled) WriteBytes(path(i), kFile);
+    }
+    // Past the time stamps' granularity, so the settled files' second reads can go by them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string ini = path(i);
+        if (!c.settled) WriteBytes(ini, kFile);
+        ASSERT_EQ(platform::GetProfileString(ini, "CONFIG", "ReadTimeout", "default", 49),
+                  "1000");
+        ApplyChange(c.change, ini);
+        EXPECT_EQ(platform::GetProfileString(ini, "CONFIG", "ReadTimeout", "default", 49),
+                  c.expected)
+            << "change " << static_cast<int>(c.change) << (c.settled ? " (settled)" : "");
+        EXPECT_EQ(platform::GetProfileInt(ini, "CONFIG", "ReadTimeout", -1),
+                  std::string(c.expected) == "default" ? -1 : 2500);
+    }
+}
+
+TEST(IniRead, RepeatedReadsOfAnUnchangedFileAgree) {
+    TempFolder dir;
+    const std::string ini = dir.File("Language.ini");
+    WriteBytes(ini, kAppConfig);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(platform::GetProfileString(ini, "CONFIG", "AppTitle", "", 99), "Varnix Pro");
+        EXPECT_EQ(platform::GetProfileSectionKeys(ini, "log"), std::vector<std::string>{"Debug"});
+    }
+    // The same file under another name is the same file.
+    const std::string other = dir.Path() + "/./Language.ini";
+    EXPECT_EQ(platform::GetProfileString(other, "CONFIG", "AppTitle", "", 99), "Varnix Pro");
+}
