@@ -129,12 +129,11 @@ std::string LowerKey(std::string_view s) {
     return out;
 }
 
-
 // The parsed files, kept by path. A lookup checks the file's identity and change stamp
 // (device, inode, size, modification and change times) and parses again only when it moved.
-// Time stamps are coarse (a clock tick), so a file changed again within the tick it was read
-// in keeps its stamp: while its change time is that recent, the bytes are read again and
-// compared with those that were parsed.
+// Time stamps are coarse (a clock tick, or whole seconds), so a file changed again within the
+// tick it was read in keeps its stamp: while its change time is that recent, the bytes are read
+// again and compared with those that were parsed.
 struct FileStamp {
     dev_t device = 0;
     ino_t inode = 0;
@@ -155,15 +154,20 @@ std::optional<FileStamp> StampOf(const std::string& path) {
     return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
-// Two seconds covers the coarsest time stamps of the file systems in use.
-constexpr long long kRacyNanoseconds = 2'000'000'000LL;
-
 long long Nanoseconds(const timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
 
 long long NowNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return Nanoseconds(now);
+}
+
+// How long after a change a file may change again without its time stamps moving: a clock tick
+// on file systems with fine time stamps (their nanoseconds are seldom zero), two seconds on
+// those that keep whole seconds or two-second steps.
+long long RacyNanoseconds(const FileStamp& stamp) {
+    const bool coarse = stamp.changed.tv_nsec == 0 && stamp.modified.tv_nsec == 0;
+    return coarse ? 2'100'000'000LL : 100'000'000LL;
 }
 
 struct CachedIni {
@@ -190,7 +194,7 @@ std::shared_ptr<const IniFile> ParsedIni(const std::string& path) {
         return nullptr;
     }
     const bool racy = found != cache.end() &&
-                      Nanoseconds(stamp->changed) > found->second.readAt - kRacyNanoseconds;
+                      Nanoseconds(stamp->changed) > found->second.readAt - RacyNanoseconds(*stamp);
     if (found != cache.end() && found->second.stamp == *stamp && !racy) {
         return found->second.parsed;
     }

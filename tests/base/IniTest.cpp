@@ -329,13 +329,12 @@ TEST(IniRead, EveryReadSeesTheFileAsItIsNow) {
         if (cases[i].settled) WriteBytes(path(i), kFile);
     }
     // Past the time stamps' granularity, so the settled files' second reads can go by them.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const std::string ini = path(i);
         if (!c.settled) WriteBytes(ini, kFile);
-        ASSERT_EQ(platform::GetProfileString(ini, "CONFIG", "ReadTimeout", "default", 49),
-                  "1000");
+        ASSERT_EQ(platform::GetProfileString(ini, "CONFIG", "ReadTimeout", "default", 49), "1000");
         ApplyChange(c.change, ini);
         EXPECT_EQ(platform::GetProfileString(ini, "CONFIG", "ReadTimeout", "default", 49),
                   c.expected)
