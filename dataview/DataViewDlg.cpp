@@ -9,6 +9,7 @@
 #include "platform/base/Format.h"
 #include "resources/ids/dataview.h"
 #include "shell/KTRV42App.h"
+#include "shell/PageServices.h"
 
 using namespace platform::ui;
 
@@ -115,14 +116,16 @@ bool CDataViewDlg::OnInitDialog() {
     // The leg labels are yellow on black, like the chart they sit on.
     if (auto* legs = GetControl<StaticControl>(IDC_DV_STATIC_LEGS))
         legs->SetColors({255, 255, 0}, {0, 0, 0});
-    const std::pair<int, int> texts[] = {
-        {IDC_DV_RADIO_ASCAN, 143},    {IDC_DV_RADIO_BSCAN, 144},
-        {IDC_DV_BTN_MIN, 145},        {IDC_DV_BTN_COPY_ID_ROWS, 146},
-        {IDC_DV_STATIC_SETUP, 147},   {IDC_DV_STATIC_NOTES, 148},
-        {IDC_DV_BTN_COPY_GRAPH, 149}, {IDC_DV_BTN_PRINT_GRAPH, 150},
-        {IDC_DV_BTN_PRINT_PAGE, 151}, {IDOK, 152},
-    };
-    for (const auto& [id, number] : texts) SetDlgItemText(id, app.UiText(number));
+    shell::SetCaptions(*this, {{IDC_DV_RADIO_ASCAN, 143},
+                               {IDC_DV_RADIO_BSCAN, 144},
+                               {IDC_DV_BTN_MIN, 145},
+                               {IDC_DV_BTN_COPY_ID_ROWS, 146},
+                               {IDC_DV_STATIC_SETUP, 147},
+                               {IDC_DV_STATIC_NOTES, 148},
+                               {IDC_DV_BTN_COPY_GRAPH, 149},
+                               {IDC_DV_BTN_PRINT_GRAPH, 150},
+                               {IDC_DV_BTN_PRINT_PAGE, 151},
+                               {IDOK, 152}});
 
     m_sort = dataview::SortState{};
     if (ReadDataFile() == -1) {
@@ -152,9 +155,8 @@ int CDataViewDlg::ReadDataFile() {
     CKTRV42AppApp& app = *GetKtrvApp();
     switch (dataview::ReadDataFile(m_strDataFilePath, m_file)) {
         case dataview::ReadStatus::OpenError:
-            app.ShowMessage(app.GetMessageText("IDS_ERR_FILEOPEN", IDS_DATAVIEW_ERR_FILEOPEN) +
-                                " - " + m_strDataFilePath,
-                            MB_OK | MB_ICONERROR);
+            app.LookupMessageText("IDS_ERR_FILEOPEN", IDS_DATAVIEW_ERR_FILEOPEN,
+                                  MB_OK | MB_ICONERROR, " - " + m_strDataFilePath);
             return 0;
         case dataview::ReadStatus::Partial:
             app.LookupMessageText("IDS_MSG_PARTIAL_FILE", IDS_DATAVIEW_MSG_PARTIAL_FILE,
@@ -239,9 +241,8 @@ int CDataViewDlg::ModelRow(int item) const {
     return m_order[static_cast<std::size_t>(item)];
 }
 
-void CDataViewDlg::OnGetDisplayText(NotifyInfo& info, LResult* result) {
+void CDataViewDlg::OnGetDisplayText(NotifyInfo& info, LResult*) {
     if (info.text) *info.text = dataview::DisplayText(ItemText(info.item, info.subItem));
-    *result = 0;
 }
 
 void CDataViewDlg::ReadRowTexts(int item) {
@@ -314,15 +315,13 @@ void CDataViewDlg::ShowRow(int r) {
     UpdateData(false);
 }
 
-void CDataViewDlg::OnRowSelected(NotifyInfo&, LResult* result) {
-    *result = 0;
+void CDataViewDlg::OnRowSelected(NotifyInfo&, LResult*) {
     ReportListControl* list = ReadingList();
     if (!list || list->GetSelectedCount() > 1) return;
     ShowRow(list->GetSelectionMark());
 }
 
-void CDataViewDlg::OnListKeyDown(NotifyInfo& info, LResult* result) {
-    *result = 0;
+void CDataViewDlg::OnListKeyDown(NotifyInfo& info, LResult*) {
     ReportListControl* list = ReadingList();
     if (!list || list->GetSelectedCount() > 1) return;
     int r = list->GetNextItem(-1, LVNI_SELECTED);
@@ -332,8 +331,7 @@ void CDataViewDlg::OnListKeyDown(NotifyInfo& info, LResult* result) {
     UpdateData(false);
 }
 
-void CDataViewDlg::OnColumnClick(NotifyInfo& info, LResult* result) {
-    *result = 0;
+void CDataViewDlg::OnColumnClick(NotifyInfo& info, LResult*) {
     // A file with B-scan rows keeps its file order: segments are runs of rows.
     if (m_file.m_bHasBScanRows) return;
     const int c = info.subItem;
@@ -371,8 +369,7 @@ void CDataViewDlg::OnColumnClick(NotifyInfo& info, LResult* result) {
     m_listHeader.SetSortArrow(m_sort.m_nSortColumn, m_sort.m_bSortAscending);
 }
 
-void CDataViewDlg::OnHScroll(NotifyInfo& info, LResult* result) {
-    *result = 0;
+void CDataViewDlg::OnHScroll(NotifyInfo& info, LResult*) {
     auto* bar = GetControl<RangeControl>(IDC_DV_SCROLL_BSCAN);
     if (!bar || m_nCurrentRecord < 0 || m_nCurrentRecord >= dataview::kMaxRecords) return;
     const int last = m_file.m_anRecordLastPoint[static_cast<std::size_t>(m_nCurrentRecord)];
