@@ -1,5 +1,6 @@
 #include "commlib/Exchange.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -73,10 +74,7 @@ int GetResponseInternal(char** answer, int* length) {
     return kOk;
 }
 
-bool IsEndPacket(const char* packet) {
-    const std::size_t text = std::strlen(packet);
-    return text > 0 && static_cast<unsigned char>(packet[text - 1]) == 0xFF;
-}
+bool IsEndPacket(const char* packet) { return gaugelink::protocol::EndPacket(packet); }
 
 int CollectAnswer(bool textAnswer, Answer* answer) {
     *answer = Answer{};
@@ -84,16 +82,28 @@ int CollectAnswer(bool textAnswer, Answer* answer) {
     char packet[kPacketSize + 1];
     for (;;) {
         const int n = g_gageUsb.Read(packet);
-        if (n < 0) break;
-        if (textAnswer && IsEndPacket(packet)) break;
-        if (n == 0) continue;
+        if (n < 0) {
+            answer->silence = g_gageUsb.LastReadWasSilence();
+            break;
+        }
+        // The end packet's two bytes close a text answer; when the gauge put them after the
+        // last line, in the same packet, that line is still part of the answer.
+        int keep = n;
+        if (textAnswer && IsEndPacket(packet)) {
+            answer->endPacket = true;
+            keep = std::max(0, static_cast<int>(std::strlen(packet)) - 2);
+        }
+        if (keep == 0) {
+            if (answer->endPacket) break;
+            continue;
+        }
         // The length goes back to callers as an int.
-        if (n > INT_MAX - 1 - answer->length) {
+        if (keep > INT_MAX - 1 - answer->length) {
             std::free(answer->data);
             *answer = Answer{};
             return kErrNoResponse;
         }
-        const std::size_t needed = static_cast<std::size_t>(answer->length) + n + 1;
+        const std::size_t needed = static_cast<std::size_t>(answer->length) + keep + 1;
         if (needed > capacity) {
             std::size_t grown = capacity < 256 ? 256 : capacity * 2;
             if (grown < needed || grown > static_cast<std::size_t>(INT_MAX)) grown = needed;
@@ -106,9 +116,10 @@ int CollectAnswer(bool textAnswer, Answer* answer) {
             answer->data = bigger;
             capacity = grown;
         }
-        std::memcpy(answer->data + answer->length, packet, n);
-        answer->length += n;
+        std::memcpy(answer->data + answer->length, packet, keep);
+        answer->length += keep;
         answer->data[answer->length] = '\0';
+        if (answer->endPacket) break;
     }
     return kOk;
 }

@@ -48,9 +48,13 @@ int GetResponseInternal(char** answer, int* length);
 struct Answer {
     char* data = nullptr;
     int length = 0;
+    bool endPacket = false;  // a text answer closed by its end packet
+    bool silence = false;    // the gauge fell silent: every transfer of the last read timed out
 };
-// Reads packets until the gauge falls silent or, for a text answer, until the end packet,
-// which is not stored. 0, or -1004 when memory ran out (nothing is handed out then).
+// Reads packets until the gauge falls silent (or the read fails otherwise) or, for a text
+// answer, until the end packet, whose two closing bytes are not stored (a line before them in
+// the same packet is). 0, or -1004 when memory ran out (nothing
+// is handed out then). How it ended is in `endPacket` and `silence`.
 int CollectAnswer(bool textAnswer, Answer* answer);
 // True for a packet whose text up to its first NUL is not empty and ends with 0xFF.
 bool IsEndPacket(const char* packet);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "commlib/Exchange.h"
+#include "gaugelink/protocol/GaugeProtocol.h"
 #include "platform/base/FileBytes.h"
 
 namespace sondlink {
@@ -27,11 +28,10 @@ bool BuildReadCommand(const char* gageDir, const GageFileName& name, std::string
 }
 
 bool BuildLocalPath(const char* localDir, const char* name, std::string* path) {
-    // The name comes from the gauge's listing: it must name a file inside the folder.
+    // The name comes from the gauge's listing: it must name a file inside the folder, and
+    // one that shows as itself (no control bytes that a terminal would act on).
     const std::string file = name;
-    if (file.empty() || file == "." || file == ".." ||
-        file.find_first_of("/\\") != std::string::npos)
-        return false;
+    if (!gaugelink::protocol::IsSafeGaugeFileName(file)) return false;
     std::string folder = localDir;
     for (char& c : folder) {
         if (c == '\\') c = '/';
@@ -61,6 +61,10 @@ int FetchChecked(const GageFileName& name, const std::string& command, const std
     SleepMilliseconds(kFileReadPauseMs);
     if (CollectAnswer(!name.binary, answer) != kOk) return kErrNoResponse;
     if (answer->length == 0) return kErrNoResponse;
+    // A text file is whole at its end packet, a binary one when the gauge fell silent. Any
+    // other end (the gauge gone, a broken transfer, no end packet) cut the file: it is no
+    // file to save or hand out.
+    if (name.binary ? !answer->silence : !answer->endPacket) return kErrNoResponse;
     if (path == nullptr) return kOk;
     const std::string bytes = name.binary ? std::string(answer->data, answer->length)
                                           : TextModeBytes(answer->data, answer->length);

@@ -26,7 +26,8 @@ bool SplitGageFileName(const char* name, GageFileName* out);
 // "read " + folder + "/" + name part; false when it does not fit in 128 bytes.
 bool BuildReadCommand(const char* gageDir, const GageFileName& name, std::string* command);
 // localDir + "/" + name, backslashes of the folder taken as "/"; false when the name could
-// leave the folder (a separator, "." or "..", empty) or the path does not fit in 260 bytes.
+// leave the folder or show as something else (a separator, "." or "..", a control byte,
+// empty) or the path does not fit in 260 bytes.
 bool BuildLocalPath(const char* localDir, const char* name, std::string* path);
 // The bytes as a text-mode file has them on disk: the text up to its first NUL, with CR LF
 // line ends (a line feed the gauge sent alone gets its CR; a CR LF stays as it is).

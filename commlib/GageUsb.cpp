@@ -1,6 +1,7 @@
 #include "commlib/GageUsb.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/base/Clock.h"
@@ -104,11 +105,14 @@ int CGageUsb::Write(int endpoint, const char* data, int length) {
 }
 
 int CGageUsb::Read(char* dest) {
+    m_bLastReadSilent = false;
     if (s_hDevice == nullptr) return -1;
     std::memset(m_receive, 0, sizeof m_receive);
     TransferWindow window;
+    bool silent = true;
     while (const int timeout = window.NextSlot()) {
         const int got = usb_bulk_read(s_hDevice, kAnswerEndpoint, m_receive, kPacketSize, timeout);
+        if (got < 0 && got != -ETIMEDOUT) silent = false;
         if (got >= 0) {
             const int n = std::min(got, kPacketSize);
             std::memcpy(dest, m_receive, n);
@@ -117,11 +121,13 @@ int CGageUsb::Read(char* dest) {
         }
         window.FailedSlot();
     }
+    m_bLastReadSilent = silent;
     return -1;
 }
 
 struct usb_device* FindGage(CGageUsb& link) {
-    return link.FindDevice(kVendorA, kVendorB, kProductA1, kProductA2, kProductB);
+    const gaugelink::protocol::SondlinkIdSet& ids = gaugelink::protocol::SondlinkIds;
+    return link.FindDevice(ids.vendorA, ids.vendorB, ids.productA1, ids.productA2, ids.productB);
 }
 
 }  // namespace sondlink

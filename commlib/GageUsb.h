@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "gaugelink/protocol/GaugeProtocol.h"
+
 namespace sondlink {
 
 // Time of the library: the one seam through which every window and pause runs, so tests can
@@ -16,19 +18,12 @@ namespace sondlink {
 std::int64_t NowMilliseconds();
 void SleepMilliseconds(int ms);
 
-// USB identities of a gauge in normal mode.
-inline constexpr std::uint16_t kVendorA = 0xFFFF;
-inline constexpr std::uint16_t kProductA1 = 0x7B15;
-inline constexpr std::uint16_t kProductA2 = 0x9010;
-inline constexpr std::uint16_t kVendorB = 0x237A;
-inline constexpr std::uint16_t kProductB = 0x1000;
-
 inline constexpr int kConfiguration = 1;
 inline constexpr int kInterface = 0;
-inline constexpr int kCommandEndpoint = 0x02;
-inline constexpr int kAnswerEndpoint = 0x82;
+inline constexpr int kCommandEndpoint = gaugelink::protocol::kCommandEndpoint;
+inline constexpr int kAnswerEndpoint = gaugelink::protocol::kAnswerEndpoint;
 inline constexpr int kImageEndpoint = 0x06;
-inline constexpr int kPacketSize = 64;
+inline constexpr int kPacketSize = gaugelink::protocol::kPacketSize;
 inline constexpr int kTransferTimeoutMs = 100;
 // A read or write gives up after a window of 10 s; the last transfer of the window is cut
 // short so that it ends with the window.
@@ -63,15 +58,19 @@ public:
     // bytes) and puts a NUL after it: the byte count (0 for an empty packet), or -1 when not
     // open or when the window passed in silence.
     int Read(char* dest);
+    // The last read that gave -1 passed its window in silence: every transfer timed out.
+    // A transfer that failed otherwise (the device gone, a broken pipe) cuts an answer.
+    bool LastReadWasSilence() const { return m_bLastReadSilent; }
 
 private:
     // One handle for every link object: the library talks to at most one gauge at a time,
     // whichever object opened it.
     static usb_dev_handle* s_hDevice;
     char m_receive[kPacketSize] = {};
+    bool m_bLastReadSilent = false;
 };
 
-// Finds the gauge by the identities above.
+// Finds the gauge by the library's identities (gaugelink::protocol::SondlinkIds).
 struct usb_device* FindGage(CGageUsb& link);
 
 }  // namespace sondlink

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "commlib/Exchange.h"
 
@@ -36,21 +37,18 @@ bool ReadLoaderAnswer(CGageUsb& link, char* packet) {
     return false;
 }
 
-// The loader answers with a word and, after a blank, the rest ("OK 64", "ERROR").
+// The loader answers with a word and, after a blank, the rest ("OK 64", "ERROR"); an answer
+// without a blank is all word.
 bool FirstWordIsOk(const char* answer) {
-    const char* blank = std::strchr(answer, ' ');
-    const std::size_t word = blank ? static_cast<std::size_t>(blank - answer) : std::strlen(answer);
-    return word == 2 && std::strncmp(answer, "OK", 2) == 0;
+    const std::string_view text = answer;
+    return text.substr(0, text.find(' ')) == "OK";
 }
 
-// The block the loader asks for: n of an "OK n" answer; 0 for any other answer.
+// The block the loader asks for: n of an "OK n" answer; 0 for any other answer. A number too
+// large for a block is just too large.
 int RequestedBlock(const char* answer) {
-    if (!FirstWordIsOk(answer)) return 0;
-    const char* blank = std::strchr(answer, ' ');
-    if (blank == nullptr) return 0;
-    // Like atoi, but a number too large for an int is just too large.
-    const long n = std::strtol(blank + 1, nullptr, 10);
-    return n > kLargestBlock ? kLargestBlock + 1 : static_cast<int>(n < 0 ? 0 : n);
+    const int n = gaugelink::protocol::OkNumber(answer);
+    return n > kLargestBlock ? kLargestBlock + 1 : (n < 0 ? 0 : n);
 }
 
 bool WriteAll(CGageUsb& link, int endpoint, const char* bytes, int length) {
@@ -60,9 +58,7 @@ bool WriteAll(CGageUsb& link, int endpoint, const char* bytes, int length) {
 }  // namespace
 
 std::uint16_t BlockChecksum(const unsigned char* bytes, int length) {
-    std::uint16_t sum = 0;
-    for (int i = 0; i < length; ++i) sum = static_cast<std::uint16_t>(sum + bytes[i]);
-    return sum;
+    return gaugelink::protocol::BlockChecksum(bytes, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
 std::FILE* OpenImage(const char* path) {

@@ -557,8 +557,9 @@ void CFileTransferPage::ReportHostFileProblem(const std::string& path) {
 bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
     CKTRV42AppApp& app = App();
     SetProgressRange(0, kProgressMax);
-    // The name comes from the gauge: it must not lead out of the PC data folder.
-    if (!transfer::IsSafeGaugeFileName(name)) {
+    // The name comes from the gauge: it must not lead out of the PC data folder, and the
+    // folder must be able to hold it, or the file would be read only to be lost.
+    if (!transfer::IsSafeGaugeFileName(name) || !transfer::FitsHostFolder(m_strHostDir, name)) {
         m_strStatus = kTransferFailed;
         UpdateData(false);
         return false;
@@ -583,7 +584,7 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         });
 
     bool saved = false;
-    if (!answer.commandWritten || answer.overflowed || (answer.text.empty() && answer.total == 0)) {
+    if (!gaugelink::WholeFileAnswer(answer, gaugelink::IsRawFileName(name))) {
         SetProgress(0);
         m_strStatus = kTransferFailed;
     } else {

@@ -1,7 +1,11 @@
 #include "gaugelink/transfer/GageFileEntry.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 
+#include "gaugelink/protocol/GaugeProtocol.h"
 #include "platform/base/Dates.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
@@ -101,12 +105,13 @@ std::string ListDateText(std::int64_t time) {
 }
 
 bool IsSafeGaugeFileName(std::string_view name) {
-    if (name.empty() || name.find("..") != std::string_view::npos) return false;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
-    }
-    return true;
+    return gaugelink::protocol::IsSafeGaugeFileName(name);
+}
+
+bool FitsHostFolder(const std::string& folder, std::string_view name) {
+    long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest <= 0) longest = NAME_MAX;  // the folder is not there (yet): the usual limit
+    return name.size() <= static_cast<std::size_t>(longest);
 }
 
 }  // namespace transfer

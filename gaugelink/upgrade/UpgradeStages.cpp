@@ -187,7 +187,7 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
             "Read back from gage on EP 0x82, buffer = %s, readbytes = %d, in %d seconds\n",
             answer.c_str(), got, reads));
 
-        const std::string first = FirstWord(answer);
+        const std::string first(FirstWord(answer));
         int n = 0;
         if (first == "OK") {
             n = OkBlockSize(answer);
@@ -233,7 +233,7 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
             char buffer[kPacketSize + 1] = {};
             const int got = usb.Read(kAnswerEndpoint, buffer, kPacketSize);
             const std::string answer = got > 0 ? PacketText(buffer, got) : std::string();
-            const std::string first = FirstWord(answer);
+            const std::string first(FirstWord(answer));
             if (first == "OK") {
                 WaitAfterOk(debug);
                 view.SetStatus(Text("IDS_STATUS_UPGRADECOMPLETE", IDS_UPG_STATUS_UPGRADECOMPLETE));

@@ -66,12 +66,14 @@ int CGageUsb::Open(struct usb_device* device) {
 }
 
 int CGageUsb::Read(int /*endpoint*/, char* dest, int size) {
+    m_nLastRead = -ENODEV;
     if (!s_hDevice) return -1;
     std::memset(m_receive, 0, sizeof m_receive);
     int timeout = gaugelink::GetUsbLinkServices().ReadTimeoutMs();
     if (timeout <= 0) timeout = kDefaultReadTimeoutMs;
     const int n = usb_bulk_read(s_hDevice, kAnswerEndpoint, reinterpret_cast<char*>(m_receive),
                                 kPacketSize, timeout);
+    m_nLastRead = n;
     if (n < 0) return -1;
     if (!dest || size < 0) return -1;
     const int copied = std::min(n, size);

@@ -11,6 +11,7 @@ class CGageUsb {
 public:
     // Linux's libusb 0.1 reports a stalled endpoint as -EPIPE; only that result is retried.
     static constexpr int kStallResult = -EPIPE;
+    static constexpr int kTimeoutResult = -ETIMEDOUT;
     static constexpr int kPacketSize = 64;
     static constexpr int kAnswerEndpoint = 0x82;
     static constexpr int kWriteTimeoutMs = 5000;
@@ -38,6 +39,10 @@ public:
     // `dest` and a NUL after them, so `dest` holds size + 1 bytes (65 for a whole packet).
     // Bytes copied, or -1 (no device, error, time-out).
     int Read(int endpoint, char* dest, int size);
+    // The last read of this instance failed because the gauge sent nothing within the
+    // time-out (-ETIMEDOUT), not because the device went or the transfer broke. A collected
+    // answer is whole only when it ends in silence.
+    bool LastReadTimedOut() const { return m_nLastRead == kTimeoutResult; }
     // Bulk write with a 5000 ms time-out; a stall clears the endpoint's halt and writes again,
     // 5 attempts in all. Bytes written, or -1.
     int Write(int endpoint, const char* data, int length);
@@ -53,4 +58,5 @@ public:
 
 private:
     unsigned char m_receive[kPacketSize] = {};
+    int m_nLastRead = 0;  // the library's result of the last read
 };

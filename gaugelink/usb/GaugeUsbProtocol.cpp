@@ -37,50 +37,11 @@ int LoaderDataEndpoint(std::uint16_t product) { return NewModelGauge(product) ? 
 
 std::string PacketText(const char* data, int length) {
     if (!data || length <= 0) return "";
-    const void* nul = std::memchr(data, '\0', static_cast<std::size_t>(length));
-    const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - data)
-                              : static_cast<std::size_t>(length);
-    return std::string(data, n);
-}
-
-bool EndPacket(std::string_view packetText) {
-    return !packetText.empty() && static_cast<unsigned char>(packetText.back()) == 0xFF;
+    return std::string(protocol::PacketText(data, static_cast<std::size_t>(length)));
 }
 
 bool IsErrorAnswer(std::string_view answer) {
     return answer.substr(0, 5) == "ERROR" || answer.substr(0, 7) == "Invalid";
-}
-
-std::string FirstWord(std::string_view answer) {
-    const std::size_t blank = answer.find(' ');
-    return blank == std::string_view::npos ? std::string() : std::string(answer.substr(0, blank));
-}
-
-std::string AnswerRest(std::string_view answer) {
-    const std::size_t blank = answer.find(' ');
-    return std::string(blank == std::string_view::npos ? answer : answer.substr(blank + 1));
-}
-
-int OkBlockSize(std::string_view answer) {
-    if (FirstWord(answer) != "OK") return 0;
-    // atoi rules without its overflow: white space, a sign, digits up to the first other byte.
-    const std::string rest = AnswerRest(answer);
-    std::size_t i = 0;
-    while (i < rest.size() && std::isspace(static_cast<unsigned char>(rest[i]))) ++i;
-    bool negative = false;
-    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) negative = rest[i++] == '-';
-    long long value = 0;
-    while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) {
-        value = value * 10 + (rest[i++] - '0');
-        if (value > INT_MAX) value = INT_MAX;
-    }
-    return static_cast<int>(negative ? -value : value);
-}
-
-std::uint16_t BlockChecksum(const unsigned char* data, std::size_t length) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < length; ++i) sum += data[i];
-    return static_cast<std::uint16_t>(sum & 0xFFFF);
 }
 
 std::string DirCommand(const GaugeFolderChoice& where) {
@@ -180,7 +141,10 @@ CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode, std::size
     char packet[kPacketSize + 1];
     for (;;) {
         const int n = usb.Read(kAnswerEndpoint, packet, kPacketSize);
-        if (n < 0) break;
+        if (n < 0) {
+            answer.endedInSilence = usb.LastReadTimedOut();
+            break;
+        }
         const std::string text = PacketText(packet, n);
         if (answer.total + static_cast<std::size_t>(n) > limit) {
             // A gauge that never stops sending must not take all memory. What came so far is
@@ -193,6 +157,7 @@ CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode, std::size
             break;
         }
         answer.total += static_cast<std::size_t>(n);
+        if (n > 0) answer.lastPacketEnd = EndPacket(text);
         if (mode == CollectMode::Listing) {
             if (!EndPacket(text)) answer.text += text;
         } else {
@@ -223,6 +188,12 @@ CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& comma
     }
     platform::GetClock().SleepMilliseconds(waitAfterReadCommandMs);
     return CollectUntilReadFails(link.Usb(), CollectMode::File, kCollectLimit, onPacket);
+}
+
+bool WholeFileAnswer(const CollectedAnswer& answer, bool rawFile) {
+    if (!answer.commandWritten || answer.overflowed || answer.total == 0) return false;
+    if (!answer.endedInSilence) return false;
+    return rawFile || answer.lastPacketEnd;
 }
 
 // ---- File write ----------------------------------------------------------------------------

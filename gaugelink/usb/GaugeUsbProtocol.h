@@ -9,29 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "gaugelink/protocol/GaugeProtocol.h"
 #include "gaugelink/usb/GageUsb.h"
 
 namespace gaugelink {
 
-// The seven values CGageUsb::FindDevice takes: vendor A with two products, vendor B with three.
-struct UsbIdSet {
-    std::uint16_t vendorA;
-    std::uint16_t vendorB;
-    std::uint16_t productA1;
-    std::uint16_t productA2;
-    std::uint16_t productB1;
-    std::uint16_t productB2;
-    std::uint16_t productB3;
-};
+using protocol::BootloaderModeIds;
+using protocol::NormalModeIds;
+using protocol::UsbIdSet;
 
-// A gauge in normal mode: every exchange but the upgrade searches with these.
-inline constexpr UsbIdSet NormalModeIds{0xFFFF, 0x237A, 0x7B15, 0x9010, 0x1000, 0x2000, 0x1001};
-// A gauge in loader mode: the software upgrade searches with these.
-inline constexpr UsbIdSet BootloaderModeIds{0x0451, 0x237A, 0x9001, 0x9010, 0x1000, 0x2000, 0x1001};
-
-inline constexpr int kCommandEndpoint = 0x02;
-inline constexpr int kAnswerEndpoint = 0x82;
-inline constexpr int kPacketSize = 64;
+inline constexpr int kCommandEndpoint = protocol::kCommandEndpoint;
+inline constexpr int kAnswerEndpoint = protocol::kAnswerEndpoint;
+inline constexpr int kPacketSize = protocol::kPacketSize;
 // Pause before a command is written once more on a fresh connection.
 inline constexpr int kRetryPauseMs = 500;
 // Most bytes a collected answer keeps; reaching it fails the transfer.
@@ -48,18 +37,15 @@ int LoaderDataEndpoint(std::uint16_t product);
 // ---- Answers ------------------------------------------------------------------------------
 // The text of a packet: its bytes up to the first NUL.
 std::string PacketText(const char* data, int length);
-// A packet whose text is not empty and ends with the byte 0xFF closes a text answer.
-bool EndPacket(std::string_view packetText);
+// The rules of answers (gaugelink/protocol): EndPacket, FirstWord, AnswerRest, BlockChecksum.
+using protocol::AnswerRest;
+using protocol::BlockChecksum;
+using protocol::EndPacket;
+using protocol::FirstWord;
 // "ERROR" as the first five characters or "Invalid" as the first seven, exact case.
 bool IsErrorAnswer(std::string_view answer);
-// The text before the first blank; "" when the answer has no blank.
-std::string FirstWord(std::string_view answer);
-// The text after the first blank; the whole answer when it has none.
-std::string AnswerRest(std::string_view answer);
 // First word "OK": the number after it is the block size the loader asks for (atoi rules).
-int OkBlockSize(std::string_view answer);
-// Sum of the bytes modulo 65536, sent high byte first after a firmware block.
-std::uint16_t BlockChecksum(const unsigned char* data, std::size_t length);
+inline int OkBlockSize(std::string_view answer) { return protocol::OkNumber(answer); }
 
 // ---- Command forms ------------------------------------------------------------------------
 // Where on the gauge the transfer page points: the media saved in Settings.ini ("sd" in any
@@ -120,6 +106,8 @@ struct CollectedAnswer {
     std::string raw;             // every byte of every packet
     std::size_t total = 0;       // bytes received
     bool overflowed = false;     // reached the limit: a failed transfer, text and raw empty
+    bool endedInSilence = false; // the read that ended it timed out (no fault of the link)
+    bool lastPacketEnd = false;  // the last packet that carried bytes was an end packet
 };
 
 enum class CollectMode {
@@ -141,6 +129,12 @@ CollectedAnswer ListingExchange(GaugeConnection& link, const std::string& comman
 CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& command,
                                  int waitAfterReadCommandMs,
                                  const std::function<void(const CollectedAnswer&)>& onPacket = {});
+
+// A file read from the gauge is whole only when the gauge fell silent after it; a text file
+// must also close with the end packet (a packet of its own, or the last two bytes of its last
+// packet). An answer cut by the device going, by any other read failure, or by a missing end
+// packet is no file: saving it would pass a cut-off file off as a good one.
+bool WholeFileAnswer(const CollectedAnswer& answer, bool rawFile);
 
 // Next piece of a file to send: at most 63 bytes, ending after a line feed when one comes
 // first; empty at the end of the file. `pos` moves past it.

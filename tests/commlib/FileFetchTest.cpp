@@ -106,6 +106,84 @@ TEST_F(FileFetchTest, ContentOfATextFileEndsAtTheEndPacketWithANul) {
     EXPECT_EQ(gauge.Commands(), std::vector<std::string>{"read /dev/datalog/NOTES"});
 }
 
+// A text file is whole at its end packet, a binary one when the gauge fell silent after it.
+// A fetch cut otherwise gives -1004, saves nothing, keeps a local file of that name and hands
+// out no block.
+TEST_F(FileFetchTest, CutOffAnswerGivesNoResponseAndNoLocalFile) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(gaugeemu::Gauge&)> fault;
+        bool whole;
+    };
+    // A zero-length packet at connect ends the drain at once, so the transfers are: the
+    // drain's read, the command, then one read per line of the file.
+    const Case cases[] = {
+        {"end packet of its own", "ABC.CSV", [](gaugeemu::Gauge&) {}, true},
+        {"end packet in the last packet", "ABC.CSV",
+         [](gaugeemu::Gauge& g) { g.SetEndPacketStyle(gaugeemu::EndPacketStyle::Embedded); },
+         true},
+        {"bitmap ended by silence", "PIC.BMP", [](gaugeemu::Gauge&) {}, true},
+        {"gauge gone in the second line", "ABC.CSV",
+         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(4); }, false},
+        {"gauge gone and back in the second line", "ABC.CSV",
+         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(4, /*replug=*/true); }, false},
+        {"gauge gone inside the bitmap", "PIC.BMP",
+         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(4, /*replug=*/true); }, false},
+        {"no end packet", "ABC.CSV",
+         [](gaugeemu::Gauge& g) { g.SetEndPacketStyle(gaugeemu::EndPacketStyle::Absent); },
+         false},
+        {"silence", "ABC.CSV", [](gaugeemu::Gauge& g) { g.SetSilent(true); }, false},
+    };
+    const std::string text = "H1,H2\r\n1,2\r\n3,4\r\n";
+    std::string bmp = "BM";
+    for (int i = 0; i < 150; ++i) bmp += static_cast<char>(i % 5 == 0 ? 0xFF : i);
+    for (const Case& c : cases) {
+        for (const bool toDisk : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (toDisk ? ", to disk" : ", into memory"));
+            gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+            gauge.PutFile("/dev/datalog", "ABC.CSV", text);
+            gauge.PutFile("/dev/datalog", "PIC.BMP", bmp, "BMP");
+            gauge.SetPendingAtConnect({""});
+            c.fault(gauge);
+            const std::string expected = c.name == std::string("PIC.BMP") ? bmp : text;
+            if (toDisk) {
+                const std::string path = PutLocalFile(c.name, "kept\r\n");
+                EXPECT_EQ(GetFileFromGage(c.name, Folder().c_str()),
+                          c.whole ? GAGE_OK : GAGE_ERR_NO_RESPONSE);
+                EXPECT_EQ(ReadLocalFile(path), c.whole ? expected : "kept\r\n");
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1)
+                    << "no temporary file is left";
+                std::filesystem::remove(path);
+            } else {
+                char* data = reinterpret_cast<char*>(1);
+                int length = 7;
+                EXPECT_EQ(GetFileContentFromGage(c.name, &data, &length),
+                          c.whole ? GAGE_OK : GAGE_ERR_NO_RESPONSE);
+                if (c.whole) {
+                    EXPECT_EQ(TakeBlock(data, length), expected);
+                } else {
+                    EXPECT_EQ(data, nullptr);
+                    EXPECT_EQ(length, 0);
+                }
+            }
+            EXPECT_EQ(emu.OpenHandles(), 0);
+            gauge.Unplug();
+        }
+    }
+}
+
+TEST_F(FileFetchTest, NameWithControlBytesIsRefusedBeforeAnyTraffic) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
+    for (const char* name : {"A\x01\x1b[2J.CSV", "A\tB.CSV", "A\x7f.CSV", "A\r\n.CSV"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GetFileFromGage(name, Folder().c_str()), GAGE_ERR_FILE_NOT_FOUND);
+    }
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 0);
+}
+
 TEST_F(FileFetchTest, FileTheGaugeDoesNotHaveGivesNoResponse) {
     emu.AddNewModelGauge();
     char sentinel[] = "x";

@@ -12,6 +12,7 @@
 #include "TransferTestSupport.h"
 #include "dataview/DataFileDump.h"
 #include "dataview/DataFileReader.h"
+#include "platform/base/Strings.h"
 
 namespace {
 
@@ -30,6 +31,15 @@ std::string AllBytes(int count) {
     std::string bytes = "BM";
     for (int i = 0; i < count; ++i) bytes.push_back(static_cast<char>((i * 7) & 0xFF));
     return bytes;
+}
+
+// A datalogger file of five lines of 40 bytes, each with its line feed.
+std::string FiveLines() {
+    const std::string lines[] = {"Filename,Type,Units,", "P1,LINEAR,IN,", "1,0.250,IN,",
+                                 "2,0.251,IN,", "3,0.252,IN,"};
+    std::string content;
+    for (const std::string& l : lines) content += l + std::string(39 - l.size(), 'x') + "\n";
+    return content;
 }
 
 struct CopyToPc : TransferPageTest {
@@ -227,6 +237,98 @@ TEST_F(CopyToPc, NothingReceivedOrNoGaugeFailsTheFile) {
     EXPECT_FALSE(exists(dataDir + "/GONE.CSV"));
 }
 
+// A text answer is a whole file only when its end packet came and the gauge then fell silent;
+// a binary one only when the gauge fell silent. Any other end cuts the file: it fails, nothing
+// is written, and a PC file of that name keeps every byte.
+TEST_F(CopyToPc, CutOffAnswerFailsTheFileAndKeepsThePcFile) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(gaugeemu::Gauge&)> fault;
+        bool saved;
+    };
+    // Transfers of one file: the drain's read, the command, then one packet per line.
+    const Case cases[] = {
+        {"end packet of its own", "PLANT1.CSV", [](gaugeemu::Gauge&) {}, true},
+        {"end packet in the last packet", "PLANT1.CSV",
+         [](gaugeemu::Gauge& g) { g.SetEndPacketStyle(gaugeemu::EndPacketStyle::Embedded); },
+         true},
+        {"bitmap ended by silence", "PIC.BMP", [](gaugeemu::Gauge&) {}, true},
+        {"gauge gone in the third line", "PLANT1.CSV",
+         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(5); }, false},
+        {"gauge gone and back in the third line", "PLANT1.CSV",
+         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(5, /*replug=*/true); }, false},
+        {"gauge gone at the end packet", "PLANT1.CSV",
+         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(8); }, false},
+        {"gauge gone after the end packet", "PLANT1.CSV",
+         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(9); }, false},
+        {"gauge gone inside the bitmap", "PIC.BMP",
+         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(5, /*replug=*/true); }, false},
+        {"no end packet", "PLANT1.CSV",
+         [](gaugeemu::Gauge& g) { g.SetEndPacketStyle(gaugeemu::EndPacketStyle::Absent); },
+         false},
+        {"silence", "PLANT1.CSV", [](gaugeemu::Gauge& g) { g.SetSilent(true); }, false},
+    };
+    Load();
+    const std::string content = FiveLines();
+    const std::string bmp = AllBytes(300);
+    for (const Case& c : cases) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (existing ? ", over a PC file" : ""));
+            gaugeemu::Gauge& g = emu.AddOldModelGauge();
+            g.PutFile("/dev/datalog", "PLANT1.CSV", content, "LINEAR");
+            g.PutFile("/dev/datalog", "PIC.BMP", bmp, "BMP");
+            const std::string path = dataDir + "/" + c.name;
+            for (const auto& entry : transfertest::fs::directory_iterator(dataDir))
+                transfertest::fs::remove_all(entry.path());
+            if (existing) {
+                WriteFile(path, "old\r\nbytes\r\n");
+                if (c.saved) host.AnswerBox("File already exists", IDYES);
+            }
+            host.ClearBoxes();
+            RunPage([&](CFileTransferPage& page) {
+                ListAndSelect(page, {c.name});
+                c.fault(g);
+                page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+                EXPECT_EQ(Status(page), c.saved ? "File transfer complete. File " +
+                                                      std::string(c.name) + " saved"
+                                                : "File transfer failed");
+            });
+            if (c.saved) {
+                EXPECT_EQ(ReadFile(path), c.name == std::string("PIC.BMP")
+                                              ? bmp
+                                              : platform::ReplaceAll(content, "\n", "\r\n"));
+            } else if (existing) {
+                EXPECT_EQ(ReadFile(path), "old\r\nbytes\r\n");
+                EXPECT_TRUE(host.Boxes().empty()) << "no question for a file that failed";
+            } else {
+                EXPECT_FALSE(exists(path));
+            }
+            EXPECT_EQ(std::distance(transfertest::fs::directory_iterator(dataDir), {}),
+                      c.saved || existing ? 1 : 0)
+                << "no temporary file is left";
+            EXPECT_EQ(emu.LeakReport(), "");
+            g.Unplug();
+        }
+    }
+}
+
+TEST_F(CopyToPc, NameThePcFolderCannotHoldIsRefusedBeforeAnyTraffic) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    const std::string longName = std::string(296, 'N') + ".CSV";  // 300 characters
+    g.Script("dir /dev/datalog", longName + ",CSV,12/18/2026 09:45:00,\r\n");
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, {longName});
+        emu.ClearLog();
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer failed");
+    });
+    EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog"}));
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
 TEST_F(CopyToPc, NewModelGaugeReadsAndWritesTheChosenMediaAndFolder) {
     Load();
     gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x2000);
@@ -252,15 +354,6 @@ TEST_F(CopyToPc, NewModelGaugeReadsAndWritesTheChosenMediaAndFolder) {
 }
 
 // ---- To the gauge ----------------------------------------------------------------------------
-
-// A datalogger file of five lines of 40 bytes, each with its line feed.
-std::string FiveLines() {
-    const std::string lines[] = {"Filename,Type,Units,", "P1,LINEAR,IN,", "1,0.250,IN,",
-                                 "2,0.251,IN,", "3,0.252,IN,"};
-    std::string content;
-    for (const std::string& l : lines) content += l + std::string(39 - l.size(), 'x') + "\n";
-    return content;
-}
 
 struct CopyToGage : TransferPageTest {
     // Puts the file in the data folder, selects it in the PC list and presses the button.

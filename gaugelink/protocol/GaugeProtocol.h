@@ -1,0 +1,111 @@
+// The rules of the gauge's USB protocol that Varnix and Sondlink both follow: the gauges'
+// identities, the endpoints and packets, the end packet of a text answer, the "OK n" answer of
+// the loader, the block checksum, and which gauge file names may become local file names.
+// Header-only and free of any link: each program keeps its own USB layer with its own timings.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace gaugelink::protocol {
+
+// ---- Identities ---------------------------------------------------------------------------
+// The seven values Varnix's gauge search takes: vendor A with two products, vendor B with three.
+struct UsbIdSet {
+    std::uint16_t vendorA;
+    std::uint16_t vendorB;
+    std::uint16_t productA1;
+    std::uint16_t productA2;
+    std::uint16_t productB1;
+    std::uint16_t productB2;
+    std::uint16_t productB3;
+};
+
+// A gauge in normal mode: Varnix's every exchange but the upgrade searches with these.
+inline constexpr UsbIdSet NormalModeIds{0xFFFF, 0x237A, 0x7B15, 0x9010, 0x1000, 0x2000, 0x1001};
+// A gauge in loader mode: the software upgrade searches with these.
+inline constexpr UsbIdSet BootloaderModeIds{0x0451, 0x237A, 0x9001, 0x9010,
+                                            0x1000, 0x2000, 0x1001};
+
+// The five values Sondlink's search takes: vendor A with two products, vendor B with one. The
+// library knows gauges in normal mode only.
+struct SondlinkIdSet {
+    std::uint16_t vendorA;
+    std::uint16_t vendorB;
+    std::uint16_t productA1;
+    std::uint16_t productA2;
+    std::uint16_t productB;
+};
+inline constexpr SondlinkIdSet SondlinkIds{0xFFFF, 0x237A, 0x7B15, 0x9010, 0x1000};
+
+// ---- Packets ------------------------------------------------------------------------------
+inline constexpr int kCommandEndpoint = 0x02;
+inline constexpr int kAnswerEndpoint = 0x82;
+inline constexpr int kPacketSize = 64;
+
+// The text of a packet ends at its first zero byte.
+inline std::string_view PacketText(const char* data, std::size_t length) {
+    std::size_t n = 0;
+    while (n < length && data[n] != '\0') ++n;
+    return std::string_view(data, n);
+}
+
+// A packet whose text is not empty and ends with the byte 0xFF closes a text answer.
+inline bool EndPacket(std::string_view packetText) {
+    return !packetText.empty() && static_cast<unsigned char>(packetText.back()) == 0xFF;
+}
+
+// ---- Answers ------------------------------------------------------------------------------
+// The text before the first blank; "" when the answer has no blank.
+inline std::string_view FirstWord(std::string_view answer) {
+    const std::size_t blank = answer.find(' ');
+    return blank == std::string_view::npos ? std::string_view() : answer.substr(0, blank);
+}
+
+// The text after the first blank; the whole answer when it has none.
+inline std::string_view AnswerRest(std::string_view answer) {
+    const std::size_t blank = answer.find(' ');
+    return blank == std::string_view::npos ? answer : answer.substr(blank + 1);
+}
+
+// The number of an "OK n" answer (the block the loader asks for), read as atoi reads it
+// (white space, a sign, digits up to the first other byte) but held within an int; 0 for an
+// answer whose first word is not "OK".
+inline int OkNumber(std::string_view answer) {
+    if (FirstWord(answer) != "OK") return 0;
+    const std::string_view rest = AnswerRest(answer);
+    auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t i = 0;
+    while (i < rest.size() && space(rest[i])) ++i;
+    bool negative = false;
+    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) negative = rest[i++] == '-';
+    long long value = 0;
+    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') {
+        value = value * 10 + (rest[i++] - '0');
+        if (value > INT_MAX) value = INT_MAX;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+// Sum of the bytes modulo 65536, sent high byte first after a firmware block.
+inline std::uint16_t BlockChecksum(const unsigned char* data, std::size_t length) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < length; ++i) sum += data[i];
+    return static_cast<std::uint16_t>(sum & 0xFFFF);
+}
+
+// ---- Names --------------------------------------------------------------------------------
+// A name from the gauge may become a file in a local folder only when it stays there and
+// shows as itself: not empty, not ".", no "/", "\", "..", NUL or other control character.
+inline bool IsSafeGaugeFileName(std::string_view name) {
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
+}  // namespace gaugelink::protocol
