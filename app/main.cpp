@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/Pages.h"
+#include "app/UsbLink.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/Application.h"
 #include "shell/KTRV42App.h"
@@ -22,6 +23,7 @@ public:
         std::setlocale(LC_CTYPE, "C");
         std::setlocale(LC_TIME, "C");
         theApp.m_pageFactories = varnix::AllPages();
+        varnix::InstallUsbLink(theApp);
         theApp.InitInstance();
         SetExitCode(theApp.ExitCode());
         return false;

@@ -89,38 +89,6 @@ public:
     bool CheckLabelChars(const std::string& text);
     bool CheckFieldChars(const std::string& text);
     bool CheckManualIdChars(const std::string& text);
-    // The answering checks, reachable through the application as the pages expect.
-    static int LabelToNumber(const std::string& t) { return shell::LabelToNumber(t); }
-    static bool IsNumericText(const std::string& t) { return shell::IsNumericText(t); }
-    static bool IsNumericString(const char* t) { return shell::IsNumericString(t); }
-    static bool IsValidCsvFileName(const std::string& n, int max) {
-        return shell::IsValidCsvFileName(n, max);
-    }
-    static bool IsValidCsvFileNameNoCase(const std::string& n, int max) {
-        return shell::IsValidCsvFileNameNoCase(n, max);
-    }
-    static bool IsValidTxtFileName(const std::string& n, int max) {
-        return shell::IsValidTxtFileName(n, max);
-    }
-    static int CheckStartEndIds(const char* p, const char* s, const char* e) {
-        return shell::CheckStartEndIds(p, s, e);
-    }
-    static int CheckSecondDimensionIds(const char* p, const char* f, const char* u, const char* s,
-                                       const char* e) {
-        return shell::CheckSecondDimensionIds(p, f, u, s, e);
-    }
-    static int CheckSecondDimensionIdsEx(const char* p, const char* f, const char* u, const char* s,
-                                         const char* e, int extra) {
-        return shell::CheckSecondDimensionIdsEx(p, f, u, s, e, extra);
-    }
-    static int CheckThirdDimensionIds(const char* p, const char* f, const char* u1, const char* f2,
-                                      const char* u2, const char* s, const char* e) {
-        return shell::CheckThirdDimensionIds(p, f, u1, f2, u2, s, e);
-    }
-    static std::uint64_t GetMicroseconds() { return shell::GetMicroseconds(); }
-    static std::uint64_t DelayMicroseconds(std::uint64_t us) {
-        return shell::DelayMicroseconds(us);
-    }
 
     // ---- configuration (AppConfig.ini [CONFIG] unless noted) ----
     std::string m_strGageName;

@@ -459,10 +459,6 @@ std::string CFileTransferPage::GetGageDirListing() {
     } catch (const std::exception& e) {
         app.ShowMessage(std::string(e.what()).substr(0, 255), MB_OK);
     }
-    // A listing takes longer to start than a single answer.
-    const int savedTimeout = app.m_nReadTimeout;
-    if (app.m_nReadTimeout < 1000) app.m_nReadTimeout = 1000;
-
     if (!m_link.Connected()) {
         const std::string message = gaugelink::UsbOpenFailureMessage();
         app.ShowMessage(message, MB_ICONERROR);
@@ -498,7 +494,6 @@ std::string CFileTransferPage::GetGageDirListing() {
             }
         }
     }
-    app.m_nReadTimeout = savedTimeout;
     DisconnectGage();
     SetProgress(1);
     UpdateData(false);
@@ -672,8 +667,8 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, transfer::Trans
         ConnectGage();
         DrainGageInput();
     }
-    const bool valid = m_link.NewModelGauge() ? CKTRV42AppApp::IsValidCsvFileNameNoCase(name, 32)
-                                              : CKTRV42AppApp::IsValidCsvFileName(name, 16);
+    const bool valid = m_link.NewModelGauge() ? shell::IsValidCsvFileNameNoCase(name, 32)
+                                              : shell::IsValidCsvFileName(name, 16);
     if (!valid) {
         DisconnectGage();
         if (m_link.NewModelGauge())

@@ -1,6 +1,7 @@
 #include "gaugelink/usb/GageUsb.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "gaugelink/usb/UsbLinkServices.h"
@@ -14,6 +15,12 @@ void ShowText(const std::string& key, int resource, unsigned flags) {
     std::string text = services.MessageText(key);
     if (text.empty()) text = services.StringResource(resource);
     services.ShowMessage(text, flags);
+}
+
+// The device node libusb opens: /dev/bus/usb/<bus>/<device>.
+std::string DeviceNode(const struct usb_device* device) {
+    return std::string("/dev/bus/usb/") + (device->bus ? device->bus->dirname : "") + "/" +
+           device->filename;
 }
 
 }  // namespace
@@ -44,8 +51,14 @@ struct usb_device* CGageUsb::FindDevice(int vidA, int vidB, int pidA1, int pidA2
 int CGageUsb::Open(struct usb_device* device) {
     // A handle still held (a page that did not close) would keep interface 0 claimed.
     Close();
+    errno = 0;
     s_hDevice = device ? usb_open(device) : nullptr;
     if (!s_hDevice) {
+        // A gauge that is there but refused (the device node's permissions) looks like a
+        // missing one in the box; the trace log tells them apart.
+        if (device && errno != 0)
+            gaugelink::GetUsbLinkServices().Trace("USB open failed on " + DeviceNode(device) +
+                                                  ": " + std::strerror(errno) + "\n");
         gaugelink::GetUsbLinkServices().ShowMessage(gaugelink::UsbOpenFailureMessage(),
                                                     gaugelink::kMessageIconError);
         return -1;
@@ -65,12 +78,13 @@ int CGageUsb::Open(struct usb_device* device) {
     return 0;
 }
 
-int CGageUsb::Read(int /*endpoint*/, char* dest, int size) {
+int CGageUsb::Read(int /*endpoint*/, char* dest, int size, int leastTimeoutMs) {
     m_nLastRead = -ENODEV;
     if (!s_hDevice) return -1;
     std::memset(m_receive, 0, sizeof m_receive);
     int timeout = gaugelink::GetUsbLinkServices().ReadTimeoutMs();
     if (timeout <= 0) timeout = kDefaultReadTimeoutMs;
+    if (timeout < leastTimeoutMs) timeout = leastTimeoutMs;
     const int n = usb_bulk_read(s_hDevice, kAnswerEndpoint, reinterpret_cast<char*>(m_receive),
                                 kPacketSize, timeout);
     m_nLastRead = n;

@@ -37,8 +37,9 @@ public:
     // One bulk read of one packet from 0x82 (at most 64 bytes) with the ReadTimeout setting
     // (1000 ms when not positive). `endpoint` is not used. Copies at most `size` bytes to
     // `dest` and a NUL after them, so `dest` holds size + 1 bytes (65 for a whole packet).
-    // Bytes copied, or -1 (no device, error, time-out).
-    int Read(int endpoint, char* dest, int size);
+    // Bytes copied, or -1 (no device, error, time-out). `leastTimeoutMs` raises the time-out
+    // for this read (a listing takes longer to start than a single answer).
+    int Read(int endpoint, char* dest, int size, int leastTimeoutMs = 0);
     // The last read of this instance failed because the gauge sent nothing within the
     // time-out (-ETIMEDOUT), not because the device went or the transfer broke. A collected
     // answer is whole only when it ends in silence.

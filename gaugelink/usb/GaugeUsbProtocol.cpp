@@ -140,7 +140,8 @@ CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode, std::size
     CollectedAnswer answer;
     char packet[kPacketSize + 1];
     for (;;) {
-        const int n = usb.Read(kAnswerEndpoint, packet, kPacketSize);
+        const int n = usb.Read(kAnswerEndpoint, packet, kPacketSize,
+                               mode == CollectMode::Listing ? kListingLeastTimeoutMs : 0);
         if (n < 0) {
             answer.endedInSilence = usb.LastReadTimedOut();
             break;

@@ -23,6 +23,8 @@ inline constexpr int kAnswerEndpoint = protocol::kAnswerEndpoint;
 inline constexpr int kPacketSize = protocol::kPacketSize;
 // Pause before a command is written once more on a fresh connection.
 inline constexpr int kRetryPauseMs = 500;
+// A listing reads with a time-out of at least this: it takes longer to start than an answer.
+inline constexpr int kListingLeastTimeoutMs = 1000;
 // Most bytes a collected answer keeps; reaching it fails the transfer.
 inline constexpr std::size_t kCollectLimit = 64u * 1024u * 1024u;
 
@@ -116,7 +118,8 @@ enum class CollectMode {
 };
 
 // Reads packets until a read fails. `onPacket` runs after each packet (progress). Reaching
-// `limit` stops the reads and drops what was collected (`overflowed`).
+// `limit` stops the reads and drops what was collected (`overflowed`). A listing reads with
+// a time-out of at least kListingLeastTimeoutMs.
 CollectedAnswer CollectUntilReadFails(
     CGageUsb& usb, CollectMode mode, std::size_t limit = kCollectLimit,
     const std::function<void(const CollectedAnswer&)>& onPacket = {});

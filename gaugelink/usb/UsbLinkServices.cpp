@@ -3,34 +3,23 @@
 #include <atomic>
 
 #include "platform/base/Format.h"
-#include "shell/KTRV42App.h"
-#include "shell/StringResources.h"
 
 namespace gaugelink {
 
 namespace {
 
-// The application object of the running program: its settings, its language's message map
-// (a text there may be empty), the string table and its message boxes.
-class ApplicationServices final : public UsbLinkServices {
+// Nothing installed yet: the layer's own texts, the default time-out, nowhere to show a box.
+class DefaultServices final : public UsbLinkServices {
 public:
-    int ReadTimeoutMs() override { return GetKtrvApp()->m_nReadTimeout; }
-    std::string GageName() override { return GetKtrvApp()->m_strGageName; }
-    std::string MessageText(const std::string& key) override {
-        const auto& messages = GetKtrvApp()->m_mapMessages;
-        auto it = messages.find(key);
-        return it == messages.end() ? std::string() : it->second;
-    }
-    std::string StringResource(int id) override {
-        std::string text = shell::LoadStringResource(id);
-        return text.empty() ? DefaultUsbStringResource(id) : text;
-    }
-    void ShowMessage(const std::string& text, unsigned flags) override {
-        GetKtrvApp()->ShowMessage(text, flags);
-    }
+    int ReadTimeoutMs() override { return 0; }
+    std::string GageName() override { return ""; }
+    std::string MessageText(const std::string&) override { return ""; }
+    std::string StringResource(int id) override { return DefaultUsbStringResource(id); }
+    void ShowMessage(const std::string&, unsigned) override {}
+    void Trace(const std::string&) override {}
 };
 
-ApplicationServices g_default;
+DefaultServices g_default;
 std::atomic<UsbLinkServices*> g_services{nullptr};
 
 // Replaces every "%1" by the gauge name (the resource text's one placeholder).

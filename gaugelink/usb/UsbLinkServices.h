@@ -1,7 +1,7 @@
-// What the USB layer needs of the application: the read time-out and gauge name settings,
-// the message lookup of the language table, and message boxes. By default these come from the
-// application object (GetKtrvApp(): m_nReadTimeout, m_strGageName, m_mapMessages, the string
-// table, ShowMessage); tests may install others.
+// What the USB layer needs of the program: the read time-out and gauge name settings, the
+// message lookup of the language table, message boxes and trace lines. The shell installs the
+// application's once at start-up (shell/UsbLinkSetup.h); tests may install others. Until then
+// the layer runs on built-in defaults and shows nothing.
 #pragma once
 
 #include <string>
@@ -24,12 +24,15 @@ public:
     // The string resource of that number ("" when unknown).
     virtual std::string StringResource(int id) = 0;
     virtual void ShowMessage(const std::string& text, unsigned flags) = 0;
+    // One line for the trace log: why the gauge could not be opened.
+    virtual void Trace(const std::string& line) = 0;
 };
 
 // The built-in English texts of the USB layer's string resources (102, 129, 130).
 std::string DefaultUsbStringResource(int id);
 
-// The services in use: the application object's unless a test installed others.
+// The services in use: the installed ones, else the built-in defaults (1000 ms, no texts of
+// a language, no boxes, no trace).
 UsbLinkServices& GetUsbLinkServices();
 // Installs services (not owned); nullptr goes back to the default.
 void SetUsbLinkServices(UsbLinkServices* services);

@@ -88,6 +88,7 @@ struct Gauge::State {
 
     // Faults.
     int failOpen = 0;
+    int failOpenError = 0;  // errno a failed open leaves (0: untouched)
     int failConfig = 0;
     int failClaim = 0;
     int stalls = 0;

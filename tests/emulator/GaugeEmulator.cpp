@@ -658,9 +658,10 @@ void Gauge::SetSilent(bool silent) {
     GAUGE_LOCK;
     s_->silent = silent;
 }
-void Gauge::FailOpen(int count) {
+void Gauge::FailOpen(int count, int error) {
     GAUGE_LOCK;
     s_->failOpen = count;
+    s_->failOpenError = error;
 }
 void Gauge::FailSetConfiguration(int count) {
     GAUGE_LOCK;

@@ -122,7 +122,9 @@ public:
     void SetSilent(bool silent);                  // takes commands, answers nothing
 
     // --- Faults (counted: each failing call uses one) -------------------------------------
-    void FailOpen(int count = 1);
+    // A failed usb_open returns NULL; with `error` (EACCES: the device node's permissions
+    // refuse this user) it leaves that errno, as libusb does, and logs -error.
+    void FailOpen(int count = 1, int error = 0);
     void FailSetConfiguration(int count = 1);
     void FailClaim(int count = 1);
     // The next `count` bulk writes (to any endpoint) return -EPIPE until a clear halt per stall.

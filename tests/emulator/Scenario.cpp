@@ -1,5 +1,6 @@
 // The scenario file: a bus described line by line, for runs of the unchanged program under the
 // preloaded emulator (format in readme.md).
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -194,8 +195,9 @@ std::string Emulator::LoadScenario(const std::string& text) {
             g.SetAnswerLatencyMs(a);
         } else if (verb == "silent" && n == 1) {
             g.SetSilent(true);
-        } else if (verb == "fail-open" && n == 2 && ParseInt(t[1], a)) {
-            g.FailOpen(static_cast<int>(a));
+        } else if (verb == "fail-open" && (n == 2 || (n == 3 && t[2].text == "denied")) &&
+                   ParseInt(t[1], a)) {
+            g.FailOpen(static_cast<int>(a), n == 3 ? EACCES : 0);
         } else if (verb == "fail-config" && n == 2 && ParseInt(t[1], a)) {
             g.FailSetConfiguration(static_cast<int>(a));
         } else if (verb == "fail-claim" && n == 2 && ParseInt(t[1], a)) {

@@ -118,7 +118,8 @@ usb_dev_handle* usb_open(struct usb_device* dev) {
     }
     if (s.failOpen > 0) {
         --s.failOpen;
-        impl.Log("usb_open", args, -1);
+        impl.Log("usb_open", args, s.failOpenError ? -s.failOpenError : -1);
+        if (s.failOpenError) errno = s.failOpenError;
         return nullptr;
     }
     const std::uintptr_t id = g_nextHandle++;

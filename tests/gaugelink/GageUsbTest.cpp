@@ -2,6 +2,9 @@
 // reset and close, and the message shown when the gauge cannot be opened.
 #include <cstring>
 
+#include <cerrno>
+
+#include "app/UsbLink.h"
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "shell/KTRV42App.h"
 #include "tests/gaugelink/UsbTestSupport.h"
@@ -288,6 +291,23 @@ TEST_F(UsbTest, ADisconnectFailsTheTransferAndTheGaugeIsGoneUntilReplugged) {
     EXPECT_EQ(FindNormal(usb), nullptr);
 }
 
+TEST_F(UsbTest, OpenRefusedByPermissionsShowsTheOpenMessageAndTracesTheDeviceNode) {
+    emu.AddDevice(0x1234, 0x5678);  // a decoy (device 002) ahead of the gauge (003)
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    CGageUsb usb;
+    gauge.FailOpen(1, EACCES);
+    EXPECT_EQ(usb.Open(FindNormal(usb)), -1);
+    gauge.FailOpen(1);  // a failure that says nothing of its reason
+    EXPECT_EQ(usb.Open(FindNormal(usb)), -1);
+    ASSERT_EQ(services.shown.size(), 2u);
+    for (const auto& [text, flags] : services.shown) {
+        EXPECT_EQ(text, gaugelink::UsbOpenFailureMessage(services));
+        EXPECT_EQ(flags, gaugelink::kMessageIconError);
+    }
+    EXPECT_EQ(services.traced, std::vector<std::string>{
+                                   "USB open failed on /dev/bus/usb/001/003: Permission denied\n"});
+}
+
 TEST_F(UsbTest, UsbOpenFailureMessageForms) {
     struct Case {
         const char* message;
@@ -311,9 +331,9 @@ TEST_F(UsbTest, UsbOpenFailureMessageForms) {
     }
 }
 
-TEST_F(UsbTest, WithoutInstalledServicesTheApplicationObjectServes) {
-    gaugelink::SetUsbLinkServices(nullptr);
+TEST_F(UsbTest, TheApplicationHandedAtStartUpServesTheLink) {
     CKTRV42AppApp app;
+    varnix::InstallUsbLink(app);
     app.m_strGageName = "TG-9";
     app.m_nReadTimeout = 300;
     std::vector<std::pair<std::string, unsigned>> boxes;
@@ -336,6 +356,7 @@ TEST_F(UsbTest, WithoutInstalledServicesTheApplicationObjectServes) {
     EXPECT_EQ(usb.Read(0x82, packet, 64), -1);
     EXPECT_EQ(clock.NowMicroseconds(), 300 * 1000);
     usb.Close();
+    varnix::RemoveUsbLink();
     SetKtrvApp(nullptr);
 
     ASSERT_EQ(boxes.size(), 2u);

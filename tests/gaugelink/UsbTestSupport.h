@@ -19,6 +19,7 @@ public:
     std::string gageName = "RV-42";
     std::vector<std::pair<std::string, std::string>> texts;  // key -> text
     std::vector<std::pair<std::string, unsigned>> shown;
+    std::vector<std::string> traced;
 
     int ReadTimeoutMs() override { return readTimeout; }
     std::string GageName() override { return gageName; }
@@ -31,6 +32,7 @@ public:
     void ShowMessage(const std::string& text, unsigned flags) override {
         shown.emplace_back(text, flags);
     }
+    void Trace(const std::string& line) override { traced.push_back(line); }
 };
 
 class UsbTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "TransferTestSupport.h"
 #include "dataview/DataFileDump.h"
 #include "dataview/DataFileReader.h"
+#include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 
 namespace {
@@ -327,6 +329,26 @@ TEST_F(CopyToPc, NameThePcFolderCannotHoldIsRefusedBeforeAnyTraffic) {
     EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog"}));
     EXPECT_EQ(Calls(), std::vector<std::string>{});
     EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(CopyToPc, OpenRefusedByPermissionsShowsTheOpenMessageAndTracesWhy) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "A.CSV", "data\n", "LINEAR");
+    host.AnswerBox(IDOK);
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, {"A.CSV"});
+        g.FailOpen(1, EACCES);
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer failed");
+    });
+    // The layer's box and the page's, as for a gauge that is not there.
+    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{kUsbOpenFailure, kUsbOpenFailure}));
+    const std::string trace = ReadFile(platform::GetCurrentFolder() + "/varnix-trace.log");
+    // The listing's port reset re-enumerated the gauge as device 003.
+    EXPECT_EQ(trace, "USB open failed on /dev/bus/usb/001/003: Permission denied\r\n");
+    EXPECT_FALSE(exists(dataDir + "/A.CSV"));
 }
 
 TEST_F(CopyToPc, NewModelGaugeReadsAndWritesTheChosenMediaAndFolder) {

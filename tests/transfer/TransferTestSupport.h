@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/UsbLink.h"
 #include "gaugelink/transfer/FileTransferPage.h"
 #include "gaugelink/usb/GageUsb.h"
 #include "platform/base/Clock.h"
@@ -48,6 +49,7 @@ protected:
     ~TransferPageTest() override {
         CGageUsb closer;  // whatever a test left open goes now
         closer.Close();
+        varnix::RemoveUsbLink();
         SetKtrvApp(nullptr);
     }
 
@@ -59,6 +61,7 @@ protected:
         if (!settingsIni.empty()) WriteFile(SettingsPath(), settingsIni);
         app.LoadSettings();
         SetKtrvApp(&app);
+        varnix::InstallUsbLink(app);  // as the program's start-up does
         dataDir = app.m_strHostDirPath;
     }
     std::string SettingsPath() const { return work / "appdata/Varnix/Settings.ini"; }

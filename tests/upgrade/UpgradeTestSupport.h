@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/UsbLink.h"
 #include "gaugelink/usb/GageUsb.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/Controls.h"
@@ -46,6 +47,7 @@ protected:
         app.m_environment.localAppData = work / "appdata";
         app.m_environment.publicDocuments = work / "docs";
         SetKtrvApp(&app);
+        varnix::InstallUsbLink(app);  // as the program's start-up does
         app.LoadSettings();
         app.m_strDefaultDataDir = work / "data";
         std::filesystem::create_directories(app.m_strDefaultDataDir);
@@ -57,6 +59,7 @@ protected:
     ~PageTest() override {
         CGageUsb closer;  // whatever a test left open goes now
         closer.Close();
+        varnix::RemoveUsbLink();
         SetKtrvApp(nullptr);
     }
 

@@ -1,0 +1,48 @@
+#include "app/UsbLink.h"
+
+#include "gaugelink/usb/UsbLinkServices.h"
+#include "shell/KTRV42App.h"
+#include "shell/StringResources.h"
+#include "shell/TraceLog.h"
+
+namespace varnix {
+
+namespace {
+
+// The application's settings, its language's message map (a text there may be empty), the
+// string table, its message boxes and the trace log.
+class ApplicationUsbLink final : public gaugelink::UsbLinkServices {
+public:
+    CKTRV42AppApp* app = nullptr;
+
+    int ReadTimeoutMs() override { return app->m_nReadTimeout; }
+    std::string GageName() override { return app->m_strGageName; }
+    std::string MessageText(const std::string& key) override {
+        auto it = app->m_mapMessages.find(key);
+        return it == app->m_mapMessages.end() ? std::string() : it->second;
+    }
+    std::string StringResource(int id) override {
+        std::string text = shell::LoadStringResource(id);
+        return text.empty() ? gaugelink::DefaultUsbStringResource(id) : text;
+    }
+    void ShowMessage(const std::string& text, unsigned flags) override {
+        app->ShowMessage(text, flags);
+    }
+    void Trace(const std::string& line) override { shell::AppendTraceLine(line); }
+};
+
+ApplicationUsbLink g_link;
+
+}  // namespace
+
+void InstallUsbLink(CKTRV42AppApp& app) {
+    g_link.app = &app;
+    gaugelink::SetUsbLinkServices(&g_link);
+}
+
+void RemoveUsbLink() {
+    if (&gaugelink::GetUsbLinkServices() == &g_link) gaugelink::SetUsbLinkServices(nullptr);
+    g_link.app = nullptr;
+}
+
+}  // namespace varnix

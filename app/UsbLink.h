@@ -1,0 +1,15 @@
+// What the USB layer gets from the program, once at start-up: the application's ReadTimeout
+// and GageName, its language's messages and string table, its message boxes and its trace log.
+#pragma once
+
+class CKTRV42AppApp;
+
+namespace varnix {
+
+// Hands the application to the USB layer; the layer reads the fields at each use, so a
+// setting loaded later (InitInstance) takes effect at the next read.
+void InstallUsbLink(CKTRV42AppApp& app);
+// Takes it back (before that application goes); the layer is then on its defaults.
+void RemoveUsbLink();
+
+}  // namespace varnix
