@@ -26,6 +26,7 @@ public:
     std::string MessageText(const std::string&) override { return ""; }
     std::string StringResource(int id) override { return gaugelink::DefaultUsbStringResource(id); }
     void ShowMessage(const std::string&, unsigned) override {}
+    void Trace(const std::string&) override {}
 };
 
 double CpuSeconds() {
