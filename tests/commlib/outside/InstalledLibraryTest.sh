@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Sondlink as other programs get it: installed with `cmake --install` into a prefix of the
+# test, a C program outside the tree built with `pkg-config --cflags --libs sondlink`, run
+# with the gauge emulator preloaded in place of libusb, lists the emulated gauge's files.
+# Usage: InstalledLibraryTest.sh <build folder> <emulator .so> <scratch folder>
+set -euo pipefail
+build=$1
+emulator=$2
+scratch=$3
+here="$(cd "$(dirname "$0")" && pwd)"
+rm -rf "$scratch"
+mkdir -p "$scratch/client"
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$scratch/prefix" --component sondlink >/dev/null
+lib=$(find "$scratch/prefix" -name 'libSondlink.so.1.0.0.11' -printf '%h\n')
+[ "$(readlink "$lib/libSondlink.so")" = libSondlink.so.1 ] || fail "no link libSondlink.so"
+[ "$(readlink "$lib/libSondlink.so.1")" = libSondlink.so.1.0.0.11 ] || fail "no soname link"
+[ -f "$scratch/prefix/include/sondlink.h" ] || fail "no header"
+
+cp "$here/list_files.c" "$scratch/client/"
+export PKG_CONFIG_PATH="$lib/pkgconfig"
+cd "$scratch/client"
+# shellcheck disable=SC2046
+cc -std=c99 -Wall -Wextra -Werror list_files.c $(pkg-config --cflags --libs sondlink) \
+  -Wl,-rpath,"$lib" -o list_files
+
+cat > gauge.scenario <<'SCENARIO'
+gauge old
+pending-at-connect ""
+file "/dev/datalog" "PLANT1.CSV" "LINEAR" "12/18/2026 09:45:00" "a\r\n"
+file "/dev/datalog" "BOILER.CSV" "GRID" "07/04/2024 14:05:00" "b\r\n"
+SCENARIO
+out=$(LD_PRELOAD="$emulator" VARNIX_EMU_SCENARIO=gauge.scenario ./list_files) || fail "run"
+expected=$'PLANT1.CSV,LINEAR,12/18/2026 09:45:00,\r\nBOILER.CSV,GRID,07/04/2024 14:05:00,\r'
+[ "$out" = "$expected" ] || fail "listing: $(printf '%q' "$out")"
+echo "installed Sondlink: the outside program lists the gauge's files"
