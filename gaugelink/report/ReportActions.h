@@ -3,10 +3,7 @@
 // through the application's message texts, the wait cursor through the host) and puts the
 // list's selection back.
 //
-//   void CFileTransferPage::OnExport() {
-//       gaugelink::report::OnExport(GetControl<platform::ui::ReportListControl>(IDC_PC_LIST),
-//                                   m_strCurrentPcDir);
-//   }
+//   void CFileTransferPage::OnExport() { gaugelink::report::OnExport(HostList(), m_strHostDir); }
 #pragma once
 
 #include <string>
