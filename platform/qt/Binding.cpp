@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "platform/qt/QtHost.h"
 #include "platform/qt/WindowWidgets.h"
 
 namespace platform::qt {
@@ -77,6 +78,7 @@ void Binding::Sync(ControlChange what) {
     if (all || what == ControlChange::State) w_->setEnabled(c_->IsWindowEnabled());
     SyncWidget(what);
     syncing_ = false;
+    area_.Host().PaintWhileBusy(*w_);
 }
 
 bool Binding::FilterEvent(QObject*, QEvent*) { return false; }

@@ -28,6 +28,7 @@ protected:
     void SyncWidget(ControlChange) override {
         auto* b = static_cast<QCheckBox*>(w_);
         b->setText(ToQt(c_->GetWindowText()));
+        b->setShortcut(QKeySequence());  // mnemonics are the dialog's (PressMnemonic)
         int s = Model<ButtonControl>().GetCheck();
         b->setCheckState(s == BST_CHECKED         ? Qt::Checked
                          : s == BST_INDETERMINATE ? Qt::PartiallyChecked

@@ -25,6 +25,12 @@ protected:
         auto* p = static_cast<QProgressBar*>(w_);
         int lo, hi;
         Model<ProgressControl>().GetRange(lo, hi);
+        if (lo == hi) {
+            // An empty range draws an empty bar (Qt would show its busy animation).
+            p->setRange(0, 1);
+            p->setValue(0);
+            return;
+        }
         p->setRange(std::min(lo, hi), std::max(lo, hi));
         p->setValue(Model<ProgressControl>().GetPos());
     }

@@ -25,6 +25,7 @@ protected:
     void SyncWidget(ControlChange) override {
         auto* b = static_cast<QPushButton*>(w_);
         b->setText(ToQt(c_->GetWindowText()));
+        b->setShortcut(QKeySequence());  // mnemonics are the dialog's (PressMnemonic)
         b->setDefault(Model<ButtonControl>().IsDefault());
     }
 };

@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QAbstractEventDispatcher>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStyle>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPainter>
@@ -12,12 +17,14 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <clocale>
 
 #include "platform/base/ChildProcess.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
+#include "platform/ui/ResourceRegistry.h"
 
 namespace platform::qt {
 
@@ -25,16 +32,31 @@ using namespace platform::ui;
 
 namespace {
 
-// "Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||" as Qt's "Binary Files (*.bin) (*.bin);;..."
-QString QtFilter(const std::string& filter) {
+std::string JoinPatterns(const std::vector<std::string>& patterns) {
+    std::string out;
+    for (const std::string& p : patterns) out += (out.empty() ? "" : ";") + p;
+    return out;
+}
+
+}  // namespace
+
+QString QtFileFilter(const std::string& filter) {
     QStringList out;
     for (const FileFilter& f : ParseFileFilter(filter)) {
         QStringList pats;
         for (const std::string& p : f.patterns) pats << (p == "*.*" ? QString("*") : ToQt(p));
-        out << ToQt(f.description) + " (" + pats.join(' ') + ")";
+        // A description that names its patterns already ("Binary Files (*.bin)") keeps them
+        // once; Qt reads the patterns from the last parentheses.
+        QString description = ToQt(f.description);
+        const QString named = "(" + ToQt(JoinPatterns(f.patterns)) + ")";
+        if (description.endsWith(named))
+            description.chop(named.size());
+        out << description.trimmed() + " (" + pats.join(' ') + ")";
     }
     return out.join(";;");
 }
+
+namespace {
 
 QString StartPath(const FileDialogOptions& o) {
     QString folder = ToQt(o.initialFolder);
@@ -50,9 +72,63 @@ QString SelectedFilter(const FileDialogOptions& o, const QString& filters) {
     return (i >= 0 && i < list.size()) ? list[i] : QString();
 }
 
+// The style's own icons for the folder picker: a desktop without an icon theme still shows
+// folders, files and drives as such.
+class StyleIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(IconType type) const override {
+        switch (type) {
+            case Computer:
+                return Standard(QStyle::SP_ComputerIcon);
+            case Desktop:
+                return Standard(QStyle::SP_DesktopIcon);
+            case Trashcan:
+                return Standard(QStyle::SP_TrashIcon);
+            case Drive:
+                return Standard(QStyle::SP_DriveHDIcon);
+            case Network:
+                return Standard(QStyle::SP_DriveNetIcon);
+            case Folder:
+                return Standard(QStyle::SP_DirIcon);
+            default:
+                return Standard(QStyle::SP_FileIcon);
+        }
+    }
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) return Standard(QStyle::SP_DriveHDIcon);
+        if (info.isSymLink() && info.isDir()) return Standard(QStyle::SP_DirLinkIcon);
+        return Standard(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    }
+
+private:
+    static QIcon Standard(QStyle::StandardPixmap which) {
+        return QApplication::style()->standardIcon(which);
+    }
+};
+
 }  // namespace
 
-QtHost::QtHost() : context_(std::make_unique<QObject>()) {}
+QtHost::QtHost() : context_(std::make_unique<QObject>()) {
+    // Every window of the program carries its icon.
+    const QString icon = ToQt(GetResourceDirectory() + "/app.png");
+    if (qApp && QFileInfo::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
+    loopSeen_ = std::chrono::steady_clock::now();
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        auto seen = [this] { loopSeen_ = std::chrono::steady_clock::now(); };
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, context_.get(), seen);
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, context_.get(), seen);
+    }
+}
+
+void QtHost::PaintWhileBusy(QWidget& widget) {
+    using namespace std::chrono_literals;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - loopSeen_ < 50ms || now - lastPaint_ < 30ms) return;
+    QWidget* window = widget.window();
+    if (!window || !window->isVisible()) return;
+    lastPaint_ = now;
+    window->repaint();
+}
 
 QtHost::~QtHost() {
     for (auto& [key, timer] : timers_) delete timer;
@@ -148,12 +224,34 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
     return buttons.size() == 1 ? IDOK : buttons.back().id;
 }
 
+QWidget* QtHost::OwnerWindow(const Dialog& dialog) const {
+    if (const Dialog* parent = dialog.GetParent())
+        if (QWidget* w = WidgetOf(*parent)) return w->window();
+    // A window without a parent belongs to the innermost modal run (as a dialog without an
+    // owner window belongs to the window the program is busy with).
+    return modalStack_.empty() ? nullptr : modalStack_.back();
+}
+
+void QtHost::SetOwner(QWidget& window, const Dialog& dialog) const {
+    QWidget* owner = OwnerWindow(dialog);
+    if (!owner || owner == &window) return;
+    window.winId();
+    owner->winId();
+    if (window.windowHandle() && owner->windowHandle())
+        window.windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 int QtHost::RunModal(Dialog& dialog) {
     dialog.InitializeWindow();
     if (!dialog.IsEnded()) {
         auto* w = new TopWindow(*this, dialog);
         windows_[&dialog] = w;
-        w->setWindowModality(Qt::ApplicationModal);
+        // The run blocks its owner only: windows the owner or this window opened without a
+        // modal run of their own (the data views of the sheet) stay usable.
+        SetOwner(*w, dialog);
+        w->setWindowModality(w->windowHandle() && w->windowHandle()->transientParent()
+                                 ? Qt::WindowModal
+                                 : Qt::ApplicationModal);
         if (dialog.IsIconic()) w->setWindowState(Qt::WindowMinimized);
         if (modalHook_) {
             std::weak_ptr<int> alive = dialog.AliveToken();
@@ -161,7 +259,9 @@ int QtHost::RunModal(Dialog& dialog) {
                 if (alive.lock() && modalHook_ && !dialog.IsEnded()) modalHook_(dialog);
             });
         }
+        modalStack_.push_back(w);
         if (!dialog.IsEnded()) w->exec();
+        modalStack_.erase(std::find(modalStack_.begin(), modalStack_.end(), w));
     }
     int result = dialog.GetResult();
     dialog.TeardownWindow();  // may delete the dialog
@@ -173,6 +273,7 @@ void QtHost::ShowModeless(Dialog& dialog) {
     if (!dialog.IsWindowCreated() || windows_.count(&dialog)) return;
     auto* w = new TopWindow(*this, dialog);
     windows_[&dialog] = w;
+    SetOwner(*w, dialog);
     if (dialog.IsIconic())
         w->showMinimized();
     else
@@ -245,7 +346,7 @@ bool QtHost::GrabToPng(Dialog& dialog, const std::string& path) {
 void QtHost::SetModalHook(std::function<void(Dialog&)> hook) { modalHook_ = std::move(hook); }
 
 std::optional<std::string> QtHost::ChooseOpenFile(const FileDialogOptions& o) {
-    QString filters = QtFilter(o.filter);
+    QString filters = QtFileFilter(o.filter);
     QString selected = SelectedFilter(o, filters);
     QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(o.title),
                                                 StartPath(o), filters, &selected);
@@ -254,7 +355,7 @@ std::optional<std::string> QtHost::ChooseOpenFile(const FileDialogOptions& o) {
 }
 
 std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogOptions& o) {
-    QString filters = QtFilter(o.filter);
+    QString filters = QtFileFilter(o.filter);
     QString selected = SelectedFilter(o, filters);
     QFileDialog::Options opts;
     if (!o.overwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
@@ -270,10 +371,15 @@ std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogOptions& o) {
 
 std::optional<std::string> QtHost::ChooseFolder(const std::string& title,
                                                 const std::string& initialFolder) {
-    QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQt(title),
-                                                     ToQt(initialFolder));
-    if (path.isEmpty()) return std::nullopt;
-    return FromQt(path);
+    QFileDialog dialog(QApplication::activeWindow(), ToQt(title), ToQt(initialFolder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    StyleIconProvider icons;
+    dialog.setIconProvider(&icons);
+    if (folderHook_) QTimer::singleShot(0, &dialog, [this, &dialog] { folderHook_(dialog); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FromQt(dialog.selectedFiles().first());
 }
 
 bool QtHost::SetClipboardText(const std::string& text) {

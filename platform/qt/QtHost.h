@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QObject>
+#include <QString>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Host.h"
 
+class QFileDialog;
 class QWidget;
 class QTimer;
 
@@ -54,6 +57,10 @@ public:
     // ---- For tests and tools ----
     // Runs once for each modal window, from its event loop right after it is shown.
     void SetModalHook(std::function<void(platform::ui::Dialog&)> hook);
+    // Runs inside each folder picker's run (the picker is a Qt file dialog).
+    void SetFolderPickerHook(std::function<void(QFileDialog&)> hook) {
+        folderHook_ = std::move(hook);
+    }
     // Printing goes to this PDF file instead of a printer chosen by the user ("" undoes it).
     void SetPrintToPdf(const std::string& path) { pdfPath_ = path; }
     // The widget that shows a dialog or page (nullptr when it has no window now).
@@ -66,6 +73,10 @@ public:
     static QFont DialogFont(const std::string& fontName, int pointSize);
 
     // Host side (the window widgets).
+    // A widget changed by work that keeps the event loop away (an upgrade's exchange on the
+    // user-interface thread): its window is painted now, some 30 times a second at most, so
+    // the work's progress shows; user input waits for the loop as it does.
+    void PaintWhileBusy(QWidget& widget);
     void RegisterWidget(const platform::ui::Dialog& dialog, QWidget* widget);
     void UnregisterWidget(const platform::ui::Dialog& dialog);
 
@@ -77,10 +88,18 @@ private:
             return dialog != o.dialog ? dialog < o.dialog : id < o.id;
         }
     };
+    // The window a dialog's run blocks and its window stays in front of.
+    QWidget* OwnerWindow(const platform::ui::Dialog& dialog) const;
+    void SetOwner(QWidget& window, const platform::ui::Dialog& dialog) const;
+
+    std::vector<QWidget*> modalStack_;
+    std::chrono::steady_clock::time_point loopSeen_;   // the event loop last waited or woke
+    std::chrono::steady_clock::time_point lastPaint_;  // the last paint of PaintWhileBusy
     std::map<TimerKey, QTimer*> timers_;
     std::map<const platform::ui::Dialog*, QWidget*> widgets_;
     std::map<const platform::ui::Dialog*, TopWindow*> windows_;
     std::function<void(platform::ui::Dialog&)> modalHook_;
+    std::function<void(QFileDialog&)> folderHook_;
     std::string pdfPath_;
     std::unique_ptr<QObject> context_;  // receiver of posted work, lives on the UI thread
 };
@@ -92,6 +111,10 @@ void SetChartWidgetFactory(ChartWidgetFactory factory);
 // The chart widget is told to redraw after the chart control changed.
 using ChartWidgetUpdate = std::function<void(platform::ui::ChartControl&, QWidget* widget)>;
 void SetChartWidgetUpdate(ChartWidgetUpdate update);
+
+// A filter of the file dialogs ("Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||") in Qt's
+// form ("Binary Files (*.bin);;All Files (*)").
+QString QtFileFilter(const std::string& filter);
 
 // Makes the QApplication (LC_NUMERIC then goes back to "C"), installs a QtHost and runs the
 // application object: InitInstance, ExitInstance; returns the exit code.

@@ -27,6 +27,7 @@ protected:
     void SyncWidget(ControlChange) override {
         auto* b = static_cast<QRadioButton*>(w_);
         b->setText(ToQt(c_->GetWindowText()));
+        b->setShortcut(QKeySequence());  // mnemonics are the dialog's (PressMnemonic)
         b->setChecked(Model<ButtonControl>().GetCheck() == BST_CHECKED);
     }
 };

@@ -70,6 +70,8 @@ ClientArea::ClientArea(QtHost& host, Dialog& dialog, QWidget* parent)
         if (b->control()->Type() == ControlType::GroupBox) b->widget()->lower();
     dialog.SetView(this);
     host_.RegisterWidget(dialog, this);
+    // The focus the dialog set before it had widgets (a page's OnInitDialog, OnSetActive).
+    ShowFocus();
 }
 
 ClientArea::~ClientArea() { Detach(); }
@@ -118,9 +120,7 @@ void ClientArea::WindowChanged(Dialog&, WindowChange what, Control* control) {
             RemoveBinding(control);
             break;
         case WindowChange::Focus:
-            for (auto& b : bindings_)
-                if (b->control() == control && b->widget() && !b->widget()->hasFocus())
-                    b->widget()->setFocus(Qt::OtherFocusReason);
+            ShowFocus();
             break;
         case WindowChange::Destroyed: {
             auto notify = onWindowChange;
@@ -134,10 +134,30 @@ void ClientArea::WindowChanged(Dialog&, WindowChange what, Control* control) {
     if (onWindowChange) onWindowChange(what);
 }
 
+void ClientArea::ShowFocus() {
+    if (!dialog_) return;
+    Control* focus = dialog_->GetFocus();
+    for (auto& b : bindings_)
+        if (focus && b->control() == focus && b->widget() && !b->widget()->hasFocus())
+            b->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+char MnemonicKey(const QKeyEvent* ke) {
+    if (!(ke->modifiers() & Qt::AltModifier)) return 0;
+    const int k = ke->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<char>('a' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<char>('0' + (k - Qt::Key_0));
+    return 0;
+}
+
 bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     Dialog* d = dialog_;
     Control* c = binding->control();
     if (!d || !c) return false;
+    if (char letter = MnemonicKey(ke)) {
+        d->PressMnemonic(letter);
+        return true;
+    }
     int vk = VirtualKeyOf(ke->key());
     if (vk == 0) return false;
     bool ctrl = ke->modifiers() & Qt::ControlModifier;
@@ -145,8 +165,10 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     if (ke->key() == Qt::Key_Backtab) shift = true;
     KeyStateScope keys(ctrl, shift);
     if (d->GetFocus() != c) d->SetFocus(c);
+    // Enter, Esc, Tab and the page keys of a sheet are the dialog's, whatever has the focus.
     bool routeAll = c->Type() == ControlType::ReportList || c->Type() == ControlType::Tree ||
-                    vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB;
+                    vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB ||
+                    (ctrl && (vk == VK_PRIOR || vk == VK_NEXT));
     if (auto* e = dynamic_cast<EditControl*>(c);
         e && e->IsMultiLine() && vk == VK_RETURN && (e->GetStyle() & ES_WANTRETURN))
         routeAll = true;
@@ -206,6 +228,9 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog)
             case WindowChange::Destroyed:
                 Detach();
                 break;
+            case WindowChange::Focus:
+                ShowFocus();
+                break;
             case WindowChange::Caption:
             case WindowChange::Shown:
             case WindowChange::Style:
@@ -225,6 +250,9 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog)
             QMetaObject::invokeMethod(
                 this, [this] { SyncActivePage(); }, Qt::QueuedConnection);
         });
+        // The strip is a stop of the sheet's tab order; its keys are the sheet's.
+        tabs_->tabBar()->setFocusPolicy(Qt::TabFocus);
+        tabs_->tabBar()->installEventFilter(this);
         SyncPages();
     }
     Rect r = dialog.GetClientRect();
@@ -310,6 +338,36 @@ void TopWindow::SyncActivePage() {
     int active = sheet_->GetActiveIndex();
     if (active >= 0 && active < tabs_->count()) tabs_->setCurrentIndex(active);
     syncing_ = false;
+    ShowFocus();
+}
+
+void TopWindow::ShowFocus() {
+    if (!sheet_ || !tabs_) return;
+    if (sheet_->IsTabStripFocused()) {
+        tabs_->tabBar()->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (ClientArea* area = PageArea(sheet_->GetActivePage())) area->ShowFocus();
+}
+
+bool TopWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!sheet_ || !tabs_ || watched != tabs_->tabBar()) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        if (!sheet_->IsTabStripFocused()) sheet_->FocusTabStrip();
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (char letter = MnemonicKey(ke)) {
+            sheet_->PressMnemonic(letter);
+            return true;
+        }
+        int vk = VirtualKeyOf(ke->key());
+        if (vk == 0) return true;
+        if (!sheet_->IsTabStripFocused()) sheet_->FocusTabStrip();
+        bool shift = (ke->modifiers() & Qt::ShiftModifier) || ke->key() == Qt::Key_Backtab;
+        sheet_->PressKey(vk, ke->modifiers() & Qt::ControlModifier, shift);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TopWindow::closeEvent(QCloseEvent* event) {
@@ -318,6 +376,10 @@ void TopWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TopWindow::keyPressEvent(QKeyEvent* event) {
+    if (char letter = MnemonicKey(event); letter && dialog_) {
+        dialog_->PressMnemonic(letter);
+        return;
+    }
     int vk = VirtualKeyOf(event->key());
     if (!dialog_ || vk == 0) {
         QDialog::keyPressEvent(event);

@@ -12,6 +12,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 
+class QKeyEvent;
 class QTabWidget;
 
 namespace platform::qt {
@@ -21,6 +22,8 @@ class Binding;
 
 // Maps a Qt key to the model's virtual key; 0 when it has none.
 int VirtualKeyOf(int qtKey);
+// The letter or digit of an Alt key press (a mnemonic), lower case; 0 for other keys.
+char MnemonicKey(const QKeyEvent* event);
 
 // The client area of one dialog or page: a widget per control at the control's geometry.
 class ClientArea : public QWidget, public platform::ui::WindowView {
@@ -39,6 +42,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Binding side: watches a widget for focus and keys on behalf of a control.
     void Watch(QWidget* widget, Binding* binding);
+    QtHost& Host() const { return host_; }
+    // Puts the widgets' focus where the model has it.
+    void ShowFocus();
 
 private:
     void AddBinding(platform::ui::Control& control);
@@ -65,6 +71,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
     // The window's system menu items (Minimize, About...) on a right click in the window.
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -73,6 +80,8 @@ private:
     void SyncWindow();
     void SyncPages();
     void SyncActivePage();
+    // The model's focus: the tab strip, or the active page's control.
+    void ShowFocus();
 
     QtHost& host_;
     platform::ui::Dialog* dialog_;

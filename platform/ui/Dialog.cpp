@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/ui/Host.h"
 #include "platform/ui/ResourceRegistry.h"
@@ -20,6 +21,16 @@ bool TakesFocus(const Control& c) {
         default:
             return c.IsUsable();
     }
+}
+
+// The letter after a single '&' in a control's text ("&&" is a plain '&'); 0 when none.
+char MnemonicOf(const std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        ++i;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -320,13 +331,18 @@ void Dialog::SetFocus(Control* control) {
     if (control && focus_ == control) control->OnSetFocus();
 }
 
-void Dialog::NextDlgCtrl(bool previous) {
+std::vector<Control*> Dialog::TabOrder() const {
     std::vector<Control*> order;
     for (const auto& c : controls_)
         if (TakesFocus(*c) && (c->GetStyle() & WS_TABSTOP)) order.push_back(c.get());
     if (order.empty())
         for (const auto& c : controls_)
             if (TakesFocus(*c)) order.push_back(c.get());
+    return order;
+}
+
+void Dialog::NextDlgCtrl(bool previous) {
+    std::vector<Control*> order = TabOrder();
     if (order.empty()) return;
     auto it = std::find(order.begin(), order.end(), focus_);
     int n = static_cast<int>(order.size());
@@ -370,10 +386,7 @@ void Dialog::PressKey(int key, bool ctrl, bool shift) {
     KeyStateScope keys(ctrl, shift);
     if (focus_ && focus_->PreTranslateKey(WM_KEYDOWN, key)) return;
     if (RunKeyHooks(WM_KEYDOWN, key)) return;
-    if (key == VK_TAB) {
-        NextDlgCtrl(shift);
-        return;
-    }
+    if (OnNavigationKey(key, ctrl, shift)) return;
     if (focus_ && focus_->IsUsable() && focus_->HandleKey(key, ctrl, shift)) return;
     if (key == VK_RETURN) {
         auto* b = dynamic_cast<ButtonControl*>(focus_);
@@ -388,6 +401,64 @@ void Dialog::PressKey(int key, bool ctrl, bool shift) {
         auto* b = dynamic_cast<ButtonControl*>(focus_);
         if (b && b->IsUsable()) b->UserClick();
     }
+}
+
+bool Dialog::OnNavigationKey(int key, bool ctrl, bool shift) {
+    (void)ctrl;
+    if (key != VK_TAB) return false;
+    NextDlgCtrl(shift);
+    return true;
+}
+
+Control* Dialog::FindMnemonic(char letter) const {
+    letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    const int n = static_cast<int>(controls_.size());
+    int start = 0;
+    for (int i = 0; i < n; ++i)
+        if (controls_[i].get() == focus_) start = i + 1;
+    for (int k = 0; k < n; ++k) {
+        Control* c = controls_[(start + k) % n].get();
+        if (!c->IsWindowVisible() || MnemonicOf(c->GetWindowText()) != letter) continue;
+        switch (c->Type()) {
+            case ControlType::Static:
+            case ControlType::GroupBox:
+                return c;
+            case ControlType::Button:
+            case ControlType::CheckBox:
+            case ControlType::RadioButton:
+                if (c->IsUsable()) return c;
+                break;
+            default:
+                break;
+        }
+    }
+    return nullptr;
+}
+
+void Dialog::ActOnMnemonic(Control& control) {
+    if (control.Type() == ControlType::Static || control.Type() == ControlType::GroupBox) {
+        // The control the label names is the next one in tab order after it.
+        bool after = false;
+        for (const auto& c : controls_) {
+            if (c.get() == &control) {
+                after = true;
+            } else if (after && TakesFocus(*c) && (c->GetStyle() & WS_TABSTOP)) {
+                SetFocus(c.get());
+                return;
+            }
+        }
+        return;
+    }
+    auto& button = static_cast<ButtonControl&>(control);
+    if (button.Type() != ControlType::Button) SetFocus(&button);
+    button.UserClick();
+}
+
+bool Dialog::PressMnemonic(char letter) {
+    Control* c = FindMnemonic(letter);
+    if (!c) return false;
+    ActOnMnemonic(*c);
+    return true;
 }
 
 void Dialog::TypeText(const std::string& text) {

@@ -159,6 +159,8 @@ public:
     Control* GetFocus() const { return focus_; }
     // Moves the focus to the next (or previous) usable control with a tab stop.
     void NextDlgCtrl(bool previous = false);
+    // The usable controls with a tab stop in tab order (every usable one when none has a stop).
+    std::vector<Control*> TabOrder() const;
 
     // Timers (through the host): the message map's timer handler or OnTimer gets them.
     void SetTimer(unsigned id, unsigned milliseconds);
@@ -174,6 +176,11 @@ public:
     // focused control's own keys, then Enter presses the focused push button or the default
     // button (IDOK) and Esc sends IDCANCEL.
     virtual void PressKey(int key, bool ctrl = false, bool shift = false);
+    // Alt and a letter or digit: the control whose text marks it with '&' (searched after the
+    // focus, round the dialog). A label or group box moves the focus to the next control in
+    // tab order after it; a push button is clicked; a check box or radio button takes the focus
+    // and is clicked. False when no control has the mnemonic.
+    virtual bool PressMnemonic(char letter);
     // Typed characters into the focused control.
     void TypeText(const std::string& text);
     // Clicks the button with this id (as the user would: nothing when hidden or disabled).
@@ -193,6 +200,13 @@ public:
     void DispatchTimer(unsigned id);
     // A key message through the hooks; true when one consumed it.
     virtual bool RunKeyHooks(unsigned message, int key);
+    // Keys that move between controls or pages, after the hooks and before the focused
+    // control's own keys; true when used. The base: Tab and Shift+Tab round the tab order.
+    virtual bool OnNavigationKey(int key, bool ctrl, bool shift);
+    // The control with this mnemonic, searched after the focus round the dialog; nullptr when
+    // none. Acting on it: see PressMnemonic.
+    Control* FindMnemonic(char letter) const;
+    void ActOnMnemonic(Control& control);
 
     // ---- Host side ----
     // Builds the controls from the template with the host's base units (once).

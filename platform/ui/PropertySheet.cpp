@@ -33,13 +33,96 @@ void PropertyPage::OnDefaultKey(int id) {
 }
 
 void PropertyPage::FocusMoved(Control*) {
-    if (sheet_) sheet_->SetFocus(static_cast<Control*>(nullptr));
+    if (!sheet_) return;
+    sheet_->LeaveTabStrip();
+    sheet_->SetFocus(static_cast<Control*>(nullptr));
+}
+
+bool PropertyPage::OnNavigationKey(int key, bool ctrl, bool shift) {
+    return sheet_ ? sheet_->OnNavigationKey(key, ctrl, shift)
+                  : Dialog::OnNavigationKey(key, ctrl, shift);
+}
+
+bool PropertyPage::PressMnemonic(char letter) {
+    return sheet_ ? sheet_->PressMnemonic(letter) : Dialog::PressMnemonic(letter);
 }
 
 // ---------------------------------------------------------------- sheet
 
 void PropertySheet::FocusMoved(Control*) {
+    stripFocused_ = false;
     if (PropertyPage* page = GetPage(active_)) page->SetFocus(static_cast<Control*>(nullptr));
+}
+
+void PropertySheet::FocusTabStrip() {
+    SetFocus(static_cast<Control*>(nullptr));
+    if (PropertyPage* page = GetPage(active_)) page->SetFocus(static_cast<Control*>(nullptr));
+    stripFocused_ = true;
+    NotifyView(WindowChange::Focus, nullptr);
+}
+
+void PropertySheet::NextSheetStop(bool previous) {
+    PropertyPage* page = GetPage(active_);
+    // Stops: the page's controls, the sheet's buttons, then the strip (nullptr).
+    std::vector<Control*> stops;
+    std::vector<Dialog*> owners;
+    if (page)
+        for (Control* c : page->TabOrder()) stops.push_back(c), owners.push_back(page);
+    for (Control* c : TabOrder()) stops.push_back(c), owners.push_back(this);
+    stops.push_back(nullptr);
+    owners.push_back(this);
+    const int n = static_cast<int>(stops.size());
+    int at = -1;
+    if (stripFocused_) {
+        at = n - 1;
+    } else {
+        Control* current = focus_ ? focus_ : page ? page->GetFocus() : nullptr;
+        for (int i = 0; i < n - 1; ++i)
+            if (stops[i] == current) at = i;
+    }
+    if (at < 0 && previous) at = 0;
+    const int next = ((previous ? at - 1 : at + 1) % n + n) % n;
+    if (!stops[next])
+        FocusTabStrip();
+    else
+        owners[next]->SetFocus(stops[next]);
+}
+
+void PropertySheet::StepPage(bool previous) {
+    const int n = GetPageCount();
+    if (n < 2) return;
+    const int from = std::max(active_, 0);
+    SetActivePage(((previous ? from - 1 : from + 1) % n + n) % n);
+}
+
+bool PropertySheet::OnNavigationKey(int key, bool ctrl, bool shift) {
+    if (ctrl && key == VK_TAB) {
+        StepPage(shift);
+        return true;
+    }
+    if (ctrl && (key == VK_PRIOR || key == VK_NEXT)) {
+        StepPage(key == VK_PRIOR);
+        return true;
+    }
+    if (key == VK_TAB) {
+        NextSheetStop(shift);
+        return true;
+    }
+    if (stripFocused_ && (key == VK_LEFT || key == VK_RIGHT)) {
+        StepPage(key == VK_LEFT);
+        return true;
+    }
+    return false;
+}
+
+bool PropertySheet::PressMnemonic(char letter) {
+    if (PropertyPage* page = GetPage(active_)) {
+        if (Control* c = page->FindMnemonic(letter)) {
+            page->ActOnMnemonic(*c);
+            return true;
+        }
+    }
+    return Dialog::PressMnemonic(letter);
 }
 
 PropertySheet::PropertySheet(const std::string& caption, Dialog* parent, int selectPage)
@@ -181,7 +264,7 @@ bool PropertySheet::OnCommand(int id) {
 
 void PropertySheet::PressKey(int key, bool ctrl, bool shift) {
     PropertyPage* page = GetPage(active_);
-    if (!focus_ && page) {
+    if (!focus_ && !stripFocused_ && page) {
         page->PressKey(key, ctrl, shift);
         return;
     }

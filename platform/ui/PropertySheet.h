@@ -53,6 +53,11 @@ public:
     // go to the sheet (its default button, Cancel).
     bool RunKeyHooks(unsigned message, int key) override;
     void OnDefaultKey(int id) override;
+    // In a sheet, Tab goes round the sheet (the page's controls, the sheet's buttons, its tab
+    // strip), Ctrl+Tab and Ctrl+PageUp/PageDown change the page, and mnemonics are the page's
+    // first, then the sheet's.
+    bool OnNavigationKey(int key, bool ctrl, bool shift) override;
+    bool PressMnemonic(char letter) override;
 
     // Sheet side.
     void SetSheet(PropertySheet* sheet) { sheet_ = sheet; }
@@ -99,8 +104,17 @@ public:
 
     bool OnInitDialog() override;
     bool OnCommand(int id) override;
-    // Keys go to the active page while no button of the sheet has the focus.
+    // Keys go to the active page while neither a button of the sheet nor the tab strip has
+    // the focus.
     void PressKey(int key, bool ctrl = false, bool shift = false) override;
+    bool OnNavigationKey(int key, bool ctrl, bool shift) override;
+    bool PressMnemonic(char letter) override;
+    // The tab strip as a stop of the sheet's tab order: it has the focus (no control of the
+    // sheet or the page has it); Left and Right change the page there.
+    bool IsTabStripFocused() const { return stripFocused_; }
+    void FocusTabStrip();
+    // A control of the sheet or a page took the focus.
+    void LeaveTabStrip() { stripFocused_ = false; }
     void OnOK() override { PressButton(IDOK); }
     void OnCancel() override { PressButton(IDCANCEL); }
     void OnSysCommand(unsigned command, std::intptr_t param) override;
@@ -116,11 +130,16 @@ protected:
 
 private:
     bool ActivateBuilt(int index);
+    // Tab and Shift+Tab over the page's tab order, the sheet's buttons and the tab strip.
+    void NextSheetStop(bool previous);
+    // The next or previous page, round the pages.
+    void StepPage(bool previous);
     void Layout();
     std::vector<PropertyPage*> pages_;
     int active_ = -1;
     int startPage_ = 0;
     Rect pageRect_;
+    bool stripFocused_ = false;
 };
 
 }  // namespace platform::ui
