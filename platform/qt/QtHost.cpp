@@ -1,21 +1,21 @@
 #include "platform/qt/QtHost.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QAbstractEventDispatcher>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QIcon>
-#include <QStyle>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <clocale>
@@ -49,8 +49,7 @@ QString QtFileFilter(const std::string& filter) {
         // once; Qt reads the patterns from the last parentheses.
         QString description = ToQt(f.description);
         const QString named = "(" + ToQt(JoinPatterns(f.patterns)) + ")";
-        if (description.endsWith(named))
-            description.chop(named.size());
+        if (description.endsWith(named)) description.chop(named.size());
         out << description.trimmed() + " (" + pats.join(' ') + ")";
     }
     return out.join(";;");
@@ -155,7 +154,11 @@ QFont QtHost::DialogFont(const std::string& fontName, int pointSize) {
 }
 
 BaseUnits QtHost::DialogBaseUnits(const std::string& fontName, int pointSize) {
-    QFontMetrics fm(DialogFont(fontName, pointSize));
+    return BaseUnitsOf(DialogFont(fontName, pointSize));
+}
+
+BaseUnits QtHost::BaseUnitsOf(const QFont& font) {
+    QFontMetrics fm(font);
     // The average width of the letters, rounded as the dialog manager rounds it.
     int width = fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     return {std::max(1, (width / 26 + 1) / 2), std::max(1, fm.height())};
@@ -377,8 +380,7 @@ std::optional<std::string> QtHost::ChooseFolder(const std::string& title,
     StyleIconProvider icons;
     dialog.setIconProvider(&icons);
     if (folderHook_) QTimer::singleShot(0, &dialog, [this, &dialog] { folderHook_(dialog); });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return FromQt(dialog.selectedFiles().first());
 }
 

@@ -71,6 +71,8 @@ public:
     bool GrabToPng(platform::ui::Dialog& dialog, const std::string& path);
     // The font a template's font name and size stand for on this desktop.
     static QFont DialogFont(const std::string& fontName, int pointSize);
+    // The dialog base units of a font (its average letter width and its height).
+    static platform::ui::BaseUnits BaseUnitsOf(const QFont& font);
 
     // Host side (the window widgets).
     // A widget changed by work that keeps the event loop away (an upgrade's exchange on the

@@ -351,7 +351,8 @@ void TopWindow::ShowFocus() {
 }
 
 bool TopWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (!sheet_ || !tabs_ || watched != tabs_->tabBar()) return QDialog::eventFilter(watched, event);
+    if (!sheet_ || !tabs_ || watched != tabs_->tabBar())
+        return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         if (!sheet_->IsTabStripFocused()) sheet_->FocusTabStrip();
     } else if (event->type() == QEvent::KeyPress) {

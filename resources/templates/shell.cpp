@@ -11,12 +11,13 @@ using namespace platform::ui;
 // clang-format off
 const std::vector<DialogTemplate>& ShellTemplates() {
     static const std::vector<DialogTemplate> t = {
-        {IDD_ABOUTBOX, "About KTRV42App", 235, 55, "MS Shell Dlg", 8, {
-            {ControlType::Picture, IDC_STATIC, 11, 17, 20, 20, SS_ICON, ""},
-            {ControlType::Static, IDC_STATIC, 40, 10, 130, 8, SS_LEFT,
+        // Wide enough for the version line at the shipped font; the icon is the program's.
+        {IDD_ABOUTBOX, "About KTRV42App", 270, 55, "MS Shell Dlg", 8, {
+            {ControlType::Picture, IDC_STATIC, 11, 17, 20, 20, SS_ICON, "app.png"},
+            {ControlType::Static, IDC_STATIC, 40, 10, 165, 8, SS_LEFT,
              "File Transfer Application - Version 3.26.0.2"},
-            {ControlType::Static, IDC_STATIC, 40, 25, 130, 8, SS_LEFT, "Copyright (C) 2007-2026"},
-            {ControlType::Button, IDOK, 178, 7, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP,
+            {ControlType::Static, IDC_STATIC, 40, 25, 165, 8, SS_LEFT, "Copyright (C) 2007-2026"},
+            {ControlType::Button, IDOK, 213, 7, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP,
              "OK"},
         }, WS_CAPTION | WS_SYSMENU},
 

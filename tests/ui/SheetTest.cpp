@@ -182,4 +182,130 @@ TEST_F(SheetTest, EnterConsumedByThePageHookNeitherPressesNorCloses) {
     EXPECT_EQ(s.DoModal(), IDOK);
 }
 
+// A page like the terminal's: labels with mnemonics before their fields, and a button.
+const DialogTemplate& KeysPageTemplate() {
+    static const DialogTemplate t{
+        9010,
+        "Keys",
+        200,
+        100,
+        "MS Shell Dlg",
+        8,
+        {
+            {ControlType::Static, -1, 7, 9, 40, 8, SS_LEFT, "&Command:"},
+            {ControlType::Edit, IDC_NAME, 50, 7, 120, 12, ES_AUTOHSCROLL | WS_TABSTOP, ""},
+            {ControlType::Static, -1, 7, 29, 40, 8, SS_LEFT, "&Response:"},
+            {ControlType::Edit, IDC_COUNT, 50, 27, 120, 12, ES_AUTOHSCROLL | WS_TABSTOP, ""},
+            {ControlType::Button, IDC_APPLY, 50, 50, 60, 14, BS_PUSHBUTTON | WS_TABSTOP, "&Send"},
+        }};
+    return t;
+}
+
+class KeysPage : public TestPage {
+public:
+    KeysPage() : TestPage(KeysPageTemplate()) {}
+    int sends = 0;
+
+protected:
+    void OnSend() { ++sends; }
+    const MessageMap& GetMessageMap() const override {
+        static const MessageMap map(&TestPage::GetMessageMap(),
+                                    {Handle(Notify::Clicked, IDC_APPLY, &KeysPage::OnSend)});
+        return map;
+    }
+};
+
+class SheetKeysTest : public ::testing::Test {
+protected:
+    SheetKeysTest() {
+        sheet.AddPage(&keys);
+        sheet.AddPage(&two);
+    }
+    // Where the focus is, by name: a page control's id, a sheet button's id, or the strip.
+    std::string Focus() const {
+        if (sheet.IsTabStripFocused()) return "strip";
+        if (Control* c = sheet.GetFocus()) return "sheet " + std::to_string(c->GetDlgCtrlID());
+        PropertyPage* page = sheet.GetActivePage();
+        if (page && page->GetFocus())
+            return page->GetTitle() + " " + std::to_string(page->GetFocus()->GetDlgCtrlID());
+        return "none";
+    }
+    HeadlessHost host;
+    ScopedHost useHost{host};
+    KeysPage keys;
+    TestPage two{PageTwoTemplate()};
+    PropertySheet sheet{"Options"};
+};
+
+TEST_F(SheetKeysTest, TabGoesRoundThePageTheSheetsButtonsAndTheStrip) {
+    host.OnModal([&](Dialog&) {
+        sheet.GetDlgItem(IDOK)->SetWindowText("&Close");
+        keys.SetFocus(IDC_NAME);
+        // Apply is disabled: no stop.
+        const std::vector<std::string> forward = {"Keys 1002", "Keys 1010", "sheet 1",  "sheet 2",
+                                                  "sheet 9",   "strip",     "Keys 1001"};
+        for (const std::string& expected : forward) {
+            sheet.PressKey(VK_TAB);
+            EXPECT_EQ(Focus(), expected);
+        }
+        for (const std::string& expected : {"strip", "sheet 9", "sheet 2"}) {
+            sheet.PressKey(VK_TAB, false, true);
+            EXPECT_EQ(Focus(), expected);
+        }
+        EXPECT_FALSE(sheet.IsEnded());
+        sheet.ClickButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+}
+
+TEST_F(SheetKeysTest, CtrlTabAndCtrlPageKeysChangeThePageAndArrowsOnTheStrip) {
+    host.OnModal([&](Dialog&) {
+        keys.SetFocus(IDC_NAME);
+        struct Step {
+            int key;
+            bool ctrl, shift;
+            int page;
+        };
+        const Step steps[] = {
+            {VK_TAB, true, false, 1},    // Ctrl+Tab: the next page
+            {VK_TAB, true, false, 0},    // round to the first
+            {VK_TAB, true, true, 1},     // Ctrl+Shift+Tab: the previous, round
+            {VK_PRIOR, true, false, 0},  // Ctrl+PageUp: the previous
+            {VK_NEXT, true, false, 1},   // Ctrl+PageDown: the next
+        };
+        for (const Step& s : steps) {
+            sheet.PressKey(s.key, s.ctrl, s.shift);
+            EXPECT_EQ(sheet.GetActiveIndex(), s.page) << s.key << " ctrl " << s.ctrl;
+        }
+        sheet.FocusTabStrip();
+        sheet.PressKey(VK_LEFT);
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        sheet.PressKey(VK_RIGHT);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(Focus(), "strip");
+        sheet.PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST_F(SheetKeysTest, MnemonicsOfThePageComeBeforeTheSheetsAndLabelsMoveTheFocus) {
+    host.OnModal([&](Dialog&) {
+        sheet.GetDlgItem(IDOK)->SetWindowText("&Close");
+        keys.SetFocus(IDC_APPLY);
+        EXPECT_TRUE(sheet.PressMnemonic('r'));  // "&Response:" -> its field
+        EXPECT_EQ(Focus(), "Keys 1002");
+        EXPECT_TRUE(sheet.PressMnemonic('C'));  // "&Command:", not the sheet's "&Close"
+        EXPECT_EQ(Focus(), "Keys 1001");
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_TRUE(sheet.PressMnemonic('s'));  // "&Send" is clicked, as by the mouse
+        EXPECT_EQ(keys.sends, 1);
+        EXPECT_EQ(Focus(), "Keys 1010");
+        EXPECT_FALSE(sheet.PressMnemonic('q'));
+        sheet.SetActivePage(1);  // the second page has no "&C": the sheet's Close
+        EXPECT_TRUE(sheet.PressMnemonic('c'));
+        EXPECT_TRUE(sheet.IsEnded());
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+}
+
 }  // namespace
