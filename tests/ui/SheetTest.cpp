@@ -248,7 +248,7 @@ TEST_F(SheetKeysTest, TabGoesRoundThePageTheSheetsButtonsAndTheStrip) {
             sheet.PressKey(VK_TAB);
             EXPECT_EQ(Focus(), expected);
         }
-        for (const std::string& expected : {"strip", "sheet 9", "sheet 2"}) {
+        for (const char* expected : {"strip", "sheet 9", "sheet 2"}) {
             sheet.PressKey(VK_TAB, false, true);
             EXPECT_EQ(Focus(), expected);
         }
