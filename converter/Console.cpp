@@ -1,5 +1,7 @@
 #include "converter/Console.h"
 
+#include <cstring>
+
 namespace {
 bool g_verbose = false;
 }
@@ -18,14 +20,16 @@ int WriteLine(std::string_view text, FILE* out) {
     // holds; those lines flush it.
     if (g_verbose) std::fwrite(text.data(), 1, text.size(), stdout);
     // The output is a text-mode file on the gauge's platform: each "\n" is CR LF on disk.
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t nl = text.find('\n', from);
-        const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
-        if (end > from) std::fwrite(text.data() + from, 1, end - from, out);
-        if (nl == std::string_view::npos) break;
-        std::fwrite("\r\n", 1, 2, out);
-        from = nl + 1;
+    // The converter has one thread, so the stream is written without its lock.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* nl = found ? static_cast<const char*>(found) : end;
+        if (nl > p) fwrite_unlocked(p, 1, static_cast<std::size_t>(nl - p), out);
+        if (nl == end) break;
+        fwrite_unlocked("\r\n", 1, 2, out);
+        p = nl + 1;
     }
     return 1;
 }

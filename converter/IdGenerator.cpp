@@ -1,6 +1,7 @@
 #include "converter/IdGenerator.h"
 
 #include <limits>
+#include <string_view>
 
 #include "converter/DlSession.h"
 
@@ -121,6 +122,93 @@ bool IdPartSum(const std::string& a, const std::string& b, std::string* text, st
     return true;
 }
 
+namespace {
+
+// IdPartToNumber of a text after its leading zero characters.
+std::int64_t ValueWithoutLeadingZeros(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsZeroChar(text[i])) ++i;
+    std::int64_t sum = 0;
+    std::int64_t weight = 1;
+    for (std::size_t j = text.size(); j-- > i;) {
+        sum += DigitValue(text[j]) * weight;
+        if (sum > kNumberLimit) return -1;
+        weight = std::min<std::int64_t>(weight * Radix(text[j]), 4 * kNumberLimit);
+    }
+    return sum;
+}
+
+void PrepareTemplate(IdPart& part) {
+    IdPartCache& c = part.cache;
+    c.start = part.start;
+    c.end = part.end;
+    c.ready = true;
+    c.built = false;
+    std::string distance;
+    c.distanceOk = IdPartDistance(part.end, part.start, &distance, nullptr);
+    if (!c.distanceOk) return;
+    c.templ = distance.substr(TailStart(distance));
+    // Of the zero characters that lead the template, only the last is kept.
+    std::size_t lead = 0;
+    while (lead < c.templ.size() && IsZeroChar(c.templ[lead])) ++lead;
+    if (lead > 1) c.templ.erase(0, lead - 1);
+    const std::size_t length = c.templ.size();
+    for (std::size_t p = 0; p < length && p < kIdPartMax; ++p) {
+        std::uint64_t weight = 1;
+        for (std::size_t q = p + 1; q < length; ++q) {
+            const std::uint64_t r = IsUpper(c.templ[q]) ? 26 : 10;
+            weight = weight > std::numeric_limits<std::uint64_t>::max() / r
+                         ? std::numeric_limits<std::uint64_t>::max()
+                         : weight * r;
+        }
+        c.weights[p] = weight;
+    }
+}
+
+// The part's start advanced by k in the template's radices (IdPartSum of the start's last
+// characters and k's digits); false when the sum cannot be formed.
+bool AdvancedStart(const IdPart& part, std::uint64_t k, std::string* text) {
+    const IdPartCache& c = part.cache;
+    const std::size_t length = c.templ.size();
+    if (length > part.start.size() || length > kIdPartMax) return false;
+    char digits[kIdPartMax];
+    for (std::size_t p = 0; p < length; ++p) {
+        const std::uint64_t digit = k / c.weights[p];
+        k %= c.weights[p];
+        digits[p] = DigitChar(IsUpper(c.templ[p]), digit);
+    }
+    const std::string_view a = std::string_view(part.start).substr(part.start.size() - length);
+    // The checks of IdTextsCompatible, on the start's characters and the digits.
+    for (std::size_t i = 0; i < length; ++i) {
+        const bool ok = (a[i] == '-' && digits[i] == '-') ||
+                        (IsUpper(a[i]) && IsLetter(digits[i])) ||
+                        (IsDigit(a[i]) && IsDigit(digits[i]));
+        if (!ok) return false;
+    }
+    if (length == 0 || a.back() == '-') return false;
+    const std::size_t dash = a.rfind('-');
+    const std::size_t tail = dash == std::string_view::npos ? 0 : dash + 1;
+    char sum[kIdPartMax];
+    int carry = 0;
+    for (std::size_t i = length; i-- > tail;) {
+        const int radix = Radix(a[i]);
+        int v = DigitValue(a[i]) + DigitValue(digits[i]) + carry;
+        carry = 0;
+        if (v >= radix) {
+            v -= radix;
+            carry = 1;
+        }
+        sum[i - tail] = DigitChar(IsLetter(a[i]), static_cast<std::uint64_t>(v < 0 ? 0 : v));
+    }
+    const std::string_view sumText(sum, length - tail);
+    if (ValueWithoutLeadingZeros(sumText) < 0) return false;
+    text->assign(part.start, 0, part.start.size() - length + tail);
+    text->append(sumText);
+    return true;
+}
+
+}  // namespace
+
 void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k) {
     if (part.step == 0) {
         part.current.clear();
@@ -130,34 +218,16 @@ void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k) {
         part.current = std::to_string(static_cast<std::int32_t>(k & 0xFFFFFFFFu));
         return;
     }
-    std::string distance;
-    if (!IdPartDistance(part.end, part.start, &distance, nullptr)) return;
-    std::string templ = distance.substr(TailStart(distance));
-    // Of the zero characters that lead the template, only the last is kept.
-    std::size_t lead = 0;
-    while (lead < templ.size() && IsZeroChar(templ[lead])) ++lead;
-    if (lead > 1) templ.erase(0, lead - 1);
-
-    const std::size_t length = templ.size();
-    std::string digits(length, '0');
-    for (std::size_t p = 0; p < length; ++p) {
-        std::uint64_t weight = 1;
-        for (std::size_t q = p + 1; q < length; ++q) {
-            const std::uint64_t r = IsUpper(templ[q]) ? 26 : 10;
-            weight = weight > std::numeric_limits<std::uint64_t>::max() / r
-                         ? std::numeric_limits<std::uint64_t>::max()
-                         : weight * r;
-        }
-        const std::uint64_t digit = k / weight;
-        k %= weight;
-        digits[p] = DigitChar(IsUpper(templ[p]), digit);
-    }
-    part.current.clear();
-    if (length > part.start.size()) return;
-    std::string sum;
-    if (!IdPartSum(part.start.substr(part.start.size() - length), digits, &sum, nullptr, nullptr))
-        return;
-    part.current = part.start.substr(0, part.start.size() - length) + sum;
+    IdPartCache& c = part.cache;
+    if (!c.ready || c.start != part.start || c.end != part.end) PrepareTemplate(part);
+    // Without a distance the part keeps the text it has.
+    if (!c.distanceOk) return;
+    // The writers ask for the text of a position and then step from it: the same k twice.
+    if (c.built && c.lastK == k && part.current == c.lastCurrent) return;
+    if (!AdvancedStart(part, k, &part.current)) part.current.clear();
+    c.built = true;
+    c.lastK = k;
+    c.lastCurrent = part.current;
 }
 
 void BuildAllIdParts(IdGenerator& g, std::uint32_t fileType) {

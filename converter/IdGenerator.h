@@ -15,11 +15,26 @@ struct DlSession;
 
 constexpr std::size_t kIdPartMax = 20;  // characters of an ID part text
 
+// What BuildIdPart keeps between calls: the template of the part's start and end texts (they
+// do not change while a file is converted) and the last text it built.
+struct IdPartCache {
+    std::string start;  // the texts the template belongs to
+    std::string end;
+    bool ready = false;
+    bool distanceOk = false;  // end - start can be formed
+    std::string templ;        // the distance's digits, leading zero characters but one removed
+    std::uint64_t weights[kIdPartMax] = {};  // of each template position
+    bool built = false;                      // current was built from lastK
+    std::uint64_t lastK = 0;
+    std::string lastCurrent;
+};
+
 struct IdPart {
     std::string start;
     std::string end;
     std::string current;
     std::int32_t step = 0;  // 0: the part is not in use
+    IdPartCache cache;
 };
 
 struct IdGenerator {

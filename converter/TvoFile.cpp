@@ -26,6 +26,7 @@ void TvoFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     for (Block& b : blocks_) b.valid = false;
+    recent_ = nullptr;
 }
 
 const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
@@ -34,11 +35,13 @@ const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
     for (Block& b : blocks_) {
         if (b.valid && b.start == start) {
             b.lastUse = ++useCounter_;
+            recent_ = &b;
             return offset - start < b.length ? &b : nullptr;
         }
         if (!b.valid || b.lastUse < victim->lastUse) victim = &b;
     }
     if (fd_ < 0) return nullptr;
+    if (victim == recent_) recent_ = nullptr;
     if (victim->bytes.size() != kBlockSize) victim->bytes.resize(kBlockSize);
     std::size_t got = 0;
     while (got < kBlockSize) {
@@ -57,30 +60,32 @@ const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
     victim->length = got;
     victim->valid = true;
     victim->lastUse = ++useCounter_;
+    recent_ = victim;
     return offset - start < got ? victim : nullptr;
 }
 
 TvoFile::ReadStatus TvoFile::ReadByte(std::uint64_t offset, std::uint8_t& out) {
-    if (offset > kMaxTvoOffset || fd_ < 0) return kSeekFailed;
-    const Block* b = BlockFor(offset);
-    if (b == nullptr) return kReadFailed;
-    out = b->bytes[offset - b->start];
-    return kReadOk;
+    return ReadBytes(offset, &out, 1);
 }
 
-TvoFile::ReadStatus TvoFile::ReadBytes(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+TvoFile::ReadStatus TvoFile::ReadBytesSlow(std::uint64_t offset, std::uint8_t* dst,
+                                           std::size_t n) {
     if (offset > kMaxTvoOffset || fd_ < 0) return kSeekFailed;
-    while (n > 0) {
+    // The bytes past the last offset a file position can reach fail as a seek, after the
+    // bytes before them have been read.
+    const std::size_t reachable =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, kMaxTvoOffset - offset + 1));
+    for (std::size_t left = reachable; left > 0;) {
         const Block* b = BlockFor(offset);
         if (b == nullptr) return kReadFailed;
         const std::size_t at = offset - b->start;
-        const std::size_t take = std::min(n, b->length - at);
+        const std::size_t take = std::min(left, b->length - at);
         std::memcpy(dst, b->bytes.data() + at, take);
         dst += take;
         offset += take;
-        n -= take;
+        left -= take;
     }
-    return kReadOk;
+    return reachable < n ? kSeekFailed : kReadOk;
 }
 
 namespace {
@@ -101,20 +106,30 @@ int ReadByteAt(TvoFile& file, std::uint64_t offset, std::uint8_t* value) {
     return 1;
 }
 
-int ReadU16At(TvoFile& file, std::uint64_t offset, std::uint16_t* value) {
-    std::uint8_t hi = 0, lo = 0;
+namespace {
+
+// A big-endian number of `n` bytes (at most 4).
+int ReadNumberAt(TvoFile& file, std::uint64_t offset, std::size_t n, std::uint32_t* value) {
+    std::uint8_t bytes[4] = {0, 0, 0, 0};
     *value = 0;
-    if (!ReadByteAt(file, offset, &hi) || !ReadByteAt(file, offset + 1, &lo)) return 0;
-    *value = static_cast<std::uint16_t>(hi << 8 | lo);
+    if (!Report(file.ReadBytes(offset, bytes, n))) return 0;
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < n; ++i) v = v << 8 | bytes[i];
+    *value = v;
     return 1;
 }
 
+}  // namespace
+
+int ReadU16At(TvoFile& file, std::uint64_t offset, std::uint16_t* value) {
+    std::uint32_t v = 0;
+    const int ok = ReadNumberAt(file, offset, 2, &v);
+    *value = static_cast<std::uint16_t>(v);
+    return ok;
+}
+
 int ReadU32At(TvoFile& file, std::uint64_t offset, std::uint32_t* value) {
-    std::uint16_t hi = 0, lo = 0;
-    *value = 0;
-    if (!ReadU16At(file, offset, &hi) || !ReadU16At(file, offset + 2, &lo)) return 0;
-    *value = static_cast<std::uint32_t>(hi) << 16 | lo;
-    return 1;
+    return ReadNumberAt(file, offset, 4, value);
 }
 
 int Read40At(TvoFile& file, std::uint64_t offset, std::uint64_t* value) {

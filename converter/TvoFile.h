@@ -7,8 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
+
+// The largest offset a read may start at (the gauge's file positions are signed 32-bit).
+constexpr std::uint64_t kMaxTvoOffset = 0x7FFFFFFF;
 
 class TvoFile {
 public:
@@ -27,8 +31,18 @@ public:
     // One byte at an absolute offset. Offsets that the gauge's 32-bit file positions cannot
     // reach (above 0x7FFFFFFF) fail as a seek; offsets at or past the end fail as a read.
     ReadStatus ReadByte(std::uint64_t offset, std::uint8_t& out);
-    // n bytes from an absolute offset, all or nothing.
-    ReadStatus ReadBytes(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
+    // n bytes from an absolute offset, all or nothing. The status is the one that reading the
+    // bytes one by one would give at the first byte that fails.
+    ReadStatus ReadBytes(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+        // Most reads fall in the block the previous read used.
+        if (recent_ != nullptr && offset >= recent_->start &&
+            offset - recent_->start <= recent_->length &&
+            n <= recent_->length - (offset - recent_->start)) {
+            std::memcpy(dst, recent_->bytes.data() + (offset - recent_->start), n);
+            return kReadOk;
+        }
+        return ReadBytesSlow(offset, dst, n);
+    }
 
     // Number of reads that reached the operating system (for tests and benchmarks).
     std::uint64_t SystemReads() const { return systemReads_; }
@@ -46,15 +60,14 @@ private:
     // The cached block holding offset, loading it when needed; nullptr when the offset lies
     // past the end of the file or the read fails.
     const Block* BlockFor(std::uint64_t offset);
+    ReadStatus ReadBytesSlow(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
 
     int fd_ = -1;
     std::array<Block, kBlockCount> blocks_{};
+    const Block* recent_ = nullptr;  // the block of the last read, valid while cached
     std::uint64_t useCounter_ = 0;
     std::uint64_t systemReads_ = 0;
 };
-
-// The largest offset a read may start at (the gauge's file positions are signed 32-bit).
-constexpr std::uint64_t kMaxTvoOffset = 0x7FFFFFFF;
 
 // Read primitives. Each returns 1 on success and 0 on failure; a failure prints exactly one
 // line on standard output, "ERROR: FS_SEEK_ERROR." or "ERROR: FS_READ_ERROR.", so a caller

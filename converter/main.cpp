@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
     // Binary mode: WriteLine itself writes each line end as CR LF.
     FILE* out = std::fopen(output.c_str(), "wb");
     if (out == nullptr) Fail("ERROR: fopen failed.");
+    // Large writes: an export writes tens of megabytes in small pieces.
+    static char outputBuffer[128 * 1024];
+    std::setvbuf(out, outputBuffer, _IOFBF, sizeof outputBuffer);
 
     ConsoleLine("STATUS: Exporting Data Logger File...");
     if (!ExportDatalogFile(g_session, detailed ? 1 : 2, out)) {

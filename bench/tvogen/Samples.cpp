@@ -12,8 +12,8 @@ bool IsManualGrid(std::uint32_t t) { return t >= kFile2DManual && t <= kFile4DMa
 TvoBuilder MakeSample(const SampleRecipe& recipe) {
     TvoBuilder b(recipe.fileType, recipe.gaugeType, recipe.version);
     const std::uint32_t n = std::max<std::uint32_t>(recipe.readings, 1);
-    // A grid of 10 columns and as many rows as the readings need (at most 26 x 100 letters
-    // and digits), walked column first.
+    // A grid of 10 columns and as many rows as the readings need, walked column first. Row
+    // numbers have three digits, more when the rows need them.
     const std::uint32_t rows = (n + 9) / 10;
     if (IsManualGrid(recipe.fileType)) {
         const std::uint16_t dims = static_cast<std::uint16_t>(recipe.fileType - kFile2DManual + 2);
@@ -28,17 +28,20 @@ TvoBuilder MakeSample(const SampleRecipe& recipe) {
     } else if (recipe.fileType == kFileManual || recipe.fileType == kFileIncremental) {
         for (std::uint32_t i = 0; i < n; ++i) b.StoredId(i, "MAN-" + std::to_string(i));
     } else {
-        char lastRow[8];
-        std::snprintf(lastRow, sizeof lastRow, "%03u",
-                      static_cast<unsigned>(std::min<std::uint32_t>(rows, 999)));
-        b.Grid("PLANT-", "", "", "001", lastRow, "A", "J").Order(1, 2, 0).Pattern(0);
+        const std::string lastRow = std::to_string(rows);
+        const std::size_t width = std::max<std::size_t>(3, lastRow.size());
+        const std::string firstRow = std::string(width - 1, '0') + "1";
+        b.Grid("PLANT-", "", "", firstRow, std::string(width - lastRow.size(), '0') + lastRow, "A",
+               "J")
+            .Order(1, 2, 0)
+            .Pattern(0);
         if (recipe.fileType == kFileLinearCpt || recipe.fileType == kFile2DCpt ||
             recipe.fileType == kFileBoiler)
             for (int i = 0; i < 10; ++i) b.CustomPoint(i, "POINT " + std::to_string(i));
         if (recipe.fileType == kFileBoiler) b.ElevationUnit(2);
     }
     // The table holds an entry for every position of the grid, read or not.
-    b.EntryCount(static_cast<std::uint64_t>(10) * std::min<std::uint32_t>(rows, 999));
+    b.EntryCount(static_cast<std::uint64_t>(10) * rows);
     b.IdCount(n).SetupCount(2).Description("SYNTHETIC").InspectorId("TVOGEN").Location("BENCH");
     b.Note(0, "GENERATED").Note(1, "100% SYNTHETIC");
     if (recipe.gaugeType == 7) {
@@ -63,9 +66,10 @@ TvoBuilder MakeSample(const SampleRecipe& recipe) {
             for (int k = 0; k < 318; ++k)
                 w.samples.push_back(static_cast<std::uint16_t>((k * 37 + i) & 0x3FFF));
             b.WaveformEntry(i, w, 1u << 11);
-        } else if (i % 2 == 0) {
+        } else if (recipe.thicknessEvery == 0 ||
+                   i % recipe.thicknessEvery != recipe.thicknessEvery - 1) {
             IdEntry e;
-            e.word0 = (kKindInEntry << 29) | (i % 2 << 11) | 0x20;
+            e.word0 = (kKindInEntry << 29) | 0x20;
             e.valueLow = static_cast<std::uint16_t>(1000 + i);
             e.notesMask = static_cast<std::uint16_t>(i % 3);
             if (recipe.gaugeType == 7) e.word1 = 1000 + i;

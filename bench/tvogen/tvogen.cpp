@@ -1,5 +1,5 @@
 // tvogen: writes synthetic native .TVO datalogger files.
-//   tvogen FILE.TVO [type] [gauge] [readings] [waveformEvery] [version]
+//   tvogen FILE.TVO [type] [gauge] [readings] [waveformEvery] [version] [thicknessEvery]
 //   tvogen --corpus DIR      the seed corpus of the .TVO reader's fuzzer
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +16,11 @@ int main(int argc, char** argv) {
             }
         return 0;
     }
-    if (argc < 2 || argc > 7) {
+    if (argc < 2 || argc > 8) {
         std::fprintf(
             stderr,
-            "usage: tvogen FILE.TVO [type 0-12] [gauge 5-7] [readings] [waveformEvery] [version]\n"
+            "usage: tvogen FILE.TVO [type 0-12] [gauge 5-7] [readings] [waveformEvery] [version]"
+            " [thicknessEvery]\n"
             "       tvogen --corpus DIR\n");
         return 1;
     }
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     if (argc > 5)
         recipe.waveformEvery = static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 10));
     if (argc > 6) recipe.version = static_cast<std::uint16_t>(std::strtoul(argv[6], nullptr, 10));
+    if (argc > 7)
+        recipe.thicknessEvery = static_cast<std::uint32_t>(std::strtoul(argv[7], nullptr, 10));
     if (!MakeSample(recipe).WriteFile(argv[1])) {
         std::fprintf(stderr, "tvogen: cannot write %s\n", argv[1]);
         return 1;

@@ -1,6 +1,8 @@
 #include "converter/export/Emit.h"
 
+#include <charconv>
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 #include "converter/Console.h"
@@ -22,11 +24,93 @@ std::string VFormat(const char* fmt, va_list args) {
     return std::string(big.data(), n);
 }
 
+// True when every directive of the format is a bare "%s", "%d", "%i", "%c" or "%%": the
+// writers' common case, which PlainFormat writes without the printf machinery.
+bool IsPlainFormat(const char* fmt) {
+    for (const char* p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p + 2, '%')) {
+        const char c = p[1];
+        if (c != 's' && c != 'd' && c != 'i' && c != 'c' && c != '%') return false;
+    }
+    return true;
+}
+
+// Collects the pieces of one emitted text and hands them to WriteLine in large runs.
+class TextBuffer {
+public:
+    explicit TextBuffer(FILE* out) : out_(out) {}
+    ~TextBuffer() { Flush(); }
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
+
+    void Append(const char* text, std::size_t n) {
+        if (size_ + n > sizeof bytes_) {
+            Flush();
+            if (n > sizeof bytes_) {
+                WriteLine(std::string_view(text, n), out_);
+                return;
+            }
+        }
+        std::memcpy(bytes_ + size_, text, n);
+        size_ += n;
+    }
+    void Flush() {
+        if (size_ > 0) WriteLine(std::string_view(bytes_, size_), out_);
+        size_ = 0;
+    }
+
+private:
+    FILE* out_;
+    std::size_t size_ = 0;
+    char bytes_[512];
+};
+
+void PlainFormat(TextBuffer& text, const char* fmt, va_list args) {
+    const char* p = fmt;
+    while (*p != '\0') {
+        const char* percent = std::strchr(p, '%');
+        if (percent == nullptr) {
+            text.Append(p, std::strlen(p));
+            return;
+        }
+        text.Append(p, static_cast<std::size_t>(percent - p));
+        switch (percent[1]) {
+            case 's': {
+                const char* s = va_arg(args, const char*);
+                if (s == nullptr) s = "(null)";  // as printf writes it
+                text.Append(s, std::strlen(s));
+                break;
+            }
+            case 'd':
+            case 'i': {
+                char digits[16];
+                const auto r = std::to_chars(digits, digits + sizeof digits, va_arg(args, int));
+                text.Append(digits, static_cast<std::size_t>(r.ptr - digits));
+                break;
+            }
+            case 'c': {
+                const char c = static_cast<char>(va_arg(args, int));
+                text.Append(&c, 1);
+                break;
+            }
+            default:  // "%%"
+                text.Append("%", 1);
+                break;
+        }
+        p = percent + 2;
+    }
+}
+
 }  // namespace
 
 int Emit(FILE* out, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
+    if (IsPlainFormat(fmt)) {
+        TextBuffer text(out);
+        PlainFormat(text, fmt, args);
+        va_end(args);
+        return 1;
+    }
     std::string text = VFormat(fmt, args);
     va_end(args);
     return WriteLine(text, out);
