@@ -20,17 +20,33 @@ int WriteLine(std::string_view text, FILE* out) {
     // holds; those lines flush it.
     if (g_verbose) std::fwrite(text.data(), 1, text.size(), stdout);
     // The output is a text-mode file on the gauge's platform: each "\n" is CR LF on disk.
-    // The converter has one thread, so the stream is written without its lock.
+    // The text is turned into that form in a local buffer and written with one call per run
+    // of the buffer (the converter has one thread, so without the stream's lock).
+    char converted[1024];
+    std::size_t used = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        const char* nl = found ? static_cast<const char*>(found) : end;
-        if (nl > p) fwrite_unlocked(p, 1, static_cast<std::size_t>(nl - p), out);
+        const char* const nl = found ? static_cast<const char*>(found) : end;
+        std::size_t n = static_cast<std::size_t>(nl - p);
+        if (used + n + 2 > sizeof converted) {
+            if (used > 0) fwrite_unlocked(converted, 1, used, out);
+            used = 0;
+            if (n + 2 > sizeof converted) {
+                fwrite_unlocked(p, 1, n, out);
+                p += n;
+                n = 0;
+            }
+        }
+        std::memcpy(converted + used, p, n);
+        used += n;
         if (nl == end) break;
-        fwrite_unlocked("\r\n", 1, 2, out);
+        converted[used++] = '\r';
+        converted[used++] = '\n';
         p = nl + 1;
     }
+    if (used > 0) fwrite_unlocked(converted, 1, used, out);
     return 1;
 }
 

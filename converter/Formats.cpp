@@ -1,5 +1,6 @@
 #include "converter/Formats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +35,26 @@ Int Truncate(Real v) {
 }
 
 const char kSixBlanks[] = "      ";
+
+// printf's "%*.*lu" (with a blank before it when `blank`), at most `keep` characters: at least
+// `precision` digits, zeros in front, then blanks in front up to `width` characters.
+std::string PaddedNumber(std::size_t keep, bool blank, int width, int precision,
+                         unsigned long value) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    std::string text;
+    if (blank) text += ' ';
+    const int length = std::max(n, precision);
+    if (width > length) text.append(static_cast<std::size_t>(width - length), ' ');
+    if (precision > n) text.append(static_cast<std::size_t>(precision - n), '0');
+    while (n > 0) text += digits[--n];
+    if (text.size() > keep) text.resize(keep);
+    return text;
+}
 
 }  // namespace
 
@@ -94,7 +115,7 @@ int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::
     }
     const unsigned long digits = b;
     const std::string printed =
-        spaced ? Print(6, " %*.*lu", w, precision, digits) : Print(6, "%*.5lu", w, digits);
+        spaced ? PaddedNumber(6, true, w, precision, digits) : PaddedNumber(6, false, w, 5, digits);
     text += printed.substr(0, static_cast<std::size_t>(i));
     if (d > 0) {
         text += '.';
@@ -168,7 +189,11 @@ std::string GainText(std::uint32_t mode, std::uint16_t gain) {
         return text;
     }
     const std::uint32_t id = mode < 0x10000 ? 48 + mode : 0xFFFFFFFFu;
-    return Print(32, "%-4.4s", GetGaugeText(id));
+    // "%-4.4s": the first four characters, blanks after a shorter text.
+    std::string text(GetGaugeText(id));
+    if (text.size() > 4) text.resize(4);
+    text.append(4 - text.size(), ' ');
+    return text;
 }
 
 GaugeParameterState& GaugeParameters() {

@@ -24,16 +24,6 @@ std::string VFormat(const char* fmt, va_list args) {
     return std::string(big.data(), n);
 }
 
-// True when every directive of the format is a bare "%s", "%d", "%i", "%c" or "%%": the
-// writers' common case, which PlainFormat writes without the printf machinery.
-bool IsPlainFormat(const char* fmt) {
-    for (const char* p = std::strchr(fmt, '%'); p != nullptr; p = std::strchr(p + 2, '%')) {
-        const char c = p[1];
-        if (c != 's' && c != 'd' && c != 'i' && c != 'c' && c != '%') return false;
-    }
-    return true;
-}
-
 // Collects the pieces of one emitted text and hands them to WriteLine in large runs.
 class TextBuffer {
 public:
@@ -53,6 +43,10 @@ public:
         std::memcpy(bytes_ + size_, text, n);
         size_ += n;
     }
+    void Append(char c) {
+        if (size_ == sizeof bytes_) Flush();
+        bytes_[size_++] = c;
+    }
     void Flush() {
         if (size_ > 0) WriteLine(std::string_view(bytes_, size_), out_);
         size_ = 0;
@@ -64,16 +58,24 @@ private:
     char bytes_[512];
 };
 
+// True when every directive of the format is a bare "%s", "%d", "%i", "%c" or "%%": the
+// writers' common case, which PlainFormat writes without the printf machinery.
+bool IsPlainFormat(const char* fmt) {
+    for (const char* p = fmt; *p != '\0'; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p != 's' && *p != 'd' && *p != 'i' && *p != 'c' && *p != '%') return false;
+    }
+    return true;
+}
+
 void PlainFormat(TextBuffer& text, const char* fmt, va_list args) {
-    const char* p = fmt;
-    while (*p != '\0') {
-        const char* percent = std::strchr(p, '%');
-        if (percent == nullptr) {
-            text.Append(p, std::strlen(p));
-            return;
+    for (const char* p = fmt; *p != '\0'; ++p) {
+        if (*p != '%') {
+            text.Append(*p);
+            continue;
         }
-        text.Append(p, static_cast<std::size_t>(percent - p));
-        switch (percent[1]) {
+        switch (*++p) {
             case 's': {
                 const char* s = va_arg(args, const char*);
                 if (s == nullptr) s = "(null)";  // as printf writes it
@@ -87,16 +89,13 @@ void PlainFormat(TextBuffer& text, const char* fmt, va_list args) {
                 text.Append(digits, static_cast<std::size_t>(r.ptr - digits));
                 break;
             }
-            case 'c': {
-                const char c = static_cast<char>(va_arg(args, int));
-                text.Append(&c, 1);
+            case 'c':
+                text.Append(static_cast<char>(va_arg(args, int)));
                 break;
-            }
             default:  // "%%"
-                text.Append("%", 1);
+                text.Append('%');
                 break;
         }
-        p = percent + 2;
     }
 }
 
