@@ -1,241 +1,187 @@
-// The converter's export of generated files of 10^3, 10^4 and 10^5 readings of one kind
-// (readings held in their entries, A-scan readings, 40000-sample B-scan readings) in both
-// layouts. Reported per run: time per reading (the "readings" rate inverted), output bytes per
-// second, and the peak of heap bytes during the export; beside them, `cat` writing the same
-// number of bytes to /dev/null. Time per reading and heap must stay flat as the file grows.
-//
-// The readings of an A-scan or B-scan file all point at one shared record, so the file stays
-// small while every reading still reads its record in full.
+// The converter as its users run it: the program Talvos_DL_File_Converter, started as a process,
+// converting a generated .TVO file into a CSV file on disk. Its anchor, in the same run and
+// the same shape, is `cat` started as a process copying the CSV file that run produced into
+// another file. Reported per case:
+//   per_reading_ns   wall time of the converter per reading (flat across the sizes)
+//   peak_rss_kb      the converter's peak resident memory (flat across the sizes)
+//   output_bytes     size of the produced CSV file
+//   cat_ms           wall time of the anchor
+//   vs_cat           the converter's output throughput over cat's (cat time / converter time)
+//   goal             the least vs_cat asked for (0.5)
+//   tvogen_ms        tvogen's own time (user and system) to generate the input file
+// The peak memory of a child starts from the size of the process that starts it; this one
+// stays at a few MB, so the number is the converter's own once it passes that.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <memory>
-#include <new>
 #include <string>
+#include <vector>
 
-#include "TvoBuilder.h"
 #include "converter/DlSession.h"
-#include "converter/Formats.h"
-#include "converter/export/Export.h"
 
-// Heap accounting: current and peak bytes of live allocations.
-namespace {
-std::atomic<std::int64_t> g_live{0};
-std::atomic<std::int64_t> g_peak{0};
-}  // namespace
-
-// The replaced global allocation functions hand malloc's blocks to free, which the compiler
-// cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (!p) throw std::bad_alloc();
-    const std::int64_t live = g_live += static_cast<std::int64_t>(malloc_usable_size(p));
-    std::int64_t peak = g_peak.load();
-    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
-    }
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    g_live -= static_cast<std::int64_t>(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+extern char** environ;
 
 namespace {
 
-enum Kind { kInEntry = 0, kAScan = 1, kBScan = 2 };
+constexpr double kGoal = 0.5;
 
-std::string Digits(std::uint64_t v, int width) {
-    std::string s = std::to_string(v);
-    return std::string(width - static_cast<int>(s.size()), '0') + s;
+struct Case {
+    const char* name;
+    std::uint32_t thicknessEvery;  // 0: every reading held in its entry
+    bool detailed;
+};
+
+// Plain readings, readings mixed with A-scan thickness records (every second one), and the
+// grid layout of plain readings.
+const Case kCases[] = {
+    {"plain", 0, true},
+    {"ascan_mixed", 2, true},
+    {"grid", 0, false},
+};
+
+std::filesystem::path WorkFolder() {
+    static const std::filesystem::path folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::filesystem::path p = std::filesystem::path(tmp ? tmp : "/tmp") /
+                                  ("converter_bench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    return folder;
 }
 
-std::vector<std::uint8_t> MakeFile(Kind kind, std::uint32_t readings) {
-    TvoBuilder b(kFileLinear, 5, 20);
-    b.Grid("P-", "", "", "", "", Digits(0, 6), Digits(readings - 1, 6)).Order(1, 0, 0);
-    b.IdCount(readings).SetupCount(1).EntryCount(readings);
-    SetupRecord56 setup;
-    setup.used = 1;
-    setup.modeFlags = 1u << 6;
-    setup.velocity = 23300;
-    b.Setup56(0, setup);
-    IdEntry reading;
-    reading.word0 = 1u << 29 | 1u << 9 | 1u << 5;
-    reading.valueLow = 2345;
-    reading.word3 = 1u;  // min and max
-    reading.word2 = 60000;
-    reading.word3 |= 70000u << 16;
-    if (kind == kInEntry) {
-        for (std::uint32_t n = 0; n < readings; ++n) b.Entry(n, reading);
-        return b.Build();
-    }
-    int handle;
-    if (kind == kAScan) {
-        TvoThickness t;
-        t.head = reading;
-        for (std::uint16_t i = 0; i < 318; ++i) {
-            t.first.push_back(i);
-            t.second.push_back(static_cast<std::uint16_t>(318 - i));
-        }
-        t.trailer = {{2, 1234}, {24, 1}};
-        t.trailerValue = 50000;
-        handle = b.ThicknessEntry(0, t);
-    } else {
-        TvoWaveform w;
-        w.head = reading;
-        w.head.word0 |= 1u << 19;
-        w.sampleCount = 20000;
-        w.fullFlag = 1;
-        w.samples.resize(40000);
-        for (std::size_t i = 0; i < 40000; i += 2) {
-            w.samples[i] = static_cast<std::uint16_t>((i % 7 == 0) ? 0x0800 : 0);
-            w.samples[i + 1] = static_cast<std::uint16_t>(i % 30000);
-        }
-        handle = b.WaveformEntry(0, w);
-    }
-    TvoLayout layout;
-    b.Build(&layout);
-    IdEntry ref;
-    ref.word0 = (kind == kAScan ? 2u : 4u) << 29;
-    ref.word1 = static_cast<std::uint32_t>(layout.recordOffsets[handle]);
-    for (std::uint32_t n = 1; n < readings; ++n) b.Entry(n, ref);
-    return b.Build();
+struct RunResult {
+    bool ok = false;
+    double seconds = 0;
+    double cpuSeconds = 0;
+    long peakRssKb = 0;
+};
+
+// Runs a program to its end with standard output going to `stdoutPath` (created afresh).
+RunResult Run(const std::vector<std::string>& argv, const std::string& stdoutPath) {
+    RunResult result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return result;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return result;
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.peakRssKb = usage.ru_maxrss;
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
 }
 
-// One generated file per kind and size, written once.
-const std::string& FileFor(Kind kind, std::uint32_t readings) {
-    static std::map<std::pair<int, std::uint32_t>, std::string> files;
-    auto key = std::make_pair(static_cast<int>(kind), readings);
+struct Input {
+    std::string path;
+    double generateSeconds = 0;  // tvogen's own time (user and system)
+};
+
+// One generated 2D file per case and size, written once by the generator tvogen, run as a
+// process so that this one stays small (a child's peak memory starts from its parent's).
+const Input& InputFor(const Case& c, std::uint32_t readings) {
+    static std::map<std::pair<std::string, std::uint32_t>, Input> files;
+    const auto key = std::make_pair(std::string(c.name), readings);
     auto it = files.find(key);
     if (it != files.end()) return it->second;
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp ? tmp : "/tmp") + "/converter_bench_" +
-                             std::to_string(kind) + "_" + std::to_string(readings) + "_" +
-                             std::to_string(getpid()) + ".TVO";
-    WriteBytesToFile(path, MakeFile(kind, readings));
-    return files.emplace(key, path).first->second;
+    Input input;
+    input.path =
+        (WorkFolder() / (std::string(c.name) + "_" + std::to_string(readings) + ".TVO")).string();
+    const RunResult made = Run({VARNIX_TVOGEN_PATH, input.path, std::to_string(kFile2D), "5",
+                                std::to_string(readings), "0", "20",
+                                std::to_string(c.thicknessEvery)},
+                               "/dev/null");
+    if (!made.ok) input.path.clear();
+    input.generateSeconds = made.cpuSeconds;
+    return files.emplace(key, input).first->second;
 }
 
-struct Cleanup {
-    ~Cleanup() {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string prefix = "converter_bench_";
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(tmp ? tmp : "/tmp", ec))
-            if (e.path().filename().string().rfind(prefix, 0) == 0 &&
-                e.path().filename().string().find(std::to_string(getpid())) != std::string::npos)
-                std::filesystem::remove(e.path(), ec);
+void BM_ConvertToFile(benchmark::State& state, const Case& c) {
+    const auto readings = static_cast<std::uint32_t>(state.range(0));
+    const Input& input = InputFor(c, readings);
+    if (input.path.empty()) {
+        state.SkipWithError("cannot write the input file");
+        return;
     }
-} g_cleanup;
-
-std::uint64_t g_lastOutput[3][2][3];
-
-// The export writes into a sink that counts its bytes and drops them.
-std::uint64_t g_sinkBytes = 0;
-ssize_t SinkWrite(void*, const char*, size_t size) {
-    g_sinkBytes += size;
-    return static_cast<ssize_t>(size);
-}
-FILE* OpenSink() {
-    cookie_io_functions_t io{};
-    io.write = SinkWrite;
-    return fopencookie(nullptr, "w", io);
-}  // bytes of the last export, for the cat reference
-
-std::size_t SizeIndex(std::uint32_t readings) {
-    return readings >= 100000 ? 2 : readings >= 10000 ? 1 : 0;
-}
-
-void BM_Export(benchmark::State& state) {
-    const Kind kind = static_cast<Kind>(state.range(0));
-    const std::uint32_t readings = static_cast<std::uint32_t>(state.range(1));
-    const int layout = static_cast<int>(state.range(2));
-    const std::string& path = FileFor(kind, readings);
-    std::uint64_t bytes = 0;
-    std::int64_t peak = 0;
+    const std::string stem = input.path.substr(0, input.path.size() - 4);
+    const std::string csv = stem + (c.detailed ? "_detailed_output.csv" : "_grid_output.csv");
+    const std::string copy = stem + "_copy.csv";
+    const std::string console = stem + "_console.txt";
+    double converterSeconds = 0;
+    double catSeconds = 0;
+    long peakRss = 0;
     for (auto _ : state) {
-        auto session = std::make_unique<DlSession>();
-        SampleDivisor() = 200;
-        ResetGaugeParameters();
-        if (!OpenSession(*session, path)) {
-            state.SkipWithError("open failed");
+        const RunResult converter =
+            Run({VARNIX_CONVERTER_PATH, input.path, c.detailed ? "d" : "g", "a"}, console);
+        const RunResult cat = Run({"cat", csv}, copy);
+        if (!converter.ok || !cat.ok) {
+            state.SkipWithError(!converter.ok ? "the converter failed" : "cat failed");
             return;
         }
-        FILE* out = OpenSink();
-        g_sinkBytes = 0;
-        const std::int64_t before = g_live.load();
-        g_peak = before;
-        const int ok = ExportDatalogFile(*session, layout, out);
-        peak = std::max(peak, g_peak.load() - before);
-        std::fclose(out);
-        bytes = g_sinkBytes;
-        if (!ok) {
-            state.SkipWithError("export failed");
-            return;
-        }
+        state.SetIterationTime(converter.seconds);
+        converterSeconds += converter.seconds;
+        catSeconds += cat.seconds;
+        peakRss = std::max(peakRss, converter.peakRssKb);
     }
-    g_lastOutput[kind][layout == 1 ? 0 : 1][SizeIndex(readings)] = bytes;
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * readings);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["readings"] = readings;
-    state.counters["per_reading_ns"] =
-        benchmark::Counter(static_cast<double>(readings) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["output_bytes"] = static_cast<double>(bytes);
-    state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+    const double runs = static_cast<double>(state.iterations());
+    std::error_code ec;
+    const double bytes = static_cast<double>(std::filesystem::file_size(csv, ec));
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * runs));
+    state.counters["per_reading_ns"] = converterSeconds / runs / readings * 1e9;
+    state.counters["peak_rss_kb"] = static_cast<double>(peakRss);
+    state.counters["output_bytes"] = bytes;
+    state.counters["cat_ms"] = catSeconds / runs * 1e3;
+    state.counters["vs_cat"] = catSeconds / converterSeconds;
+    state.counters["goal"] = kGoal;
+    state.counters["tvogen_ms"] = input.generateSeconds * 1e3;
 }
 
-// `cat` of as many bytes as the matching export wrote, to /dev/null.
-void BM_CatSameBytes(benchmark::State& state) {
-    const Kind kind = static_cast<Kind>(state.range(0));
-    const std::uint32_t readings = static_cast<std::uint32_t>(state.range(1));
-    const int layout = static_cast<int>(state.range(2));
-    const std::uint64_t bytes = g_lastOutput[kind][layout == 1 ? 0 : 1][SizeIndex(readings)];
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path =
-        std::string(tmp ? tmp : "/tmp") + "/converter_bench_cat_" + std::to_string(getpid());
-    {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        std::string chunk(1 << 16, 'x');
-        for (std::uint64_t left = bytes; left > 0;) {
-            const std::size_t n = left < chunk.size() ? left : chunk.size();
-            std::fwrite(chunk.data(), 1, n, f);
-            left -= n;
+void Register() {
+    for (const Case& c : kCases) {
+        auto* b = benchmark::RegisterBenchmark((std::string("BM_ConvertToFile/") + c.name).c_str(),
+                                               BM_ConvertToFile, c);
+        for (int readings : {10000, 100000, 1000000}) {
+            // Half the readings of the mixed file carry a record of 1.3 kB: 10^6 of them
+            // would be a file of 650 MB. That series stops at 10^5.
+            if (c.thicknessEvery != 0 && readings > 100000) continue;
+            b->Arg(readings);
         }
-        std::fclose(f);
+        b->ArgName("readings")->UseManualTime()->Unit(benchmark::kMillisecond);
     }
-    const std::string command = "cat '" + path + "' > /dev/null";
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0) state.SkipWithError("cat failed");
-    std::remove(path.c_str());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["output_bytes"] = static_cast<double>(bytes);
 }
-
-void Sizes(benchmark::internal::Benchmark* b) {
-    for (int kind : {kInEntry, kAScan, kBScan})
-        for (int layout : {1, 0})
-            for (int readings : {1000, 10000, 100000}) {
-                // A detailed B-scan reading writes its 20000 points: 10^5 of them would be
-                // 50 GB of text. The detailed B-scan series stops at 10^4.
-                if (kind == kBScan && layout == 1 && readings > 10000) continue;
-                b->Args({kind, readings, layout});
-            }
-    b->ArgNames({"kind", "readings", "layout"});
-    b->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_Export)->Apply(Sizes);
-BENCHMARK(BM_CatSameBytes)->Apply(Sizes)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(WorkFolder(), ec);
+    return 0;
+}
