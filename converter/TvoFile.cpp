@@ -1,6 +1,7 @@
 #include "converter/TvoFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,12 @@ bool TvoFile::Open(const std::string& path) {
     if (fd < 0) return false;
     fd_ = fd;
     return true;
+}
+
+std::uint64_t TvoFile::Size() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size < 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 void TvoFile::Close() {

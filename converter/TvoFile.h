@@ -27,6 +27,8 @@ public:
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
+    // Size of the open file in bytes; 0 when it cannot be told.
+    std::uint64_t Size() const;
 
     // One byte at an absolute offset. Offsets that the gauge's 32-bit file positions cannot
     // reach (above 0x7FFFFFFF) fail as a seek; offsets at or past the end fail as a read.

@@ -237,7 +237,6 @@ namespace {
 int ExportDetailed(DlSession& s, FILE* out) {
     const std::uint32_t type = s.fileType;
     const std::size_t size = type == kFileLinearCpt ? 200 : type == kFile3D ? 230 : 220;
-    if (!TableCovers(s, static_cast<std::uint32_t>(PositionCount(s.idGenerator)))) return 0;
     if (!WriteUfhLine(size, s.gaugeType, kConverterVersionText, out)) return 0;
     if (!Emit(out, "%s\n", TitleRest(type))) return 0;
     if (!WriteHeaderValues(s, out)) return 0;

@@ -20,16 +20,27 @@ struct Sizes {
           s4(static_cast<std::uint32_t>(g.sizes[3])) {}
 };
 
-// A bound on every loop of a grid over the given sizes: the product of the sizes, each
-// counted as at least 1 (a loop over a size of 0 still writes the labels of the others).
-std::uint64_t LoopBound(std::initializer_list<std::uint32_t> sizes) {
-    std::uint64_t p = 1;
-    for (std::uint32_t f : sizes) {
-        const std::uint64_t g = f == 0 ? 1 : f;
-        if (p > UINT64_MAX / g) return UINT64_MAX;
-        p *= g;
+std::uint64_t Times(std::uint64_t a, std::uint64_t b) {
+    return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+// The positions up to the last cell of the first line of a grid: its titles name no more
+// columns than that line holds. A file that cannot give that line whole fails before
+// anything is written; after it the cells go out until the first the file lacks.
+// Sizes of 0 count as 1, as the loops write the labels of the others.
+std::uint64_t FirstLineCells(int dims, const Sizes& z) {
+    auto one = [](std::uint32_t v) -> std::uint64_t { return v == 0 ? 1 : v; };
+    const std::uint64_t s1 = one(z.s1), s2 = one(z.s2), s3 = one(z.s3), s4 = one(z.s4);
+    switch (dims) {
+        case 1:  // LINEAR+CPT: one line per position of dimension 2
+            return s1;
+        case 2:  // one line per position of dimension 1, cells across dimension 2
+            return Times(s2 - 1, s1) + 1;
+        case 3:
+            return Times(Times(s3 - 1, s1), s2) + s1;
+        default:
+            return Times(Times(Times(s4, s3) - 1, s2), s1) + s1;
     }
-    return p;
 }
 
 // A run of commas, written in pieces so that a long run costs no large buffer.
@@ -79,10 +90,11 @@ int PlaneLabels(DlSession& s, FILE* out, const Sizes& z, std::uint32_t cubes) {
 // Cells of one export: the buffers of the records are allocated once.
 class CellWriter {
 public:
-    CellWriter(DlSession& s, FILE* out) : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)) {}
+    CellWriter(DlSession& s, FILE* out)
+        : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)), budget_(s) {}
 
     int Cell(std::uint32_t n) {
-        if (!LoadReading(s_, n, 0, &r_)) return 0;
+        if (!budget_.Take() || !LoadReading(s_, n, 0, &r_)) return 0;
         bool velocity = false;
         if (s_.gaugeType != 7) {
             velocity = HasVelocityMark(r_.head);
@@ -96,6 +108,7 @@ private:
     DlSession& s_;
     FILE* out_;
     std::uint32_t gaugeIndex_;
+    EntryBudget budget_;
     Reading r_;
 };
 
@@ -103,7 +116,7 @@ private:
 
 int ExportGridLinearCpt(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!TableCovers(s, LoopBound({z.s1, z.s2}))) return 0;
+    if (!TableCovers(s, FirstLineCells(1, z))) return 0;
     if (!ColumnLabels(s, out, z.s1, 1)) return 0;
     CellWriter cells(s, out);
     for (std::uint32_t j = 0; j < z.s2; ++j) {
@@ -117,7 +130,7 @@ int ExportGridLinearCpt(DlSession& s, FILE* out) {
 
 int ExportGrid2D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!TableCovers(s, LoopBound({z.s1, z.s2}))) return 0;
+    if (!TableCovers(s, FirstLineCells(2, z))) return 0;
     if (!EmitText(out, ",")) return 0;
     for (std::uint32_t j = 0; j < z.s2; ++j)
         if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
@@ -134,7 +147,7 @@ int ExportGrid2D(DlSession& s, FILE* out) {
 
 int ExportGrid3D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!TableCovers(s, LoopBound({z.s1, z.s2, z.s3}))) return 0;
+    if (!TableCovers(s, FirstLineCells(3, z))) return 0;
     const std::uint32_t plane = z.s1 * z.s2;
     if (!PlaneLabels(s, out, z, 1)) return 0;
     if (!ColumnLabels(s, out, z.s1, z.s3)) return 0;
@@ -151,7 +164,7 @@ int ExportGrid3D(DlSession& s, FILE* out) {
 
 int ExportGrid4D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!TableCovers(s, LoopBound({z.s1, z.s2, z.s3, z.s4}))) return 0;
+    if (!TableCovers(s, FirstLineCells(4, z))) return 0;
     const std::uint32_t plane = z.s1 * z.s2;
     const std::uint32_t cube = plane * z.s3;
     for (std::uint32_t m = 0; m < z.s4; ++m) {

@@ -10,7 +10,6 @@ int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
     const bool detailed = mode == 1;
     const bool manual = s.fileType == kFileManual;
     const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
-    if (!TableCovers(s, count)) return 0;
     if (detailed) {
         if (!WriteUfhLine(200, s.gaugeType, kConverterVersionText, out)) return 0;
         if (!Emit(out, "%s\n", LinearOrManualTitles(s.fileType))) return 0;
@@ -21,9 +20,10 @@ int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
     }
     const std::uint32_t gaugeIndex = GaugeIndex(s);
     Reading r;
+    EntryBudget budget(s);
     std::uint64_t n = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!LoadReading(s, n, detailed ? 1 : 0, &r)) return 0;
+        if (!budget.Take() || !LoadReading(s, n, detailed ? 1 : 0, &r)) return 0;
         // The velocity mark is looked for in the table entry and, for a thickness reading,
         // in the head of its record; the text comes from the head that carries it.
         bool velocity = false;

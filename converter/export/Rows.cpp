@@ -1,5 +1,6 @@
 // The reading table of the detailed layout: its title line, one row per position, and the
 // cells the grid layouts reuse.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -175,6 +176,15 @@ int TableCovers(DlSession& s, std::uint64_t cells) {
     if (cells - 1 < kMaxTvoOffset / size) offset = EntryBase(s) + (cells - 1) * size + (size - 1);
     std::uint8_t byte = 0;
     return ReadByteAt(s.file, offset, &byte);
+}
+
+EntryBudget::EntryBudget(DlSession& s) : s_(s) {
+    const std::uint64_t base = EntryBase(s);
+    const std::uint64_t size = EntrySize(s);
+    // Entries beyond the 32-bit file positions cannot be read, whatever the file's size.
+    const std::uint64_t end = std::min(s.file.Size(), kMaxTvoOffset + 1);
+    held_ = end > base ? (end - base) / size : 0;
+    left_ = held_;
 }
 
 int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
@@ -617,9 +627,10 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
     const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
     const std::uint32_t gaugeIndex = GaugeIndex(s);
     Reading r;
+    EntryBudget budget(s);
     std::uint64_t n = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!LoadReading(s, n, 1, &r)) return 0;
+        if (!budget.Take() || !LoadReading(s, n, 1, &r)) return 0;
         if (s.gaugeType != 7) {
             r.velocity = HasVelocityMark(r.head);
             if (r.velocity) SetVelocityText(r.head);

@@ -37,11 +37,32 @@ std::uint32_t GaugeIndex(const DlSession& s);
 // Count of positions: size 1 times the following sizes up to the first size of 0, 64-bit.
 std::uint64_t PositionCount(const IdGenerator& g);
 
-// A header can claim billions of positions while its entry table holds a few; the loops
-// over the positions (and the grid titles, which read nothing) would then run for hours.
 // 1 when the entry of the last of `cells` positions is readable; else 0, after the read
-// primitive's error line. Called before anything is written.
+// primitive's error line.
 int TableCovers(DlSession& s, std::uint64_t cells);
+
+// A header can claim billions of positions while its entry table holds a few. A loop over the
+// positions reads each one's entry and ends at the first the file lacks, with what it wrote
+// before kept; but a corrupt walk that comes back to its positions, or a grid beyond the
+// 32-bit positions, would read held entries for hours. No loop needs more reads than the
+// table holds entries: past them, the loop ends as reading the first missing entry does.
+class EntryBudget {
+public:
+    explicit EntryBudget(DlSession& s);
+    // 1 while entries are left; else 0 after the read primitive's error line.
+    int Take() {
+        if (left_ > 0) {
+            --left_;
+            return 1;
+        }
+        return TableCovers(s_, held_ + 1);
+    }
+
+private:
+    DlSession& s_;
+    std::uint64_t held_;  // entries the file holds whole
+    std::uint64_t left_;
+};
 
 // Fetches reading n and builds its row head; 0 when the records cannot be read.
 int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r);

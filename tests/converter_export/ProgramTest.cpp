@@ -107,5 +107,50 @@ TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
               std::string::npos);
 }
 
+// A file cut inside its readings (a transfer broken off) fails the export, but the output
+// keeps the header and every reading read before the cut: the text of the whole file up to
+// the row of the first reading that cannot be read.
+TEST(ConverterProgram, AFileCutInsideItsReadingsKeepsTheRowsBeforeTheCut) {
+    TempFolder folder;
+    TvoLayout layout;
+    const std::vector<std::uint8_t> full = LinearType5().Build(&layout);
+    const std::string detailed = ReadWhole(GoldenPath("linear_type5_detailed.csv"));
+    const std::string grid = ReadWhole(GoldenPath("linear_type5_grid.csv"));
+    const std::uint64_t entry = layout.entryBase;
+    struct Cut {
+        const char* where;
+        std::uint64_t length;
+        const char* layout;
+        const char* firstLost;  // the first row not written
+    } cuts[] = {
+        {"inside the first entry", entry + 7, "d", "PIPE-001,"},
+        {"inside the third entry", entry + 2 * 16 + 9, "d", "PIPE-003,"},
+        {"inside the third entry, grid", entry + 2 * 16 + 9, "g", "PIPE-003,"},
+        {"inside the last entry", entry + 5 * 16 + 15, "d", "PIPE-005,"},  // 5's record is lost
+        {"inside the last entry, grid", entry + 5 * 16 + 15, "g", "PIPE-005,"},
+        {"inside the A-scan record", layout.recordOffsets[0] + 700, "d", "PIPE-005,"},
+        {"inside the B-scan samples", full.size() - 1, "d", "PIPE-006,"},
+    };
+    const std::string input = folder.File("cut.TVO");
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(WriteBytesToFile(input, std::vector<std::uint8_t>(
+                                                full.begin(), full.begin() + c.length)));
+        const ProgramRun run = RunConverter(input, c.layout, "a");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.console,
+                  "STATUS: Opening Datalogger Session...\n"
+                  "STATUS: Exporting Data Logger File...\nERROR: FS_READ_ERROR.\n"
+                  "ERROR: Operation failed!\n");
+        const bool isDetailed = c.layout[0] == 'd';
+        const std::string& whole = isDetailed ? detailed : grid;
+        const std::size_t lost = whole.find(std::string("\r\n") + c.firstLost);
+        ASSERT_NE(lost, std::string::npos);
+        EXPECT_EQ(ReadWhole(folder.File(isDetailed ? "cut_detailed_output.csv"
+                                                   : "cut_grid_output.csv")),
+                  whole.substr(0, lost + 2));
+    }
+}
+
 }  // namespace
 }  // namespace exporttest

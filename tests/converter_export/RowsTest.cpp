@@ -87,9 +87,11 @@ TEST(ReadingRows, AnEntryPointingAtTheWrongRecordEndsTheExportAfterTheRowsBefore
     }
 }
 
-TEST(Positions, AHeaderClaimingMorePositionsThanItsTableFailsBeforeWritingAnything) {
+TEST(Positions, AHeaderClaimingMorePositionsThanItsTableStopsAfterTheEntriesItHolds) {
     // 10^6 columns (by 26^4 rows in the grid types) on a table of 4 entries, walked in an
-    // order that never leaves position 0.
+    // order that never leaves position 0: the walk would read entry 0 for ever. The rows go
+    // out for as many readings as the table holds, then the export fails with a read error;
+    // a grid whose first line the table cannot fill writes nothing.
     for (std::uint32_t type : {0u, 1u, 2u, 4u, 8u, 12u}) {
         for (int layout : {1, 0}) {
             SCOPED_TRACE(std::to_string(type) + " layout " + std::to_string(layout));
@@ -102,10 +104,35 @@ TEST(Positions, AHeaderClaimingMorePositionsThanItsTableFailsBeforeWritingAnythi
                 b.Grid("", type == 4 ? "A" : "", type == 4 ? "Z" : "", "AAAA", "ZZZZ", "000000",
                        "999999");
             b.Order(0, 0, 0).IdCount(1).EntryCount(4);
+            testing::internal::CaptureStdout();
             const ExportResult r = Export(b, layout);
+            const std::string printed = testing::internal::GetCapturedStdout();
             ASSERT_TRUE(r.opened);
             EXPECT_EQ(r.result, 0);
-            EXPECT_EQ(r.text, "");
+            const bool grid = layout == 0 && type != 0 && type != 8;
+            if (grid) {
+                // The first line's last cell of the 26^4 rows lies beyond the 32-bit file
+                // positions.
+                EXPECT_EQ(printed, type == 2 || type == 4 ? "ERROR: FS_SEEK_ERROR.\n"
+                                                          : "ERROR: FS_READ_ERROR.\n");
+                EXPECT_EQ(r.text, "");
+                continue;
+            }
+            EXPECT_EQ(printed, "ERROR: FS_READ_ERROR.\n");
+            // The reading rows: the lines after the column titles of the detailed layout,
+            // every line of the LINEAR and MANUAL grid layout.
+            std::string rows = r.text;
+            if (layout == 1) {
+                const std::size_t titles = r.text.find("\r\nID,");
+                ASSERT_NE(titles, std::string::npos);
+                rows = r.text.substr(r.text.find("\r\n", titles + 2) + 2);
+            }
+            std::size_t lines = 0;
+            for (std::size_t at = rows.find("\r\n"); at != std::string::npos;
+                 at = rows.find("\r\n", at + 2))
+                ++lines;
+            EXPECT_EQ(lines, 4u) << rows;
+            EXPECT_EQ(rows.size() >= 2 ? rows.substr(rows.size() - 2) : rows, "\r\n");
         }
     }
 }
