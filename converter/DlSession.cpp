@@ -24,6 +24,7 @@ void ClearSession(DlSession& s) {
     s.file.Close();
     for (auto& dim : s.labels)
         for (std::string& l : dim) l.clear();
+    s.writer = WriterState{};
 }
 
 // The part of an ID text that starts at `from` and is `length` characters long, cut at the

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "converter/Formats.h"
 #include "converter/IdGenerator.h"
 #include "converter/Records.h"
 #include "converter/TvoFile.h"
@@ -54,6 +55,8 @@ struct DlSession {
     // Kept alongside: the open input file and the dimension label cache.
     TvoFile file;
     std::array<std::array<std::string, kMaxLabels>, 4> labels;
+    // What the writers carry from one reading to the next during the export.
+    WriterState writer;
 };
 
 // Opens the file (read only), reads the header, notes, labels and setups, and sets up the ID

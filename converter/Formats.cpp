@@ -196,17 +196,6 @@ std::string GainText(std::uint32_t mode, std::uint16_t gain) {
     return text;
 }
 
-GaugeParameterState& GaugeParameters() {
-    static GaugeParameterState state;
-    return state;
-}
-
-void ResetGaugeParameters() {
-    GaugeParameterState& s = GaugeParameters();
-    s = GaugeParameterState{};
-    s.value91 = -1;
-}
-
 std::string TimeText(std::int32_t value) {
     // At least five digits; the last two are dropped and a point goes before the next two,
     // so the text shows microseconds with two decimals, cut.
@@ -216,8 +205,7 @@ std::string TimeText(std::int32_t value) {
     return s + " US";
 }
 
-std::string ParamTimeText(int param) {
-    GaugeParameterState& s = GaugeParameters();
+std::string ParamTimeText(GaugeParameterState& s, int param) {
     if (param == 36 || param == 37) {
         s.lastValueText = TimeText(param == 36 ? s.value36 : s.value37);
         s.lastTimeText = s.lastValueText;
@@ -225,8 +213,7 @@ std::string ParamTimeText(int param) {
     return s.lastTimeText;
 }
 
-std::string ParamValueText(int param) {
-    GaugeParameterState& s = GaugeParameters();
+std::string ParamValueText(GaugeParameterState& s, int param) {
     switch (param) {
         case 84:
             s.lastValueText = TimeText(s.value84);
@@ -433,14 +420,9 @@ void MeasurementValueText(MeasurementBox* box, std::uint32_t resolution, std::ui
     }
 }
 
-std::uint32_t& SampleDivisor() {
-    static std::uint32_t divisor = 200;
-    return divisor;
-}
-
 int BuildDacCurve(DacCurveRecord* rec, std::uint16_t sampleCount, std::uint16_t span,
                   std::int16_t startOffset, std::int32_t delay, std::uint32_t velocity,
-                  std::uint32_t units) {
+                  std::uint32_t units, std::uint32_t sampleDivisor) {
     if (sampleCount == 0) return 0;
     rec->step = 0.0;
     if (rec->pointCount <= 1) return 0;
@@ -481,7 +463,7 @@ int BuildDacCurve(DacCurveRecord* rec, std::uint16_t sampleCount, std::uint16_t 
 
     rec->step = static_cast<double>(span) / sampleCount;
     const double step = rec->step;
-    const std::uint32_t divisor = SampleDivisor();
+    const std::uint32_t divisor = sampleDivisor;
 
     double p = pt[0].position;
     bool found = false;

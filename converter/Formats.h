@@ -25,7 +25,8 @@ std::string FormatThicknessWithUnit(std::uint16_t count, std::uint32_t scaleInde
 std::string GainText(std::uint32_t mode, std::uint16_t gain);
 
 // The gauge's adjustable parameters that the converter prints: entries 36, 37, 84, 85, 89,
-// 90, 91, with the gauge state values that feed them. Process-wide, like the gauge's own.
+// 90, 91, with the gauge state values that feed them, and the last texts made of them (the
+// setup writer stores a value just before it asks for its text).
 struct GaugeParameterState {
     std::int32_t value36 = 0;   // MB BLANK
     std::int32_t value37 = 0;   // IF BLANK
@@ -38,16 +39,24 @@ struct GaugeParameterState {
     std::string lastTimeText;               // result of the last ParamTimeText
     std::string lastValueText;              // result of the last ParamValueText
 };
-GaugeParameterState& GaugeParameters();
-// Back to the start state (tests).
-void ResetGaugeParameters();
+
+// What the writers carry from one text to the next while they convert one file: the gauge
+// parameters, the divisor of the sample positions (time counts per 100 data points, 200
+// until a gauge type 7 row writer sets it from its reading), and the THICKNESS text of the
+// last velocity reading. One per session, so every conversion starts from the same state.
+struct WriterState {
+    GaugeParameterState parameters;
+    std::uint32_t sampleDivisor = 200;
+    std::string velocityText;
+};
+
 // Time text of a value in units of 1/125 us: 1250 gives "0.12 US".
 std::string TimeText(std::int32_t value);
 // Parameters 36, 37: their time text; any other parameter: the previous result unchanged.
-std::string ParamTimeText(int param);
+std::string ParamTimeText(GaugeParameterState& state, int param);
 // 84, 85: time text; 89 pulser voltage; 90 transducer frequency; 91 delay; others: the last
 // ParamTimeText result.
-std::string ParamValueText(int param);
+std::string ParamValueText(GaugeParameterState& state, int param);
 
 // Label of a gate alarm or DAC curve code, at least 4 characters; four blanks above 15.
 std::string DacCurveLabels(std::uint32_t code);
@@ -76,8 +85,7 @@ struct DacCurveRecord {
     double offsetFactors[4] = {0, 0, 0, 0};
     std::int16_t offsets[4] = {0, 0, 0, 0};
 };
-// The divisor of the sample positions of the row writers (200 unless one changed it).
-std::uint32_t& SampleDivisor();
+// sampleDivisor: the divisor of the sample positions (WriterState).
 int BuildDacCurve(DacCurveRecord* record, std::uint16_t sampleCount, std::uint16_t span,
                   std::int16_t startOffset, std::int32_t delay, std::uint32_t velocity,
-                  std::uint32_t units);
+                  std::uint32_t units, std::uint32_t sampleDivisor = 200);

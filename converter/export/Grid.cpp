@@ -98,7 +98,7 @@ public:
         bool velocity = false;
         if (s_.gaugeType != 7) {
             velocity = HasVelocityMark(r_.head);
-            if (velocity) SetVelocityText(r_.head);
+            if (velocity) SetVelocityText(s_, r_.head);
         }
         return WriteReadingRow(s_, r_.head, out_, 1, gaugeIndex_, 0,
                                r_.aScan ? &r_.thickness : nullptr, velocity);

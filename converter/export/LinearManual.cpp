@@ -30,11 +30,11 @@ int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
         if (s.gaugeType != 7) {
             if (HasVelocityMark(r.entry)) {
                 velocity = true;
-                SetVelocityText(r.entry);
+                SetVelocityText(s, r.entry);
             }
             if (r.aScan && HasVelocityMark(r.thickness.head)) {
                 velocity = true;
-                SetVelocityText(r.thickness.head);
+                SetVelocityText(s, r.thickness.head);
             }
         }
         std::string id;

@@ -12,8 +12,6 @@ namespace exportcsv {
 
 namespace {
 
-std::string g_velocityText;
-
 // Fields of a row head of gauge types 5 and 6.
 std::uint32_t Kind(const IdEntry& h) { return h.word0 >> 29; }
 // No reading at this position: kind 0, and kinds 6 and 7, which the gauge does not write.
@@ -79,16 +77,14 @@ std::uint64_t PositionCount(const IdGenerator& g) {
 
 bool HasVelocityMark(const IdEntry& head) { return Thickness(head) == 0xFFFFA; }
 
-void SetVelocityText(const IdEntry& head) {
+void SetVelocityText(DlSession& s, const IdEntry& head) {
     const std::uint32_t velocity = Bits(head.word3, 16, 4) * 65536 + (head.word2 & 0xFFFF);
     if (Units(head) == 0)
-        g_velocityText =
+        s.writer.velocityText =
             Printf(6, "%.4f", static_cast<double>(static_cast<float>(velocity) / 100000.0f));
     else
-        g_velocityText = Printf(6, "%5ld", static_cast<long>(velocity * 0.254));
+        s.writer.velocityText = Printf(6, "%5ld", static_cast<long>(velocity * 0.254));
 }
-
-const std::string& VelocityText() { return g_velocityText; }
 
 const char* DiffTypeText(std::uint32_t type) {
     switch (type) {
@@ -206,15 +202,15 @@ int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
     }
 }
 
-int WriteThicknessCell(const IdEntry& head, FILE* out, int trailingComma, std::uint32_t gaugeIndex,
-                       std::uint32_t measMode, bool velocity) {
+int WriteThicknessCell(const DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
+                       std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity) {
     std::string text;
     if (IsEmpty(head))
         text.clear();
     else if (NoValue(head))
         text = gaugeIndex == 1 ? "-.---" : "--.---";
     else if (velocity)
-        text = g_velocityText;
+        text = s.writer.velocityText;
     else
         text = Fixed(ScaledThickness(head), Units(head), Resolution(head), gaugeIndex, 0, measMode);
     if (trailingComma) text += ",";
@@ -235,12 +231,12 @@ int WriteReadingRow(DlSession& s, const IdEntry& head, FILE* out, int trailingCo
         for (int i = 0; i < kNoteCount; ++i)
             if (mask & (1u << i)) ++count, only = i;
         if (count == 0)
-            return WriteThicknessCell(head, out, trailingComma, gaugeIndex, measMode, velocity);
+            return WriteThicknessCell(s, head, out, trailingComma, gaugeIndex, measMode, velocity);
         std::string text = count == 1 ? s.notes[only] : NoteLetters(mask, kNoteCount, ":");
         if (trailingComma) text += ",";
         return EmitText(out, text);
     }
-    return WriteThicknessCell(head, out, trailingComma, gaugeIndex, measMode, velocity);
+    return WriteThicknessCell(s, head, out, trailingComma, gaugeIndex, measMode, velocity);
 }
 
 namespace {
@@ -423,7 +419,7 @@ std::uint32_t EvaluateGateStatus(const GateContext& gate, std::uint16_t zeroCoun
     if (mode == 7 || mode == 10 || mode == 14) k = 2;
     if (mode == 11) k = 3;
     if (gate.time >= 16351 || dac.startIndex == 0xFFFF) return 5;
-    const std::uint32_t divisor = SampleDivisor();
+    const std::uint32_t divisor = gate.sampleDivisor;
     if (divisor == 0) return 5;  // no sample clock: nothing to compare against
     const std::int16_t t = static_cast<std::int16_t>(gate.time - zeroCount - 2);
     std::uint32_t index;
@@ -447,7 +443,8 @@ std::uint32_t EvaluateGateStatus(const GateContext& gate, std::uint16_t zeroCoun
     return 1;
 }
 
-std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t) {
+std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t,
+                          std::uint32_t* sampleDivisor) {
     const std::uint32_t alarmMode = setup.gate2Alarm & 0x1F;
     if (!t) return (alarmMode == 0 || alarmMode > 14) ? 0 : 5;
     const std::uint32_t units = Bits(setup.displayFlags, 11, 2);
@@ -471,8 +468,7 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t) {
         divisor = (160.0f / fn) / 25.4f * 100000.0f * fr / static_cast<float>(velocity) / 100.0f;
     else
         divisor = fr * 80.0f / fn / 100.0f;
-    std::uint32_t& sampleDivisor = SampleDivisor();
-    sampleDivisor = (sampleDivisor & 0xFFFF0000u) | static_cast<std::uint16_t>(Trunc(divisor));
+    *sampleDivisor = (*sampleDivisor & 0xFFFF0000u) | static_cast<std::uint16_t>(Trunc(divisor));
 
     DacCurveRecord dac{};
     dac.startIndex = 0xFFFF;
@@ -514,7 +510,7 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t) {
         ++dac.pointCount;
     }
     BuildDacCurve(&dac, n, rangeCount, delayCount, static_cast<std::int32_t>(setup.zero), velocity,
-                  units);
+                  units, *sampleDivisor);
 
     GateContext gate;
     gate.level = setup.gate2Level;
@@ -522,6 +518,7 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t) {
     gate.minDepthCount = minDepthCount;
     gate.time = t->finalValues[3];
     gate.amplitude = t->finalValues[2];
+    gate.sampleDivisor = *sampleDivisor;
     return EvaluateGateStatus(gate, zeroCount, dac, delayCount, n, 1);
 }
 
@@ -606,7 +603,7 @@ int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullR
     const std::uint32_t gate1 =
         thickness ? Bits(thickness->head.word0, 23, 3) : Bits(head.word0, 21, 3);
     if (!Emit(out, "%s,", AlarmText(gate1))) return 0;
-    return Emit(out, "%s\n", AlarmText(Gate2Status(setup, thickness)));
+    return Emit(out, "%s\n", AlarmText(Gate2Status(setup, thickness, &s.writer.sampleDivisor)));
 }
 
 // ---- the body ----
@@ -633,7 +630,7 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
         if (!budget.Take() || !LoadReading(s, n, 1, &r)) return 0;
         if (s.gaugeType != 7) {
             r.velocity = HasVelocityMark(r.head);
-            if (r.velocity) SetVelocityText(r.head);
+            if (r.velocity) SetVelocityText(s, r.head);
         }
         std::string id;
         GetIdText(s, n, &id, 1);

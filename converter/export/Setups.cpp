@@ -172,7 +172,8 @@ int WriteSetupRowType5(int number, const SetupRecord56& setup, FILE* out, bool v
     return EmitText(out, line);
 }
 
-int WriteSetupRowType6(int number, const SetupRecord56& setup, FILE* out, bool velocityMode) {
+int WriteSetupRowType6(int number, const SetupRecord56& setup, FILE* out, bool velocityMode,
+                       GaugeParameterState& p) {
     const Common56 c = CommonOf(setup);
     const std::uint32_t measMode = setup.measMode >> 12;
     auto fixed = [&](std::uint32_t v) {
@@ -181,22 +182,21 @@ int WriteSetupRowType6(int number, const SetupRecord56& setup, FILE* out, bool v
     const std::uint32_t unitsId = velocityMode ? 211 : measMode == 5 ? 1406 : 13;
     const std::string diffRef = Bits(setup.modeFlags, 10, 1) ? "" : fixed(setup.diffRef);
 
-    GaugeParameterState& p = GaugeParameters();
     const std::uint16_t savedFrequency = p.transducerFrequency;
     p.transducerFrequency = setup.frequency;
-    const std::string frequency = ParamValueText(90);
+    const std::string frequency = ParamValueText(p, 90);
     p.transducerFrequency = savedFrequency;
     p.value36 = setup.mbBlank * 125;
-    const std::string mbBlank = ParamTimeText(36);
+    const std::string mbBlank = ParamTimeText(p, 36);
     p.value37 = setup.ifBlank * 125;
-    const std::string ifBlank = ParamTimeText(37);
+    const std::string ifBlank = ParamTimeText(p, 37);
     p.value84 = static_cast<std::int16_t>(setup.c3Blank) * 125;
-    const std::string c3Blank = ParamValueText(84);
+    const std::string c3Blank = ParamValueText(p, 84);
     p.value85 = static_cast<std::int32_t>(setup.windowLength) * 125;
-    const std::string window = ParamValueText(85);
+    const std::string window = ParamValueText(p, 85);
     const std::uint8_t savedPulser = p.pulserVoltageIndex;
     p.pulserVoltageIndex = static_cast<std::uint8_t>(Bits(setup.modeFlags, 0, 2));
-    const std::string pulser = ParamValueText(89);
+    const std::string pulser = ParamValueText(p, 89);
     p.pulserVoltageIndex = savedPulser;
 
     // The name is data from the file: it goes in through "%s" and is written as stored.
@@ -341,7 +341,7 @@ int WriteSetupsSection(DlSession& s, FILE* out) {
                 ok = WriteSetupRowType5(i, setup.thk, out, velocityMode);
                 break;
             case 6:
-                ok = WriteSetupRowType6(i, setup.thk, out, velocityMode);
+                ok = WriteSetupRowType6(i, setup.thk, out, velocityMode, s.writer.parameters);
                 break;
             case 7:
                 ok = WriteSetupBlockType7(i, setup.fd, out);

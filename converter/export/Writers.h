@@ -68,10 +68,9 @@ private:
 int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r);
 
 // The velocity mark of gauge types 5 and 6 (a 20-bit thickness of 0xFFFFA), and the
-// process-wide velocity text built from a head carrying it.
+// velocity text of the session's writers built from a head carrying it.
 bool HasVelocityMark(const IdEntry& head);
-void SetVelocityText(const IdEntry& head);
-const std::string& VelocityText();
+void SetVelocityText(DlSession& s, const IdEntry& head);
 
 // Text of an alarm code (reading rows, B-scan points, gate alarms).
 const char* AlarmText(std::uint32_t code);
@@ -94,8 +93,8 @@ int WriteColumnHeader(std::uint32_t gaugeType, FILE* out);
 int WriteReadingRow(DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
                     std::uint32_t gaugeIndex, int fullRow, const ThicknessRecord* thickness,
                     bool velocity);
-int WriteThicknessCell(const IdEntry& head, FILE* out, int trailingComma, std::uint32_t gaugeIndex,
-                       std::uint32_t measMode, bool velocity);
+int WriteThicknessCell(const DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
+                       std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity);
 int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity);
 int WriteRowTailType6(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity);
 int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool velocity);
@@ -109,12 +108,15 @@ struct GateContext {
     std::uint16_t minDepthCount = 0;
     std::uint16_t time = 0;
     std::uint16_t amplitude = 0;
+    std::uint32_t sampleDivisor = 200;  // time counts per 100 data points
 };
 std::uint32_t EvaluateGateStatus(const GateContext& gate, std::uint16_t zeroCount,
                                  const DacCurveRecord& dac, std::int16_t delayCount,
                                  std::uint16_t pointCount, int evaluate);
-// The GATE2 ALARM code of a gauge type 7 row.
-std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* thickness);
+// The GATE2 ALARM code of a gauge type 7 row. A reading with a thickness record sets the low
+// 16 bits of the writers' sample divisor first.
+std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* thickness,
+                          std::uint32_t* sampleDivisor);
 
 // Waveform and B-scan blocks.
 int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, FILE* out, int notLast,
@@ -127,7 +129,10 @@ int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
 int WriteSetupsSection(DlSession& s, FILE* out);
 int WriteSetupsHeader(DlSession& s, std::uint32_t gaugeType, FILE* out);
 int WriteSetupRowType5(int number, const SetupRecord56& setup, FILE* out, bool velocityMode);
-int WriteSetupRowType6(int number, const SetupRecord56& setup, FILE* out, bool velocityMode);
+// The setup writer stores each parameter value of the row in `parameters` before it asks for
+// its text, as the gauge does.
+int WriteSetupRowType6(int number, const SetupRecord56& setup, FILE* out, bool velocityMode,
+                       GaugeParameterState& parameters);
 int WriteSetupBlockType7(int number, const SetupRecord7& setup, FILE* out);
 
 // Exporters.

@@ -53,8 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     for (int layout : {1, 0}) {
         auto session = std::make_unique<DlSession>();
-        SampleDivisor() = 200;
-        ResetGaugeParameters();
         if (!OpenSession(*session, path)) break;
         FILE* sink = OpenSink();
         if (!sink) break;

@@ -86,39 +86,37 @@ TEST(GaugeTextTest, GainTimeAndParameterTexts) {
     for (const Gain& g : gains)
         EXPECT_EQ(GainText(g.mode, g.gain), g.text) << g.mode << "/" << g.gain;
 
-    ResetGaugeParameters();
-    GaugeParameterState& p = GaugeParameters();
+    GaugeParameterState p;
     const std::pair<std::int32_t, const char*> times[] = {
         {1250, "0.12 US"}, {123456, "12.34 US"}, {-1250, "-0.12 US"}, {0, "0.00 US"}};
     for (const auto& [value, text] : times) {
         p.value36 = value;
-        EXPECT_EQ(ParamTimeText(36), text);
+        EXPECT_EQ(ParamTimeText(p, 36), text);
     }
     p.value37 = 1250;
-    EXPECT_EQ(ParamTimeText(37), "0.12 US");
-    EXPECT_EQ(ParamTimeText(12), "0.12 US");  // any other parameter: the previous text
+    EXPECT_EQ(ParamTimeText(p, 37), "0.12 US");
+    EXPECT_EQ(ParamTimeText(p, 12), "0.12 US");  // any other parameter: the previous text
     p.value84 = 2500;
-    EXPECT_EQ(ParamValueText(84), "0.25 US");
+    EXPECT_EQ(ParamValueText(p, 84), "0.25 US");
     p.value85 = 125;
-    EXPECT_EQ(ParamValueText(85), "0.01 US");
-    EXPECT_EQ(ParamValueText(3), "0.12 US");  // the last time text
+    EXPECT_EQ(ParamValueText(p, 85), "0.01 US");
+    EXPECT_EQ(ParamValueText(p, 3), "0.12 US");  // the last time text
     const std::pair<std::uint8_t, const char*> volts[] = {
         {0, "30 V"}, {1, "60 V"}, {2, "90 V"}, {3, "120 V"}, {200, "30 V"}};
     for (const auto& [index, text] : volts) {
         p.pulserVoltageIndex = index;
-        EXPECT_EQ(ParamValueText(89), text);
+        EXPECT_EQ(ParamValueText(p, 89), text);
     }
     const std::pair<std::uint16_t, const char*> frequencies[] = {
         {50, "5.0 MHZ"}, {225, "22.5 MHZ"}, {5, ".5 MHZ"}, {1234, "12.3 MHZ"}};
     for (const auto& [f, text] : frequencies) {
         p.transducerFrequency = f;
-        EXPECT_EQ(ParamValueText(90), text);
+        EXPECT_EQ(ParamValueText(p, 90), text);
     }
-    EXPECT_EQ(ParamValueText(91), "AUTO");
+    EXPECT_EQ(ParamValueText(p, 91), "AUTO");
     p.autoDelayState = 0;
     p.value91 = 5250;
-    EXPECT_EQ(ParamValueText(91), "0.12 US");
-    ResetGaugeParameters();
+    EXPECT_EQ(ParamValueText(p, 91), "0.12 US");
 }
 
 TEST(GaugeTextTest, LookupsAreBoundedAndNeverNull) {

@@ -58,12 +58,6 @@ private:
     FILE* file_;
 };
 
-// The process-wide state of the writers back to its start, as in a fresh converter run.
-inline void ResetWriterState() {
-    SampleDivisor() = 200;
-    ResetGaugeParameters();
-}
-
 struct ExportResult {
     bool opened = false;
     int result = 0;
@@ -80,7 +74,6 @@ inline ExportResult ExportBytes(const std::vector<std::uint8_t>& bytes, int layo
     ExportResult r;
     r.opened = OpenSession(*session, path) == 1;
     if (!r.opened) return r;
-    ResetWriterState();
     MemoryOutput out;
     r.result = ExportDatalogFile(*session, layout, out.file());
     r.text = out.Text();

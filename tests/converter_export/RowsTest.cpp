@@ -189,7 +189,6 @@ TEST(GateAlarm, DacModesCompareWithTheCurveAtTheEchoPosition) {
     dac.offsetFactors[1] = 0.5;
     exportcsv::GateContext gate;
     gate.time = 62;  // index (62 - 0 - 2 - 0) x 100 / 200 = 30
-    SampleDivisor() = 200;
     struct {
         std::uint32_t mode;
         std::uint16_t amplitude;
@@ -202,11 +201,10 @@ TEST(GateAlarm, DacModesCompareWithTheCurveAtTheEchoPosition) {
             << "mode " << c.mode << " amplitude " << c.amplitude;
     }
     // Without a sample clock nothing can be placed on the curve.
-    SampleDivisor() = 0;
+    gate.sampleDivisor = 0;
     gate.alarmMode = 4;
     gate.amplitude = 400;
     EXPECT_EQ(exportcsv::EvaluateGateStatus(gate, 0, dac, 0, 100, 1), 5u);
-    SampleDivisor() = 200;
 }
 
 }  // namespace
