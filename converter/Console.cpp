@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace converter {
+
 namespace {
 bool g_verbose = false;
 }
@@ -56,3 +58,5 @@ int CloseOutputFile(FILE* out) {
     ok = std::fclose(out) == 0 && ok;
     return ok ? 1 : 0;
 }
+
+}  // namespace converter

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace converter {
+
 // Prints one console line (a "\n" is added) on standard output and flushes it.
 void ConsoleLine(std::string_view line);
 
@@ -22,3 +24,5 @@ int WriteLine(std::string_view text, FILE* out);
 
 // Flushes and closes the output file; 0 when the flush, an earlier write or the close failed.
 int CloseOutputFile(FILE* out);
+
+}  // namespace converter

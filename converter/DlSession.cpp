@@ -1,5 +1,7 @@
 #include "converter/DlSession.h"
 
+namespace converter {
+
 namespace {
 
 void ClearSession(DlSession& s) {
@@ -139,3 +141,5 @@ int OpenSession(DlSession& s, const std::string& path) {
     s.open = 1;
     return 1;
 }
+
+}  // namespace converter

@@ -10,6 +10,8 @@
 #include "converter/Records.h"
 #include "converter/TvoFile.h"
 
+namespace converter {
+
 // File types (header u16 at 0x04).
 enum : std::uint32_t {
     kFileLinear = 0,
@@ -63,3 +65,5 @@ struct DlSession {
 // generator at startIndex. 1 on success; 0 on failure (a read failure has printed its line;
 // a malformed header that cannot be converted safely fails without a line).
 int OpenSession(DlSession& s, const std::string& path);
+
+}  // namespace converter

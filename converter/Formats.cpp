@@ -8,6 +8,8 @@
 
 #include "converter/GaugeText.h"
 
+namespace converter {
+
 namespace {
 
 // printf into a string, keeping at most `keep` characters (the gauge prints into small
@@ -523,3 +525,5 @@ int BuildDacCurve(DacCurveRecord* rec, std::uint16_t sampleCount, std::uint16_t 
             std::pow(10.0, (rec->offsets[n] + rec->referenceGain) / 10.0 / 20.0);
     return 1;
 }
+
+}  // namespace converter

@@ -8,6 +8,8 @@
 
 #include "converter/Records.h"
 
+namespace converter {
+
 // Fixed-point text of value. units 0 inch, 1 millimetre, 2 microseconds, 3 (not inch);
 // resolution 0 to 3 (compared with 0 and 1); model 0, 1, 2; doubled doubles the value unless
 // the units are microseconds; measType 5 with model 1 selects the coating layouts.
@@ -89,3 +91,5 @@ struct DacCurveRecord {
 int BuildDacCurve(DacCurveRecord* record, std::uint16_t sampleCount, std::uint16_t span,
                   std::int16_t startOffset, std::int32_t delay, std::uint32_t velocity,
                   std::uint32_t units, std::uint32_t sampleDivisor = 200);
+
+}  // namespace converter

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace converter {
+
 // clang-format off
 const char* const GaugeTextTable[kGaugeTextCount] = {
     /*    0 */ "",
@@ -1860,3 +1862,5 @@ const char* GetComputedGaugeText(std::uint32_t id) {
         return withState(65);
     return "";  // no text (and ids past the table)
 }
+
+}  // namespace converter

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace converter {
+
 constexpr std::size_t kGaugeTextCount = 1588;     // ids 0 to 1587 have a row
 constexpr std::size_t kGaugeComputedLast = 1724;  // ids 1588 to 1724 are computed
 constexpr std::size_t kGaugeLabelCount = 195;
@@ -23,3 +25,5 @@ const char* GetGaugeText(std::uint32_t id);
 const char* GetComputedGaugeText(std::uint32_t id);
 // Row of the label table; "" past its end (rows looked up by a file value stay in bounds).
 const char* GaugeLabel(std::uint32_t row);
+
+}  // namespace converter

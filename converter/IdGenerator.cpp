@@ -5,6 +5,8 @@
 
 #include "converter/DlSession.h"
 
+namespace converter {
+
 namespace {
 
 constexpr std::int64_t kNumberLimit = 500000000;
@@ -424,3 +426,5 @@ std::string GetIdPartText(DlSession& s, std::uint64_t n, int d, int withUnit) {
         text += ElevationUnitText(s.elevationUnit);
     return text;
 }
+
+}  // namespace converter

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+namespace converter {
+
 struct DlSession;
 
 constexpr std::size_t kIdPartMax = 20;  // characters of an ID part text
@@ -102,3 +104,5 @@ int GetIdText(DlSession& s, std::uint64_t n, std::string* dst, int withPrefix);
 std::string GetIdPartText(DlSession& s, std::uint64_t n, int d, int withUnit);
 // "" for 0 and for codes above 4, "IN", "FT", "MM", "M" for 1 to 4.
 const char* ElevationUnitText(std::uint32_t unit);
+
+}  // namespace converter

@@ -2,6 +2,8 @@
 
 #include "converter/DlSession.h"
 
+namespace converter {
+
 namespace {
 
 bool IsManualGrid(std::uint32_t fileType) {
@@ -311,3 +313,5 @@ int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* th
     if (EntryKind(waveform->head) != kKindWaveformHead) return 0;
     return ReadWaveformRecord(s, entry->word1, waveform);
 }
+
+}  // namespace converter

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace converter {
+
 struct DlSession;
 
 // Kinds of an entry or record head (bits 29-31 of word0); 6 and 7 count as empty.
@@ -191,3 +193,5 @@ int ReadWaveformRecord(DlSession& s, std::uint64_t offset, WaveformRecord* recor
 // than 40000 samples); the caller then ends the run with "ERROR: Operation failed!".
 int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* thickness,
               WaveformRecord* waveform, int readSamples);
+
+}  // namespace converter

@@ -10,6 +10,8 @@
 
 #include "converter/Console.h"
 
+namespace converter {
+
 TvoFile::~TvoFile() { Close(); }
 
 bool TvoFile::Open(const std::string& path) {
@@ -75,8 +77,7 @@ TvoFile::ReadStatus TvoFile::ReadByte(std::uint64_t offset, std::uint8_t& out) {
     return ReadBytes(offset, &out, 1);
 }
 
-TvoFile::ReadStatus TvoFile::ReadBytesSlow(std::uint64_t offset, std::uint8_t* dst,
-                                           std::size_t n) {
+TvoFile::ReadStatus TvoFile::ReadBytesSlow(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
     if (offset > kMaxTvoOffset || fd_ < 0) return kSeekFailed;
     // The bytes past the last offset a file position can reach fail as a seek, after the
     // bytes before them have been read.
@@ -177,3 +178,5 @@ int ReadSamplesAt(TvoFile& file, std::uint64_t offset, std::uint16_t* dst, std::
     }
     return 1;
 }
+
+}  // namespace converter

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace converter {
+
 // The largest offset a read may start at (the gauge's file positions are signed 32-bit).
 constexpr std::uint64_t kMaxTvoOffset = 0x7FFFFFFF;
 
@@ -86,3 +88,5 @@ int ReadTextAt(TvoFile& file, std::uint64_t offset, std::size_t maxBytes, std::s
                bool* unterminated = nullptr);
 // count 16-bit waveform samples, little-endian, from offset.
 int ReadSamplesAt(TvoFile& file, std::uint64_t offset, std::uint16_t* dst, std::size_t count);
+
+}  // namespace converter

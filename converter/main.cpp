@@ -11,6 +11,8 @@
 #include "converter/DlSession.h"
 #include "converter/export/Export.h"
 
+using converter::ConsoleLine;
+
 namespace {
 
 constexpr std::size_t kMaxInputPath = 299;
@@ -34,7 +36,7 @@ bool EndsWith(const std::string& s, const char* suffix) {
 }
 
 // One record for the whole run (it holds the open input file until the process ends).
-DlSession g_session;
+converter::DlSession g_session;
 
 }  // namespace
 
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
         consoleLetter != 'A')
         Usage();
     const bool detailed = layoutLetter == 'd' || layoutLetter == 'D';
-    SetVerbose(consoleLetter == 'v' || consoleLetter == 'V');
+    converter::SetVerbose(consoleLetter == 'v' || consoleLetter == 'V');
 
     const std::string input = argv[1];
     if (input.size() > kMaxInputPath) Fail("ERROR: File name too long!");
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
         Fail("ERROR: input file name error <not .tvo>!");
 
     ConsoleLine("STATUS: Opening Datalogger Session...");
-    if (!OpenSession(g_session, input)) Fail("ERROR: Operation failed!");
+    if (!converter::OpenSession(g_session, input)) Fail("ERROR: Operation failed!");
 
     output.assign(input, 0, input.size() - 4);
     output += detailed ? "_detailed_output.csv" : "_grid_output.csv";
@@ -76,12 +78,12 @@ int main(int argc, char** argv) {
     std::setvbuf(out, outputBuffer, _IOFBF, sizeof outputBuffer);
 
     ConsoleLine("STATUS: Exporting Data Logger File...");
-    if (!ExportDatalogFile(g_session, detailed ? 1 : 2, out)) {
+    if (!converter::ExportDatalogFile(g_session, detailed ? 1 : 2, out)) {
         std::fflush(out);
         Fail("ERROR: Operation failed!");
     }
     // A file that could not be written completely is a failure, not a finished export.
-    if (!CloseOutputFile(out)) Fail("ERROR: Output file close failed!");
+    if (!converter::CloseOutputFile(out)) Fail("ERROR: Output file close failed!");
     ConsoleLine("STATUS: Export done.");
     return 0;
 }

@@ -28,6 +28,8 @@
 
 #include "converter/DlSession.h"
 
+using namespace converter;
+
 extern char** environ;
 
 namespace {
@@ -110,10 +112,10 @@ const Input& InputFor(const Case& c, std::uint32_t readings) {
     Input input;
     input.path =
         (WorkFolder() / (std::string(c.name) + "_" + std::to_string(readings) + ".TVO")).string();
-    const RunResult made = Run({VARNIX_TVOGEN_PATH, input.path, std::to_string(kFile2D), "5",
-                                std::to_string(readings), "0", "20",
-                                std::to_string(c.thicknessEvery)},
-                               "/dev/null");
+    const RunResult made =
+        Run({VARNIX_TVOGEN_PATH, input.path, std::to_string(kFile2D), "5", std::to_string(readings),
+             "0", "20", std::to_string(c.thicknessEvery)},
+            "/dev/null");
     if (!made.ok) input.path.clear();
     input.generateSeconds = made.cpuSeconds;
     return files.emplace(key, input).first->second;

@@ -11,6 +11,8 @@
 #include "converter/DlSession.h"
 #include "converter/export/Export.h"
 
+using namespace converter;
+
 namespace {
 
 std::string SampleFile(std::uint32_t readings, std::uint32_t waveformEvery) {

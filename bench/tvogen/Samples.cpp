@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace converter {
+
 namespace {
 
 bool IsManualGrid(std::uint32_t t) { return t >= kFile2DManual && t <= kFile4DManual; }
@@ -127,3 +129,5 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MakeCorpus() {
                        TvoBuilder(b).PatchU16(layout.recordOffsets[1] + 20, 0xFFFF).Build());
     return files;
 }
+
+}  // namespace converter

@@ -7,14 +7,16 @@
 
 #include "TvoBuilder.h"
 
+namespace converter {
+
 struct SampleRecipe {
     std::uint32_t fileType = kFile2D;
     std::uint8_t gaugeType = 5;
-    std::uint32_t readings = 100;     // grid positions with a reading
-    std::uint32_t waveformEvery = 0;  // every k-th reading a waveform record (0: none)
+    std::uint32_t readings = 100;      // grid positions with a reading
+    std::uint32_t waveformEvery = 0;   // every k-th reading a waveform record (0: none)
     std::uint32_t thicknessEvery = 2;  // of the others, every k-th a thickness record (0: none)
-    std::uint16_t version = 20;       // file version (8 and below: flaw detector records
-                                      // without their four last values)
+    std::uint16_t version = 20;        // file version (8 and below: flaw detector records
+                                       // without their four last values)
 };
 
 // A file of the given type and gauge whose readings cycle through the kinds: a reading in
@@ -23,3 +25,5 @@ struct SampleRecipe {
 TvoBuilder MakeSample(const SampleRecipe& recipe);
 // The seed corpus: one small file per file type and gauge type, and malformed variants.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> MakeCorpus();
+
+}  // namespace converter

@@ -7,6 +7,8 @@
 
 #include "Samples.h"
 
+using namespace converter;
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--corpus") {
         for (const auto& [name, bytes] : MakeCorpus())

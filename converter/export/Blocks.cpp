@@ -8,7 +8,7 @@
 #include "converter/export/Emit.h"
 #include "converter/export/Writers.h"
 
-namespace exportcsv {
+namespace converter::exportcsv {
 
 namespace {
 
@@ -242,4 +242,4 @@ int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
     return notLast ? WriteColumnHeader(s.gaugeType, out) : 1;
 }
 
-}  // namespace exportcsv
+}  // namespace converter::exportcsv

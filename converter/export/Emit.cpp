@@ -7,7 +7,7 @@
 
 #include "converter/Console.h"
 
-namespace exportcsv {
+namespace converter::exportcsv {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::string Printf(std::size_t keep, const char* fmt, ...) {
 
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
-}  // namespace exportcsv
+}  // namespace converter::exportcsv

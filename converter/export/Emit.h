@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace exportcsv {
+namespace converter::exportcsv {
 
 // Formats like printf and hands the text to WriteLine. Only literal formats of this
 // folder are passed here; texts from the file always go in through "%s".
@@ -21,4 +21,4 @@ std::string Printf(std::size_t keep, const char* fmt, ...) __attribute__((format
 // "ON" or "OFF" from the gauge's text table.
 const char* OnOff(bool on);
 
-}  // namespace exportcsv
+}  // namespace converter::exportcsv

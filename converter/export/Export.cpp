@@ -8,7 +8,7 @@
 #include "converter/export/Emit.h"
 #include "converter/export/Writers.h"
 
-namespace exportcsv {
+namespace converter::exportcsv {
 
 namespace {
 
@@ -249,7 +249,9 @@ int ExportDetailed(DlSession& s, FILE* out) {
 
 const char* LinearOrManualTitles(std::uint32_t fileType) { return TitleRest(fileType); }
 
-}  // namespace exportcsv
+}  // namespace converter::exportcsv
+
+namespace converter {
 
 int ExportDatalogFile(DlSession& session, int layout, FILE* out) {
     using namespace exportcsv;
@@ -274,3 +276,5 @@ int ExportDatalogFile(DlSession& session, int layout, FILE* out) {
             return 0;
     }
 }
+
+}  // namespace converter

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace converter {
+
 struct DlSession;
 
 // Writes the whole CSV file of the session in the detailed layout (layout 1) or the grid
@@ -10,3 +12,5 @@ struct DlSession;
 // (an unreadable record, or a file type that has no CSV form); what was written before a
 // failure stays in the file.
 int ExportDatalogFile(DlSession& session, int layout, FILE* out);
+
+}  // namespace converter

@@ -6,7 +6,7 @@
 #include "converter/export/Emit.h"
 #include "converter/export/Writers.h"
 
-namespace exportcsv {
+namespace converter::exportcsv {
 
 namespace {
 
@@ -186,4 +186,4 @@ int ExportGrid4D(DlSession& s, FILE* out) {
     return 1;
 }
 
-}  // namespace exportcsv
+}  // namespace converter::exportcsv

@@ -4,7 +4,7 @@
 #include "converter/export/Emit.h"
 #include "converter/export/Writers.h"
 
-namespace exportcsv {
+namespace converter::exportcsv {
 
 int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
     const bool detailed = mode == 1;
@@ -69,4 +69,4 @@ int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
     return detailed ? WriteSetupsSection(s, out) : 1;
 }
 
-}  // namespace exportcsv
+}  // namespace converter::exportcsv

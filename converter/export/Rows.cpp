@@ -8,7 +8,7 @@
 #include "converter/export/Emit.h"
 #include "converter/export/Writers.h"
 
-namespace exportcsv {
+namespace converter::exportcsv {
 
 namespace {
 
@@ -657,4 +657,4 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
     return WriteSetupsSection(s, out);
 }
 
-}  // namespace exportcsv
+}  // namespace converter::exportcsv

@@ -7,7 +7,7 @@
 #include "converter/export/Emit.h"
 #include "converter/export/Writers.h"
 
-namespace exportcsv {
+namespace converter::exportcsv {
 
 namespace {
 
@@ -354,4 +354,4 @@ int WriteSetupsSection(DlSession& s, FILE* out) {
     return 1;
 }
 
-}  // namespace exportcsv
+}  // namespace converter::exportcsv

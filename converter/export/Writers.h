@@ -11,7 +11,7 @@
 #include "converter/Formats.h"
 #include "converter/Records.h"
 
-namespace exportcsv {
+namespace converter::exportcsv {
 
 // `count` bits of a record word, from bit `low` up.
 inline std::uint32_t Bits(std::uint32_t word, int low, int count) {
@@ -142,4 +142,4 @@ int ExportGrid2D(DlSession& s, FILE* out);
 int ExportGrid3D(DlSession& s, FILE* out);
 int ExportGrid4D(DlSession& s, FILE* out);
 
-}  // namespace exportcsv
+}  // namespace converter::exportcsv

@@ -15,6 +15,8 @@
 #include "converter/Formats.h"
 #include "converter/export/Export.h"
 
+using namespace converter;
+
 namespace {
 
 // Output far beyond anything a file of fuzzer size can justify means a runaway loop.

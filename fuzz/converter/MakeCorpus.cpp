@@ -5,6 +5,8 @@
 
 #include "tests/converter_export/Samples.h"
 
+using namespace converter;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);

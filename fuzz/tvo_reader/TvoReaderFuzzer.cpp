@@ -9,6 +9,8 @@
 
 #include "converter/DlSession.h"
 
+using namespace converter;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The reader takes a path: give it an in-memory file.
     const int fd = memfd_create("tvo", 0);

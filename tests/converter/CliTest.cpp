@@ -14,6 +14,8 @@
 
 #include "TestFiles.h"
 
+namespace converter {
+
 namespace {
 
 struct RunResult {
@@ -412,3 +414,5 @@ TEST(ConverterRunTest, MalformedHeadersEndWithAnExitCode) {
 }
 
 }  // namespace
+
+}  // namespace converter

@@ -7,6 +7,8 @@
 #include "converter/Formats.h"
 #include "converter/GaugeText.h"
 
+namespace converter {
+
 namespace {
 
 TEST(FormatFixedTest, GaugeExamples) {
@@ -307,3 +309,5 @@ TEST(DacCurveTest, RefusalsAndTheClosingPoint) {
 }
 
 }  // namespace
+
+}  // namespace converter

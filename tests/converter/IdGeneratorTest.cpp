@@ -8,6 +8,8 @@
 #include "TestFiles.h"
 #include "converter/DlSession.h"
 
+namespace converter {
+
 namespace {
 
 using Position = std::pair<std::uint64_t, std::uint64_t>;  // (dimension 1, dimension 2)
@@ -319,3 +321,5 @@ TEST(ElevationUnitTest, Texts) {
 }
 
 }  // namespace
+
+}  // namespace converter

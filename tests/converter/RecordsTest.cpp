@@ -5,6 +5,8 @@
 #include "TestFiles.h"
 #include "converter/DlSession.h"
 
+namespace converter {
+
 namespace {
 
 class RecordsTest : public testing::Test {
@@ -289,3 +291,5 @@ TEST_F(RecordsTest, SetupsOfTheFlawDetectorLayout) {
 }
 
 }  // namespace
+
+}  // namespace converter

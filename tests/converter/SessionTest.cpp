@@ -7,6 +7,8 @@
 #include "TestFiles.h"
 #include "converter/DlSession.h"
 
+namespace converter {
+
 namespace {
 
 class SessionTest : public testing::Test {
@@ -239,3 +241,5 @@ TEST_F(SessionTest, ManualLabelsAreCachedHighestDimensionFirst) {
 }
 
 }  // namespace
+
+}  // namespace converter

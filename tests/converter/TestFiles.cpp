@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace converter {
+
 std::string ScratchDir() {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     const char* root = std::getenv("VARNIX_BINARY_DIR");
@@ -46,3 +48,5 @@ std::uint64_t FileChecksum(const std::string& path) {
     for (std::uint8_t c : ReadBytesFromFile(path)) h = (h ^ c) * 1099511628211ull;
     return h;
 }
+
+}  // namespace converter

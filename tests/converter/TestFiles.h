@@ -7,6 +7,8 @@
 
 #include "TvoBuilder.h"
 
+namespace converter {
+
 // A fresh folder under the build tree for the running test.
 std::string ScratchDir();
 // A 2D file of gauge type 5: IDs A01..B03 (dimension 2: A..B, dimension 1: 01..03), one
@@ -14,3 +16,5 @@ std::string ScratchDir();
 TvoBuilder SampleFile2D();
 // A checksum of a file's bytes (FNV-1a).
 std::uint64_t FileChecksum(const std::string& path);
+
+}  // namespace converter

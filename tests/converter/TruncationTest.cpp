@@ -8,6 +8,8 @@
 #include "converter/DlSession.h"
 #include "converter/export/Export.h"
 
+namespace converter {
+
 namespace {
 
 TEST(TruncationTest, EveryCutFailsWithExactlyOneReadError) {
@@ -39,3 +41,5 @@ TEST(TruncationTest, EveryCutFailsWithExactlyOneReadError) {
 }
 
 }  // namespace
+
+}  // namespace converter

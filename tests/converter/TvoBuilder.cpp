@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace converter {
+
 namespace {
 
 void Grow(std::vector<std::uint8_t>& b, std::uint64_t end) {
@@ -442,3 +444,5 @@ std::vector<std::uint8_t> ReadBytesFromFile(const std::string& path) {
     std::fclose(f);
     return bytes;
 }
+
+}  // namespace converter

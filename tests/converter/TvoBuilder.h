@@ -12,6 +12,8 @@
 
 #include "converter/DlSession.h"
 
+namespace converter {
+
 // A thickness record. The builder sets the head kind (3); the other head bits are taken
 // from head.word0 as given.
 struct TvoThickness {
@@ -143,3 +145,5 @@ private:
 bool WriteBytesToFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // Reads a whole file (tests only).
 std::vector<std::uint8_t> ReadBytesFromFile(const std::string& path);
+
+}  // namespace converter

@@ -8,6 +8,8 @@
 #include "TestFiles.h"
 #include "converter/TvoFile.h"
 
+namespace converter {
+
 namespace {
 
 class TvoFileTest : public testing::Test {
@@ -120,3 +122,5 @@ TEST_F(TvoFileTest, TheInputIsOpenedReadOnly) {
 }
 
 }  // namespace
+
+}  // namespace converter

@@ -3,7 +3,7 @@
 // MIN/MAX and MAX-MIN columns without a value.
 #include "tests/converter_export/Samples.h"
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 struct CellCase {
@@ -76,9 +76,9 @@ TEST(ReadingCells, RowOfGaugeType5) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 // Gauge type 7: the measurement boxes a setup can show beside the ones of the golden file.
@@ -128,4 +128,4 @@ TEST(ReadingCells, RowOfGaugeType7) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest

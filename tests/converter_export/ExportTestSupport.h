@@ -18,7 +18,7 @@
 #include "converter/export/Export.h"
 #include "tests/converter/TvoBuilder.h"
 
-namespace exporttest {
+namespace converter::exporttest {
 
 // A private folder for the files of one test, removed afterwards.
 class TempFolder {
@@ -165,4 +165,4 @@ inline Thk Velocity(std::uint32_t velocity, std::uint32_t units) {
     return t;
 }
 
-}  // namespace exporttest
+}  // namespace converter::exporttest

@@ -1,7 +1,7 @@
 // Whole CSV files, byte for byte, of one synthetic file per family in both layouts.
 #include "tests/converter_export/Samples.h"
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 struct GoldenCase {
@@ -35,4 +35,4 @@ TEST(GoldenFiles, DetailedAndGridLayoutsMatchByteForByte) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest

@@ -1,7 +1,7 @@
 // The header of the detailed layout and the dispatcher's refusals.
 #include "tests/converter_export/Samples.h"
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 struct ValueLineCase {
@@ -180,4 +180,4 @@ TEST(Dispatcher, AnUnreadableNoteEndsTheHeaderAfterTheLinesBefore) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest

@@ -9,7 +9,7 @@
 #define CONVERTER_EXE "Talvos_DL_File_Converter"
 #endif
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 struct ProgramRun {
@@ -134,8 +134,8 @@ TEST(ConverterProgram, AFileCutInsideItsReadingsKeepsTheRowsBeforeTheCut) {
     const std::string input = folder.File("cut.TVO");
     for (const Cut& c : cuts) {
         SCOPED_TRACE(c.where);
-        ASSERT_TRUE(WriteBytesToFile(input, std::vector<std::uint8_t>(
-                                                full.begin(), full.begin() + c.length)));
+        ASSERT_TRUE(WriteBytesToFile(
+            input, std::vector<std::uint8_t>(full.begin(), full.begin() + c.length)));
         const ProgramRun run = RunConverter(input, c.layout, "a");
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.console,
@@ -146,11 +146,11 @@ TEST(ConverterProgram, AFileCutInsideItsReadingsKeepsTheRowsBeforeTheCut) {
         const std::string& whole = isDetailed ? detailed : grid;
         const std::size_t lost = whole.find(std::string("\r\n") + c.firstLost);
         ASSERT_NE(lost, std::string::npos);
-        EXPECT_EQ(ReadWhole(folder.File(isDetailed ? "cut_detailed_output.csv"
-                                                   : "cut_grid_output.csv")),
-                  whole.substr(0, lost + 2));
+        EXPECT_EQ(
+            ReadWhole(folder.File(isDetailed ? "cut_detailed_output.csv" : "cut_grid_output.csv")),
+            whole.substr(0, lost + 2));
     }
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest

@@ -5,7 +5,7 @@
 #include "converter/export/Writers.h"
 #include "tests/converter_export/Samples.h"
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 // A B-scan reading whose waveform head carries the velocity mark: the LINEAR exporter judges
@@ -208,9 +208,9 @@ TEST(GateAlarm, DacModesCompareWithTheCurveAtTheEchoPosition) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 TEST(ReadingRows, KindsSixAndSevenAreEmptyPositions) {
@@ -234,9 +234,9 @@ TEST(ReadingRows, KindsSixAndSevenAreEmptyPositions) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 // The gate 2 alarm of an A-scan reading judged against its DAC curve: a flat curve of 200 over
@@ -274,9 +274,9 @@ TEST(GateAlarm, DacCurveOfTheReadingsOwnPoints) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 TEST(Grid, LinearWithCustomPointsPutsThePointsAcross) {
@@ -294,4 +294,4 @@ TEST(Grid, LinearWithCustomPointsPutsThePointsAcross) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest

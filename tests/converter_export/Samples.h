@@ -4,7 +4,7 @@
 
 #include "tests/converter_export/ExportTestSupport.h"
 
-namespace exporttest {
+namespace converter::exporttest {
 
 inline SetupRecord56 SetupThicknessInches() {
     SetupRecord56 s;
@@ -330,4 +330,4 @@ inline TvoBuilder Manual4DType6() {
     return b;
 }
 
-}  // namespace exporttest
+}  // namespace converter::exporttest

@@ -2,7 +2,7 @@
 #include "converter/export/Writers.h"
 #include "tests/converter_export/Samples.h"
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 SetupRecord7 ThroughTransmissionMillimetres() {
@@ -109,9 +109,9 @@ TEST(SetupSection, WithoutSetupsInUse) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest
 
-namespace exporttest {
+namespace converter::exporttest {
 namespace {
 
 // A custom encoder of the largest factor in millimetres: the step in 0.1 microinches times
@@ -132,4 +132,4 @@ TEST(SetupSection, CustomEncoderResolutionPastThirtyTwoBits) {
 }
 
 }  // namespace
-}  // namespace exporttest
+}  // namespace converter::exporttest
