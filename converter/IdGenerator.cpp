@@ -24,16 +24,65 @@ char DigitChar(bool letter, std::uint64_t digit) {
     return static_cast<char>(static_cast<unsigned char>((letter ? 'A' : '0') + digit));
 }
 
-std::string StripLeadingZeroChars(const std::string& text) {
+std::string_view StripLeadingZeroChars(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && IsZeroChar(text[i])) ++i;
     return text.substr(i);
 }
 
 // Start of the tail: the characters after the last '-'.
-std::size_t TailStart(const std::string& text) {
+std::size_t TailStart(std::string_view text) {
     const std::size_t dash = text.rfind('-');
-    return dash == std::string::npos ? 0 : dash + 1;
+    return dash == std::string_view::npos ? 0 : dash + 1;
+}
+
+bool Compatible(std::string_view a, std::string_view b) {
+    if (a.empty() || a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const bool ok = (a[i] == '-' && b[i] == '-') || (IsUpper(a[i]) && IsLetter(b[i])) ||
+                        (IsDigit(a[i]) && IsDigit(b[i]));
+        if (!ok) return false;
+    }
+    return a.back() != '-';
+}
+
+std::int64_t NumberOf(std::string_view text) {
+    std::int64_t sum = 0;
+    std::int64_t weight = 1;
+    for (std::size_t i = text.size(); i-- > 0;) {
+        sum += DigitValue(text[i]) * weight;
+        if (sum > kNumberLimit) return -1;
+        // Beyond the limit a weight can only push the sum over it; cap it to stay in range.
+        weight = std::min<std::int64_t>(weight * Radix(text[i]), 4 * kNumberLimit);
+    }
+    return sum;
+}
+
+// a + b as IdPartSum forms it, with the text appended to *text.
+bool AppendSum(std::string_view a, std::string_view b, std::string* text, std::int64_t* value,
+               int* carry) {
+    if (a.size() > kIdPartMax || b.size() > kIdPartMax) return false;
+    if (!Compatible(a, b)) return false;
+    const std::size_t tail = TailStart(a);
+    char sum[kIdPartMax];
+    int c = 0;
+    for (std::size_t i = a.size(); i-- > tail;) {
+        const int radix = Radix(a[i]);
+        int s = DigitValue(a[i]) + DigitValue(b[i]) + c;
+        c = 0;
+        if (s >= radix) {
+            s -= radix;
+            c = 1;
+        }
+        sum[i - tail] = DigitChar(IsLetter(a[i]), static_cast<std::uint64_t>(s < 0 ? 0 : s));
+    }
+    const std::string_view sumText(sum, a.size() - tail);
+    const std::int64_t v = NumberOf(StripLeadingZeroChars(sumText));
+    if (v < 0) return false;
+    if (value) *value = v;
+    if (text) text->append(a.substr(0, tail)).append(sumText);
+    if (carry) *carry = c;
+    return true;
 }
 
 bool IsManualGrid(std::uint32_t t) { return t >= kFile2DManual && t <= kFile4DManual; }
@@ -45,27 +94,9 @@ std::uint64_t StepTimesIndex(std::int32_t step, std::uint64_t index) {
 
 }  // namespace
 
-bool IdTextsCompatible(const std::string& a, const std::string& b) {
-    if (a.empty() || a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const bool ok = (a[i] == '-' && b[i] == '-') || (IsUpper(a[i]) && IsLetter(b[i])) ||
-                        (IsDigit(a[i]) && IsDigit(b[i]));
-        if (!ok) return false;
-    }
-    return a.back() != '-';
-}
+bool IdTextsCompatible(const std::string& a, const std::string& b) { return Compatible(a, b); }
 
-std::int64_t IdPartToNumber(const std::string& text) {
-    std::int64_t sum = 0;
-    std::int64_t weight = 1;
-    for (std::size_t i = text.size(); i-- > 0;) {
-        sum += DigitValue(text[i]) * weight;
-        if (sum > kNumberLimit) return -1;
-        // Beyond the limit a weight can only push the sum over it; cap it to stay in range.
-        weight = std::min<std::int64_t>(weight * Radix(text[i]), 4 * kNumberLimit);
-    }
-    return sum;
-}
+std::int64_t IdPartToNumber(const std::string& text) { return NumberOf(text); }
 
 bool BorrowDigit(std::string& text, std::size_t p) {
     if (p >= text.size()) return false;
@@ -92,7 +123,7 @@ bool IdPartDistance(const std::string& end, const std::string& start, std::strin
         const int d = static_cast<unsigned char>(e[i]) - static_cast<unsigned char>(start[i]);
         diff[i - tail] = DigitChar(IsLetter(start[i]), static_cast<std::uint64_t>(d));
     }
-    const std::int64_t v = IdPartToNumber(StripLeadingZeroChars(diff));
+    const std::int64_t v = NumberOf(StripLeadingZeroChars(diff));
     if (v < 0) return false;
     if (value) *value = v;
     if (text) *text = start.substr(0, tail) + diff;
@@ -101,44 +132,13 @@ bool IdPartDistance(const std::string& end, const std::string& start, std::strin
 
 bool IdPartSum(const std::string& a, const std::string& b, std::string* text, std::int64_t* value,
                int* carry) {
-    if (a.size() > kIdPartMax || b.size() > kIdPartMax) return false;
-    if (!IdTextsCompatible(a, b)) return false;
-    const std::size_t tail = TailStart(a);
-    std::string sum(a.size() - tail, '0');
-    int c = 0;
-    for (std::size_t i = a.size(); i-- > tail;) {
-        const int radix = Radix(a[i]);
-        int s = DigitValue(a[i]) + DigitValue(b[i]) + c;
-        c = 0;
-        if (s >= radix) {
-            s -= radix;
-            c = 1;
-        }
-        sum[i - tail] = DigitChar(IsLetter(a[i]), static_cast<std::uint64_t>(s < 0 ? 0 : s));
-    }
-    const std::int64_t v = IdPartToNumber(StripLeadingZeroChars(sum));
-    if (v < 0) return false;
-    if (value) *value = v;
-    if (text) *text = a.substr(0, tail) + sum;
-    if (carry) *carry = c;
+    std::string sum;
+    if (!AppendSum(a, b, &sum, value, carry)) return false;
+    if (text) *text = sum;
     return true;
 }
 
 namespace {
-
-// IdPartToNumber of a text after its leading zero characters.
-std::int64_t ValueWithoutLeadingZeros(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsZeroChar(text[i])) ++i;
-    std::int64_t sum = 0;
-    std::int64_t weight = 1;
-    for (std::size_t j = text.size(); j-- > i;) {
-        sum += DigitValue(text[j]) * weight;
-        if (sum > kNumberLimit) return -1;
-        weight = std::min<std::int64_t>(weight * Radix(text[j]), 4 * kNumberLimit);
-    }
-    return sum;
-}
 
 void PrepareTemplate(IdPart& part) {
     IdPartCache& c = part.cache;
@@ -179,34 +179,11 @@ bool AdvancedStart(const IdPart& part, std::uint64_t k, std::string* text) {
         k %= c.weights[p];
         digits[p] = DigitChar(IsUpper(c.templ[p]), digit);
     }
-    const std::string_view a = std::string_view(part.start).substr(part.start.size() - length);
-    // The checks of IdTextsCompatible, on the start's characters and the digits.
-    for (std::size_t i = 0; i < length; ++i) {
-        const bool ok = (a[i] == '-' && digits[i] == '-') ||
-                        (IsUpper(a[i]) && IsLetter(digits[i])) ||
-                        (IsDigit(a[i]) && IsDigit(digits[i]));
-        if (!ok) return false;
-    }
-    if (length == 0 || a.back() == '-') return false;
-    const std::size_t dash = a.rfind('-');
-    const std::size_t tail = dash == std::string_view::npos ? 0 : dash + 1;
-    char sum[kIdPartMax];
-    int carry = 0;
-    for (std::size_t i = length; i-- > tail;) {
-        const int radix = Radix(a[i]);
-        int v = DigitValue(a[i]) + DigitValue(digits[i]) + carry;
-        carry = 0;
-        if (v >= radix) {
-            v -= radix;
-            carry = 1;
-        }
-        sum[i - tail] = DigitChar(IsLetter(a[i]), static_cast<std::uint64_t>(v < 0 ? 0 : v));
-    }
-    const std::string_view sumText(sum, length - tail);
-    if (ValueWithoutLeadingZeros(sumText) < 0) return false;
-    text->assign(part.start, 0, part.start.size() - length + tail);
-    text->append(sumText);
-    return true;
+    // The start's last characters plus the digits, after the start's first characters.
+    const std::size_t head = part.start.size() - length;
+    text->assign(part.start, 0, head);
+    return AppendSum(std::string_view(part.start).substr(head), std::string_view(digits, length),
+                     text, nullptr, nullptr);
 }
 
 }  // namespace
