@@ -212,14 +212,11 @@ void CDownloadBinPage::OnSelectFile() {
 }
 
 bool CDownloadBinPage::IsOneStepImage(const std::string& path) {
-    char head[4] = {};
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    const ImageHead head = ReadImageHead(f);
     std::fclose(f);
-    if (n != sizeof head) return false;
-    return std::memcmp(head, "MSTR", 4) == 0 || std::memcmp(head, "RPRC", 4) == 0 ||
-           std::memcmp(head, "TIPA", 4) == 0;
+    return head != ImageHead::Other;
 }
 
 int CDownloadBinPage::PauseAfterLoaderMs(int setting) {
@@ -422,10 +419,7 @@ void CDownloadBinPage::DownloadImage(const std::string& path) {
     }
     bool ready = false;
     if (updateNeeded) {
-        char head[4] = {};
-        const std::size_t n = std::fread(head, 1, sizeof head, image.get());
-        std::rewind(image.get());
-        const bool tipa = n == sizeof head && std::memcmp(head, "TIPA", 4) == 0;
+        const bool tipa = ReadImageHead(image.get()) == ImageHead::Tipa;
         ready = UpdateRequest(usb, tipa ? "update_ubl" : "update", debug);
         if (!ready) {
             GiveUpDevice(usb, debug);

@@ -29,6 +29,12 @@ std::string TerminalResponseBuffer::Copy() const {
     return text_;
 }
 
+bool AppendTerminalPacket(TerminalResponseBuffer& buffer, const char* packet, int length) {
+    const std::string text = gaugelink::PacketText(packet, length);
+    buffer.Append(text);
+    return gaugelink::EndPacket(text);
+}
+
 namespace {
 const char* const kPresetCommand = "dir /dev/datalog";
 }
@@ -245,9 +251,7 @@ unsigned CTerminalPage::TerminalReadThread(CTerminalPage* page, std::uintptr_t r
         const int got =
             page->m_gageUsb.Read(CGageUsb::kAnswerEndpoint, buffer, CGageUsb::kPacketSize);
         if (got <= 0) continue;
-        const std::string text = gaugelink::PacketText(buffer, got);
-        g_strTerminalResponse.Append(text);
-        const bool end = gaugelink::EndPacket(text);
+        const bool end = AppendTerminalPacket(g_strTerminalResponse, buffer, got);
         if (end) page->m_bEndPacketSeen = 1;
         page->PostMessage(WM_TERMINAL_RESPONSE, readNumber, end ? 1 : 0);
         if (end) break;

@@ -34,6 +34,10 @@ private:
     std::string text_;
 };
 
+// One packet the read thread received: its text (up to its first NUL) goes to the end of the
+// buffer as it came, the end packet's 0xFF included. True when it was the end packet.
+bool AppendTerminalPacket(TerminalResponseBuffer& buffer, const char* packet, int length);
+
 extern TerminalResponseBuffer g_strTerminalResponse;
 extern std::atomic<bool> g_bStopTerminalRead;
 

@@ -261,4 +261,17 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
     return complete;
 }
 
+ImageHead ReadImageHead(std::FILE* image) {
+    char head[4] = {};
+    std::rewind(image);
+    const std::size_t n = std::fread(head, 1, sizeof head, image);
+    std::rewind(image);
+    if (n != sizeof head) return ImageHead::Other;
+    const std::string_view text(head, sizeof head);
+    if (text == "MSTR") return ImageHead::Mstr;
+    if (text == "RPRC") return ImageHead::Rprc;
+    if (text == "TIPA") return ImageHead::Tipa;
+    return ImageHead::Other;
+}
+
 }  // namespace gaugelink::upgrade

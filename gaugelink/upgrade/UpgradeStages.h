@@ -61,6 +61,12 @@ private:
     platform::TextFileWriter file_;
 };
 
+// ---- The image's head ------------------------------------------------------------------------
+// The first four bytes name the kind of an image that goes in one step: "MSTR", "RPRC" or
+// "TIPA" (whose updater is asked with "update_ubl"). Anything else, or fewer bytes, is Other.
+enum class ImageHead { Other, Mstr, Rprc, Tipa };
+ImageHead ReadImageHead(std::FILE* image);  // reads from the start and rewinds
+
 // ---- What a stage asks of its page ----------------------------------------------------------
 class StageView {
 public:

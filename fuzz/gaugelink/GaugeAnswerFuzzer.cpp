@@ -1,0 +1,96 @@
+// Varnix's readers of the gauge's answers over any packets: the answer rules (packet text, end
+// packet, "ERROR"/"Invalid", first word, "OK n"), the terminal's received text, and, through
+// the gauge emulator on a virtual clock, the file read (with its whole-file rule), the listing,
+// the file write's answers, the updater's "ready" and the loader's "OK n" of the block stage.
+//
+// Input: packets one after the other, each a length byte (taken modulo 65, so empty packets
+// come too) followed by that many bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gaugelink/upgrade/TerminalPage.h"
+#include "gaugelink/upgrade/UpgradeStages.h"
+#include "gaugelink/usb/GageUsb.h"
+#include "gaugelink/usb/GaugeUsbProtocol.h"
+#include "platform/base/Clock.h"
+#include "tests/emulator/GaugeEmulator.h"
+
+namespace {
+
+std::vector<std::string> Packets(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> packets;
+    std::size_t pos = 0;
+    while (pos < size && packets.size() < 48) {
+        const std::size_t length = data[pos++] % 65;
+        const std::size_t take = length < size - pos ? length : size - pos;
+        packets.emplace_back(reinterpret_cast<const char*>(data + pos), take);
+        pos += take;
+    }
+    return packets;
+}
+
+class NoView final : public gaugelink::upgrade::StageView {
+public:
+    void SetStatus(const std::string&) override {}
+    void SetProgressRange(int, int) override {}
+    void SetProgressPos(int) override {}
+    void Refresh() override {}
+    void WaitCursorOn() override {}
+    void WaitCursorOff() override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::string> packets = Packets(data, size);
+
+    TerminalResponseBuffer terminal;
+    for (const std::string& p : packets) {
+        const std::string text = gaugelink::PacketText(p.data(), static_cast<int>(p.size()));
+        (void)gaugelink::EndPacket(text);
+        (void)gaugelink::IsErrorAnswer(text);
+        (void)gaugelink::FirstWord(text);
+        (void)gaugelink::AnswerRest(text);
+        (void)gaugelink::OkBlockSize(text);
+        if (AppendTerminalPacket(terminal, p.data(), static_cast<int>(p.size()))) break;
+    }
+    (void)terminal.Copy();
+
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock(clock);
+    gaugeemu::Emulator emu;
+    emu.SetReadGraceMs(0);
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    for (const char* command : {"read /dev/datalog/A", "dir /dev/datalog", "write /dev/datalog/P",
+                                "update", "init"})
+        gauge.ScriptPackets(command, packets);
+    {
+        CGageUsb usb;
+        gaugelink::GaugeConnection link(usb);
+        if (link.Connect()) {
+            const gaugelink::CollectedAnswer file =
+                gaugelink::FileReadExchange(link, "read /dev/datalog/A", 0);
+            (void)gaugelink::WholeFileAnswer(file, false);
+            (void)gaugelink::WholeFileAnswer(file, true);
+            (void)gaugelink::ListingExchange(link, "dir /dev/datalog");
+            gaugelink::WriteTimings timings;
+            (void)gaugelink::FileWriteExchange(link, "write /dev/datalog/P", "a\nb", timings);
+            gaugelink::upgrade::UpgradeDebugFile debug;
+            (void)gaugelink::upgrade::UpdateRequest(usb, "update", debug);
+            char image[100] = "MSTR";
+            if (std::FILE* f = fmemopen(image, sizeof image, "rb")) {
+                gaugelink::upgrade::BlockTransferSetup setup;
+                setup.image = f;
+                setup.size = sizeof image;
+                NoView view;
+                (void)gaugelink::upgrade::BlockTransfer(usb, setup, view, debug);
+                std::fclose(f);
+            }
+            link.Disconnect();
+        }
+    }
+    return 0;
+}
