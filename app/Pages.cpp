@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "dataview/DataViewDlg.h"
+#include "dataview/chart/DataViewGraph.h"
 #include "filecreate/FileCreateTypePage.h"
 #include "gaugelink/transfer/FileTransferPage.h"
 
@@ -23,5 +25,7 @@ shell::PageFactories AllPages() {
     pages.insert(pages.end(), others.begin(), others.end());
     return pages;
 }
+
+void InstallDataViewChart() { SetDataViewChartFactory(dataview::chart::MakeDataViewGraph); }
 
 }  // namespace varnix

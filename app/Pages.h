@@ -7,4 +7,7 @@ namespace varnix {
 
 shell::PageFactories AllPages();
 
+// Gives the data view its chart (dataview/chart); done once at start, before any page runs.
+void InstallDataViewChart();
+
 }  // namespace varnix

@@ -24,6 +24,7 @@ public:
         std::setlocale(LC_TIME, "C");
         theApp.m_pageFactories = varnix::AllPages();
         varnix::InstallUsbLink(theApp);
+        varnix::InstallDataViewChart();
         theApp.InitInstance();
         SetExitCode(theApp.ExitCode());
         return false;

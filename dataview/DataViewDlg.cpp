@@ -5,7 +5,6 @@
 
 #include "datalog/Blocks.h"
 #include "dataview/DataFileReader.h"
-#include "dataview/chart/DataViewGraph.h"
 #include "platform/base/Format.h"
 #include "resources/ids/dataview.h"
 #include "shell/KTRV42App.h"
@@ -67,8 +66,8 @@ void CListHeaderCtrl::DrawItem(Canvas& canvas, const Rect& rect, int item, const
 // ---- CDataViewDlg ----
 
 CDataViewDlg::CDataViewDlg() : Dialog(IDD_DATAVIEW) {
-    // The chart module's views unless a test installed other ones.
-    m_chart = ChartFactory() ? ChartFactory()(*this) : dataview::chart::MakeDataViewGraph(*this);
+    // The chart that app/ (or a test) installed; without one the chart control stays empty.
+    if (ChartFactory()) m_chart = ChartFactory()(*this);
 }
 
 CDataViewDlg::~CDataViewDlg() = default;
