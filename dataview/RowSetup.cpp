@@ -33,12 +33,14 @@ SelectedSetup SelectSetup(const DataFile& f, const std::string& setupNumber) {
     const int n = ToInt(setupNumber);
     if (f.m_bFlawDetectorFile)
         return {&ListAt(f.m_arrSetupBlockNames, n), &ListAt(f.m_arrSetupBlockValues, n)};
-    const int line = f.m_bBScanRecordFile ? n + 1 : n;
+    // Line 0 is the title line, line i setup row i - 1; a record file's setup n is line n + 1
+    // (counted wide: a SETUP # of 2147483647 selects a line past the last one).
+    const long long line = f.m_bBScanRecordFile ? n + 1LL : n;
     const Fields* values = &kNone;
     if (line == 0) {
         values = &f.m_arrSetupNames;
     } else if (line > 0) {
-        values = &ListAt(f.m_arrSetupValues, line - 1);
+        values = &ListAt(f.m_arrSetupValues, static_cast<int>(line - 1));
     }
     return {&f.m_arrSetupNames, values};
 }

@@ -63,6 +63,18 @@ TEST(RowSetup, SetupListByForm) {
     }
 }
 
+// The largest SETUP # a file can hold selects no setup row in any form of file.
+TEST(RowSetup, TheLargestSetupNumberSelectsNoRow) {
+    for (const char* name : {"plain.csv", "record.csv", "flaw.csv"}) {
+        const DataFile file = Fixture(name);
+        for (const auto& [setupName, value] : dataview::FillSetupList(file, "2147483647"))
+            EXPECT_EQ(value, "") << name << " " << setupName;
+        dataview::SetupParameters params;
+        dataview::ShowRowSetup(file, "2147483647", params);
+        EXPECT_EQ(params.m_strVelocity, "") << name;
+    }
+}
+
 TEST(RowSetup, ParametersTakenFromTheSetup) {
     const DataFile plain = Fixture("plain.csv");
     dataview::SetupParameters p;
