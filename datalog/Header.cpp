@@ -7,11 +7,10 @@
 namespace datalog {
 
 std::size_t ProductStart(std::string_view line) {
-    for (std::string_view word : {"Product:", "PRODUCT:"}) {
-        const std::size_t at = line.find(word);
-        if (at != std::string_view::npos) return at + word.size();
-    }
-    return std::string_view::npos;
+    constexpr std::string_view kWord = "Product:";
+    std::size_t at = line.find(kWord);
+    if (at == std::string_view::npos) at = platform::FindNoCase(line, kWord);
+    return at == std::string_view::npos ? at : at + kWord.size();
 }
 
 std::optional<std::string> ProductName(std::string_view line) {

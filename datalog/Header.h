@@ -14,7 +14,7 @@ namespace datalog {
 inline constexpr const char* kDefaultProduct = "RV-42";
 
 // Where the product of a product line begins: just behind "Product:" (searched first) or,
-// when the line lacks it, "PRODUCT:". npos when the line holds neither word.
+// when the line lacks it, the word in another case ("PRODUCT:"). npos when it holds none.
 std::size_t ProductStart(std::string_view line);
 
 // The product of a product line: from ProductStart to the next comma, with blanks and tabs

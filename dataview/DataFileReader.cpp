@@ -1,6 +1,7 @@
 #include "dataview/DataFileReader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "datalog/Blocks.h"
 #include "datalog/Fields.h"
@@ -144,16 +145,13 @@ ReadStatus Reader::Run() {
 }
 
 void Reader::ReadProductAndHeader() {
-    if (!in_.Next()) return;
-    const std::string upper = ToUpper(in_.line());
-    const std::size_t word = upper.find("PRODUCT:");
-    if (word != std::string::npos) {
-        const std::size_t start = word + 8;
-        const std::size_t comma = in_.line().find(',', start);
-        if (comma != std::string::npos)
-            f_.m_strProduct =
-                std::string(TrimBlanks(std::string_view(in_.line()).substr(start, comma - start)));
-        in_.Next();  // the header follows (none when the file ends here)
+    // The first line, and the line after a product line, are read once more when the read
+    // gives nothing but a line feed.
+    if (!in_.NextSkippingOneEmpty()) return;
+    if (datalog::ProductStart(in_.line()) != std::string::npos) {
+        if (std::optional<std::string> product = datalog::ProductName(in_.line()))
+            f_.m_strProduct = std::move(*product);
+        in_.NextSkippingOneEmpty();  // the header follows (none when the file ends here)
     }
     const datalog::ProductKind kind = datalog::ProductKindOf(f_.m_strProduct);
     f_.m_bBScanRecordFile = kind.bscanRecordFile;

@@ -16,7 +16,7 @@ TEST(Header, TheProductOfAProductLineEndsAtTheCommaBehindItsWord) {
         {"PRODUCT:\t83-541 FD ,\n", "83-541 FD"},
         {"Product: 83-524\n", std::nullopt},  // no comma behind the product
         {"Filename,Type,\n", std::nullopt},   // no product line
-        {"product: 83-524,\n", std::nullopt},  // the word is written in one of two cases only
+        {"product: 83-524,\n", "83-524"},      // the word in any case
         {"PRODUCT: 83-536,Product: 83-524,\n", "83-524"},  // "Product:" is searched first
     };
     for (const Case& c : cases) EXPECT_EQ(datalog::ProductName(c.line), c.product) << c.line;

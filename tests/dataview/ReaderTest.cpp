@@ -76,6 +76,8 @@ TEST(DataFileReader, ProductLineForms) {
         {"UFH: 1,product:  83-541 ,Version: 1.0,", "83-541", true, true},
         {"UFH: 1,Product: 83-541 TALVO FD", "RV-42", false, false},  // no comma behind it
         {"UFH: 1,Product: 83-510,", "83-510", false, false},
+        // "Product:" is searched before the word in another case.
+        {"UFH: 1,PRODUCT: 83-541,Product: 83-524,", "83-524", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstLine);
@@ -90,6 +92,32 @@ TEST(DataFileReader, ProductLineForms) {
     EXPECT_EQ(f.m_strProduct, "RV-42");
     EXPECT_EQ(f.m_nAnnouncedReadings, 1);
     EXPECT_EQ(f.m_nReadingCount, 1);
+}
+
+// A read that gives only a line feed is made once more: for the first line and for the line
+// after a product line.
+TEST(DataFileReader, AnEmptyFirstLineOrHeaderLineIsReadOnceMore) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* product;
+        int readings;
+    } cases[] = {
+        {"an empty line before the product line", "\nUFH: 1,Product: 83-524,\nFilename,# ID,\n"
+         "X,1,\nID,T,\n1,2,\n", "83-524", 1},
+        {"an empty line between the product line and the header", "UFH: 1,Product: 83-524,\n\n"
+         "Filename,# ID,\nX,1,\nID,T,\n1,2,\n", "83-524", 1},
+        {"an empty line before the header", "\r\nFilename,# ID,\r\nX,1,\r\nID,T,\r\n1,2,\r\n",
+         "RV-42", 1},
+        {"two empty lines leave the second as the header", "\n\nFilename,# ID,\nX,1,\nID,T,\n1,2,\n",
+         "RV-42", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataFile f = Parse(c.text);
+        EXPECT_EQ(f.m_strProduct, c.product);
+        EXPECT_EQ(f.m_nReadingCount, c.readings);
+    }
 }
 
 // The table is read row by row to the announced count, with "-" for blanks and filled up
