@@ -1,6 +1,7 @@
 #include "gaugelink/report/ImportCsvFile.h"
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "datalog/Writer.h"
@@ -36,8 +37,16 @@ bool AllIn(const std::string& text, char first, char last) {
 }
 
 // The whole-number part of a location as its text with six decimals shows it (so 0.9999999
-// counts as 1, and 12.5 as 12).
+// counts as 1, and 12.5 as 12): the Start Row and End Row of the values line.
 int WholeNumber(float location) { return platform::ToInt(platform::FormatC("%f", location)); }
+
+// A row's ID is the location's whole-number part cut off (2.9999995 is row 2), held to the
+// range of the four-digit field's int.
+int TruncatedWholeNumber(float location) {
+    if (!(location < 2147483648.0f)) return std::numeric_limits<int>::max();
+    if (!(location > -2147483648.0f)) return std::numeric_limits<int>::min();
+    return static_cast<int>(location);
+}
 
 std::string ReadingRow(const std::string& id, float thickness, const std::string& units) {
     return id + platform::FormatC(",%.3f,", thickness) + units +
@@ -60,7 +69,7 @@ void AppendLinear(datalog::Writer& out, const DatReportContents& report,
     for (const DatLocationPair& pair : pairs) {
         if (!out.Good()) return;
         if (!(pair.location > 0)) continue;
-        out += ReadingRow(platform::FormatC("%04d", WholeNumber(pair.location)), pair.reading,
+        out += ReadingRow(platform::FormatC("%04d", TruncatedWholeNumber(pair.location)), pair.reading,
                           report.unitsCode);
     }
 }

@@ -102,6 +102,12 @@ TEST(ImportCsvFile, LinearFileFromALocationTable) {
     // Whole numbers come from the location's text with six decimals.
     EXPECT_EQ(ValuesLine(FormatImportCsv(Custom({{0.9999999f, 0}, {-0.5f, 0}}), "R.CSV")),
               "R.CSV,LINEAR,0001,0000,2,1,0,,,");
+    // A row's ID is the whole-number part cut off; only Start Row and End Row round through
+    // the six decimals.
+    const std::string nearThree = FormatImportCsv(Custom({{2.9999995f, 0.25f}}), "R.CSV");
+    EXPECT_EQ(ValuesLine(nearThree), "R.CSV,LINEAR,0003,0003,1,1,0,,,");
+    EXPECT_EQ(Readings(nearThree), (std::vector<std::pair<std::string, std::string>>{
+                                       {"0002", "0.250"}}));
     // An empty table has no first and last location: rows 0000 to 0000.
     EXPECT_EQ(ValuesLine(FormatImportCsv(Custom({}), "R.CSV")), "R.CSV,LINEAR,0000,0000,0,1,0,,,");
 }
