@@ -42,11 +42,14 @@ struct DataFile {
     int m_nAnnouncedNotes = 0;     // "# Notes" value
 
     // Reading table: titles upper-cased; m_arrReadings[row] holds the row's fields, "-" for
-    // an empty or blank field, filled up with "-" to the number of titles. Rows are indexed by
-    // their row in the file; the table shows rows 0 .. m_nReadingCount - 1.
+    // an empty or blank field, filled up with "-" to the number of titles (fields past the
+    // titles are not kept). Rows are indexed by their row in the file; the table shows rows
+    // 0 .. m_nReadingCount - 1.
     Fields m_arrColumnNames;
     std::vector<Fields> m_arrReadings;
     int m_nReadingCount = 0;
+    // Reading rows of the file's table, those past the room included (kMaxReadings are kept).
+    int m_nReadingsInFile = 0;
 
     // Column indexes of the reading table. -1 means absent for the note column (a file
     // without a NOTE column has no notes), B SCAN, THICKNESS and A SCAN; 0 means absent for

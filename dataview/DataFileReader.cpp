@@ -108,6 +108,8 @@ private:
     bool SkipToTitle();  // false at the end of the file
     void TakeTitle();
     void StoreRow(int row, bool& bscanRow, bool& ascanRow);
+    void MarkField(int row, int col, std::string_view field, const std::string& id, bool inRoom,
+                   bool& bscanRow, bool& ascanRow);
     void ReadAScanBlock(int row);
     bool ReadValues(Fields* list, int count, bool skipShort, std::string_view stopWord,
                     std::size_t stopFrom, bool upperCase);
@@ -243,50 +245,65 @@ Reader::TableEnd Reader::ReadTable() {
 }
 
 void Reader::StoreRow(int row, bool& bscanRow, bool& ascanRow) {
-    const Fields raw = SplitLine(in_.line());
     const bool inRoom = row < kMaxReadings;
-    if (Fields* stored = Slot(f_.m_arrReadings, row, kMaxReadings)) {
+    Fields* stored = Slot(f_.m_arrReadings, row, kMaxReadings);
+    if (stored) {
         stored->clear();
-        for (const std::string& field : raw) stored->push_back(datalog::DashForBlank(field));
-        while (stored->size() < f_.m_arrColumnNames.size()) stored->push_back("-");
-        if (!raw.empty()) ++f_.m_nReadingCount;
+        stored->reserve(f_.m_arrColumnNames.size());
     }
+    // Only the table's columns are kept, and a row past the room is read only as far as its
+    // B SCAN and A SCAN columns, which tell whether a block follows it.
+    const std::size_t columns = f_.m_arrColumnNames.size();
+    const std::size_t marks = static_cast<std::size_t>(std::max(f_.m_nBScanCol, f_.m_nAScanCol) + 1);
+    const std::size_t wanted = stored ? std::max(columns, marks) : marks;
+    std::size_t count = 0;
+    std::string id;  // the first field, as written
+    datalog::ForEachFieldOfLine(in_.line(), [&](std::string_view field) {
+        if (count == 0) id = field;
+        if (stored && count < columns) stored->push_back(datalog::DashForBlank(field));
+        MarkField(row, static_cast<int>(count), field, id, inRoom, bscanRow, ascanRow);
+        return ++count < wanted;
+    });
+    if (count == 0) return;
+    ++f_.m_nReadingsInFile;
+    if (!stored) return;
+    while (stored->size() < columns) stored->push_back("-");
+    ++f_.m_nReadingCount;
+}
 
-    for (std::size_t j = 0; j < raw.size(); ++j) {
-        const std::string& field = raw[j];
-        const int col = static_cast<int>(j);
-        if (col == f_.m_nAScanCol && field == "ON") ascanRow = true;
-        if (col != f_.m_nBScanCol) continue;
+void Reader::MarkField(int row, int col, std::string_view field, const std::string& id,
+                       bool inRoom, bool& bscanRow, bool& ascanRow) {
+    if (col == f_.m_nAScanCol && field == "ON") ascanRow = true;
+    if (col != f_.m_nBScanCol) return;
 
-        const int open = f_.m_nSegmentCount;  // the segment still open
-        const bool segmentRoom = inRoom && open < kMaxSegments;
-        const bool start = field == "START" || field == "START MIN";
-        const bool stop = field == "STOP" || field == "STOP MIN";
-        if (datalog::IsSegmentMark(field)) {
-            f_.m_bHasBScanRows = true;
-            bscanRow = true;
-            if (Contains(field, "MIN") && inRoom) {
-                f_.m_bShowMinButton = true;
-                if (f_.m_nMinRow == -1) f_.m_nMinRow = row;
-                if (segmentRoom && f_.m_anSegmentMin[open] == -1) f_.m_anSegmentMin[open] = row;
-            }
+    const int open = f_.m_nSegmentCount;  // the segment still open
+    const bool segmentRoom = inRoom && open < kMaxSegments;
+    const bool start = field == "START" || field == "START MIN";
+    const bool stop = field == "STOP" || field == "STOP MIN";
+    if (datalog::IsSegmentMark(field)) {
+        f_.m_bHasBScanRows = true;
+        bscanRow = true;
+        if (Contains(field, "MIN") && inRoom) {
+            f_.m_bShowMinButton = true;
+            if (f_.m_nMinRow == -1) f_.m_nMinRow = row;
+            if (segmentRoom && f_.m_anSegmentMin[open] == -1) f_.m_anSegmentMin[open] = row;
         }
-        if (start && segmentRoom) {
-            f_.m_anSegmentStart[open] = row;
-            f_.m_anSegmentBodyZero[open] = 0;
-        }
-        if (stop && segmentRoom) {
-            f_.m_anSegmentStop[open] = row;
-            ++f_.m_nSegmentCount;
-        }
-        if (field == "BODY ZERO" && segmentRoom) f_.m_anSegmentBodyZero[open] = row;
-        if (field == "ON" && f_.m_bBScanRecordFile) {
-            f_.m_bHasBScanRows = true;
-            bscanRow = true;
-            if (f_.m_nLastBScanRecord < kMaxRecords) ++f_.m_nLastBScanRecord;
-            if (std::string* id = Slot(f_.m_arrBScanRecordIds, f_.m_nLastBScanRecord, kMaxRecords))
-                *id = raw.empty() ? std::string() : raw[0];
-        }
+    }
+    if (start && segmentRoom) {
+        f_.m_anSegmentStart[open] = row;
+        f_.m_anSegmentBodyZero[open] = 0;
+    }
+    if (stop && segmentRoom) {
+        f_.m_anSegmentStop[open] = row;
+        ++f_.m_nSegmentCount;
+    }
+    if (field == "BODY ZERO" && segmentRoom) f_.m_anSegmentBodyZero[open] = row;
+    if (field == "ON" && f_.m_bBScanRecordFile) {
+        f_.m_bHasBScanRows = true;
+        bscanRow = true;
+        if (f_.m_nLastBScanRecord < kMaxRecords) ++f_.m_nLastBScanRecord;
+        if (std::string* stored = Slot(f_.m_arrBScanRecordIds, f_.m_nLastBScanRecord, kMaxRecords))
+            *stored = id;
     }
 }
 

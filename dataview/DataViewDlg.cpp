@@ -164,6 +164,14 @@ int CDataViewDlg::ReadDataFile() {
         case dataview::ReadStatus::Ok:
             break;
     }
+    // The table has room for kMaxReadings readings: a user is told that it is not the whole file.
+    if (m_file.m_nReadingsInFile > m_file.m_nReadingCount) {
+        const std::string text =
+            app.GetMessageText("IDS_MSG_READINGS_NOT_SHOWN", IDS_DATAVIEW_MSG_READINGS_NOT_SHOWN);
+        app.ShowMessage(
+            platform::FormatMessage(text, {m_file.m_nReadingsInFile, m_file.m_nReadingCount}),
+            MB_OK | MB_ICONINFORMATION);
+    }
     // What the reader met shows on the controls: the MIN button for MIN marks, and the
     // B-scan view checked once a B-scan row was stored.
     if (m_file.m_bShowMinButton) ShowControl(IDC_DV_BTN_MIN, true);

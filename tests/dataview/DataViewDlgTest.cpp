@@ -149,6 +149,24 @@ TEST_F(DataViewDlgTest, CaptionAndControlTextsFromTheUiTexts) {
     EXPECT_TRUE(dlg->GetDlgItem(IDC_DV_STATIC_LEGS)->IsWindowVisible());
 }
 
+// A file larger than the table's room shows its first 10,000 readings and says so once.
+TEST_F(DataViewDlgTest, ReadingsPastTheRoomAreReportedOnce) {
+    std::string text = "Filename,# ID,\nBIG,10003,\nID,THICKNESS,\n";
+    for (int i = 1; i <= 10003; ++i) text += std::to_string(i) + ",0.250,\n";
+    host_.AnswerBox(IDOK);
+    CDataViewDlg* dlg = OpenDataView("BIG.CSV", WriteFile("big.csv", text));
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].text, "This file holds 10003 readings; the table shows the first 10000.");
+    EXPECT_EQ(host_.Boxes()[0].Icon(), MB_ICONINFORMATION);
+    EXPECT_EQ(dlg->ItemCount(), 10000);
+    EXPECT_EQ(dlg->ItemText(9999, 0), "10000");
+
+    // A file that fits says nothing.
+    OpenDataView("PLAIN.CSV", FixturePath("plain.csv"));
+    EXPECT_EQ(host_.Boxes().size(), 1u);
+}
+
 TEST_F(DataViewDlgTest, MissingAndPartialFiles) {
     const std::string missing = FixturePath("no-such-file.csv");
     host_.AnswerBox(IDOK);

@@ -121,7 +121,7 @@ TEST(DataFileReader, AnEmptyFirstLineOrHeaderLineIsReadOnceMore) {
 }
 
 // The table is read row by row to the announced count, with "-" for blanks and filled up
-// to the titles; every row keeps its own fields, however long the line.
+// to the titles; fields past the titles are not kept.
 TEST(DataFileReader, ReadingRowsAndTheirLimits) {
     const std::string head = "Filename,# ID,\nX,3,\nID,THICKNESS,UNITS,ALARM,\n";
     struct Case {
@@ -132,7 +132,7 @@ TEST(DataFileReader, ReadingRowsAndTheirLimits) {
     } cases[] = {
         {"1,,IN, ,\n2,0.5,\n", 2, "1|-|IN|-", "2|0.5|-|-"},
         {"1,0.1,IN,LO\n", 1, "1|0.1|IN|-", ""},  // no trailing comma: the last value is lost
-        {"1,0.1,IN,LO,EXTRA,\n", 1, "1|0.1|IN|LO|EXTRA", ""},
+        {"1,0.1,IN,LO,EXTRA,\n", 1, "1|0.1|IN|LO", ""},  // no title for EXTRA
         {"1,0.1,\n\n2,0.2,\n", 1, "1|0.1|-|-", ""},  // an empty line ends the table
         {"1,0.1,\n2,0.2,\n3,0.3,\n4,0.4,\n", 3, "1|0.1|-|-", "2|0.2|-|-"},
     };

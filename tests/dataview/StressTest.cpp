@@ -28,6 +28,7 @@ TEST(DataFileReaderStress, RowsBeyondTheRoomAreDropped) {
     text += "\nSETUP #,VELOCITY,\n1,0.2330,\nNOTE #,NOTE 1,\n1,LAST,\n";
     DataFile f = Parse(text);
     EXPECT_EQ(f.m_nReadingCount, dataview::kMaxReadings);
+    EXPECT_EQ(f.m_nReadingsInFile, 10002);
     EXPECT_EQ(f.m_arrReadings.size(), static_cast<std::size_t>(dataview::kMaxReadings));
     EXPECT_EQ(f.m_arrReadings.back()[0], "9999");
     EXPECT_LE(f.m_arrMaxData.size(), static_cast<std::size_t>(dataview::kMaxReadings));
@@ -47,6 +48,20 @@ TEST(DataFileReaderStress, ALongRowStaysOneRow) {
     EXPECT_EQ(f.m_arrReadings[0][1], longValue);
     EXPECT_EQ(f.m_arrReadings[0][2], "0.5");
     EXPECT_EQ(f.m_arrReadings[1][1], "short");
+}
+
+// A row of millions of fields keeps only the table's columns; so does a row past the room,
+// whose marks still say whether a waveform follows it.
+TEST(DataFileReaderStress, FieldsPastTheTitlesAreNotKept) {
+    std::string wide = "1,0.1,OFF,";
+    for (int i = 0; i < 2000000; ++i) wide += "x,";
+    std::string text = "Filename,# ID,\nX,2,\nID,THICKNESS,A SCAN,\n" + wide + "\n2,0.2,ON,\n";
+    text += ",MAX DATA[2],\n1,2,\n,MIN DATA[2],\n3,4,\nK=V,\n";
+    DataFile f = Parse(text);
+    ASSERT_EQ(f.m_nReadingCount, 2);
+    EXPECT_EQ(f.m_arrReadings[0], (dataview::Fields{"1", "0.1", "OFF"}));
+    EXPECT_EQ(f.m_arrReadings[1], (dataview::Fields{"2", "0.2", "ON"}));
+    EXPECT_EQ(f.m_arrAScanSettings[1], (dataview::Fields{"K=V"}));
 }
 
 TEST(DataFileReaderStress, SegmentsBeyondTheRoomAreDropped) {
