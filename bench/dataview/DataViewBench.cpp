@@ -1,95 +1,128 @@
-// Opening a file of 100,000 readings in the data view: the time until the table can be
-// filled (read, rows stored, the list's order and item data made), the peak memory of the
-// process, and beside it the time Python's csv module takes to parse the same file.
+// Opening the data view on a file of 100,000 readings, as the transfer page's Data View button
+// does it, on the Qt host (offscreen): from the click to the reading table filled and painted
+// on screen for the first time, and the memory the open adds to the process (its peak resident
+// size during the open less the resident size before). Python's csv module parses the same
+// file in the same run, timed inside Python as the open is timed inside this process; the
+// benchmark prints both ratios beside their goals.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <chrono>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ReadingsFileGenerator.h"
-#include "dataview/DataFileReader.h"
 #include "dataview/DataViewDlg.h"
-#include "platform/ui/HeadlessHost.h"
+#include "dataview/chart/DataViewGraph.h"
+#include "platform/qt/QtHost.h"
+#include "shell/KTRV42App.h"
 
 namespace {
 
-constexpr int kReadings = 100000;
+// 100,000 readings unless DATAVIEW_BENCH_READINGS asks for another size (to see what is fixed).
+int Readings() {
+    const char* n = std::getenv("DATAVIEW_BENCH_READINGS");
+    return n ? std::max(1, std::atoi(n)) : 100000;
+}
 
 const std::string& BenchFile() {
     static const std::string path = [] {
         const char* tmp = std::getenv("TMPDIR");
-        std::string p = std::string(tmp ? tmp : "/tmp") + "/dataview-bench-100000.csv";
-        dataview_bench::WriteReadingsFile(p, kReadings);
+        const std::string p = std::string(tmp ? tmp : "/tmp") + "/dataview-bench-" +
+                              std::to_string(Readings()) + ".csv";
+        dataview_bench::WriteReadingsFile(p, Readings());
         return p;
     }();
     return path;
 }
 
-double PeakMemoryMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+double FileMiB() {
+    return static_cast<double>(std::filesystem::file_size(BenchFile())) / (1024.0 * 1024.0);
 }
 
-void BM_OpenToFilledTable(benchmark::State& state) {
-    const std::string& path = BenchFile();
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        dataview::DataFile file;
-        if (dataview::ReadDataFile(path, file) != dataview::ReadStatus::Ok) {
-            state.SkipWithError("the file did not read");
-            return;
+// A "VmRSS:" or "VmHWM:" line of /proc/self/status, in MiB.
+double StatusMiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == key) {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
         }
-        // What the virtual list needs: the order of rows and each item's numeric ID.
-        std::vector<int> order(static_cast<std::size_t>(file.m_nReadingCount));
-        std::vector<int> itemData(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            order[i] = static_cast<int>(i);
-            itemData[i] = dataview::ToInt(file.m_arrReadings[i][0]);
-        }
-        rows = order.size();
-        benchmark::DoNotOptimize(itemData.data());
     }
-    state.counters["table_rows"] = static_cast<double>(rows);
-    state.counters["peak_rss_MiB"] = PeakMemoryMiB();
+    return 0;
 }
-BENCHMARK(BM_OpenToFilledTable)->Unit(benchmark::kMillisecond);
 
-// The whole dialog on the headless host: read, table columns, virtual rows, first reading
-// shown; then closed.
-void BM_OpenDataViewDialog(benchmark::State& state) {
-    const std::string& path = BenchFile();
-    platform::ui::HeadlessHost host;
-    platform::ui::ScopedHost useHost(host);
+// Starts a new peak of the resident size (Linux: "5" to clear_refs resets VmHWM).
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Answers the message box the open shows for a file beyond the table's room, as a user
+// pressing OK at once would.
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer() {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+// Sees the first paint of the reading table (the view that holds the most rows).
+class FirstPaint : public QObject {
+public:
+    bool painted = false;
     int rows = 0;
-    for (auto _ : state) {
-        CDataViewDlg* dialog = OpenDataView("BENCH.CSV", path);
-        if (!dialog) {
-            state.SkipWithError("the dialog did not open");
-            return;
+    bool Watch(QWidget* window) {
+        QTableView* table = nullptr;
+        for (QTableView* view : window->findChildren<QTableView*>()) {
+            if (!table || view->model()->rowCount() > table->model()->rowCount()) table = view;
         }
-        rows = dialog->ReadingList()->GetItemCount();
-        dialog->UserClose();
+        if (!table) return false;
+        rows = table->model()->rowCount();
+        table->viewport()->installEventFilter(this);
+        return true;
     }
-    state.counters["table_rows"] = rows;
-    state.counters["peak_rss_MiB"] = PeakMemoryMiB();
-}
-BENCHMARK(BM_OpenDataViewDialog)->Unit(benchmark::kMillisecond);
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
 
-// Python's csv module over the same file, timed inside Python (start-up not counted).
-void BM_PythonCsvModule(benchmark::State& state) {
-    const std::string& path = BenchFile();
+std::vector<double> g_openSeconds, g_growthMiB, g_pythonSeconds;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Python's csv module over the same file, timed inside Python (its start-up not counted).
+void BM_PythonCsvParse(benchmark::State& state) {
     const std::string command =
         "python3 -c \"import csv,sys,time\n"
         "t=time.perf_counter()\n"
         "f=open(sys.argv[1],newline='')\n"
         "rows=sum(1 for _ in csv.reader(f))\n"
         "print(time.perf_counter()-t, rows)\" '" +
-        path + "'";
+        BenchFile() + "'";
     for (auto _ : state) {
         FILE* pipe = popen(command.c_str(), "r");
         double seconds = 0;
@@ -101,11 +134,91 @@ void BM_PythonCsvModule(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(seconds);
+        g_pythonSeconds.push_back(seconds);
         state.counters["csv_rows"] = static_cast<double>(rows);
     }
 }
-BENCHMARK(BM_PythonCsvModule)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PythonCsvParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The click on Data View to the painted table, with the chart the program installs.
+void BM_OpenDataViewToPaintedTable(benchmark::State& state) {
+    auto& host = static_cast<platform::qt::QtHost&>(platform::ui::GetHost());
+    const std::string& path = BenchFile();
+    BoxAnswerer answerer;
+    int rows = 0;
+    for (auto _ : state) {
+        QApplication::processEvents();
+        const double before = StatusMiB("VmRSS:");
+        ResetPeakMemory();
+        QElapsedTimer clock;
+        clock.start();
+
+        CDataViewDlg* dialog = OpenDataView("BENCH.CSV", path);
+        QWidget* window = dialog ? host.WidgetOf(*dialog) : nullptr;
+        FirstPaint paint;
+        if (!window || !paint.Watch(window)) {
+            state.SkipWithError("the data view did not open");
+            return;
+        }
+        while (!paint.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+        const double growth = StatusMiB("VmHWM:") - before;
+        state.SetIterationTime(seconds);
+        g_openSeconds.push_back(seconds);
+        g_growthMiB.push_back(growth);
+        if (std::getenv("DATAVIEW_BENCH_TRACE")) std::fprintf(stderr, "open %.1f ms growth %.1f MiB\n", seconds * 1e3, growth);
+        rows = paint.rows;
+        dialog->UserClose();
+        QApplication::processEvents();
+    }
+    const double python = Median(g_pythonSeconds);
+    state.counters["table_rows"] = rows;
+    state.counters["growth_MiB"] = Median(g_growthMiB);
+    state.counters["growth_per_file_size"] = Median(g_growthMiB) / FileMiB();
+    if (python > 0) state.counters["time_per_python_csv"] = Median(g_openSeconds) / python;
+}
+BENCHMARK(BM_OpenDataViewToPaintedTable)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+class BenchApp : public platform::ui::Application {
+public:
+    BenchApp(int* argc, char** argv) : Application("Varnix"), argc_(argc), argv_(argv) {}
+    bool InitInstance() override {
+        benchmark::Initialize(argc_, argv_);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        const double python = Median(g_pythonSeconds);
+        const double open = Median(g_openSeconds);
+        if (python > 0 && open > 0) {
+            std::printf("data view, click to painted table / python csv parse: %.1f ms / %.1f ms"
+                        " = %.2f (goal <= 1.00)\n",
+                        open * 1e3, python * 1e3, open / python);
+            std::printf("data view, memory growth of the open / file size: %.1f MiB / %.1f MiB"
+                        " = %.2f (goal <= 3.00)\n",
+                        Median(g_growthMiB), FileMiB(), Median(g_growthMiB) / FileMiB());
+        }
+        return false;
+    }
+
+private:
+    int* argc_;
+    char** argv_;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    CKTRV42AppApp texts;
+    texts.LoadLanguageTable();
+    SetKtrvApp(&texts);
+    SetDataViewChartFactory(dataview::chart::MakeDataViewGraph);
+    BenchApp app(&argc, argv);
+    const int code = platform::qt::RunQtApplication(app, argc, argv);
+    SetDataViewChartFactory(nullptr);
+    SetKtrvApp(nullptr);
+    return code;
+}
