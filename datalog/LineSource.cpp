@@ -23,11 +23,15 @@ LineSource::~LineSource() {
 
 bool LineSource::Refill() {
     if (fileEnded_ || file_ == nullptr) return false;
-    // Keep only what is not read yet, then add a chunk behind it.
-    buffer_.erase(0, begin_);
+    // Keep only what is not read yet, then add a chunk behind it. A long line grows the
+    // buffer by a quarter at a time, not by doubling, so the line and its copy stay within
+    // about twice its size; once it is read the buffer shrinks back.
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(begin_));
     if (lineFeed_ != std::string_view::npos) lineFeed_ -= begin_;
     begin_ = 0;
     const std::size_t held = buffer_.size();
+    if (held < kChunk && buffer_.capacity() > 4 * kChunk) buffer_.shrink_to_fit();
+    if (buffer_.capacity() < held + kChunk) buffer_.reserve(held + held / 4 + kChunk);
     buffer_.resize(held + kChunk);
     const std::size_t got = std::fread(buffer_.data() + held, 1, kChunk, file_);
     buffer_.resize(held + got);
@@ -35,7 +39,7 @@ bool LineSource::Refill() {
         fileEnded_ = true;
         if (std::ferror(file_)) failed_ = true;
     }
-    data_ = buffer_;
+    data_ = std::string_view(buffer_.data(), buffer_.size());
     return got > 0;
 }
 
@@ -73,6 +77,8 @@ bool LineSource::Read(std::string& line) {
         begin_ += maxPiece_;
         return true;
     }
+    // Sized once: a long line must not grow twice its size on the way.
+    if (line.capacity() < length) std::string(length, '\0').swap(line);
     line.assign(data_.substr(begin_, textEnd - begin_));
     if (hasLineFeed) line.push_back('\n');
     begin_ = hasLineFeed ? lf + 1 : data_.size();
@@ -85,7 +91,7 @@ void LineSource::Rewind() {
     failed_ = false;
     if (inMemory_) return;
     buffer_.clear();
-    data_ = buffer_;
+    data_ = std::string_view();
     fileEnded_ = file_ == nullptr;
     if (file_ != nullptr) std::rewind(file_);
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace datalog {
 
@@ -48,7 +49,7 @@ private:
     bool inMemory_ = false;
     std::string_view memory_;
     std::FILE* file_ = nullptr;
-    std::string buffer_;  // the file's chunks not read yet (file sources only)
+    std::vector<char> buffer_;  // the file's chunks not read yet (file sources only)
     std::string_view data_;
     std::size_t begin_ = 0;
     std::size_t lineFeed_ = std::string_view::npos;  // known line feed at or after begin_

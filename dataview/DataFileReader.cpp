@@ -1,7 +1,9 @@
 #include "dataview/DataFileReader.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 #include "datalog/Blocks.h"
 #include "datalog/Fields.h"
@@ -60,6 +62,8 @@ public:
             return false;
         }
         line_.swap(scratch_);
+        // A very long line read before is not kept at hand.
+        if (scratch_.capacity() > kKeptCapacity) std::string().swap(scratch_);
         return true;
     }
     // Reads a line, and one more when it is empty.
@@ -87,6 +91,7 @@ public:
     bool eof() const { return eof_; }
 
 private:
+    static constexpr std::size_t kKeptCapacity = 1 << 16;
     datalog::LineSource& source_;
     std::string line_;
     std::string scratch_;
@@ -554,11 +559,18 @@ ReadStatus ParseDataFile(std::string_view bytes, DataFile& file) {
 }
 
 ReadStatus ReadDataFile(const std::string& path, DataFile& file) {
-    datalog::LineSource source(path);
-    if (!source.IsOpen()) return ReadStatus::OpenError;
-    Reader reader(source, file);
-    const ReadStatus status = reader.Run();
-    return source.Failed() ? ReadStatus::OpenError : status;
+    try {
+        datalog::LineSource source(path);
+        if (!source.IsOpen()) return ReadStatus::OpenError;
+        Reader reader(source, file);
+        const ReadStatus status = reader.Run();
+        if (!source.Failed()) return status;
+    } catch (const std::bad_alloc&) {
+        // A file that cannot be held is refused like one that cannot be opened.
+    } catch (const std::length_error&) {
+    }
+    file = DataFile();
+    return ReadStatus::OpenError;
 }
 
 }  // namespace dataview

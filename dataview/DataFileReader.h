@@ -17,7 +17,8 @@ enum class ReadStatus {
 };
 
 // Reads the file at `path` (text mode: CR LF and LF read alike) into `file`, which must be
-// freshly constructed.
+// freshly constructed. A file that cannot be read, or cannot be held in memory, is an open
+// error and leaves `file` empty.
 ReadStatus ReadDataFile(const std::string& path, DataFile& file);
 
 // The same over the file's bytes as they are on disk.

@@ -114,6 +114,12 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The memory an open adds shows at the first open; later ones reuse the heap the closed
+// views gave back.
+double Largest(const std::vector<double>& values) {
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 // Python's csv module over the same file, timed inside Python (its start-up not counted).
 void BM_PythonCsvParse(benchmark::State& state) {
     const std::string command =
@@ -140,11 +146,32 @@ void BM_PythonCsvParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PythonCsvParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Opens a data view and waits for its table's first paint; nullptr when it did not open.
+CDataViewDlg* OpenAndPaint(const std::string& path, FirstPaint& paint) {
+    auto& host = static_cast<platform::qt::QtHost&>(platform::ui::GetHost());
+    CDataViewDlg* dialog = OpenDataView("BENCH.CSV", path);
+    QWidget* window = dialog ? host.WidgetOf(*dialog) : nullptr;
+    if (!window || !paint.Watch(window)) return nullptr;
+    while (!paint.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return dialog;
+}
+
+// The program has shown windows before the user clicks Data View: Qt's fonts, style and
+// first window are made once, outside the measure, with a small file.
+void WarmUp() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string small = std::string(tmp ? tmp : "/tmp") + "/dataview-bench-warm-up.csv";
+    dataview_bench::WriteReadingsFile(small, 100);
+    FirstPaint paint;
+    if (CDataViewDlg* dialog = OpenAndPaint(small, paint)) dialog->UserClose();
+    QApplication::processEvents();
+}
+
 // The click on Data View to the painted table, with the chart the program installs.
 void BM_OpenDataViewToPaintedTable(benchmark::State& state) {
-    auto& host = static_cast<platform::qt::QtHost&>(platform::ui::GetHost());
     const std::string& path = BenchFile();
     BoxAnswerer answerer;
+    WarmUp();
     int rows = 0;
     for (auto _ : state) {
         QApplication::processEvents();
@@ -153,35 +180,86 @@ void BM_OpenDataViewToPaintedTable(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
 
-        CDataViewDlg* dialog = OpenDataView("BENCH.CSV", path);
-        QWidget* window = dialog ? host.WidgetOf(*dialog) : nullptr;
         FirstPaint paint;
-        if (!window || !paint.Watch(window)) {
+        CDataViewDlg* dialog = OpenAndPaint(path, paint);
+        if (!dialog) {
             state.SkipWithError("the data view did not open");
             return;
         }
-        while (!paint.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
         const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
         const double growth = StatusMiB("VmHWM:") - before;
         state.SetIterationTime(seconds);
         g_openSeconds.push_back(seconds);
         g_growthMiB.push_back(growth);
-        if (std::getenv("DATAVIEW_BENCH_TRACE")) std::fprintf(stderr, "open %.1f ms growth %.1f MiB\n", seconds * 1e3, growth);
+        if (std::getenv("DATAVIEW_BENCH_TRACE")) std::fprintf(stderr, "open %.1f ms, growth %.1f MiB\n", seconds * 1e3, growth);
         rows = paint.rows;
         dialog->UserClose();
         QApplication::processEvents();
     }
     const double python = Median(g_pythonSeconds);
     state.counters["table_rows"] = rows;
-    state.counters["growth_MiB"] = Median(g_growthMiB);
-    state.counters["growth_per_file_size"] = Median(g_growthMiB) / FileMiB();
+    state.counters["growth_MiB"] = Largest(g_growthMiB);
+    state.counters["growth_per_file_size"] = Largest(g_growthMiB) / FileMiB();
     if (python > 0) state.counters["time_per_python_csv"] = Median(g_openSeconds) / python;
 }
 BENCHMARK(BM_OpenDataViewToPaintedTable)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The memory one open adds for a file of another shape, against its size; the file is made
+// once in the build tree and removed after the run.
+void OpenShape(benchmark::State& state, const std::string& name,
+               void (*write)(const std::string& path)) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path = std::string(tmp ? tmp : "/tmp") + "/" + name;
+    write(path);
+    const double fileMiB = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
+    BoxAnswerer answerer;
+    WarmUp();
+    double growth = 0;
+    for (auto _ : state) {
+        QApplication::processEvents();
+        const double before = StatusMiB("VmRSS:");
+        ResetPeakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        FirstPaint paint;
+        CDataViewDlg* dialog = OpenAndPaint(path, paint);
+        if (!dialog) {
+            state.SkipWithError("the data view did not open");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        growth = std::max(growth, StatusMiB("VmHWM:") - before);
+        dialog->UserClose();
+        QApplication::processEvents();
+    }
+    std::filesystem::remove(path);
+    state.counters["file_MiB"] = fileMiB;
+    state.counters["growth_MiB"] = growth;
+    state.counters["growth_per_file_size"] = growth / fileMiB;
+    std::printf("data view, memory growth of the open of %s / its size: %.1f MiB / %.1f MiB = %.2f"
+                " (goal <= 3.00)\n",
+                name.c_str(), growth, fileMiB, growth / fileMiB);
+}
+
+// One reading row with 26 million fields past the table's three titles (about 50 MB).
+void BM_OpenWideRowFile(benchmark::State& state) {
+    OpenShape(state, "dataview-bench-wide-row.csv", [](const std::string& path) {
+        dataview_bench::WriteWideRowFile(path, 26LL * 1000 * 1000);
+    });
+}
+BENCHMARK(BM_OpenWideRowFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A file of 5 million readings (about 200 MB): the table shows 10,000 of them.
+void BM_Open200MBFile(benchmark::State& state) {
+    OpenShape(state, "dataview-bench-200mb.csv", [](const std::string& path) {
+        dataview_bench::WriteReadingsFile(path, 5 * 1000 * 1000);
+    });
+}
+BENCHMARK(BM_Open200MBFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class BenchApp : public platform::ui::Application {
 public:
@@ -198,7 +276,7 @@ public:
                         open * 1e3, python * 1e3, open / python);
             std::printf("data view, memory growth of the open / file size: %.1f MiB / %.1f MiB"
                         " = %.2f (goal <= 3.00)\n",
-                        Median(g_growthMiB), FileMiB(), Median(g_growthMiB) / FileMiB());
+                        Largest(g_growthMiB), FileMiB(), Largest(g_growthMiB) / FileMiB());
         }
         return false;
     }

@@ -33,4 +33,16 @@ void WriteReadingsFile(const std::string& path, int readings) {
         << "2,0.2300 IN/US,0.200 IN,\r\nNOTE #,NOTE 1,\r\n1,FIRST,\r\n2,SECOND,\r\n";
 }
 
+void WriteWideRowFile(const std::string& path, long long extraFields) {
+    std::ofstream out(path, std::ios::binary);
+    out << "Filename,Type,# ID,# Setup,\r\nWIDE,LINEAR,1,1,\r\nID,THICKNESS,UNITS,\r\n0001,0.250,IN,";
+    const std::string piece = [] {
+        std::string p;
+        for (int i = 0; i < 4096; ++i) p += "x,";
+        return p;
+    }();
+    for (long long i = 0; i < extraFields / 4096; ++i) out << piece;
+    out << "\r\n\r\nSETUP #,VELOCITY,\r\n1,0.2330,\r\n";
+}
+
 }  // namespace dataview_bench

@@ -8,4 +8,7 @@ namespace dataview_bench {
 
 void WriteReadingsFile(const std::string& path, int readings);
 
+// A file of one reading row that carries `extraFields` more fields than the table has titles.
+void WriteWideRowFile(const std::string& path, long long extraFields);
+
 }  // namespace dataview_bench
