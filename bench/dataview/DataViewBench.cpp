@@ -167,6 +167,30 @@ void WarmUp() {
     QApplication::processEvents();
 }
 
+// One open of the file, from the click to the painted table: its time and the memory it adds
+// (peak resident size during the open less the size before). False when it did not open.
+struct Open {
+    double seconds = 0;
+    double growthMiB = 0;
+    int rows = 0;
+};
+bool MeasureOpen(const std::string& path, Open& open) {
+    QApplication::processEvents();
+    const double before = StatusMiB("VmRSS:");
+    ResetPeakMemory();
+    QElapsedTimer clock;
+    clock.start();
+    FirstPaint paint;
+    CDataViewDlg* dialog = OpenAndPaint(path, paint);
+    if (!dialog) return false;
+    open.seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    open.growthMiB = StatusMiB("VmHWM:") - before;
+    open.rows = paint.rows;
+    dialog->UserClose();
+    QApplication::processEvents();
+    return true;
+}
+
 // The click on Data View to the painted table, with the chart the program installs.
 void BM_OpenDataViewToPaintedTable(benchmark::State& state) {
     const std::string& path = BenchFile();
@@ -174,28 +198,15 @@ void BM_OpenDataViewToPaintedTable(benchmark::State& state) {
     WarmUp();
     int rows = 0;
     for (auto _ : state) {
-        QApplication::processEvents();
-        const double before = StatusMiB("VmRSS:");
-        ResetPeakMemory();
-        QElapsedTimer clock;
-        clock.start();
-
-        FirstPaint paint;
-        CDataViewDlg* dialog = OpenAndPaint(path, paint);
-        if (!dialog) {
+        Open open;
+        if (!MeasureOpen(path, open)) {
             state.SkipWithError("the data view did not open");
             return;
         }
-
-        const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
-        const double growth = StatusMiB("VmHWM:") - before;
-        state.SetIterationTime(seconds);
-        g_openSeconds.push_back(seconds);
-        g_growthMiB.push_back(growth);
-        if (std::getenv("DATAVIEW_BENCH_TRACE")) std::fprintf(stderr, "open %.1f ms, growth %.1f MiB\n", seconds * 1e3, growth);
-        rows = paint.rows;
-        dialog->UserClose();
-        QApplication::processEvents();
+        state.SetIterationTime(open.seconds);
+        g_openSeconds.push_back(open.seconds);
+        g_growthMiB.push_back(open.growthMiB);
+        rows = open.rows;
     }
     const double python = Median(g_pythonSeconds);
     state.counters["table_rows"] = rows;
@@ -220,21 +231,13 @@ void OpenShape(benchmark::State& state, const std::string& name,
     WarmUp();
     double growth = 0;
     for (auto _ : state) {
-        QApplication::processEvents();
-        const double before = StatusMiB("VmRSS:");
-        ResetPeakMemory();
-        QElapsedTimer clock;
-        clock.start();
-        FirstPaint paint;
-        CDataViewDlg* dialog = OpenAndPaint(path, paint);
-        if (!dialog) {
+        Open open;
+        if (!MeasureOpen(path, open)) {
             state.SkipWithError("the data view did not open");
             break;
         }
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
-        growth = std::max(growth, StatusMiB("VmHWM:") - before);
-        dialog->UserClose();
-        QApplication::processEvents();
+        state.SetIterationTime(open.seconds);
+        growth = std::max(growth, open.growthMiB);
     }
     std::filesystem::remove(path);
     state.counters["file_MiB"] = fileMiB;
