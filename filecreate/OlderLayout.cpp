@@ -1,7 +1,7 @@
 #include "filecreate/OlderLayout.h"
 
-#include "filecreate/CsvLines.h"
 #include "filecreate/ProductCodeTable.h"
+#include "datalog/Writer.h"
 #include "platform/base/Strings.h"
 
 namespace filecreate {
@@ -51,15 +51,16 @@ std::vector<std::pair<std::string, std::string>> OlderFileColumns(const OlderFil
 
 std::string OlderLayoutText(const OlderFileInfo& info) {
     const ProductCode code = LookupProductCode(info.product);
-    std::string text = FieldsLine({"Product:" + code.code, "Version:" + code.version});
+    datalog::Writer w;
+    w.FieldsLine({"Product:" + code.code, "Version:" + code.version});
     const auto columns = OlderFileColumns(info);
-    if (columns.empty()) return text;
-    std::vector<std::string> titles, values;
-    for (const auto& [title, value] : columns) {
-        titles.push_back(title);
-        values.push_back(value);
-    }
-    return text + FieldsLine(titles) + FieldsLine(values);
+    if (columns.empty()) return w.Take();
+    // The titles on one line, the values under them on the next, each with its comma.
+    for (const auto& column : columns) (w += column.first) += ',';
+    w += '\n';
+    for (const auto& column : columns) (w += column.second) += ',';
+    w += '\n';
+    return w.Take();
 }
 
 }  // namespace filecreate
