@@ -62,6 +62,45 @@ constexpr int IDC_FC_COMBO_2ND_INC = 1113;
 constexpr int IDC_FC_LABEL_ELEV_UNITS = 1118;
 constexpr int IDC_FC_COMBO_ELEV_UNITS = 1119;
 
+// Controls of the UFH dialogs.
+constexpr int IDC_FC_BTN_SELECT_NOTES = 1048;
+constexpr int IDC_FC_LABEL_PRESET_2D = 1099;      // "Custom Point" (2D + CUSTOM POINTS)
+constexpr int IDC_FC_PRESET_TEXT = 1100;          // the preset's points (LINEAR/2D + CP)
+constexpr int IDC_FC_LABEL_2ND_INC_2D = 1101;     // "2nd Inc" (2D + CUSTOM POINTS)
+constexpr int IDC_FC_PRESET_TEXT_BOILER = 1101;   // the test points (BOILER)
+constexpr int IDC_FC_LABEL_PREFIX = 1116;
+constexpr int IDC_FC_EDIT_PREFIX = 1117;
+constexpr int IDC_FC_LABEL_DESCRIPTION = 1120;
+constexpr int IDC_FC_EDIT_DESCRIPTION = 1121;
+constexpr int IDC_FC_LABEL_LOCATION = 1122;
+constexpr int IDC_FC_EDIT_LOCATION = 1123;
+constexpr int IDC_FC_LABEL_INSPECTOR_ID = 1124;
+constexpr int IDC_FC_EDIT_INSPECTOR_ID = 1125;
+constexpr int IDC_FC_LABEL_NOTES_FILE = 1126;
+constexpr int IDC_FC_LABEL_PATTERN = 1127;
+constexpr int IDC_FC_COMBO_PATTERN = 1128;
+constexpr int IDC_FC_EDIT_NOTES_FILE = 1129;
+constexpr int IDC_FC_COMBO_PRESET = 1130;
+constexpr int IDC_FC_LABEL_PRESET_LINEAR = 1160;  // "Custom Point" (LINEAR + CUSTOM POINTS)
+constexpr int IDC_FC_LABEL_COL_STEP = 1181;
+constexpr int IDC_FC_EDIT_COL_STEP = 1182;
+constexpr int IDC_FC_LABEL_ROW_STEP = 1183;
+constexpr int IDC_FC_EDIT_ROW_STEP = 1184;
+constexpr int IDC_FC_LABEL_ELEV_STEP = 1185;
+constexpr int IDC_FC_EDIT_ELEV_STEP = 1186;
+constexpr int IDC_FC_LABEL_TUBE_STEP = 1187;
+constexpr int IDC_FC_EDIT_TUBE_STEP = 1188;
+
+// Controls of the NOTES dialog: the notes A to P are the edits 1133 to 1148.
+constexpr int IDC_FC_LABEL_DESIGNATOR_LEFT = 1131;
+constexpr int IDC_FC_LABEL_NOTE_LEFT = 1132;
+constexpr int IDC_FC_EDIT_NOTE_A = 1133;
+constexpr int IDC_FC_LABEL_DESIGNATOR_RIGHT = 1149;
+constexpr int IDC_FC_LABEL_NOTE_RIGHT = 1150;
+
+// Controls of the custom point dialog: the texts 0 to 19 are the edits 1159 to 1178.
+constexpr int IDC_FC_EDIT_CUSTOM_POINT_0 = 1159;
+
 // Messages (string resources; 112, 148 and 150 are shared with the shell and the transfer
 // page).
 constexpr int IDS_FC_MSG_FILEEXISTS = 112;
@@ -81,4 +120,8 @@ constexpr int IDS_FC_MSG_VALUE_1TO5000_ATOZZ = 148;
 constexpr int IDS_FC_MSG_FILECREATED_SUCCESS = 149;
 constexpr int IDS_FC_MSG_INVALIDFILENAME = 150;
 constexpr int IDS_FC_MSG_VALUE_TALVO_ID = 151;
+constexpr int IDS_FC_MSG_VALUE_TALVO_FIELDS = 152;
+constexpr int IDS_FC_MSG_VALUE_TALVO_CP = 181;
+constexpr int IDS_FC_MSG_INVALIDFILENAME_TALVO = 182;
+constexpr int IDS_FC_STR_FILESELECTTITLE = 105;
 constexpr int IDS_FC_MSG_FILECREATED_FAILURE = 183;

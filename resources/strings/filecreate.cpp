@@ -34,6 +34,7 @@ const std::vector<StringResource>& FilecreateStrings() {
          "than 160 for Save Mode THK+ASCAN"},
         {IDS_FC_MSG_1STINC_2NDINC_EQUAL, "1st Inc value cannot be equal to 2nd Inc value"},
         {IDS_FC_MSG_FILECREATED_SUCCESS, "Successfully created file "},
+        {IDS_FC_MSG_VALUE_TALVO_CP, "Valid Custom Point supported characters A-Z, 0-9, -, +, space"},
         {IDS_FC_MSG_FILECREATED_FAILURE, "Failure in creating file - "},
     };
     return strings;
