@@ -1,6 +1,8 @@
 #include "filecreate/FileCreateTypePage.h"
 
+#include "filecreate/NotesDialog.h"
 #include "filecreate/OlderDialogs.h"
+#include "filecreate/UfhDialogs.h"
 #include "filecreate/WriterFrame.h"
 #include "platform/base/Path.h"
 #include "platform/ui/Controls.h"
@@ -34,6 +36,13 @@ std::unique_ptr<CFileTypeDialog> CFileCreateTypePage::MakeDialog(const DialogCho
         {"CFileType2D", &Make<CFileType2D>},
         {"CFileType3D", &Make<CFileType3D>},
         {"CFileTypeBoiler", &Make<CFileTypeBoiler>},
+        {"CFileTypeLinearTALVO", &Make<CFileTypeLinearTALVO>},
+        {"CFileTypeLinearCPTALVO", &Make<CFileTypeLinearCPTALVO>},
+        {"CFileType2DTALVO", &Make<CFileType2DTALVO>},
+        {"CFileType2DCPTALVO", &Make<CFileType2DCPTALVO>},
+        {"CFileType3DTALVO", &Make<CFileType3DTALVO>},
+        {"CFileTypeBoilerTALVO", &Make<CFileTypeBoilerTALVO>},
+        {"CFileTypeNotes", &Make<CFileTypeNotes>},
     };
     for (const auto& c : classes) {
         if (choice.className == c.className) return c.make();

@@ -1,0 +1,450 @@
+#include "filecreate/UfhDialogs.h"
+
+#include "filecreate/NotesFile.h"
+#include "filecreate/ProductCodeTable.h"
+#include "filecreate/WriterFrame.h"
+#include "platform/base/Strings.h"
+#include "platform/ui/Controls.h"
+#include "shell/InputChecks.h"
+#include "shell/KTRV42App.h"
+#include "shell/PageServices.h"
+
+using namespace platform::ui;
+using namespace filecreate;
+
+namespace {
+
+// The UFH products take names of up to 32 characters, inspection texts of 32, identifiers of
+// 20 and steps of 3.
+constexpr int kNameLimit = 32;
+constexpr int kTextLimit = 32;
+constexpr int kIdLimit = 20;
+constexpr int kStepLimit = 3;
+
+bool IsKvl(const std::string& product) { return platform::EqualsNoCase(product, "KVL"); }
+
+}  // namespace
+
+// ---- The frame ----
+
+const MessageMap& CUfhFileTypeDialog::GetMessageMap() const {
+    static const MessageMap map(
+        &Dialog::GetMessageMap(),
+        {Handle(Notify::Clicked, IDC_FC_BTN_SELECT_NOTES, &CUfhFileTypeDialog::OnSelectNotesFile)});
+    return map;
+}
+
+bool CUfhFileTypeDialog::OnInitDialog() {
+    CFileTypeDialog::OnInitDialog();
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_FILENAME, 173},
+                               {IDC_FC_LABEL_DESCRIPTION, 196},
+                               {IDC_FC_LABEL_LOCATION, 197},
+                               {IDC_FC_LABEL_INSPECTOR_ID, 198},
+                               {IDC_FC_LABEL_PREFIX, 192},
+                               {IDC_FC_LABEL_PATTERN, 195},
+                               {IDC_FC_LABEL_NOTES_FILE, 194},
+                               {IDC_FC_BTN_SELECT_NOTES, 199},
+                               {IDOK, 189},
+                               {IDCANCEL, 155}});
+    FillList(IDC_FC_COMBO_PATTERN, Patterns(), 0);
+    // KVL files carry no notes.
+    if (IsKvl(m_strProduct)) {
+        for (int id : {IDC_FC_LABEL_NOTES_FILE, IDC_FC_BTN_SELECT_NOTES, IDC_FC_EDIT_NOTES_FILE})
+            ShowControl(id, false);
+    }
+    UpdateData(true);
+    return true;
+}
+
+std::vector<std::string> CUfhFileTypeDialog::Patterns() const {
+    return {"STANDARD", "REVERSE", "ZIGZAG", "REVERSE ZIGZAG"};
+}
+
+void CUfhFileTypeDialog::LimitedText(DataExchange& dx, int id, std::string& value, int limit) {
+    if (!dx.IsSaving()) {
+        if (auto* edit = GetControl<EditControl>(id)) edit->SetLimitText(limit);
+    }
+    dx.Text(id, value);
+    dx.MaxChars(id, value, limit);
+}
+
+void CUfhFileTypeDialog::DoDataExchange(DataExchange& dx) {
+    LimitedText(dx, IDC_FC_EDIT_FILENAME, m_strFileName, kNameLimit);
+    LimitedText(dx, IDC_FC_EDIT_DESCRIPTION, m_strDescription, kTextLimit);
+    LimitedText(dx, IDC_FC_EDIT_LOCATION, m_strLocation, kTextLimit);
+    LimitedText(dx, IDC_FC_EDIT_INSPECTOR_ID, m_strInspectorId, kTextLimit);
+    LimitedText(dx, IDC_FC_EDIT_PREFIX, m_strPrefix, m_prefixLimit);
+    dx.ComboText(IDC_FC_COMBO_PATTERN, m_strPattern);
+    dx.Text(IDC_FC_EDIT_NOTES_FILE, m_strNotesFile);
+}
+
+void CUfhFileTypeDialog::OnOK() {
+    UpdateData(true);
+    CKTRV42AppApp& app = *GetKtrvApp();
+    if (m_strFileName.empty()) {
+        app.LookupMessageText("IDS_MSG_FILECREATE_ENTERFILENAME", IDS_FC_MSG_ENTERFILENAME,
+                              MB_ICONEXCLAMATION);
+        SetFocus(IDC_FC_EDIT_FILENAME);
+        return;
+    }
+    if (!shell::IsValidCsvFileNameNoCase(m_strFileName, kNameLimit)) {
+        const std::string text = app.GetMessageText("IDS_MSG_FILE_INVALIDFILENAME_TALVO",
+                                                    IDS_FC_MSG_INVALIDFILENAME_TALVO);
+        app.ShowMessage(platform::ReplaceAll(text, "16", std::to_string(kNameLimit)), MB_ICONSTOP);
+        return;
+    }
+    if (!CheckValues()) return;
+    // The notes are read afresh on every Create File: a notes file chosen and then cleared
+    // leaves none behind.
+    m_arrNotes.clear();
+    if (!m_strNotesFile.empty() && !ReadNotesFile(m_strNotesFile)) return;
+    WriteDataloggerFile();
+    EndDialog(IDOK);
+}
+
+void CUfhFileTypeDialog::OnSelectNotesFile() {
+    UpdateData(true);
+    FileDialogOptions options;
+    options.title = GetKtrvApp()->GetMessageText("IDS_STR_FILESELECTTITLE",
+                                                 IDS_FC_STR_FILESELECTTITLE);
+    options.filter = "Notes Files (*.txt)|*.txt||";
+    options.initialFolder = DataFolder(GetKtrvApp()->m_strHostDirPath);
+    const std::optional<std::string> chosen = shell::ChooseFileToOpen(options);
+    m_strNotesFile = chosen ? *chosen : std::string();
+    UpdateData(false);
+}
+
+bool CUfhFileTypeDialog::ReadNotesFile(const std::string& path) {
+    std::vector<std::string> notes;
+    const NotesRead read = filecreate::ReadNotesFile(path, notes);
+    if (read == NotesRead::NotNotes) return false;
+    m_arrNotes = notes;
+    return true;
+}
+
+bool CUfhFileTypeDialog::CheckValues() {
+    UfhCheckInput in;
+    in.prefix = m_strPrefix;
+    in.description = m_strDescription;
+    in.location = m_strLocation;
+    in.inspectorId = m_strInspectorId;
+    TakeChecks(in);
+    return ShowFindings(CheckUfhValues(in));
+}
+
+bool CUfhFileTypeDialog::WriteDataloggerFile() {
+    UfhFileInfo info;
+    info.product = m_strProduct;
+    info.description = m_strDescription;
+    info.location = m_strLocation;
+    info.inspectorId = m_strInspectorId;
+    info.notes = m_arrNotes;
+    info.values["Prefix"] = m_strPrefix;
+    info.values["Pattern"] = m_strPattern;
+    TakeValues(info);
+    m_strFileName = platform::ToUpper(m_strFileName);
+    WriteCreatedFile(m_strFileName, [&](const std::string& name) {
+        info.fileName = name;
+        info.created = CreationTimeText();
+        return UfhLayoutText(info);
+    });
+    return true;
+}
+
+// ---- LINEAR ----
+
+bool CFileTypeLinearTALVO::OnInitDialog() {
+    m_strColStep = "1";
+    CUfhFileTypeDialog::OnInitDialog();
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_START, 178},
+                               {IDC_FC_LABEL_END, 179},
+                               {IDC_FC_LABEL_COL_STEP, 202}});
+    return true;
+}
+
+void CFileTypeLinearTALVO::DoDataExchange(DataExchange& dx) {
+    CUfhFileTypeDialog::DoDataExchange(dx);
+    LimitedText(dx, IDC_FC_EDIT_START, m_strStartCol, kIdLimit);
+    LimitedText(dx, IDC_FC_EDIT_END, m_strEndCol, kIdLimit);
+    LimitedText(dx, IDC_FC_EDIT_COL_STEP, m_strColStep, kStepLimit);
+}
+
+std::vector<std::string> CFileTypeLinearTALVO::Patterns() const { return {"STANDARD", "REVERSE"}; }
+
+void CFileTypeLinearTALVO::TakeChecks(UfhCheckInput& in) const {
+    in.dimensions = {{m_strStartCol, m_strEndCol, IDC_FC_EDIT_START, IDC_FC_EDIT_END}};
+    in.steps = {{m_strColStep, IDC_FC_EDIT_COL_STEP}};
+}
+
+void CFileTypeLinearTALVO::TakeValues(UfhFileInfo& info) const {
+    info.type = UfhType::Linear;
+    info.values["Start Col"] = m_strStartCol;
+    info.values["End Col"] = m_strEndCol;
+    info.values["Col Step"] = m_strColStep;
+}
+
+// ---- LINEAR + CUSTOM POINTS ----
+
+CFileTypeLinearCPTALVO::CFileTypeLinearCPTALVO()
+    : CFileTypeLinearTALVO(IDD_FILETYPE_LINEAR_CP_TALVO, 18), m_customPoints(IDC_FC_PRESET_TEXT) {}
+
+const MessageMap& CFileTypeLinearCPTALVO::GetMessageMap() const {
+    static const MessageMap map(&CUfhFileTypeDialog::GetMessageMap(),
+                                {Handle(Notify::SelChange, IDC_FC_COMBO_PRESET,
+                                        &CFileTypeLinearCPTALVO::OnSelchangeCustomPoint)});
+    return map;
+}
+
+bool CFileTypeLinearCPTALVO::OnInitDialog() {
+    CFileTypeLinearTALVO::OnInitDialog();
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_1ST_INC, 182}, {IDC_FC_LABEL_PRESET_LINEAR, 200}});
+    FillList(IDC_FC_COMBO_1ST_INC, {"COL", "CUSTOM POINT"}, 0);
+    m_customPoints.Init(*this);
+    UpdateData(false);
+    return true;
+}
+
+void CFileTypeLinearCPTALVO::DoDataExchange(DataExchange& dx) {
+    CFileTypeLinearTALVO::DoDataExchange(dx);
+    dx.ComboText(IDC_FC_COMBO_1ST_INC, m_str1stInc);
+    m_customPoints.Exchange(dx);
+}
+
+std::vector<std::string> CFileTypeLinearCPTALVO::Patterns() const {
+    return CUfhFileTypeDialog::Patterns();
+}
+
+void CFileTypeLinearCPTALVO::OnSelchangeCustomPoint() {
+    UpdateData(true);
+    m_customPoints.Apply(SelectedText(IDC_FC_COMBO_PRESET));
+    UpdateData(false);
+}
+
+void CFileTypeLinearCPTALVO::TakeValues(UfhFileInfo& info) const {
+    CFileTypeLinearTALVO::TakeValues(info);
+    info.type = UfhType::LinearCpt;
+    info.values["Start Custom Point"] = m_customPoints.m_strStartCustomPoint;
+    info.values["End Custom Point"] = m_customPoints.m_strEndCustomPoint;
+    info.values["1st Inc"] = m_str1stInc;
+    info.customPoints = m_customPoints.m_arrCustomPoints;
+}
+
+// ---- 2D ----
+
+bool CFileType2DTALVO::OnInitDialog() {
+    m_strColStep = m_strRowStep = "1";
+    CUfhFileTypeDialog::OnInitDialog();
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_START, 178},
+                               {IDC_FC_LABEL_END, 179},
+                               {IDC_FC_LABEL_START_ROW, 180},
+                               {IDC_FC_LABEL_END_ROW, 181},
+                               {IDC_FC_LABEL_1ST_INC, 182},
+                               {IDC_FC_LABEL_COL_STEP, 202},
+                               {IDC_FC_LABEL_ROW_STEP, 203}});
+    FillList(IDC_FC_COMBO_1ST_INC, {"ROW", "COL"}, 0);
+    UpdateData(true);
+    return true;
+}
+
+void CFileType2DTALVO::DoDataExchange(DataExchange& dx) {
+    CUfhFileTypeDialog::DoDataExchange(dx);
+    LimitedText(dx, IDC_FC_EDIT_START, m_strStartCol, kIdLimit);
+    LimitedText(dx, IDC_FC_EDIT_END, m_strEndCol, kIdLimit);
+    LimitedText(dx, IDC_FC_EDIT_START_ROW, m_strStartRow, kIdLimit);
+    LimitedText(dx, IDC_FC_EDIT_END_ROW, m_strEndRow, kIdLimit);
+    dx.ComboText(IDC_FC_COMBO_1ST_INC, m_str1stInc);
+    LimitedText(dx, IDC_FC_EDIT_COL_STEP, m_strColStep, kStepLimit);
+    LimitedText(dx, IDC_FC_EDIT_ROW_STEP, m_strRowStep, kStepLimit);
+}
+
+void CFileType2DTALVO::TakeChecks(UfhCheckInput& in) const {
+    in.dimensions = {{m_strStartCol, m_strEndCol, IDC_FC_EDIT_START, IDC_FC_EDIT_END},
+                     {m_strStartRow, m_strEndRow, IDC_FC_EDIT_START_ROW, IDC_FC_EDIT_END_ROW}};
+    in.steps = {{m_strColStep, IDC_FC_EDIT_COL_STEP}, {m_strRowStep, IDC_FC_EDIT_ROW_STEP}};
+}
+
+void CFileType2DTALVO::TakeValues(UfhFileInfo& info) const {
+    info.type = UfhType::TwoD;
+    info.values["Start Col"] = m_strStartCol;
+    info.values["End Col"] = m_strEndCol;
+    info.values["Start Row"] = m_strStartRow;
+    info.values["End Row"] = m_strEndRow;
+    info.values["1st Inc"] = m_str1stInc;
+    info.values["Col Step"] = m_strColStep;
+    info.values["Row Step"] = m_strRowStep;
+}
+
+// ---- 2D + CUSTOM POINTS ----
+
+CFileType2DCPTALVO::CFileType2DCPTALVO()
+    : CFileType2DTALVO(IDD_FILETYPE_2D_CP_TALVO, 17), m_customPoints(IDC_FC_PRESET_TEXT) {}
+
+const MessageMap& CFileType2DCPTALVO::GetMessageMap() const {
+    static const MessageMap map(&CUfhFileTypeDialog::GetMessageMap(),
+                                {Handle(Notify::SelChange, IDC_FC_COMBO_PRESET,
+                                        &CFileType2DCPTALVO::OnSelchangeCustomPoint)});
+    return map;
+}
+
+bool CFileType2DCPTALVO::OnInitDialog() {
+    CFileType2DTALVO::OnInitDialog();
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_PRESET_2D, 200}, {IDC_FC_LABEL_2ND_INC_2D, 183}});
+    FillList(IDC_FC_COMBO_1ST_INC, {"ROW", "COL", "CUSTOM POINT"}, 0);
+    FillList(IDC_FC_COMBO_2ND_INC, {"ROW", "COL", "CUSTOM POINT"}, 1);
+    m_customPoints.Init(*this);
+    UpdateData(false);
+    return true;
+}
+
+void CFileType2DCPTALVO::DoDataExchange(DataExchange& dx) {
+    CFileType2DTALVO::DoDataExchange(dx);
+    dx.ComboText(IDC_FC_COMBO_2ND_INC, m_str2ndInc);
+    m_customPoints.Exchange(dx);
+}
+
+void CFileType2DCPTALVO::OnSelchangeCustomPoint() {
+    UpdateData(true);
+    m_customPoints.Apply(SelectedText(IDC_FC_COMBO_PRESET));
+    UpdateData(false);
+}
+
+void CFileType2DCPTALVO::TakeChecks(UfhCheckInput& in) const {
+    CFileType2DTALVO::TakeChecks(in);
+    in.twoIncrements = true;
+    in.firstInc = m_str1stInc;
+    in.secondInc = m_str2ndInc;
+}
+
+void CFileType2DCPTALVO::TakeValues(UfhFileInfo& info) const {
+    CFileType2DTALVO::TakeValues(info);
+    info.type = UfhType::TwoDCpt;
+    info.values["Start Custom Point"] = m_customPoints.m_strStartCustomPoint;
+    info.values["End Custom Point"] = m_customPoints.m_strEndCustomPoint;
+    info.values["2nd Inc"] = m_str2ndInc;
+    info.customPoints = m_customPoints.m_arrCustomPoints;
+}
+
+// ---- 3D ----
+
+CFileType3DTALVO::CFileType3DTALVO() : CFileType2DTALVO(IDD_FILETYPE_3D_TALVO, 16) {}
+
+bool CFileType3DTALVO::OnInitDialog() {
+    m_strElevStep = "1";
+    CFileType2DTALVO::OnInitDialog();
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_2ND_INC, 183},
+                               {IDC_FC_LABEL_START_ELEV, 184},
+                               {IDC_FC_LABEL_END_ELEV, 185},
+                               {IDC_FC_LABEL_ELEV_STEP, 204}});
+    FillList(IDC_FC_COMBO_1ST_INC, {"ROW", "COL", "ELEV"}, 0);
+    FillList(IDC_FC_COMBO_2ND_INC, {"ROW", "COL", "ELEV"}, 1);
+    UpdateData(true);
+    return true;
+}
+
+void CFileType3DTALVO::DoDataExchange(DataExchange& dx) {
+    CFileType2DTALVO::DoDataExchange(dx);
+    dx.ComboText(IDC_FC_COMBO_2ND_INC, m_str2ndInc);
+    dx.Text(IDC_FC_EDIT_START_ELEV, m_strStartElev);
+    dx.Text(IDC_FC_EDIT_END_ELEV, m_strEndElev);
+    LimitedText(dx, IDC_FC_EDIT_ELEV_STEP, m_strElevStep, kStepLimit);
+}
+
+void CFileType3DTALVO::TakeChecks(UfhCheckInput& in) const {
+    CFileType2DTALVO::TakeChecks(in);
+    in.dimensions.push_back(
+        {m_strStartElev, m_strEndElev, IDC_FC_EDIT_START_ELEV, IDC_FC_EDIT_END_ELEV});
+    in.twoIncrements = true;
+    in.firstInc = m_str1stInc;
+    in.secondInc = m_str2ndInc;
+    in.steps.push_back({m_strElevStep, IDC_FC_EDIT_ELEV_STEP});
+}
+
+void CFileType3DTALVO::TakeValues(UfhFileInfo& info) const {
+    CFileType2DTALVO::TakeValues(info);
+    info.type = UfhType::ThreeD;
+    info.values["Start Point"] = m_strStartElev;
+    info.values["End Point"] = m_strEndElev;
+    info.values["2nd Inc"] = m_str2ndInc;
+    info.values["Point Step"] = m_strElevStep;
+}
+
+// ---- BOILER ----
+
+CFileTypeBoilerTALVO::CFileTypeBoilerTALVO()
+    : CUfhFileTypeDialog(IDD_FILETYPE_BOILER_TALVO, 16),
+      m_customPoints(IDC_FC_PRESET_TEXT_BOILER) {}
+
+const MessageMap& CFileTypeBoilerTALVO::GetMessageMap() const {
+    static const MessageMap map(&CUfhFileTypeDialog::GetMessageMap(),
+                                {Handle(Notify::SelChange, IDC_FC_COMBO_PRESET,
+                                        &CFileTypeBoilerTALVO::OnSelchangeCustomPoint)});
+    return map;
+}
+
+bool CFileTypeBoilerTALVO::OnInitDialog() {
+    m_strTubeStep = m_strElevStep = "1";
+    CUfhFileTypeDialog::OnInitDialog();
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_1ST_INC, 182},
+                               {IDC_FC_LABEL_2ND_INC, 183},
+                               {IDC_FC_LABEL_START_ELEV, 184},
+                               {IDC_FC_LABEL_END_ELEV, 185},
+                               {IDC_FC_LABEL_START_TUBE, 186},
+                               {IDC_FC_LABEL_END_TUBE, 187},
+                               {IDC_FC_LABEL_TESTPTS, 188},
+                               {IDC_FC_LABEL_ELEV_UNITS, 193},
+                               {IDC_FC_LABEL_TUBE_STEP, 205},
+                               {IDC_FC_LABEL_ELEV_STEP, 204}});
+    FillList(IDC_FC_COMBO_1ST_INC, {"TUBE", "ELEV", "TEST PT"}, 0);
+    FillList(IDC_FC_COMBO_2ND_INC, {"TUBE", "ELEV", "TEST PT"}, 1);
+    FillList(IDC_FC_COMBO_ELEV_UNITS, {"FT", "IN", "M", "MM"}, 0);
+    m_customPoints.Init(*this);
+    UpdateData(false);
+    return true;
+}
+
+void CFileTypeBoilerTALVO::DoDataExchange(DataExchange& dx) {
+    CUfhFileTypeDialog::DoDataExchange(dx);
+    dx.ComboText(IDC_FC_COMBO_1ST_INC, m_str1stInc);
+    dx.ComboText(IDC_FC_COMBO_2ND_INC, m_str2ndInc);
+    dx.Text(IDC_FC_EDIT_START_ELEV, m_strStartElev);
+    dx.Text(IDC_FC_EDIT_END_ELEV, m_strEndElev);
+    dx.Text(IDC_FC_EDIT_START_TUBE, m_strStartTube);
+    dx.Text(IDC_FC_EDIT_END_TUBE, m_strEndTube);
+    dx.ComboText(IDC_FC_COMBO_ELEV_UNITS, m_strElevUnits);
+    LimitedText(dx, IDC_FC_EDIT_TUBE_STEP, m_strTubeStep, kStepLimit);
+    LimitedText(dx, IDC_FC_EDIT_ELEV_STEP, m_strElevStep, kStepLimit);
+    m_customPoints.Exchange(dx);
+}
+
+void CFileTypeBoilerTALVO::OnSelchangeCustomPoint() {
+    UpdateData(true);
+    m_customPoints.Apply(SelectedText(IDC_FC_COMBO_PRESET));
+    UpdateData(false);
+}
+
+void CFileTypeBoilerTALVO::TakeChecks(UfhCheckInput& in) const {
+    in.dimensions = {
+        {m_strStartElev, m_strEndElev, IDC_FC_EDIT_START_ELEV, IDC_FC_EDIT_END_ELEV},
+        {m_strStartTube, m_strEndTube, IDC_FC_EDIT_START_TUBE, IDC_FC_EDIT_END_TUBE}};
+    in.secondDimensionExtra = ElevationUnitAllowance(m_strElevUnits);
+    in.twoIncrements = true;
+    in.firstInc = m_str1stInc;
+    in.secondInc = m_str2ndInc;
+    in.steps = {{m_strTubeStep, IDC_FC_EDIT_TUBE_STEP}, {m_strElevStep, IDC_FC_EDIT_ELEV_STEP}};
+}
+
+void CFileTypeBoilerTALVO::TakeValues(UfhFileInfo& info) const {
+    info.type = UfhType::Boiler;
+    info.values["Start Tube"] = m_strStartTube;
+    info.values["End Tube"] = m_strEndTube;
+    info.values["Start Elev"] = m_strStartElev;
+    info.values["End Elev"] = m_strEndElev;
+    info.values["Start Test Pt"] = m_customPoints.m_strStartCustomPoint;
+    info.values["End Test Pt"] = m_customPoints.m_strEndCustomPoint;
+    info.values["Elev Units"] = m_strElevUnits;
+    info.values["1st Inc"] = m_str1stInc;
+    info.values["2nd Inc"] = m_str2ndInc;
+    info.values["Tube Step"] = m_strTubeStep;
+    info.values["Elev Step"] = m_strElevStep;
+    info.customPoints = m_customPoints.m_arrCustomPoints;
+}

@@ -1,0 +1,135 @@
+// The file-type dialogs of TALVO 9, TALVO 7, TALVO FD and KVL: LINEAR, LINEAR + CUSTOM POINTS,
+// 2D, 2D + CUSTOM POINTS, 3D and BOILER. One frame (file name, inspection texts, prefix,
+// pattern, notes file; Create File: name, checks, notes, writer) and each dialog's own fields,
+// lists and checks. Every one writes the UFH creation layout.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "filecreate/CustomPointDlg.h"
+#include "filecreate/FileTypeDialog.h"
+#include "filecreate/UfhChecks.h"
+#include "filecreate/UfhLayout.h"
+#include "resources/resource.h"
+
+class CUfhFileTypeDialog : public CFileTypeDialog {
+public:
+    std::string m_strFileName, m_strDescription, m_strLocation, m_strInspectorId, m_strPrefix,
+        m_strPattern, m_strNotesFile;
+    std::vector<std::string> m_arrNotes;  // the note lines read on Create File
+
+    void OnOK() override;
+    void OnSelectNotesFile();
+    // Fills m_arrNotes from the notes file; false for a file of another type.
+    bool ReadNotesFile(const std::string& path);
+    bool CheckValues();
+    bool WriteDataloggerFile();
+    const platform::ui::MessageMap& GetMessageMap() const override;
+
+protected:
+    CUfhFileTypeDialog(int templateId, int prefixLimit) : CFileTypeDialog(templateId),
+                                                          m_prefixLimit(prefixLimit) {}
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    // Texts with their edits' limits (the edit takes no more; longer values are refused).
+    void LimitedText(platform::ui::DataExchange& dx, int id, std::string& value, int limit);
+    virtual std::vector<std::string> Patterns() const;
+    // The type's own checks and file values.
+    virtual void TakeChecks(filecreate::UfhCheckInput& in) const = 0;
+    virtual void TakeValues(filecreate::UfhFileInfo& info) const = 0;
+
+private:
+    int m_prefixLimit;
+};
+
+class CFileTypeLinearTALVO : public CUfhFileTypeDialog {
+public:
+    CFileTypeLinearTALVO() : CFileTypeLinearTALVO(IDD_FILETYPE_LINEAR_TALVO, 19) {}
+    std::string m_strStartCol, m_strEndCol, m_strColStep;
+
+protected:
+    CFileTypeLinearTALVO(int templateId, int prefixLimit)
+        : CUfhFileTypeDialog(templateId, prefixLimit) {}
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    std::vector<std::string> Patterns() const override;
+    void TakeChecks(filecreate::UfhCheckInput& in) const override;
+    void TakeValues(filecreate::UfhFileInfo& info) const override;
+};
+
+class CFileTypeLinearCPTALVO : public CFileTypeLinearTALVO {
+public:
+    CFileTypeLinearCPTALVO();
+    std::string m_str1stInc;
+    CustomPointChoice m_customPoints;
+
+    void OnSelchangeCustomPoint();
+    const platform::ui::MessageMap& GetMessageMap() const override;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    std::vector<std::string> Patterns() const override;
+    void TakeValues(filecreate::UfhFileInfo& info) const override;
+};
+
+class CFileType2DTALVO : public CUfhFileTypeDialog {
+public:
+    CFileType2DTALVO() : CFileType2DTALVO(IDD_FILETYPE_2D_TALVO, 18) {}
+    std::string m_strStartCol, m_strEndCol, m_strStartRow, m_strEndRow, m_str1stInc,
+        m_strColStep, m_strRowStep;
+
+protected:
+    CFileType2DTALVO(int templateId, int prefixLimit)
+        : CUfhFileTypeDialog(templateId, prefixLimit) {}
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    void TakeChecks(filecreate::UfhCheckInput& in) const override;
+    void TakeValues(filecreate::UfhFileInfo& info) const override;
+};
+
+class CFileType2DCPTALVO : public CFileType2DTALVO {
+public:
+    CFileType2DCPTALVO();
+    std::string m_str2ndInc;
+    CustomPointChoice m_customPoints;
+
+    void OnSelchangeCustomPoint();
+    const platform::ui::MessageMap& GetMessageMap() const override;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    void TakeChecks(filecreate::UfhCheckInput& in) const override;
+    void TakeValues(filecreate::UfhFileInfo& info) const override;
+};
+
+class CFileType3DTALVO : public CFileType2DTALVO {
+public:
+    CFileType3DTALVO();
+    std::string m_str2ndInc, m_strStartElev, m_strEndElev, m_strElevStep;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    void TakeChecks(filecreate::UfhCheckInput& in) const override;
+    void TakeValues(filecreate::UfhFileInfo& info) const override;
+};
+
+class CFileTypeBoilerTALVO : public CUfhFileTypeDialog {
+public:
+    CFileTypeBoilerTALVO();
+    std::string m_str1stInc, m_str2ndInc, m_strStartElev, m_strEndElev, m_strStartTube,
+        m_strEndTube, m_strElevUnits, m_strTubeStep, m_strElevStep;
+    CustomPointChoice m_customPoints;
+
+    void OnSelchangeCustomPoint();
+    const platform::ui::MessageMap& GetMessageMap() const override;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    void TakeChecks(filecreate::UfhCheckInput& in) const override;
+    void TakeValues(filecreate::UfhFileInfo& info) const override;
+};

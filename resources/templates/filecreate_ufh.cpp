@@ -1,0 +1,186 @@
+// Dialog templates of the UFH file-type dialogs (TALVO 9, TALVO 7, TALVO FD, KVL), the NOTES
+// dialog and the custom point dialog. The UFH dialogs share one grid, 431 units wide: rows 18
+// units apart, two columns of a label (66 units) and its field (120 units) at x 10 and 214,
+// the notes file row and the buttons at the bottom.
+#include "platform/ui/Constants.h"
+#include "platform/ui/DialogTemplate.h"
+#include "resources/Templates.h"
+#include "resources/resource.h"
+
+namespace resources {
+
+using namespace platform::ui;
+
+namespace {
+
+constexpr unsigned kUpperEdit = ES_UPPERCASE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr unsigned kPlainEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+constexpr unsigned kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+constexpr int kWidth = 431;
+constexpr int kRow = 18;
+
+// One half of a row: a label and its field, or a text over the whole half.
+struct Cell {
+    int labelId = 0;  // 0: an empty half
+    const char* label = "";
+    ControlType type = ControlType::Edit;
+    int fieldId = 0;
+    unsigned style = kUpperEdit;
+    int fieldWidth = 120;
+};
+Cell Upper(int labelId, const char* label, int editId, int width = 120) {
+    return {labelId, label, ControlType::Edit, editId, kUpperEdit, width};
+}
+Cell Step(int labelId, const char* label, int editId) {
+    return {labelId, label, ControlType::Edit, editId, kPlainEdit, 40};
+}
+Cell ListOf(int labelId, const char* label, int comboId) {
+    return {labelId, label, ControlType::ComboBox, comboId, kList, 120};
+}
+// A static text beside the custom point list: the half without a label.
+Cell Text(int staticId) { return {-2, "", ControlType::Static, staticId, SS_LEFT, 186}; }
+
+using Row = std::vector<Cell>;
+
+void Place(std::vector<ControlTemplate>& out, const Cell& c, int x, int y) {
+    if (c.labelId == 0) return;
+    if (c.labelId == -2) {
+        out.push_back({c.type, c.fieldId, x, y + 3, c.fieldWidth, 8, c.style, ""});
+        return;
+    }
+    out.push_back({ControlType::Static, c.labelId, x, y + 3, 62, 8, SS_LEFT, c.label});
+    const int height = c.type == ControlType::ComboBox ? 80 : 14;
+    out.push_back({c.type, c.fieldId, x + 66, y, c.fieldWidth, height, c.style, ""});
+}
+
+// File Name, Description, Location / Inspector Id, Prefix, the type's rows, the notes file and
+// the buttons.
+DialogTemplate UfhDialog(int id, const char* caption, std::vector<Row> typeRows) {
+    std::vector<Row> rows = {
+        {Upper(IDC_FC_LABEL_FILENAME, "File Name", IDC_FC_EDIT_FILENAME, 200)},
+        {Upper(IDC_FC_LABEL_DESCRIPTION, "Description", IDC_FC_EDIT_DESCRIPTION, 200)},
+        {Upper(IDC_FC_LABEL_LOCATION, "Location", IDC_FC_EDIT_LOCATION),
+         Upper(IDC_FC_LABEL_INSPECTOR_ID, "Inspector Id", IDC_FC_EDIT_INSPECTOR_ID)},
+        {Upper(IDC_FC_LABEL_PREFIX, "Prefix", IDC_FC_EDIT_PREFIX)},
+    };
+    rows.insert(rows.end(), typeRows.begin(), typeRows.end());
+    std::vector<ControlTemplate> controls;
+    int y = 10;
+    for (const Row& row : rows) {
+        for (std::size_t half = 0; half < row.size(); ++half)
+            Place(controls, row[half], half == 0 ? 10 : 214, y);
+        y += kRow;
+    }
+    // The notes file: its label, the chooser button and the path, which keeps its case.
+    controls.push_back({ControlType::Static, IDC_FC_LABEL_NOTES_FILE, 10, y + 3, 62, 8, SS_LEFT,
+                        "Notes File"});
+    controls.push_back({ControlType::Button, IDC_FC_BTN_SELECT_NOTES, 76, y, 60, 14,
+                        BS_PUSHBUTTON | WS_TABSTOP, "&Select File"});
+    controls.push_back({ControlType::Edit, IDC_FC_EDIT_NOTES_FILE, 140, y, 280, 14, kPlainEdit, ""});
+    y += kRow + 8;
+    controls.push_back({ControlType::Button, IDOK, kWidth - 136, y, 60, 14,
+                        BS_DEFPUSHBUTTON | WS_TABSTOP, "&Create File"});
+    controls.push_back({ControlType::Button, IDCANCEL, kWidth - 70, y, 60, 14,
+                        BS_PUSHBUTTON | WS_TABSTOP, "Ca&ncel"});
+    return {id, caption, kWidth, y + 22, "MS Shell Dlg", 8, controls, WS_CAPTION | WS_SYSMENU};
+}
+
+const Row kColumns = {Upper(IDC_FC_LABEL_START, "Start Col", IDC_FC_EDIT_START),
+                      Upper(IDC_FC_LABEL_END, "End Col", IDC_FC_EDIT_END)};
+const Row kRows = {Upper(IDC_FC_LABEL_START_ROW, "Start Row", IDC_FC_EDIT_START_ROW),
+                   Upper(IDC_FC_LABEL_END_ROW, "End Row", IDC_FC_EDIT_END_ROW)};
+const Row kElevations = {Upper(IDC_FC_LABEL_START_ELEV, "Start Elev", IDC_FC_EDIT_START_ELEV),
+                         Upper(IDC_FC_LABEL_END_ELEV, "End Elev", IDC_FC_EDIT_END_ELEV)};
+const Row kPattern = {ListOf(IDC_FC_LABEL_PATTERN, "Pattern", IDC_FC_COMBO_PATTERN)};
+const Cell kColStep = Step(IDC_FC_LABEL_COL_STEP, "Col Step", IDC_FC_EDIT_COL_STEP);
+const Cell kRowStep = Step(IDC_FC_LABEL_ROW_STEP, "Row Step", IDC_FC_EDIT_ROW_STEP);
+const Cell kElevStep = Step(IDC_FC_LABEL_ELEV_STEP, "Elev Step", IDC_FC_EDIT_ELEV_STEP);
+const Cell kFirstInc = ListOf(IDC_FC_LABEL_1ST_INC, "1st Inc", IDC_FC_COMBO_1ST_INC);
+
+// Notes A to P in two columns of eight, each with its designator letter.
+DialogTemplate NotesDialog() {
+    std::vector<ControlTemplate> c = {
+        {ControlType::Static, IDC_FC_LABEL_FILENAME, 10, 13, 62, 8, SS_LEFT, "File Name"},
+        {ControlType::Edit, IDC_FC_EDIT_FILENAME, 76, 10, 200, 14, kUpperEdit, ""},
+        {ControlType::Static, IDC_FC_LABEL_DESIGNATOR_LEFT, 10, 34, 46, 8, SS_LEFT, "Designator"},
+        {ControlType::Static, IDC_FC_LABEL_NOTE_LEFT, 60, 34, 120, 8, SS_LEFT, "Note"},
+        {ControlType::Static, IDC_FC_LABEL_DESIGNATOR_RIGHT, 200, 34, 46, 8, SS_LEFT, "Designator"},
+        {ControlType::Static, IDC_FC_LABEL_NOTE_RIGHT, 250, 34, 120, 8, SS_LEFT, "Note"},
+    };
+    static const char* const kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H",
+                                           "I", "J", "K", "L", "M", "N", "O", "P"};
+    for (int i = 0; i < 16; ++i) {
+        const int x = i < 8 ? 10 : 200;
+        const int y = 48 + (i % 8) * 18;
+        c.push_back({ControlType::Static, IDC_STATIC, x + 16, y + 3, 20, 8, SS_LEFT, kLetters[i]});
+        c.push_back({ControlType::Edit, IDC_FC_EDIT_NOTE_A + i, x + 50, y, 120, 14, kUpperEdit, ""});
+    }
+    c.push_back({ControlType::Button, IDOK, 244, 200, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP,
+                 "&Create File"});
+    c.push_back({ControlType::Button, IDCANCEL, 310, 200, 60, 14, BS_PUSHBUTTON | WS_TABSTOP,
+                 "Ca&ncel"});
+    return {IDD_FILETYPE_NOTES, "NOTES", 380, 222, "MS Shell Dlg", 8, c, WS_CAPTION | WS_SYSMENU};
+}
+
+// Twenty custom point texts, 0 to 9 on the left and 10 to 19 on the right.
+DialogTemplate CustomPointDialog() {
+    std::vector<ControlTemplate> c;
+    for (int x : {20, 185}) {
+        c.push_back({ControlType::Static, IDC_STATIC, x, 12, 50, 8, SS_LEFT, "Custom Point"});
+        c.push_back({ControlType::Static, IDC_STATIC, x + 56, 12, 40, 8, SS_LEFT, "Text"});
+    }
+    static const char* const kNumbers[] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",
+                                           "7",  "8",  "9",  "10", "11", "12", "13",
+                                           "14", "15", "16", "17", "18", "19"};
+    for (int i = 0; i < 20; ++i) {
+        const int x = i < 10 ? 20 : 185;
+        const int y = 26 + (i % 10) * 20;
+        c.push_back({ControlType::Static, IDC_STATIC, x + 20, y + 3, 20, 8, SS_LEFT, kNumbers[i]});
+        c.push_back({ControlType::Edit, IDC_FC_EDIT_CUSTOM_POINT_0 + i, x + 56, y, 90, 14,
+                     kUpperEdit, ""});
+    }
+    c.push_back({ControlType::Button, IDOK, 271, 238, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP,
+                 "&OK"});
+    return {IDD_CUSTOM_POINT, "Custom Point", 341, 262, "MS Shell Dlg", 8, c,
+            WS_CAPTION | WS_SYSMENU};
+}
+
+}  // namespace
+
+const std::vector<DialogTemplate>& FilecreateUfhTemplates() {
+    const Row presetLinear = {
+        ListOf(IDC_FC_LABEL_PRESET_LINEAR, "Custom Point", IDC_FC_COMBO_PRESET),
+        Text(IDC_FC_PRESET_TEXT)};
+    static const std::vector<DialogTemplate> t = {
+        UfhDialog(IDD_FILETYPE_LINEAR_TALVO, "LINEAR", {kColumns, kPattern, {kColStep}}),
+        UfhDialog(IDD_FILETYPE_LINEAR_CP_TALVO, "LINEAR + CUSTOM POINTS",
+                  {kColumns, {kFirstInc}, presetLinear, kPattern, {kColStep}}),
+        UfhDialog(IDD_FILETYPE_2D_TALVO, "2D",
+                  {kColumns, kRows, {kFirstInc}, kPattern, {kColStep, kRowStep}}),
+        UfhDialog(IDD_FILETYPE_2D_CP_TALVO, "2D + CUSTOM POINTS",
+                  {kColumns, kRows,
+                   {kFirstInc, ListOf(IDC_FC_LABEL_2ND_INC_2D, "2nd Inc", IDC_FC_COMBO_2ND_INC)},
+                   {ListOf(IDC_FC_LABEL_PRESET_2D, "Custom Point", IDC_FC_COMBO_PRESET),
+                    Text(IDC_FC_PRESET_TEXT)},
+                   kPattern, {kColStep, kRowStep}}),
+        UfhDialog(IDD_FILETYPE_3D_TALVO, "3D",
+                  {kColumns, kRows, kElevations,
+                   {kFirstInc, ListOf(IDC_FC_LABEL_2ND_INC, "2nd Inc", IDC_FC_COMBO_2ND_INC)},
+                   kPattern, {kColStep, kRowStep}, {kElevStep}}),
+        UfhDialog(IDD_FILETYPE_BOILER_TALVO, "BOILER",
+                  {kElevations,
+                   {Upper(IDC_FC_LABEL_START_TUBE, "Start Tube", IDC_FC_EDIT_START_TUBE),
+                    Upper(IDC_FC_LABEL_END_TUBE, "End Tube", IDC_FC_EDIT_END_TUBE)},
+                   {ListOf(IDC_FC_LABEL_TESTPTS, "Test Pts", IDC_FC_COMBO_PRESET),
+                    Text(IDC_FC_PRESET_TEXT_BOILER)},
+                   {ListOf(IDC_FC_LABEL_ELEV_UNITS, "Elevation Units", IDC_FC_COMBO_ELEV_UNITS)},
+                   {kFirstInc, ListOf(IDC_FC_LABEL_2ND_INC, "2nd Inc", IDC_FC_COMBO_2ND_INC)},
+                   kPattern,
+                   {Step(IDC_FC_LABEL_TUBE_STEP, "Tube Step", IDC_FC_EDIT_TUBE_STEP), kElevStep}}),
+        NotesDialog(),
+        CustomPointDialog(),
+    };
+    return t;
+}
+
+}  // namespace resources
