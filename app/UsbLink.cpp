@@ -11,7 +11,7 @@ namespace {
 
 // The application's settings, its language's message map (a text there may be empty), the
 // string table, its message boxes and the trace log.
-class ApplicationUsbLink final : public gaugelink::UsbLinkServices {
+class ApplicationUsbLink final : public gaugelink::usb::UsbLinkServices {
 public:
     CKTRV42AppApp* app = nullptr;
 
@@ -23,7 +23,7 @@ public:
     }
     std::string StringResource(int id) override {
         std::string text = shell::LoadStringResource(id);
-        return text.empty() ? gaugelink::DefaultUsbStringResource(id) : text;
+        return text.empty() ? gaugelink::usb::DefaultUsbStringResource(id) : text;
     }
     void ShowMessage(const std::string& text, unsigned flags) override {
         app->ShowMessage(text, flags);
@@ -37,11 +37,11 @@ ApplicationUsbLink g_link;
 
 void InstallUsbLink(CKTRV42AppApp& app) {
     g_link.app = &app;
-    gaugelink::SetUsbLinkServices(&g_link);
+    gaugelink::usb::SetUsbLinkServices(&g_link);
 }
 
 void RemoveUsbLink() {
-    if (&gaugelink::GetUsbLinkServices() == &g_link) gaugelink::SetUsbLinkServices(nullptr);
+    if (&gaugelink::usb::GetUsbLinkServices() == &g_link) gaugelink::usb::SetUsbLinkServices(nullptr);
     g_link.app = nullptr;
 }
 

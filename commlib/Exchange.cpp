@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace sondlink {
+namespace commlib {
 
 CGageUsb g_gageUsb;
 int g_bConnected = 0;
@@ -143,4 +143,4 @@ int GetFileResponseInternal(char** data, int* length) {
     return result;
 }
 
-}  // namespace sondlink
+}  // namespace commlib

@@ -5,7 +5,7 @@
 
 #include "commlib/GageUsb.h"
 
-namespace sondlink {
+namespace commlib {
 
 // Result codes (the same values as in sondlink.h).
 inline constexpr int kOk = 0;
@@ -63,4 +63,4 @@ bool IsEndPacket(const char* packet);
 // packets included: both outputs always written; 0 when a byte came, -1001 or -1004.
 int GetFileResponseInternal(char** data, int* length);
 
-}  // namespace sondlink
+}  // namespace commlib

@@ -7,7 +7,7 @@
 #include "commlib/Upgrade.h"
 #include "commlib/sondlink.h"
 
-using namespace sondlink;
+using namespace commlib;
 
 static_assert(GAGE_OK == kOk && GAGE_ERR_OPEN_FAILED == kErrOpenFailed &&
               GAGE_ERR_NO_DEVICE == kErrNoDevice && GAGE_ERR_WRITE_FAILED == kErrWriteFailed &&

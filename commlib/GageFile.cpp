@@ -7,7 +7,7 @@
 #include "gaugelink/protocol/GaugeProtocol.h"
 #include "platform/base/FileBytes.h"
 
-namespace sondlink {
+namespace commlib {
 
 bool SplitGageFileName(const char* name, GageFileName* out) {
     const char* dot = std::strchr(name, '.');
@@ -108,4 +108,4 @@ int FetchGageFile(const char* name, bool toDisk, const char* localDir, char** da
     return result;
 }
 
-}  // namespace sondlink
+}  // namespace commlib

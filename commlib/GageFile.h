@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace sondlink {
+namespace commlib {
 
 // Sizes of the library's name buffers, terminating NUL included.
 inline constexpr std::size_t kNamePartSize = 252;
@@ -37,4 +37,4 @@ std::string TextModeBytes(const char* data, int length);
 // GetFileContentFromGage (the outputs always written; nullptr and 0 unless the result is 0).
 int FetchGageFile(const char* name, bool toDisk, const char* localDir, char** data, int* length);
 
-}  // namespace sondlink
+}  // namespace commlib

@@ -6,7 +6,7 @@
 
 #include "platform/base/Clock.h"
 
-namespace sondlink {
+namespace commlib {
 
 std::int64_t NowMilliseconds() { return platform::GetClock().NowMilliseconds(); }
 
@@ -130,4 +130,4 @@ struct usb_device* FindGage(CGageUsb& link) {
     return link.FindDevice(ids.vendorA, ids.vendorB, ids.productA1, ids.productA2, ids.productB);
 }
 
-}  // namespace sondlink
+}  // namespace commlib

@@ -11,7 +11,7 @@
 
 #include "gaugelink/protocol/GaugeProtocol.h"
 
-namespace sondlink {
+namespace commlib {
 
 // Time of the library: the one seam through which every window and pause runs, so tests can
 // put the program's clock on virtual time.
@@ -73,4 +73,4 @@ private:
 // Finds the gauge by the library's identities (gaugelink::protocol::SondlinkIds).
 struct usb_device* FindGage(CGageUsb& link);
 
-}  // namespace sondlink
+}  // namespace commlib

@@ -10,7 +10,7 @@
 
 #include "commlib/Exchange.h"
 
-namespace sondlink {
+namespace commlib {
 
 namespace {
 
@@ -169,4 +169,4 @@ int SendImageBlocks(std::FILE* file) {
     return result;
 }
 
-}  // namespace sondlink
+}  // namespace commlib

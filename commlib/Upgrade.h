@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace sondlink {
+namespace commlib {
 
 inline constexpr int kStagePauseMs = 5000;
 inline constexpr int kInitPauseMs = 5000;
@@ -29,4 +29,4 @@ std::FILE* OpenImage(const char* path);
 int StreamImage(std::FILE* image);
 int SendImageBlocks(std::FILE* image);
 
-}  // namespace sondlink
+}  // namespace commlib

@@ -19,12 +19,12 @@ namespace {
 constexpr int kWaitAfterReadCommandMs = 1000;
 constexpr int kReadTimeoutMs = 1000;
 
-class BenchServices : public gaugelink::UsbLinkServices {
+class BenchServices : public gaugelink::usb::UsbLinkServices {
 public:
     int ReadTimeoutMs() override { return kReadTimeoutMs; }
     std::string GageName() override { return "RV-42"; }
     std::string MessageText(const std::string&) override { return ""; }
-    std::string StringResource(int id) override { return gaugelink::DefaultUsbStringResource(id); }
+    std::string StringResource(int id) override { return gaugelink::usb::DefaultUsbStringResource(id); }
     void ShowMessage(const std::string&, unsigned) override {}
     void Trace(const std::string&) override {}
 };
@@ -40,7 +40,7 @@ double g_cpuOverWall = 0;
 
 void BM_FileReadExchangeOnRealTime(benchmark::State& state) {
     BenchServices services;
-    gaugelink::SetUsbLinkServices(&services);
+    gaugelink::usb::SetUsbLinkServices(&services);
     gaugeemu::Emulator emu;
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
     std::string file;
@@ -49,7 +49,7 @@ void BM_FileReadExchangeOnRealTime(benchmark::State& state) {
     file += "\r\n";
     gauge.PutFile("/dev/datalog", "PLANT1.CSV", file);
     CGageUsb usb;
-    gaugelink::GaugeConnection link(usb);
+    gaugelink::usb::GaugeConnection link(usb);
     if (!link.Connect()) {
         state.SkipWithError("the emulated gauge did not connect");
         return;
@@ -59,8 +59,8 @@ void BM_FileReadExchangeOnRealTime(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = CpuSeconds();
-        const gaugelink::CollectedAnswer answer =
-            gaugelink::FileReadExchange(link, "read /dev/datalog/PLANT1", kWaitAfterReadCommandMs);
+        const gaugelink::usb::CollectedAnswer answer =
+            gaugelink::usb::FileReadExchange(link, "read /dev/datalog/PLANT1", kWaitAfterReadCommandMs);
         cpu += CpuSeconds() - cpuStart;
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -69,7 +69,7 @@ void BM_FileReadExchangeOnRealTime(benchmark::State& state) {
         if (answer.total < file.size()) state.SkipWithError("the file did not arrive whole");
     }
     link.Disconnect();
-    gaugelink::SetUsbLinkServices(nullptr);
+    gaugelink::usb::SetUsbLinkServices(nullptr);
     const double waits = static_cast<double>(state.iterations()) *
                          (kWaitAfterReadCommandMs + kReadTimeoutMs) / 1000.0;
     g_wallOverWaits = wall / waits;

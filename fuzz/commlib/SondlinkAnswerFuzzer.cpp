@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TakeBlock(block, length);
     }
     char image[100] = "firmware";
-    if (std::FILE* f = fmemopen(image, sizeof image, "rb")) (void)sondlink::SendImageBlocks(f);
+    if (std::FILE* f = fmemopen(image, sizeof image, "rb")) (void)commlib::SendImageBlocks(f);
     CloseUSB();
     return 0;
 }

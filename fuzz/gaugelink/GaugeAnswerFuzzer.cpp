@@ -49,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TerminalResponseBuffer terminal;
     for (const std::string& p : packets) {
-        const std::string text = gaugelink::PacketText(p.data(), static_cast<int>(p.size()));
-        (void)gaugelink::EndPacket(text);
-        (void)gaugelink::IsErrorAnswer(text);
-        (void)gaugelink::FirstWord(text);
-        (void)gaugelink::AnswerRest(text);
-        (void)gaugelink::OkBlockSize(text);
+        const std::string text = gaugelink::usb::PacketText(p.data(), static_cast<int>(p.size()));
+        (void)gaugelink::usb::EndPacket(text);
+        (void)gaugelink::usb::IsErrorAnswer(text);
+        (void)gaugelink::usb::FirstWord(text);
+        (void)gaugelink::usb::AnswerRest(text);
+        (void)gaugelink::usb::OkBlockSize(text);
         if (AppendTerminalPacket(terminal, p.data(), static_cast<int>(p.size()))) break;
     }
     (void)terminal.Copy();
@@ -69,15 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gauge.ScriptPackets(command, packets);
     {
         CGageUsb usb;
-        gaugelink::GaugeConnection link(usb);
+        gaugelink::usb::GaugeConnection link(usb);
         if (link.Connect()) {
-            const gaugelink::CollectedAnswer file =
-                gaugelink::FileReadExchange(link, "read /dev/datalog/A", 0);
-            (void)gaugelink::WholeFileAnswer(file, false);
-            (void)gaugelink::WholeFileAnswer(file, true);
-            (void)gaugelink::ListingExchange(link, "dir /dev/datalog");
-            gaugelink::WriteTimings timings;
-            (void)gaugelink::FileWriteExchange(link, "write /dev/datalog/P", "a\nb", timings);
+            const gaugelink::usb::CollectedAnswer file =
+                gaugelink::usb::FileReadExchange(link, "read /dev/datalog/A", 0);
+            (void)gaugelink::usb::WholeFileAnswer(file, false);
+            (void)gaugelink::usb::WholeFileAnswer(file, true);
+            (void)gaugelink::usb::ListingExchange(link, "dir /dev/datalog");
+            gaugelink::usb::WriteTimings timings;
+            (void)gaugelink::usb::FileWriteExchange(link, "write /dev/datalog/P", "a\nb", timings);
             gaugelink::upgrade::UpgradeDebugFile debug;
             (void)gaugelink::upgrade::UpdateRequest(usb, "update", debug);
             char image[100] = "MSTR";

@@ -25,21 +25,21 @@ const std::string& ScratchPath() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const std::vector<GageFileEntry> entries = transfer::ParseGageListing(bytes);
+    const std::vector<GageFileEntry> entries = gaugelink::transfer::ParseGageListing(bytes);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const GageFileEntry& e = entries[i];
-        (void)transfer::ListDateText(e.time);
-        (void)transfer::IsSafeGaugeFileName(e.name);
+        (void)gaugelink::transfer::ListDateText(e.time);
+        (void)gaugelink::transfer::IsSafeGaugeFileName(e.name);
         if (i > 0) {
             for (int column = 0; column < 4; ++column)
-                (void)transfer::CompareEntries(entries[i - 1], e, column, i % 2 == 0);
+                (void)gaugelink::transfer::CompareEntries(entries[i - 1], e, column, i % 2 == 0);
         }
     }
 
     if (std::FILE* f = std::fopen(ScratchPath().c_str(), "wb")) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
-        (void)transfer::ReadCsvFileType(ScratchPath());
+        (void)gaugelink::transfer::ReadCsvFileType(ScratchPath());
         std::remove(ScratchPath().c_str());
     }
     return 0;

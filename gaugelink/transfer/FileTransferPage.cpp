@@ -314,7 +314,7 @@ void CFileTransferPage::SetupListColumns(ReportListControl& list) {
 
 void CFileTransferPage::FillHostFileList(const std::string& folder) {
     if (folder.empty()) return;
-    if (auto* list = HostList()) FillFileList(*list, transfer::ListHostFolder(folder));
+    if (auto* list = HostList()) FillFileList(*list, gaugelink::transfer::ListHostFolder(folder));
     DisableTransferButtons();
 }
 
@@ -354,7 +354,7 @@ void CFileTransferPage::OnGetDispInfo(NotifyInfo& info, LResult*) {
             *info.text = entry->type;
             break;
         case 2:
-            *info.text = transfer::ListDateText(entry->time);
+            *info.text = gaugelink::transfer::ListDateText(entry->time);
             break;
         default:
             break;
@@ -366,7 +366,7 @@ int CFileTransferPage::CompareListItems(std::uintptr_t item1, std::uintptr_t ite
     const auto* a = reinterpret_cast<const GageFileEntry*>(item1);
     const auto* b = reinterpret_cast<const GageFileEntry*>(item2);
     if (!a || !b) return 0;
-    return transfer::CompareEntries(*a, *b, static_cast<int>(column), g_bSortDescending != 0);
+    return gaugelink::transfer::CompareEntries(*a, *b, static_cast<int>(column), g_bSortDescending != 0);
 }
 
 void CFileTransferPage::OnColumnClickGageList(NotifyInfo& info, LResult*) {
@@ -419,8 +419,8 @@ void CFileTransferPage::OnMediaChange() {
     UpdateData(true);
 }
 
-gaugelink::GaugeFolderChoice CFileTransferPage::FolderChoice() const {
-    gaugelink::GaugeFolderChoice where;
+gaugelink::usb::GaugeFolderChoice CFileTransferPage::FolderChoice() const {
+    gaugelink::usb::GaugeFolderChoice where;
     where.newModelGauge = m_link.NewModelGauge();
     where.savedMedia = App().m_strMediaType;
     where.mediaText = m_strMediaText;
@@ -460,23 +460,23 @@ std::string CFileTransferPage::GetGageDirListing() {
         app.ShowMessage(std::string(e.what()).substr(0, 255), MB_OK);
     }
     if (!m_link.Connected()) {
-        const std::string message = gaugelink::UsbOpenFailureMessage();
+        const std::string message = gaugelink::usb::UsbOpenFailureMessage();
         app.ShowMessage(message, MB_ICONERROR);
         m_strStatus = message;
     } else {
         std::string command = "dir /dev/datalog";
         if (m_link.NewModelGauge()) {
             ShowMediaAndFolderCombos();
-            command = gaugelink::DirCommand(FolderChoice());
+            command = gaugelink::usb::DirCommand(FolderChoice());
         }
         const bool sent = m_link.SendCommandWithRetry(command);
         if (sent) {
             SetProgressRange(1, 100);
             int reads = 0;
             try {
-                const gaugelink::CollectedAnswer answer = gaugelink::CollectUntilReadFails(
-                    m_gageUsb, gaugelink::CollectMode::Listing, gaugelink::kCollectLimit,
-                    [&](const gaugelink::CollectedAnswer&) {
+                const gaugelink::usb::CollectedAnswer answer = gaugelink::usb::CollectUntilReadFails(
+                    m_gageUsb, gaugelink::usb::CollectMode::Listing, gaugelink::usb::kCollectLimit,
+                    [&](const gaugelink::usb::CollectedAnswer&) {
                         if (reads < 19) SetProgress(5 * ++reads);
                     });
                 listing = answer.text;
@@ -506,7 +506,7 @@ void CFileTransferPage::OnRefreshGageList() {
     m_gageEntries->entries.clear();
     SetDlgItemText(IDC_FT_STATIC_STATUS, "");
     const std::string listing = GetGageDirListing();
-    std::vector<GageFileEntry> entries = transfer::ParseGageListing(listing);
+    std::vector<GageFileEntry> entries = gaugelink::transfer::ParseGageListing(listing);
     if (!listing.empty() && !entries.empty()) {
         if (auto* list = GageList()) FillFileList(*list, std::move(entries));
     }
@@ -554,7 +554,7 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
     SetProgressRange(0, kProgressMax);
     // The name comes from the gauge: it must not lead out of the PC data folder, and the
     // folder must be able to hold it, or the file would be read only to be lost.
-    if (!transfer::IsSafeGaugeFileName(name) || !transfer::FitsHostFolder(m_strHostDir, name)) {
+    if (!gaugelink::transfer::IsSafeGaugeFileName(name) || !gaugelink::transfer::FitsHostFolder(m_strHostDir, name)) {
         m_strStatus = kTransferFailed;
         UpdateData(false);
         return false;
@@ -564,22 +564,22 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         DrainGageInput();
     }
     if (!m_link.Connected()) {
-        app.ShowMessage(gaugelink::UsbOpenFailureMessage(), MB_ICONERROR);
+        app.ShowMessage(gaugelink::usb::UsbOpenFailureMessage(), MB_ICONERROR);
         m_strStatus = kTransferFailed;
         UpdateData(false);
         return false;
     }
 
-    const std::string command = m_bScreenCapture ? gaugelink::ScreenCaptureCommand()
-                                                 : gaugelink::ReadCommand(FolderChoice(), name);
-    const gaugelink::CollectedAnswer answer = gaugelink::FileReadExchange(
+    const std::string command = m_bScreenCapture ? gaugelink::usb::ScreenCaptureCommand()
+                                                 : gaugelink::usb::ReadCommand(FolderChoice(), name);
+    const gaugelink::usb::CollectedAnswer answer = gaugelink::usb::FileReadExchange(
         m_link, command, app.m_nWaitAfterSendingFileReadCommand,
-        [&](const gaugelink::CollectedAnswer& sofar) {
+        [&](const gaugelink::usb::CollectedAnswer& sofar) {
             SetProgress(static_cast<int>(std::min<std::size_t>(sofar.total, kProgressMax)));
         });
 
     bool saved = false;
-    if (!gaugelink::WholeFileAnswer(answer, gaugelink::IsRawFileName(name))) {
+    if (!gaugelink::usb::WholeFileAnswer(answer, gaugelink::usb::IsRawFileName(name))) {
         SetProgress(0);
         m_strStatus = kTransferFailed;
     } else {
@@ -594,7 +594,7 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         }
         if (write) {
             bool ok;
-            if (gaugelink::IsRawFileName(name)) {
+            if (gaugelink::usb::IsRawFileName(name)) {
                 ok = platform::WriteBinaryFile(path, answer.raw);
             } else {
                 // The gauge ends every text answer with a two-byte end packet: not file data.
@@ -634,7 +634,7 @@ void CFileTransferPage::OnTransferToGage() {
     }
     if (names.empty()) return;
 
-    transfer::TransferDebugLog debug;
+    gaugelink::transfer::TransferDebugLog debug;
     if (app.m_nDebug == 1) {
         std::string folder = app.m_strDefaultDataDir;
         if (folder.empty()) folder = app.m_strWorkingDir;
@@ -659,7 +659,7 @@ void CFileTransferPage::OnTransferToGage() {
     debug.Close();
 }
 
-bool CFileTransferPage::SendOneHostFile(const std::string& name, transfer::TransferDebugLog& debug,
+bool CFileTransferPage::SendOneHostFile(const std::string& name, gaugelink::transfer::TransferDebugLog& debug,
                                         bool& sent) {
     CKTRV42AppApp& app = App();
     sent = false;
@@ -705,38 +705,38 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, transfer::Trans
     }
     if (!m_link.Connected()) {
         debug.Write("\nError opening USB to Gage");
-        app.ShowMessage(gaugelink::UsbOpenFailureMessage(), MB_ICONERROR);
+        app.ShowMessage(gaugelink::usb::UsbOpenFailureMessage(), MB_ICONERROR);
         SetProgress(kProgressMax);
         UpdateData(false);
         return true;
     }
     debug.Write("\nUSB opened");
 
-    const std::string command = gaugelink::WriteCommand(FolderChoice(), platform::ToUpper(name));
-    gaugelink::WriteTimings timings;
+    const std::string command = gaugelink::usb::WriteCommand(FolderChoice(), platform::ToUpper(name));
+    gaugelink::usb::WriteTimings timings;
     timings.waitAfterWriteCommandMs = app.m_nWaitAfterSendingFileWriteCommand;
     timings.waitBetweenReadRetryMs = app.m_nWaitBetweenReadCommandRetry;
     timings.waitAfterOkUs = app.m_nWaitAfterReceiveOK;
-    gaugelink::WriteObserver observer;
+    gaugelink::usb::WriteObserver observer;
     observer.progress = [&](long total) {
         SetProgress(static_cast<int>(std::min<long>(total, kProgressMax)));
     };
     observer.debug = [&](const std::string& line) { debug.Write(line); };
-    const gaugelink::WriteResult result =
-        gaugelink::FileWriteExchange(m_link, command, *content, timings, observer);
+    const gaugelink::usb::WriteResult result =
+        gaugelink::usb::FileWriteExchange(m_link, command, *content, timings, observer);
 
     switch (result.outcome) {
-        case gaugelink::WriteOutcome::Done:
+        case gaugelink::usb::WriteOutcome::Done:
             sent = true;
             break;
-        case gaugelink::WriteOutcome::SendFailed:
+        case gaugelink::usb::WriteOutcome::SendFailed:
             app.LookupMessageText("IDS_ERR_GAGE_SENDLINE", IDS_FT_ERR_GAGE_SENDLINE, MB_ICONERROR);
             break;
-        case gaugelink::WriteOutcome::NoAnswer:
+        case gaugelink::usb::WriteOutcome::NoAnswer:
             app.LookupMessageText("IDS_ERR_GAGE_WRITECOMMAND", IDS_FT_ERR_GAGE_WRITECOMMAND,
                                   MB_ICONERROR);
             break;
-        case gaugelink::WriteOutcome::ErrorAnswer:
+        case gaugelink::usb::WriteOutcome::ErrorAnswer:
             app.ShowMessage(result.answer, MB_ICONERROR);
             break;
     }

@@ -86,7 +86,7 @@ private:
 
     void ApplyHostSelectionRule(int item);
     void ShowMediaAndFolderCombos();
-    gaugelink::GaugeFolderChoice FolderChoice() const;
+    gaugelink::usb::GaugeFolderChoice FolderChoice() const;
     void SetProgressRange(int lower, int upper);
     void SetProgress(int pos);
     void ReportHostFileProblem(const std::string& path);
@@ -95,11 +95,11 @@ private:
     bool ReadOneGageFile(const std::string& name);
     // One file of OnTransferToGage. False when the whole operation ends (bad name, PC file);
     // `sent` tells whether the file went through.
-    bool SendOneHostFile(const std::string& name, transfer::TransferDebugLog& debug, bool& sent);
+    bool SendOneHostFile(const std::string& name, gaugelink::transfer::TransferDebugLog& debug, bool& sent);
 
     // The connection of the page, and its only record: whether it holds the gauge open, and
     // whether the gauge of the last connection has /dev and /sd (NewModelGauge).
-    gaugelink::GaugeConnection m_link{m_gageUsb};
+    gaugelink::usb::GaugeConnection m_link{m_gageUsb};
     std::unique_ptr<ListStore> m_gageEntries;
     std::unique_ptr<ListStore> m_hostEntries;
 };

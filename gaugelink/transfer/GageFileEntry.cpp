@@ -11,7 +11,7 @@
 #include "platform/base/Strings.h"
 #include "datalog/Header.h"
 
-namespace transfer {
+namespace gaugelink::transfer {
 
 namespace {
 
@@ -114,4 +114,4 @@ bool FitsHostFolder(const std::string& folder, std::string_view name) {
     return name.size() <= static_cast<std::size_t>(longest);
 }
 
-}  // namespace transfer
+}  // namespace gaugelink::transfer

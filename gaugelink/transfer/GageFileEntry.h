@@ -14,7 +14,7 @@ struct GageFileEntry {
     std::int64_t time = 0;  // seconds since 1970 UTC (column 2); 0 when there is no date
 };
 
-namespace transfer {
+namespace gaugelink::transfer {
 
 // The gauge's answer to "dir": one entry per line ended by a line feed (an empty line gives an
 // empty entry). Name before the first comma, type between the first and second comma, the date
@@ -47,4 +47,4 @@ bool IsSafeGaugeFileName(std::string_view name);
 // The PC folder can hold a file of that name (its length within the folder's name limit).
 bool FitsHostFolder(const std::string& folder, std::string_view name);
 
-}  // namespace transfer
+}  // namespace gaugelink::transfer

@@ -2,7 +2,7 @@
 
 #include "platform/base/Path.h"
 
-namespace transfer {
+namespace gaugelink::transfer {
 
 std::string TransferDebugLog::PathFor(const std::string& folder) {
     return platform::JoinPath(folder.empty() ? platform::GetCurrentFolder() : folder, kFileName);
@@ -20,4 +20,4 @@ void TransferDebugLog::Close() {
     if (m_file.IsOpen()) m_file.Close();
 }
 
-}  // namespace transfer
+}  // namespace gaugelink::transfer

@@ -7,7 +7,7 @@
 
 #include "platform/base/TextFile.h"
 
-namespace transfer {
+namespace gaugelink::transfer {
 
 class TransferDebugLog {
 public:
@@ -27,4 +27,4 @@ private:
     platform::TextFileWriter m_file;
 };
 
-}  // namespace transfer
+}  // namespace gaugelink::transfer

@@ -29,7 +29,7 @@ std::string Text(const char* key, int resource) {
 }
 
 void ShowUsbOpenFailure() {
-    GetKtrvApp()->ShowMessage(gaugelink::UsbOpenFailureMessage(), MB_ICONERROR);
+    GetKtrvApp()->ShowMessage(gaugelink::usb::UsbOpenFailureMessage(), MB_ICONERROR);
 }
 
 void ShowOpenFailure(const std::string& path) {
@@ -157,7 +157,7 @@ bool CDownloadBinPage::OnSetActive() {
 
     {
         CGageUsb usb;
-        if (struct usb_device* dev = gaugelink::FindGauge(usb, gaugelink::BootloaderModeIds)) {
+        if (struct usb_device* dev = gaugelink::usb::FindGauge(usb, gaugelink::usb::BootloaderModeIds)) {
             const std::uint16_t vendor = dev->descriptor.idVendor;
             const std::uint16_t product = dev->descriptor.idProduct;
             if (vendor == 0x237A && product == 0x1001) {
@@ -245,7 +245,7 @@ void CDownloadBinPage::OnStartDownload() {
 int CDownloadBinPage::DownloadBootloader() {
     CKTRV42AppApp& app = *GetKtrvApp();
     CGageUsb usb;
-    struct usb_device* dev = gaugelink::FindGauge(usb, gaugelink::BootloaderModeIds);
+    struct usb_device* dev = gaugelink::usb::FindGauge(usb, gaugelink::usb::BootloaderModeIds);
     if (!dev) {
         ShowUsbOpenFailure();
         return -1;
@@ -352,7 +352,7 @@ void CDownloadBinPage::DownloadFirmware(const std::string& path) {
     Refresh();
 
     CGageUsb usb;
-    struct usb_device* dev = gaugelink::FindGauge(usb, gaugelink::BootloaderModeIds);
+    struct usb_device* dev = gaugelink::usb::FindGauge(usb, gaugelink::usb::BootloaderModeIds);
     UpgradeDebugFile debug;
     debug.Open(app.m_nDebug, app.m_strDefaultDataDir, "debug2.log");
     if (dev) debug.Line(DebugLineConnected(dev->descriptor.idVendor, dev->descriptor.idProduct));
@@ -374,14 +374,14 @@ void CDownloadBinPage::DownloadFirmware(const std::string& path) {
     setup.size = StreamSize(image.get());
     setup.path = path;
     setup.blockLimit = kFirmwareBlockLimit;
-    setup.dataEndpoint = gaugelink::LoaderDataEndpoint(dev->descriptor.idProduct);
+    setup.dataEndpoint = gaugelink::usb::LoaderDataEndpoint(dev->descriptor.idProduct);
     BlockTransfer(usb, setup, *this, debug);
 }
 
 void CDownloadBinPage::DownloadImage(const std::string& path) {
     CKTRV42AppApp& app = *GetKtrvApp();
     CGageUsb usb;
-    struct usb_device* dev = gaugelink::FindGauge(usb, gaugelink::BootloaderModeIds);
+    struct usb_device* dev = gaugelink::usb::FindGauge(usb, gaugelink::usb::BootloaderModeIds);
     if (!dev) {
         ShowUsbOpenFailure();
         return;
@@ -435,7 +435,7 @@ void CDownloadBinPage::DownloadImage(const std::string& path) {
     setup.size = StreamSize(image.get());
     setup.path = path;
     setup.blockLimit = kOneStepBlockLimit;
-    setup.dataEndpoint = gaugelink::LoaderDataEndpoint(product);
+    setup.dataEndpoint = gaugelink::usb::LoaderDataEndpoint(product);
     BlockTransfer(usb, setup, *this, debug);
 }
 

@@ -30,9 +30,9 @@ std::string TerminalResponseBuffer::Copy() const {
 }
 
 bool AppendTerminalPacket(TerminalResponseBuffer& buffer, const char* packet, int length) {
-    const std::string text = gaugelink::PacketText(packet, length);
+    const std::string text = gaugelink::usb::PacketText(packet, length);
     buffer.Append(text);
-    return gaugelink::EndPacket(text);
+    return gaugelink::usb::EndPacket(text);
 }
 
 namespace {
@@ -138,8 +138,8 @@ void CTerminalPage::OnDestroy() {
 }
 
 void CTerminalPage::ConnectGage() {
-    const std::string failure = gaugelink::UsbOpenFailureMessage();
-    struct usb_device* dev = gaugelink::FindGauge(m_gageUsb, gaugelink::NormalModeIds);
+    const std::string failure = gaugelink::usb::UsbOpenFailureMessage();
+    struct usb_device* dev = gaugelink::usb::FindGauge(m_gageUsb, gaugelink::usb::NormalModeIds);
     if (!dev || m_gageUsb.Open(dev) != 0) {
         GetKtrvApp()->ShowMessage(failure, MB_ICONERROR);
         m_bConnected = 0;
@@ -172,7 +172,7 @@ void CTerminalPage::OnWriteToEP2() {
         if (!m_bConnected) ConnectGage();
         if (m_bConnected) {
             // The command goes as typed: no terminator, no line end, one write.
-            result = m_gageUsb.Write(gaugelink::kCommandEndpoint, m_strCommand.data(),
+            result = m_gageUsb.Write(gaugelink::usb::kCommandEndpoint, m_strCommand.data(),
                                      static_cast<int>(m_strCommand.size()));
             if (result > 0) {
                 EnableControl(IDC_BTN_WRITEEP2, false);

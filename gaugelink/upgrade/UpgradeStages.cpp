@@ -12,6 +12,8 @@
 
 namespace gaugelink::upgrade {
 
+using namespace gaugelink::usb;
+
 namespace {
 
 void Pause(int ms) { platform::GetClock().SleepMilliseconds(ms); }

@@ -11,7 +11,7 @@ usb_dev_handle* CGageUsb::s_hDevice = nullptr;
 namespace {
 
 void ShowText(const std::string& key, int resource, unsigned flags) {
-    gaugelink::UsbLinkServices& services = gaugelink::GetUsbLinkServices();
+    gaugelink::usb::UsbLinkServices& services = gaugelink::usb::GetUsbLinkServices();
     std::string text = services.MessageText(key);
     if (text.empty()) text = services.StringResource(resource);
     services.ShowMessage(text, flags);
@@ -57,20 +57,20 @@ int CGageUsb::Open(struct usb_device* device) {
         // A gauge that is there but refused (the device node's permissions) looks like a
         // missing one in the box; the trace log tells them apart.
         if (device && errno != 0)
-            gaugelink::GetUsbLinkServices().Trace("USB open failed on " + DeviceNode(device) +
+            gaugelink::usb::GetUsbLinkServices().Trace("USB open failed on " + DeviceNode(device) +
                                                   ": " + std::strerror(errno) + "\n");
-        gaugelink::GetUsbLinkServices().ShowMessage(gaugelink::UsbOpenFailureMessage(),
-                                                    gaugelink::kMessageIconError);
+        gaugelink::usb::GetUsbLinkServices().ShowMessage(gaugelink::usb::UsbOpenFailureMessage(),
+                                                    gaugelink::usb::kMessageIconError);
         return -1;
     }
     if (usb_set_configuration(s_hDevice, 1) < 0) {
-        ShowText("IDS_ERR_USBCONFIG", 129, gaugelink::kMessageOk);
+        ShowText("IDS_ERR_USBCONFIG", 129, gaugelink::usb::kMessageOk);
         usb_close(s_hDevice);
         s_hDevice = nullptr;
         return -1;
     }
     if (usb_claim_interface(s_hDevice, 0) < 0) {
-        ShowText("IDS_ERR_USBINTERFACE", 130, gaugelink::kMessageOk);
+        ShowText("IDS_ERR_USBINTERFACE", 130, gaugelink::usb::kMessageOk);
         usb_close(s_hDevice);
         s_hDevice = nullptr;
         return -1;
@@ -82,7 +82,7 @@ int CGageUsb::Read(int /*endpoint*/, char* dest, int size, int leastTimeoutMs) {
     m_nLastRead = -ENODEV;
     if (!s_hDevice) return -1;
     std::memset(m_receive, 0, sizeof m_receive);
-    int timeout = gaugelink::GetUsbLinkServices().ReadTimeoutMs();
+    int timeout = gaugelink::usb::GetUsbLinkServices().ReadTimeoutMs();
     if (timeout <= 0) timeout = kDefaultReadTimeoutMs;
     if (timeout < leastTimeoutMs) timeout = leastTimeoutMs;
     const int n = usb_bulk_read(s_hDevice, kAnswerEndpoint, reinterpret_cast<char*>(m_receive),

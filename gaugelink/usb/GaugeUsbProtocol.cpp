@@ -6,7 +6,7 @@
 
 #include "platform/base/Clock.h"
 
-namespace gaugelink {
+namespace gaugelink::usb {
 
 namespace {
 
@@ -100,7 +100,7 @@ bool GaugeConnection::Connect() {
     if (usb_.Open(device) != 0) return false;
     connected_ = true;
     product_ = product;
-    newModel_ = gaugelink::NewModelGauge(product);
+    newModel_ = gaugelink::usb::NewModelGauge(product);
     return true;
 }
 
@@ -286,4 +286,4 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
     return result;
 }
 
-}  // namespace gaugelink
+}  // namespace gaugelink::usb

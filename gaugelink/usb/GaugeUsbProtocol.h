@@ -12,7 +12,7 @@
 #include "gaugelink/protocol/GaugeProtocol.h"
 #include "gaugelink/usb/GageUsb.h"
 
-namespace gaugelink {
+namespace gaugelink::usb {
 
 using protocol::BootloaderModeIds;
 using protocol::NormalModeIds;
@@ -174,4 +174,4 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
                               const std::string& content, const WriteTimings& timings,
                               const WriteObserver& observer = {});
 
-}  // namespace gaugelink
+}  // namespace gaugelink::usb

@@ -4,7 +4,7 @@
 
 #include "platform/base/Format.h"
 
-namespace gaugelink {
+namespace gaugelink::usb {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::string UsbOpenFailureMessage(UsbLinkServices& services) {
     return message + "\n\n" + tip;
 }
 
-}  // namespace gaugelink
+}  // namespace gaugelink::usb

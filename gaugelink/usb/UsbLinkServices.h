@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace gaugelink {
+namespace gaugelink::usb {
 
 // Message box flags the USB layer passes (the values of the Windows constants).
 inline constexpr unsigned kMessageOk = 0x00;
@@ -44,4 +44,4 @@ void SetUsbLinkServices(UsbLinkServices* services);
 std::string UsbOpenFailureMessage();
 std::string UsbOpenFailureMessage(UsbLinkServices& services);
 
-}  // namespace gaugelink
+}  // namespace gaugelink::usb

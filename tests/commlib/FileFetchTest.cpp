@@ -34,8 +34,8 @@ TEST(GageFileName, ExtensionDecidesBetweenBinaryAndText) {
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.name);
-        sondlink::GageFileName split;
-        ASSERT_TRUE(sondlink::SplitGageFileName(c.name, &split));
+        commlib::GageFileName split;
+        ASSERT_TRUE(commlib::SplitGageFileName(c.name, &split));
         EXPECT_EQ(split.namePart, c.namePart);
         EXPECT_EQ(split.extension, c.extension);
         EXPECT_EQ(split.binary, c.binary);
@@ -44,9 +44,9 @@ TEST(GageFileName, ExtensionDecidesBetweenBinaryAndText) {
 
 TEST(GageFileName, TextModeGivesCrLfLineEndsUpToTheFirstNul) {
     const std::string gauge("H1,H2\r\n1,2\n\n3\r\n\0tail", 21);
-    EXPECT_EQ(sondlink::TextModeBytes(gauge.data(), static_cast<int>(gauge.size())),
+    EXPECT_EQ(commlib::TextModeBytes(gauge.data(), static_cast<int>(gauge.size())),
               "H1,H2\r\n1,2\r\n\r\n3\r\n");
-    EXPECT_EQ(sondlink::TextModeBytes("ab\ncd", 3), "ab\r\n") << "never past the length";
+    EXPECT_EQ(commlib::TextModeBytes("ab\ncd", 3), "ab\r\n") << "never past the length";
 }
 
 TEST_F(FileFetchTest, TextFileFromTheSdFolderIsReadAfterThePauseAndSavedAsText) {

@@ -25,10 +25,10 @@ using UpgradeTest = SondlinkTest;
 
 TEST(BlockChecksum, SumsTheBytesAndDropsTheCarries) {
     const unsigned char bytes[] = {0xFF, 0xFF, 0x01, 0x80};
-    EXPECT_EQ(sondlink::BlockChecksum(bytes, 0), 0);
-    EXPECT_EQ(sondlink::BlockChecksum(bytes, 4), 0x027F);
+    EXPECT_EQ(commlib::BlockChecksum(bytes, 0), 0);
+    EXPECT_EQ(commlib::BlockChecksum(bytes, 4), 0x027F);
     std::string many(300, '\xFF');  // 300 * 255 = 76500 = 0x12AD4
-    EXPECT_EQ(sondlink::BlockChecksum(reinterpret_cast<const unsigned char*>(many.data()), 300),
+    EXPECT_EQ(commlib::BlockChecksum(reinterpret_cast<const unsigned char*>(many.data()), 300),
               0x2AD4);
 }
 

@@ -11,10 +11,10 @@
 
 namespace {
 
-using gaugelink::NormalModeIds;
+using gaugelink::usb::NormalModeIds;
 
 struct usb_device* FindNormal(CGageUsb& usb) {
-    return gaugelink::FindGauge(usb, NormalModeIds);
+    return gaugelink::usb::FindGauge(usb, NormalModeIds);
 }
 
 TEST_F(UsbTest, ListingBehindADecoyReadsLinesEndPacketThenTimesOut) {
@@ -65,7 +65,7 @@ TEST_F(UsbTest, FirstMatchInBusOrderWinsAmongGauges) {
     struct usb_device* dev = FindNormal(usb);
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->descriptor.idProduct, 0x7B15);
-    struct usb_device* loader = gaugelink::FindGauge(usb, gaugelink::BootloaderModeIds);
+    struct usb_device* loader = gaugelink::usb::FindGauge(usb, gaugelink::usb::BootloaderModeIds);
     ASSERT_NE(loader, nullptr);
     EXPECT_EQ(loader->descriptor.idVendor, 0x0451);
 }
@@ -210,7 +210,7 @@ TEST_F(UsbTest, ClaimFailureClosesTheDeviceAndTheNextConnectSucceeds) {
     EXPECT_FALSE(CGageUsb::IsOpen());
     ASSERT_EQ(services.shown.size(), 1u);
     EXPECT_EQ(services.shown[0].first, "Error in getting interface to USB device");
-    EXPECT_EQ(services.shown[0].second, gaugelink::kMessageOk);
+    EXPECT_EQ(services.shown[0].second, gaugelink::usb::kMessageOk);
     EXPECT_EQ(emu.LeakReport(), "");
 
     EXPECT_EQ(usb.Open(FindNormal(usb)), 0);
@@ -237,7 +237,7 @@ TEST_F(UsbTest, OpenFailureShowsTheUsbOpenMessageWithErrorIcon) {
     EXPECT_EQ(usb.Open(FindNormal(usb)), -1);
     EXPECT_EQ(usb.Open(nullptr), -1);  // no device found counts as a failed open
     ASSERT_EQ(services.shown.size(), 2u);
-    EXPECT_EQ(services.shown[0].second, gaugelink::kMessageIconError);
+    EXPECT_EQ(services.shown[0].second, gaugelink::usb::kMessageIconError);
     EXPECT_NE(services.shown[0].first.find("Make sure that TG-9 is ON"), std::string::npos);
 }
 
@@ -301,8 +301,8 @@ TEST_F(UsbTest, OpenRefusedByPermissionsShowsTheOpenMessageAndTracesTheDeviceNod
     EXPECT_EQ(usb.Open(FindNormal(usb)), -1);
     ASSERT_EQ(services.shown.size(), 2u);
     for (const auto& [text, flags] : services.shown) {
-        EXPECT_EQ(text, gaugelink::UsbOpenFailureMessage(services));
-        EXPECT_EQ(flags, gaugelink::kMessageIconError);
+        EXPECT_EQ(text, gaugelink::usb::UsbOpenFailureMessage(services));
+        EXPECT_EQ(flags, gaugelink::usb::kMessageIconError);
     }
     EXPECT_EQ(services.traced, std::vector<std::string>{
                                    "USB open failed on /dev/bus/usb/001/003: Permission denied\n"});
@@ -327,7 +327,7 @@ TEST_F(UsbTest, UsbOpenFailureMessageForms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip);
         services.texts = {{"IDS_ERR_USBOPEN", c.message}, {"IDS_ERR_USBOPEN_TIP", c.tip}};
-        EXPECT_EQ(gaugelink::UsbOpenFailureMessage(services), c.expected);
+        EXPECT_EQ(gaugelink::usb::UsbOpenFailureMessage(services), c.expected);
     }
 }
 
@@ -361,7 +361,7 @@ TEST_F(UsbTest, TheApplicationHandedAtStartUpServesTheLink) {
 
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NE(boxes[0].first.find("Make sure that TG-9 is ON"), std::string::npos);
-    EXPECT_EQ(boxes[0].second, gaugelink::kMessageIconError);
+    EXPECT_EQ(boxes[0].second, gaugelink::usb::kMessageIconError);
     EXPECT_EQ(boxes[1].first, "Error in getting interface to USB device");
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace gaugelink;
+using namespace gaugelink::usb;
 
 TEST(GaugeAnswerRules, EndPacketErrorAnswerAndFirstWord) {
     struct Case {

@@ -13,7 +13,7 @@
 #include "platform/base/Clock.h"
 #include "tests/emulator/GaugeEmulator.h"
 
-class RecordingServices : public gaugelink::UsbLinkServices {
+class RecordingServices : public gaugelink::usb::UsbLinkServices {
 public:
     int readTimeout = 1000;
     std::string gageName = "RV-42";
@@ -28,7 +28,7 @@ public:
             if (k == key) return v;
         return "";
     }
-    std::string StringResource(int id) override { return gaugelink::DefaultUsbStringResource(id); }
+    std::string StringResource(int id) override { return gaugelink::usb::DefaultUsbStringResource(id); }
     void ShowMessage(const std::string& text, unsigned flags) override {
         shown.emplace_back(text, flags);
     }
@@ -38,13 +38,13 @@ public:
 class UsbTest : public ::testing::Test {
 protected:
     UsbTest() {
-        gaugelink::SetUsbLinkServices(&services);
+        gaugelink::usb::SetUsbLinkServices(&services);
         emu.SetReadGraceMs(0);
     }
     ~UsbTest() override {
         CGageUsb closer;  // whatever a test left open goes now
         closer.Close();
-        gaugelink::SetUsbLinkServices(nullptr);
+        gaugelink::usb::SetUsbLinkServices(nullptr);
     }
 
     // The log without the time-stamps, for tests that check the order of calls only.

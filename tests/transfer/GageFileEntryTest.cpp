@@ -20,7 +20,7 @@ std::int64_t Local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 }
 
 TEST(GageListing, EachLineFeedEndsOneEntry) {
-    const auto entries = transfer::ParseGageListing(
+    const auto entries = gaugelink::transfer::ParseGageListing(
         "PLANT1.CSV,LINEAR,12/18/2026 09:45:00,\r\n"  // the gauge's own form
         "SCREEN.BMP,BMP,7/4/24 14:05,\r\n"
         "\n"                                // an empty line: an empty entry
@@ -46,8 +46,8 @@ TEST(GageListing, EachLineFeedEndsOneEntry) {
 }
 
 TEST(GageListing, EmptyTextGivesNoEntries) {
-    EXPECT_TRUE(transfer::ParseGageListing("").empty());
-    EXPECT_TRUE(transfer::ParseGageListing("A.CSV,CSV,").empty());
+    EXPECT_TRUE(gaugelink::transfer::ParseGageListing("").empty());
+    EXPECT_TRUE(gaugelink::transfer::ParseGageListing("A.CSV,CSV,").empty());
 }
 
 struct TypeCase {
@@ -79,9 +79,9 @@ TEST(CsvFileType, IsTheTypeFieldOfTheLineAfterTheFilenameHeader) {
     WorkFolder work;
     for (const TypeCase& c : cases) {
         WriteFile(work / "F.CSV", c.content);
-        EXPECT_EQ(transfer::ReadCsvFileType(work / "F.CSV"), c.type) << c.what;
+        EXPECT_EQ(gaugelink::transfer::ReadCsvFileType(work / "F.CSV"), c.type) << c.what;
     }
-    EXPECT_EQ(transfer::ReadCsvFileType(work / "MISSING.CSV"), "");
+    EXPECT_EQ(gaugelink::transfer::ReadCsvFileType(work / "MISSING.CSV"), "");
 }
 
 TEST(HostFolder, ListsFilesAndSubfoldersWithTheTypesOfCsvFiles) {
@@ -91,7 +91,7 @@ TEST(HostFolder, ListsFilesAndSubfoldersWithTheTypesOfCsvFiles) {
                           std::filesystem::copy_options::recursive);
     std::filesystem::create_directory(folder + "/FOLDER.CSV");  // a folder is never read
     bool ok = false;
-    const auto entries = transfer::ListHostFolder(folder, &ok);
+    const auto entries = gaugelink::transfer::ListHostFolder(folder, &ok);
     EXPECT_TRUE(ok);
     std::vector<std::string> rows;
     for (const auto& e : entries) {
@@ -101,7 +101,7 @@ TEST(HostFolder, ListsFilesAndSubfoldersWithTheTypesOfCsvFiles) {
     EXPECT_EQ(rows, (std::vector<std::string>{"FOLDER.CSV|", "GRID.CSV|GRID", "LINEAR.CSV|LINEAR",
                                               "NOTES.TXT|", "NOTYPE.CSV|", "REPORT.DAT|",
                                               "SETUP1.CSV|SETUP", "archive|"}));
-    transfer::ListHostFolder(work / "none", &ok);
+    gaugelink::transfer::ListHostFolder(work / "none", &ok);
     EXPECT_FALSE(ok);
 }
 
@@ -109,20 +109,20 @@ TEST(ListSort, ComparesNamesAndTypesWithoutCaseAndTimesAsUnsigned) {
     const GageFileEntry a{"alpha.csv", "LINEAR", 100};
     const GageFileEntry b{"BETA.CSV", "grid", 200};
     const GageFileEntry old{"OLD.CSV", "", -1};  // before 1970: the largest unsigned value
-    EXPECT_LT(transfer::CompareEntries(a, b, 0, false), 0);
-    EXPECT_GT(transfer::CompareEntries(a, b, 0, true), 0);
-    EXPECT_GT(transfer::CompareEntries(a, b, 1, false), 0);  // "grid" before "LINEAR"
-    EXPECT_LT(transfer::CompareEntries(a, b, 2, false), 0);
-    EXPECT_GT(transfer::CompareEntries(old, b, 2, false), 0);
-    EXPECT_EQ(transfer::CompareEntries(a, GageFileEntry{"ALPHA.CSV", "x", 100}, 2, true), 0);
-    EXPECT_EQ(transfer::CompareEntries(a, b, 3, false), 0);
+    EXPECT_LT(gaugelink::transfer::CompareEntries(a, b, 0, false), 0);
+    EXPECT_GT(gaugelink::transfer::CompareEntries(a, b, 0, true), 0);
+    EXPECT_GT(gaugelink::transfer::CompareEntries(a, b, 1, false), 0);  // "grid" before "LINEAR"
+    EXPECT_LT(gaugelink::transfer::CompareEntries(a, b, 2, false), 0);
+    EXPECT_GT(gaugelink::transfer::CompareEntries(old, b, 2, false), 0);
+    EXPECT_EQ(gaugelink::transfer::CompareEntries(a, GageFileEntry{"ALPHA.CSV", "x", 100}, 2, true), 0);
+    EXPECT_EQ(gaugelink::transfer::CompareEntries(a, b, 3, false), 0);
 }
 
 TEST(ListDate, ShowsMonthDayAndTwoDigitYearOfTheLocalDate) {
-    EXPECT_EQ(transfer::ListDateText(Local(2024, 7, 4, 23, 59)), "7/04/24");
-    EXPECT_EQ(transfer::ListDateText(Local(2023, 12, 31)), "12/31/23");
-    EXPECT_EQ(transfer::ListDateText(Local(2000, 1, 9)), "1/09/00");
-    EXPECT_EQ(transfer::ListDateText(LLONG_MAX), "0/00/00");
+    EXPECT_EQ(gaugelink::transfer::ListDateText(Local(2024, 7, 4, 23, 59)), "7/04/24");
+    EXPECT_EQ(gaugelink::transfer::ListDateText(Local(2023, 12, 31)), "12/31/23");
+    EXPECT_EQ(gaugelink::transfer::ListDateText(Local(2000, 1, 9)), "1/09/00");
+    EXPECT_EQ(gaugelink::transfer::ListDateText(LLONG_MAX), "0/00/00");
 }
 
 TEST(GaugeFileName, OnlyNamesThatStayInTheDataFolderMayBeSaved) {
@@ -132,8 +132,8 @@ TEST(GaugeFileName, OnlyNamesThatStayInTheDataFolderMayBeSaved) {
         {"SUB\\A.CSV", false},  {"A\tB.CSV", false},  {"A\x7F.CSV", false},  {"/etc/passwd", false},
     };
     for (const auto& [name, safe] : cases)
-        EXPECT_EQ(transfer::IsSafeGaugeFileName(name), safe) << name;
-    EXPECT_FALSE(transfer::IsSafeGaugeFileName(std::string("A\0B.CSV", 7)));
+        EXPECT_EQ(gaugelink::transfer::IsSafeGaugeFileName(name), safe) << name;
+    EXPECT_FALSE(gaugelink::transfer::IsSafeGaugeFileName(std::string("A\0B.CSV", 7)));
 }
 
 }  // namespace
