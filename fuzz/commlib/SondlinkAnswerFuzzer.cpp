@@ -3,8 +3,7 @@
 // the file fetch (text up to the end packet, binary until silence, each with its whole-file
 // rule), and the loader's "OK n" of the block stage.
 //
-// Input: packets one after the other, each a length byte (taken modulo 65, so empty packets
-// come too) followed by that many bytes.
+// Input: packets as FuzzPackets.h reads them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,22 +12,11 @@
 
 #include "commlib/Upgrade.h"
 #include "commlib/sondlink.h"
+#include "fuzz/gaugelink/FuzzPackets.h"
 #include "platform/base/Clock.h"
 #include "tests/emulator/GaugeEmulator.h"
 
 namespace {
-
-std::vector<std::string> Packets(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> packets;
-    std::size_t pos = 0;
-    while (pos < size && packets.size() < 48) {
-        const std::size_t length = data[pos++] % 65;
-        const std::size_t take = length < size - pos ? length : size - pos;
-        packets.emplace_back(reinterpret_cast<const char*>(data + pos), take);
-        pos += take;
-    }
-    return packets;
-}
 
 void TakeBlock(char* block, int length) {
     if (block != nullptr && length > 0) (void)block[length - 1];
@@ -38,7 +26,7 @@ void TakeBlock(char* block, int length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::string> packets = Packets(data, size);
+    const std::vector<std::string> packets = FuzzPackets(data, size);
 
     platform::VirtualClock clock;
     platform::ScopedClock useClock(clock);

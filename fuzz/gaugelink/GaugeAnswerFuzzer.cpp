@@ -3,14 +3,14 @@
 // the gauge emulator on a virtual clock, the file read (with its whole-file rule), the listing,
 // the file write's answers, the updater's "ready" and the loader's "OK n" of the block stage.
 //
-// Input: packets one after the other, each a length byte (taken modulo 65, so empty packets
-// come too) followed by that many bytes.
+// Input: packets as FuzzPackets.h reads them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz/gaugelink/FuzzPackets.h"
 #include "gaugelink/upgrade/TerminalPage.h"
 #include "gaugelink/upgrade/UpgradeStages.h"
 #include "gaugelink/usb/GageUsb.h"
@@ -19,18 +19,6 @@
 #include "tests/emulator/GaugeEmulator.h"
 
 namespace {
-
-std::vector<std::string> Packets(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> packets;
-    std::size_t pos = 0;
-    while (pos < size && packets.size() < 48) {
-        const std::size_t length = data[pos++] % 65;
-        const std::size_t take = length < size - pos ? length : size - pos;
-        packets.emplace_back(reinterpret_cast<const char*>(data + pos), take);
-        pos += take;
-    }
-    return packets;
-}
 
 class NoView final : public gaugelink::upgrade::StageView {
 public:
@@ -45,7 +33,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<std::string> packets = Packets(data, size);
+    const std::vector<std::string> packets = FuzzPackets(data, size);
 
     TerminalResponseBuffer terminal;
     for (const std::string& p : packets) {
