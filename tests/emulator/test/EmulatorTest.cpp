@@ -445,6 +445,15 @@ TEST_F(EmulatorTest, ScenarioBuildsTheBus) {
     EXPECT_NE(Connect(0x237A, 0x2000), nullptr);  // replugged at the next find
 }
 
+TEST_F(EmulatorTest, OpenRefusedForPermissionLeavesEaccesAsLibusbDoes) {
+    ASSERT_EQ(emu.LoadScenario("gauge old\nfail-open 1 denied\n"), "");
+    errno = 0;
+    EXPECT_EQ(usb_open(Find(0xFFFF, 0x7B15)), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_NE(emu.LogText(false).find("usb_open 001/002 ffff:7b15 -> -13\n"), std::string::npos);
+    EXPECT_NE(Connect(0xFFFF, 0x7B15), nullptr) << "one failure only";
+}
+
 TEST_F(EmulatorTest, ScenarioErrorsNameTheLine) {
     struct Case {
         const char* text;
