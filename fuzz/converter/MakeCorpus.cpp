@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/converter_export/Samples.h"
+#include "tests/converter/export/Samples.h"
 
 using namespace converter;
 

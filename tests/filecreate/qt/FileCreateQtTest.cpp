@@ -21,7 +21,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
 #include "tests/filecreate/FileCreateTestSupport.h"
-#include "tests/qt/GrabCheck.h"
+#include "tests/platform/qt/GrabCheck.h"
 
 namespace {
 

@@ -1,0 +1,443 @@
+// The gauge protocol helpers: answer rules, command forms, and the exchanges against the
+// gauge emulator (send with one retry, collecting until a read fails, the piecewise write).
+#include <algorithm>
+
+#include "gaugelink/usb/GaugeUsbProtocol.h"
+#include "tests/gaugelink/usb/UsbTestSupport.h"
+
+namespace {
+
+using namespace gaugelink::usb;
+
+TEST(GaugeAnswerRules, EndPacketErrorAnswerAndFirstWord) {
+    struct Case {
+        std::string packet;  // as received, up to 64 bytes
+        bool endPacket;
+        bool error;
+        const char* firstWord;
+        int okSize;
+    };
+    const Case cases[] = {
+        {"\xFF\xFF", true, false, "", 0},
+        {"ABC\xFF", true, false, "", 0},
+        {"\xFF", true, false, "", 0},
+        {std::string("\0\xFF", 2), false, false, "", 0},  // NUL first: empty text, no end
+        {std::string("AB\0\xFF", 4), false, false, "", 0},
+        {"", false, false, "", 0},
+        {"OK", false, false, "", 0},  // no blank: empty first word
+        {"OK 62", false, false, "OK", 62},
+        {"OK  -3x", false, false, "OK", -3},
+        {"OK abc", false, false, "OK", 0},
+        {"OK 99999999999", false, false, "OK", 2147483647},
+        {"ERROR x", false, true, "ERROR", 0},
+        {"ERROR", false, true, "", 0},  // an error answer, but not a first word "ERROR"
+        {"Invalid name", false, true, "Invalid", 0},
+        {"Invali", false, false, "", 0},
+        {"error x", false, false, "error", 0},
+        {"\xFF"
+         "ABC",
+         false, false, "", 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = PacketText(c.packet.data(), static_cast<int>(c.packet.size()));
+        SCOPED_TRACE(c.packet);
+        EXPECT_EQ(EndPacket(text), c.endPacket);
+        EXPECT_EQ(IsErrorAnswer(text), c.error);
+        EXPECT_EQ(FirstWord(text), c.firstWord);
+        EXPECT_EQ(OkBlockSize(text), c.okSize);
+    }
+}
+
+TEST(GaugeAnswerRules, BlockChecksumIsTheByteSumHighByteFirst) {
+    const unsigned char block[] = {0x01, 0x02, 0xFF};
+    EXPECT_EQ(BlockChecksum(block, 3), 0x0102);
+    const std::string big(1000, '\xFF');  // 255000 wraps at 16 bits
+    EXPECT_EQ(BlockChecksum(reinterpret_cast<const unsigned char*>(big.data()), big.size()),
+              255000 % 65536);
+    EXPECT_EQ(BlockChecksum(nullptr, 0), 0);
+}
+
+TEST(GaugeIdentities, NewModelAndDataEndpoint) {
+    struct Case {
+        std::uint16_t product;
+        bool newModel;
+        int dataEndpoint;
+    };
+    for (const Case& c :
+         {Case{0x7B15, false, 0x06}, Case{0x9001, false, 0x06}, Case{0x9010, true, 0x01},
+          Case{0x1000, true, 0x01}, Case{0x1001, true, 0x01}, Case{0x2000, true, 0x01}}) {
+        SCOPED_TRACE(c.product);
+        EXPECT_EQ(NewModelGauge(c.product), c.newModel);
+        EXPECT_EQ(LoaderDataEndpoint(c.product), c.dataEndpoint);
+    }
+    EXPECT_EQ(NormalModeIds.productA1, 0x7B15);
+}
+
+TEST(GaugeCommandForms, DirReadAndWrite) {
+    struct Case {
+        GaugeFolderChoice where;
+        std::string name;
+        const char* dir;
+        const char* read;
+        const char* write;
+    };
+    const GaugeFolderChoice oldModel{false, "sd", "sd", "export"};
+    const GaugeFolderChoice savedSd{true, "SD", "", ""};
+    const GaugeFolderChoice devNotes{true, "", "Gage", "notes"};
+    const GaugeFolderChoice sdExport{true, "", "Sd", "export"};
+    const Case cases[] = {
+        {oldModel, "PIPE1.CSV", "dir /dev/datalog", "read /dev/datalog/PIPE1",
+         "write /dev/datalog/PIPE1"},
+        {savedSd, "PIPE1.CSV", "dir /dev/datalog", "read /sd/datalog/PIPE1",
+         "write /sd/datalog/PIPE1"},
+        {devNotes, "N1.TXT", "dir /dev/notes", "read /dev/notes/N1", "write /dev/notes/N1"},
+        {sdExport, "A.B.CSV", "dir /sd/export", "read /sd/export/A.B", "write /sd/export/A"},
+        {oldModel, "SHOT.BMP", "dir /dev/datalog", "read /dev/datalog/SHOT",
+         "write /dev/datalog/SHOT.BMP"},
+        // An extension counts only after the first character; no extension: the whole name.
+        {oldModel, ".CSV", "dir /dev/datalog", "read /dev/datalog/.CSV", "write /dev/datalog/"},
+        {oldModel, "README", "dir /dev/datalog", "read /dev/datalog/README",
+         "write /dev/datalog/README"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DirCommand(c.where), c.dir);
+        EXPECT_EQ(ReadCommand(c.where, c.name), c.read);
+        EXPECT_EQ(WriteCommand(c.where, c.name), c.write);
+    }
+    EXPECT_EQ(ScreenCaptureCommand(), "read /sd/datalog/SCREEN");
+    EXPECT_TRUE(IsRawFileName("SCREEN.BMP"));
+    EXPECT_TRUE(IsRawFileName("FW.BIN"));
+    EXPECT_FALSE(IsRawFileName(".BMP"));
+    EXPECT_FALSE(IsRawFileName("PIPE1.CSV"));
+}
+
+TEST(GaugeFilePieces, AtMost63BytesEndingAfterALineFeed) {
+    const std::string content = std::string(70, 'a') + "\nbc\n\nd";
+    std::size_t pos = 0;
+    std::vector<std::string> pieces;
+    for (std::string p = NextFilePiece(content, pos); !p.empty(); p = NextFilePiece(content, pos))
+        pieces.push_back(p);
+    EXPECT_EQ(pieces,
+              (std::vector<std::string>{std::string(63, 'a'), "aaaaaaa\n", "bc\n", "\n", "d"}));
+}
+
+class ExchangeTest : public UsbTest {
+protected:
+    CGageUsb usb;
+    GaugeConnection link{usb};
+};
+
+TEST_F(ExchangeTest, ConnectDecidesTheModelAndDrainDropsPendingInput) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge(0x237A, 0x2000);
+    gauge.SetPendingAtConnect({"garbage", "more"});
+    ASSERT_TRUE(link.Connect());
+    EXPECT_TRUE(link.NewModelGauge());
+    EXPECT_EQ(link.Product(), 0x2000);
+    link.Drain();
+    EXPECT_EQ(gauge.PendingPackets(), 0u);
+    link.Disconnect();
+    EXPECT_FALSE(link.Connected());
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
+TEST_F(ExchangeTest, DrainStopsAtAnEmptyPacket) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    ASSERT_TRUE(link.Connect());
+    EXPECT_FALSE(link.NewModelGauge());
+    gauge.Push("x");
+    gauge.Push("");
+    gauge.Push("kept");
+    link.Drain();
+    EXPECT_EQ(gauge.PendingPackets(), 1u);
+    EXPECT_EQ(clock.NowMicroseconds(), 0);  // no time-out was waited for
+}
+
+TEST_F(ExchangeTest, SendRetryAfterAZeroByteWriteReconnectsWithoutDraining) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    ASSERT_TRUE(link.Connect());
+    emu.ClearLog();
+    gauge.ForceWriteResult(0);
+    EXPECT_TRUE(link.SendCommandWithRetry("dir /dev/datalog"));
+    EXPECT_EQ(emu.LogText(),
+              "0.000 usb_bulk_write ep=0x02 len=16 timeout=5000 \"dir /dev/datalog\" -> 0\n"
+              "0.000 usb_reset -> 0\n"
+              "0.000 usb_release_interface 0 -> -19\n"
+              "0.000 usb_close -> 0\n"
+              "500.000 usb_find_devices -> 1\n"
+              "500.000 usb_open 001/003 ffff:7b15 -> 0\n"
+              "500.000 usb_set_configuration 1 -> 0\n"
+              "500.000 usb_claim_interface 0 -> 0\n"
+              "500.000 usb_bulk_write ep=0x02 len=16 timeout=5000 \"dir /dev/datalog\" -> 16\n");
+    EXPECT_EQ(gauge.Commands(), std::vector<std::string>{"dir /dev/datalog"});
+}
+
+TEST_F(ExchangeTest, SendRetryFailsWhenTheSecondWriteOrTheReconnectFails) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    ASSERT_TRUE(link.Connect());
+    gauge.ForceWriteResult(-EIO, 2);
+    EXPECT_FALSE(link.SendCommandWithRetry("dir /dev/datalog"));
+
+    gauge.ForceWriteResult(0);
+    gauge.FailOpen();
+    EXPECT_FALSE(link.SendCommandWithRetry("dir /dev/datalog"));
+    EXPECT_FALSE(link.Connected());
+    EXPECT_TRUE(gauge.Commands().empty());
+}
+
+TEST_F(ExchangeTest, ListingDropsEndPacketsAndEndsAtTheFirstFailedRead) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.PutFile("/sd/datalog", "A.CSV", "1", "LINEAR", "12/18/2026 09:45:00");
+    gauge.PutFile("/sd/datalog", "B.CSV", "2", "GRID", "12/17/2026 08:00:00");
+    ASSERT_TRUE(link.Connect());
+    ASSERT_TRUE(link.SendCommandWithRetry("dir /sd/datalog"));
+    // An end packet in the middle is dropped too; the read that fails ends the listing.
+    gauge.Push("ABC\xFF", 10);
+    const CollectedAnswer listing = CollectUntilReadFails(usb, CollectMode::Listing);
+    EXPECT_EQ(listing.text,
+              "A.CSV,LINEAR,12/18/2026 09:45:00,\r\nB.CSV,GRID,12/17/2026 08:00:00,\r\n");
+    EXPECT_FALSE(listing.overflowed);
+    EXPECT_EQ(clock.NowMicroseconds(), 1010 * 1000);
+}
+
+TEST_F(ExchangeTest, FileReadKeepsEveryPacketTheLastOneIncluded) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    std::string bmp(150, '\0');
+    for (std::size_t i = 0; i < bmp.size(); ++i) bmp[i] = static_cast<char>(i * 7);
+    bmp[63] = '\xFF';
+    gauge.PutFile("/dev/datalog", "SHOT.BMP", bmp, "BMP");
+    gauge.PutFile("/dev/datalog", "T.CSV", "a,b\r\nc,d\r\n");
+    ASSERT_TRUE(link.Connect());
+
+    ASSERT_TRUE(link.SendCommandWithRetry("read /dev/datalog/SHOT"));
+    const CollectedAnswer raw = CollectUntilReadFails(usb, CollectMode::File);
+    EXPECT_EQ(raw.raw, bmp);
+    EXPECT_EQ(raw.total, bmp.size());
+
+    ASSERT_TRUE(link.SendCommandWithRetry("read /dev/datalog/T"));
+    const CollectedAnswer text = CollectUntilReadFails(usb, CollectMode::File);
+    EXPECT_EQ(text.text, "a,b\r\nc,d\r\n\xFF\xFF");  // the page drops the last two characters
+}
+
+TEST_F(ExchangeTest, ListingAndFileReadExchangesOnAnOldModelGauge) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    gauge.PutFile("/dev/datalog", "ONLY.CSV", "1,2\n", "LINEAR", "12/18/2026 09:45:00");
+    ASSERT_TRUE(link.Connect());
+    const CollectedAnswer listing = ListingExchange(link, "dir /dev/datalog");
+    EXPECT_TRUE(listing.commandWritten);
+    EXPECT_EQ(listing.text, "ONLY.CSV,LINEAR,12/18/2026 09:45:00,\r\n");
+    const std::int64_t before = clock.NowMicroseconds();
+    const CollectedAnswer file = FileReadExchange(link, "read /dev/datalog/ONLY", 1000);
+    EXPECT_EQ(file.text, "1,2\n\xFF\xFF");
+    EXPECT_EQ(clock.NowMicroseconds() - before, 2000 * 1000);  // the wait, then one time-out
+    const CollectedAnswer missing = FileReadExchange(link, "read /dev/datalog/NONE", 0);
+    EXPECT_TRUE(missing.commandWritten);
+    EXPECT_EQ(missing.total, 0u);  // a failed transfer
+
+    gauge.ForceWriteResult(-EIO, 2);
+    const CollectedAnswer unsent = ListingExchange(link, "dir /dev/datalog");
+    EXPECT_FALSE(unsent.commandWritten);
+    EXPECT_TRUE(unsent.text.empty());
+}
+
+TEST_F(ExchangeTest, CollectingStopsAtItsBoundAsAFailedTransfer) {
+    for (CollectMode mode : {CollectMode::File, CollectMode::Listing}) {
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        ASSERT_TRUE(link.Connect());
+        for (int i = 0; i < 10; ++i) gauge.Push(std::string(64, 'z'));
+        int packets = 0;
+        const CollectedAnswer answer =
+            CollectUntilReadFails(usb, mode, 200, [&](const CollectedAnswer&) { ++packets; });
+        EXPECT_TRUE(answer.overflowed);
+        EXPECT_EQ(answer.total, 192u);
+        EXPECT_EQ(packets, 3);
+        // Nothing of a cut-off answer is handed on: a listing shows no half list.
+        EXPECT_EQ(answer.text, "");
+        EXPECT_EQ(answer.raw, "");
+        link.Disconnect();
+        gauge.Unplug();
+    }
+}
+
+TEST_F(ExchangeTest, CollectedTextAndBytesPerPacketKind) {
+    struct Case {
+        std::vector<std::string> packets;
+        CollectMode mode;
+        std::string text;
+        std::string raw;
+        std::size_t total;
+    };
+    const std::string nulFirst("\0AB", 3);
+    const std::string nulInside("AB\0CD", 5);
+    const Case cases[] = {
+        // A listing answered with the end packet alone is an empty listing.
+        {{"\xFF\xFF"}, CollectMode::Listing, "", "", 2},
+        {{"A\n", "", nulFirst, nulInside, "ABC\xFF", "B\n"},
+         CollectMode::Listing,
+         "A\nABB\n",
+         "",
+         16},
+        // A file keeps every packet, the end packet included; a NUL ends a packet's text only.
+        {{"A\n", "", nulFirst, nulInside, "\xFF\xFF"},
+         CollectMode::File,
+         "A\nAB\xFF\xFF",
+         "A\n" + nulFirst + nulInside + "\xFF\xFF",
+         12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        ASSERT_TRUE(link.Connect());
+        for (const std::string& p : c.packets) gauge.Push(p);
+        const CollectedAnswer answer = CollectUntilReadFails(usb, c.mode);
+        EXPECT_EQ(answer.text, c.text);
+        EXPECT_EQ(answer.raw, c.raw);
+        EXPECT_EQ(answer.total, c.total);
+        EXPECT_FALSE(answer.overflowed);
+        link.Disconnect();
+        gauge.Unplug();
+    }
+}
+
+TEST_F(ExchangeTest, FileWriteSendsPiecesEachAfterOneAnswerAndAnEmptyPieceAfterAFinalLineFeed) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    std::string content;
+    for (int i = 0; i < 5; ++i) content += std::string(39, static_cast<char>('a' + i)) + "\n";
+    ASSERT_TRUE(link.Connect());
+    std::vector<long> progress;
+    WriteObserver observer;
+    observer.progress = [&](long total) { progress.push_back(total); };
+    const WriteResult result =
+        FileWriteExchange(link, "write /dev/datalog/PIPE1", content, WriteTimings{}, observer);
+    EXPECT_EQ(result.outcome, WriteOutcome::Done);
+    EXPECT_EQ(result.total, 200);
+    EXPECT_EQ(progress, (std::vector<long>{40, 80, 120, 160, 200, 200}));
+    const auto sessions = gauge.WriteSessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].pieces.size(), 5u);
+    EXPECT_TRUE(sessions[0].endedByEmptyPiece);
+    EXPECT_EQ(sessions[0].Bytes(), content);
+    EXPECT_EQ(gauge.FileBytes("/dev/datalog", "PIPE1.CSV"), content);
+    // The wait after the command only: every answer was there at once.
+    EXPECT_EQ(clock.NowMicroseconds(), 2000 * 1000);
+}
+
+TEST_F(ExchangeTest, FileWriteWithoutFinalLineFeedEndsAfterItsLastPiece) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    ASSERT_TRUE(link.Connect());
+    const WriteResult result =
+        FileWriteExchange(link, "write /dev/datalog/P", "x,y\nlast", WriteTimings{});
+    EXPECT_EQ(result.outcome, WriteOutcome::Done);
+    const auto sessions = gauge.WriteSessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].pieces, (std::vector<std::string>{"x,y\n", "last"}));
+    EXPECT_FALSE(sessions[0].endedByEmptyPiece);
+    EXPECT_EQ(gauge.PendingPackets(), 1u);  // the answer to the last piece is not read
+}
+
+TEST_F(ExchangeTest, FileWriteStopsAtErrorAnswersButNotAtLowerCaseError) {
+    struct Case {
+        const char* answer;
+        WriteOutcome outcome;
+        std::size_t pieces;
+    };
+    for (const Case& c : {Case{"ERROR disk full", WriteOutcome::ErrorAnswer, 1},
+                          Case{"Invalid name", WriteOutcome::ErrorAnswer, 1},
+                          Case{"error x", WriteOutcome::Done, 3}}) {
+        SCOPED_TRACE(c.answer);
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        if (c.outcome == WriteOutcome::ErrorAnswer)
+            gauge.SetWriteErrorAt(1, c.answer);
+        else
+            gauge.SetWriteAnswer(c.answer);
+        ASSERT_TRUE(link.Connect());
+        const WriteResult result =
+            FileWriteExchange(link, "write /dev/datalog/P", "1\n2\n3", WriteTimings{});
+        EXPECT_EQ(result.outcome, c.outcome);
+        if (c.outcome == WriteOutcome::ErrorAnswer) {
+            EXPECT_EQ(result.answer, c.answer);
+        }
+        EXPECT_EQ(gauge.WriteSessions().back().pieces.size(), c.pieces);
+        link.Disconnect();
+        gauge.Unplug();
+    }
+}
+
+TEST_F(ExchangeTest, FileWriteWithoutAnswerGivesUpAfterThreeReads) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    gauge.SetSilent(true);
+    ASSERT_TRUE(link.Connect());
+    WriteTimings timings;
+    timings.waitAfterWriteCommandMs = 100;
+    timings.waitBetweenReadRetryMs = 300;
+    const WriteResult result = FileWriteExchange(link, "write /dev/datalog/P", "1\n", timings);
+    EXPECT_EQ(result.outcome, WriteOutcome::NoAnswer);
+    // 100 after the command, then three reads of 1000 each followed by 300.
+    EXPECT_EQ(clock.NowMicroseconds(), (100 + 3 * 1300) * 1000);
+}
+
+TEST_F(ExchangeTest, FileWritePausesAfterOkOnlyWhenOkHasAWordAfterIt) {
+    struct Case {
+        const char* answer;
+        std::int64_t pausesUs;
+    };
+    for (const Case& c : {Case{"OK 62", 3 * 250}, Case{"OK", 0}}) {
+        SCOPED_TRACE(c.answer);
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        gauge.SetWriteAnswer(c.answer);
+        ASSERT_TRUE(link.Connect());
+        WriteTimings timings;
+        timings.waitAfterWriteCommandMs = 0;
+        timings.waitAfterOkUs = 250;
+        const std::int64_t before = clock.NowMicroseconds();
+        // Answers: command, "a\n", "b\n"; then the empty piece.
+        EXPECT_EQ(FileWriteExchange(link, "write /dev/datalog/P", "a\nb\n", timings).outcome,
+                  WriteOutcome::Done);
+        EXPECT_EQ(clock.NowMicroseconds() - before, c.pausesUs);
+        link.Disconnect();
+        gauge.Unplug();
+    }
+}
+
+TEST_F(ExchangeTest, FileWriteReportsAFailedPieceAndAFailedLastPiece) {
+    // Transfers: command, answer, piece "1\n", answer, piece "2".
+    for (int failing : {3, 5}) {
+        SCOPED_TRACE(failing);
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        ASSERT_TRUE(link.Connect());
+        gauge.DisconnectAtTransfer(failing);
+        EXPECT_EQ(FileWriteExchange(link, "write /dev/datalog/P", "1\n2", WriteTimings{}).outcome,
+                  WriteOutcome::SendFailed);
+        link.Disconnect();
+    }
+}
+
+TEST_F(ExchangeTest, FileWriteCountsALastPieceThatWroteNothingAsFailed) {
+    // The last piece "2" goes out but the gauge takes no byte of it: the file is not complete.
+    // (The closing empty piece after a final line feed writes nothing by right: see above.)
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    ASSERT_TRUE(link.Connect());
+    WriteObserver observer;
+    observer.progress = [&](long total) {
+        if (total == 2) gauge.ForceWriteResult(0);  // after "1\n", for the next write
+    };
+    const WriteResult result =
+        FileWriteExchange(link, "write /dev/datalog/P", "1\n2", WriteTimings{}, observer);
+    EXPECT_EQ(result.outcome, WriteOutcome::SendFailed);
+    EXPECT_EQ(gauge.WriteSessions().at(0).pieces, std::vector<std::string>{"1\n"});
+}
+
+TEST_F(ExchangeTest, FileWriteRetriesTheCommandOnAFreshConnection) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    ASSERT_TRUE(link.Connect());
+    gauge.ForceWriteResult(-EIO);
+    WriteTimings timings;
+    timings.waitAfterWriteCommandMs = 2000;
+    EXPECT_EQ(FileWriteExchange(link, "write /dev/datalog/P", "z", timings).outcome,
+              WriteOutcome::Done);
+    EXPECT_EQ(gauge.WriteSessions().at(0).Bytes(), "z");
+    // The wait follows the failed command and the repeated one, with 500 ms between.
+    EXPECT_EQ(clock.NowMicroseconds(), (2000 + 500 + 2000) * 1000);
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The Qt host shows the model as widgets offscreen: grabs, data both ways, virtual lists, PDF.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/qt/QtHost.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/WindowWidgets.h"
+#include "resources/Templates.h"
+#include "tests/platform/qt/GrabCheck.h"
+#include "tests/platform/ui/TestDialogs.h"
+
+using namespace platform::ui;
+using namespace testui;
+
+namespace {
+
+std::string OutPath(const std::string& name) {
+    const char* dir = std::getenv("VARNIX_BINARY_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+using qttest::DarkPixels;
+
+template <class W>
+W* WidgetFor(platform::qt::QtHost& host, Dialog& d, int id) {
+    QWidget* top = host.WidgetOf(d);
+    if (!top) return nullptr;
+    Control* c = d.GetDlgItem(id);
+    for (W* w : top->findChildren<W*>()) {
+        QRect r(c->GetWindowRect().left, c->GetWindowRect().top, c->GetWindowRect().Width(),
+                c->GetWindowRect().Height());
+        if (w->geometry().topLeft() == r.topLeft()) return w;
+    }
+    return nullptr;
+}
+
+void Type(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+class QtHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "qt_host_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    platform::qt::QtHost host;
+    ScopedHost useHost{host};
+    Application app{"Varnix"};
+};
+
+TEST_F(QtHostTest, TestDialogShowsItsTextsAndExchangesDataBothWays) {
+    TestDialog dlg;
+    dlg.m_strName = "probe";
+    QImage shot;
+    host.SetModalHook([&](Dialog& d) {
+        auto* name = WidgetFor<QLineEdit>(host, d, IDC_NAME);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), "probe");  // model to widget
+        d.SetDlgItemText(IDC_STATUS, "Connected");
+        name->selectAll();
+        Type(name, "typed");  // widget to model, as the user types
+        EXPECT_EQ(d.GetDlgItemText(IDC_NAME), "typed");
+        auto* code = WidgetFor<QLineEdit>(host, d, IDC_CODE);
+        Type(code, "ab");
+        EXPECT_EQ(code->text(), "AB");  // the model's upper-casing shows in the widget
+        shot = host.Grab(d);
+        EXPECT_EQ(qttest::TextIsDrawn(host, d, IDC_STATUS), "");
+        WidgetFor<QPushButton>(host, d, IDOK)->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strName, "typed");
+    EXPECT_EQ(dlg.m_strCode, "AB");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(platform::qt::ToQt(OutPath("qt-test-dialog.png")), "PNG"));
+    EXPECT_GT(DarkPixels(shot), 500);
+    EXPECT_EQ(host.WidgetOf(dlg), nullptr);  // the window went with the run
+}
+
+TEST_F(QtHostTest, MouseAndKeysOnWidgetsAreTheModelsClicksAndKeys) {
+    TestDialog dlg;
+    host.SetModalHook([&](Dialog& d) {
+        auto* list = d.GetControl<ReportListControl>(IDC_LIST);
+        auto* view = host.WidgetOf(d)->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        QRect cell = view->visualRect(view->model()->index(1, 0));
+        QMouseEvent press(QEvent::MouseButtonPress, cell.center(),
+                          view->viewport()->mapToGlobal(cell.center()), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+        EXPECT_EQ(list->GetSelectedItems(), std::vector<int>{1});
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(view, &down);
+        EXPECT_EQ(list->GetSelectedItems(), std::vector<int>{2});
+        EXPECT_TRUE(view->selectionModel()->isRowSelected(2, QModelIndex()));
+        EXPECT_FALSE(view->selectionModel()->isRowSelected(1, QModelIndex()));
+        auto* count = WidgetFor<QLineEdit>(host, d, IDC_COUNT);
+        count->selectAll();
+        Type(count, "x");
+        host.SetModalHook(nullptr);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        // Enter presses OK; the bad integer's box would block, so answer it from a timer.
+        QTimer::singleShot(0, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                EXPECT_EQ(box->text(), "Enter an integer.");
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QApplication::sendEvent(count, &enter);
+        EXPECT_FALSE(d.IsEnded());  // the box was shown and the dialog stays open
+        count->selectAll();
+        Type(count, "9");
+        QApplication::sendEvent(count, &enter);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_nCount, 9);
+}
+
+TEST_F(QtHostTest, ModelessWindowClosedByTheUserFreesItself) {
+    struct Viewer : TestDialog {
+        bool* gone;
+        explicit Viewer(bool* g) : gone(g) {}
+        void PostNcDestroy() override {
+            *gone = true;
+            delete this;
+        }
+    };
+    bool gone = false;
+    auto* v = new Viewer(&gone);
+    ASSERT_TRUE(v->Create());
+    QWidget* w = host.WidgetOf(*v);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(host.Grab(*v).isNull());
+    w->close();  // the close box: Cancel, which destroys a modeless window
+    EXPECT_TRUE(gone);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(QtHostTest, TimersFireInsideTheModalRun) {
+    TestDialog dlg;
+    dlg.timerPeriodMs = 5;
+    host.SetModalHook([&](Dialog& d) {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (dlg.timerTicks >= 2) loop.quit();
+        });
+        poll.start(1);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);  // a bound, not a measurement
+        loop.exec();
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_GE(dlg.timerTicks, 2);
+}
+
+TEST_F(QtHostTest, SheetWithTwoPagesShowsEachPage) {
+    TestPage one(PageOneTemplate()), two(PageTwoTemplate());
+    PropertySheet sheet("Options");
+    sheet.AddPage(&one);
+    sheet.AddPage(&two);
+    QImage first, second;
+    host.SetModalHook([&](Dialog&) {
+        first = host.Grab(sheet);
+        EXPECT_EQ(qttest::TextIsDrawn(host, one, IDC_APPLY), "");
+        auto* tabs = host.WidgetOf(sheet)->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->tabText(0), "First");
+        tabs->setCurrentIndex(1);  // the user's click on the second tab
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_EQ(two.inits, 1);
+        second = host.Grab(sheet);
+        EXPECT_EQ(qttest::TextIsDrawn(host, two, IDC_ENABLE), "");
+        EXPECT_TRUE(host.GrabToPng(two, OutPath("qt-sheet-page-two-only.png")));
+        sheet.ClickButton(IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    first.save(platform::qt::ToQt(OutPath("qt-sheet-page-one.png")), "PNG");
+    second.save(platform::qt::ToQt(OutPath("qt-sheet-page-two.png")), "PNG");
+    EXPECT_GT(DarkPixels(first), 300);
+    EXPECT_GT(DarkPixels(second), 300);
+    EXPECT_NE(first, second);
+}
+
+TEST_F(QtHostTest, VirtualListAsksOnlyForTheRowsItShows) {
+    struct BigList : Dialog {
+        BigList()
+            : Dialog(DialogTemplate{1,
+                                    "Rows",
+                                    200,
+                                    150,
+                                    "MS Shell Dlg",
+                                    8,
+                                    {{ControlType::ReportList, 10, 5, 5, 190, 140,
+                                      LVS_REPORT | LVS_OWNERDATA, ""}}}) {}
+        int asked = 0;
+        int headerItems = 0;
+        bool OnInitDialog() override {
+            auto* l = GetControl<ReportListControl>(10);
+            l->SetHeaderItemPainter(
+                [this](Canvas& c, const Rect& r, int, const std::string& text, bool) {
+                    ++headerItems;
+                    c.FillRect(r, Color{200, 200, 200});
+                    c.DrawText(r, kAlignLeft | kAlignVCenter, text);
+                });
+            l->InsertColumn(0, "ID", LVCFMT_LEFT, 80);
+            l->InsertColumn(1, "Value", LVCFMT_RIGHT, 80);
+            l->SetItemCount(100000);
+            return Dialog::OnInitDialog();
+        }
+        void OnText(NotifyInfo& info, LResult* r) {
+            ++asked;
+            *info.text = std::to_string(info.item) + ":" + std::to_string(info.subItem);
+            *r = 0;
+        }
+        const MessageMap& GetMessageMap() const override {
+            static const MessageMap map{Handle(Notify::GetDisplayText, 10, &BigList::OnText)};
+            return map;
+        }
+    } dlg;
+    host.SetModalHook([&](Dialog& d) {
+        QImage shot = host.Grab(d);
+        EXPECT_GT(dlg.asked, 0);
+        EXPECT_LT(dlg.asked, 400);      // a screenful of cells, not 200,000
+        EXPECT_GE(dlg.headerItems, 2);  // the owner drew the header
+        auto* l = d.GetControl<ReportListControl>(10);
+        l->EnsureVisible(99999, false);
+        l->SetItemState(99999, LVIS_SELECTED, LVIS_SELECTED);
+        auto* view = host.WidgetOf(d)->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->selectionModel()->isRowSelected(99999, QModelIndex()));
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(QtHostTest, PrintsDrawingsToPdf) {
+    std::string pdf = OutPath("qt-print-test.pdf");
+    std::remove(pdf.c_str());
+    host.SetPrintToPdf(pdf);
+    PrintJob job;
+    job.title = "Readings";
+    job.pages.push_back({Image(), [](Canvas& c) {
+                             c.SetFont("DejaVu Sans", c.Height() / 40);
+                             c.DrawText(PointF{100, 200}, "Thickness 12.34 mm");
+                             c.DrawLine({100, 300}, {1000, 300});
+                         }});
+    job.pages.push_back({Image(40, 20, 0xFF000000), nullptr});
+    EXPECT_TRUE(host.Print(job));
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(4, '\0');
+    in.read(head.data(), 4);
+    EXPECT_EQ(head, "%PDF");
+    EXPECT_FALSE(host.Print(PrintJob{}));
+}
+
+TEST_F(QtHostTest, EveryProgramTemplateRendersAtItsSize) {
+    for (const DialogTemplate* t : resources::AllDialogTemplates()) {
+        Dialog d(*t);
+        QImage shot = host.Grab(d);  // shown for the moment as a plain dialog
+        ASSERT_FALSE(shot.isNull()) << "dialog " << t->id;
+        BaseUnits u = host.DialogBaseUnits(t->fontName, t->fontPointSize);
+        EXPECT_EQ(shot.width(), u.XToPixels(t->cx)) << "dialog " << t->id;
+        shot.save(platform::qt::ToQt(OutPath("template-" + std::to_string(t->id) + ".png")), "PNG");
+    }
+}
+
+TEST_F(QtHostTest, ShellOpenHandsThePathToXdgOpenAsOneArgument) {
+    // A stand-in opener, first in PATH, writes the arguments it got.
+    const std::string bin = OutPath("shell-open-bin");
+    const std::string got = bin + "/arguments";
+    std::filesystem::remove_all(bin);
+    std::filesystem::create_directories(bin);
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nprintf '[%s]' \"$@\" > '" << got << ".part'\nmv '" << got
+               << ".part' '" << got << "'\n";
+    }
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+
+    const std::string name = "-report of $(touch shell-open-x); `touch shell-open-y`.pdf";
+    EXPECT_TRUE(host.ShellOpen(name));
+    for (int i = 0; i < 1000 && !std::filesystem::exists(got); ++i) usleep(10000);
+    std::ifstream in(got);
+    std::string arguments((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One argument, the name as it stands; "./" keeps a leading '-' from reading as an option.
+    EXPECT_EQ(arguments, "[./" + name + "]");
+    EXPECT_FALSE(std::filesystem::exists("shell-open-x"));
+    EXPECT_FALSE(std::filesystem::exists("shell-open-y"));
+
+    // No opener installed: the call says so at once.
+    std::filesystem::remove(bin + "/xdg-open");
+    setenv("PATH", bin.c_str(), 1);
+    EXPECT_FALSE(host.ShellOpen("/data/report.pdf"));
+    setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST(QtText, FileTextIsUtf8OrElseLatin1) {
+    EXPECT_EQ(platform::qt::ToQt("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(platform::qt::ToQt("caf\xe9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(platform::qt::WithoutMnemonic("&Save && Close"), "Save & Close");
+}
+
+}  // namespace
