@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dataview/ValueList.h"
+
 namespace dataview {
 
 using Fields = std::vector<std::string>;
@@ -64,9 +66,9 @@ struct DataFile {
     int m_nAlarmCol = 0;
 
     // A-scan blocks, per row (rows below kMaxReadings; lists may be shorter than the table).
-    std::vector<Fields> m_arrMaxData;
-    std::vector<Fields> m_arrMinData;
-    std::vector<Fields> m_arrPeakMaxData;     // flaw-detector files
+    std::vector<ValueList> m_arrMaxData;
+    std::vector<ValueList> m_arrMinData;
+    std::vector<ValueList> m_arrPeakMaxData;  // flaw-detector files
     std::vector<Fields> m_arrAScanSettings;   // every field of the settings line ("KEY=value")
     std::vector<Fields> m_arrThicknessLines;  // flaw-detector rows 0 .. 49: the ",THICKNESS" line
     std::vector<Fields> m_arrDacLines;        // flaw-detector rows 0 .. 49: the DAC lines as read
@@ -128,8 +130,9 @@ inline const std::string* FieldAt(const std::vector<Fields>& list, int row, int 
 }
 
 // The list at `row`, or an empty one.
-inline const Fields& ListAt(const std::vector<Fields>& list, int row) {
-    static const Fields kEmpty;
+template <typename List>
+const List& ListAt(const std::vector<List>& list, int row) {
+    static const List kEmpty;
     if (row < 0 || static_cast<std::size_t>(row) >= list.size()) return kEmpty;
     return list[static_cast<std::size_t>(row)];
 }

@@ -6,7 +6,7 @@ namespace dataview {
 
 namespace {
 
-std::string Escape(const std::string& text) {
+std::string Escape(std::string_view text) {
     std::string out;
     for (char c : text) {
         if (c == '\n') {
@@ -22,11 +22,14 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
-std::string Join(const Fields& fields) {
+template <typename List>
+std::string Join(const List& fields) {
     std::string out = "[";
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i) out += "|";
-        out += Escape(fields[i]);
+    bool first = true;
+    for (std::string_view field : fields) {
+        if (!first) out += "|";
+        out += Escape(field);
+        first = false;
     }
     return out + "]";
 }
@@ -35,7 +38,8 @@ void DumpList(std::ostream& out, const char* name, const Fields& fields) {
     if (!fields.empty()) out << name << " " << Join(fields) << "\n";
 }
 
-void DumpLists(std::ostream& out, const char* name, const std::vector<Fields>& lists) {
+template <typename List>
+void DumpLists(std::ostream& out, const char* name, const std::vector<List>& lists) {
     for (std::size_t i = 0; i < lists.size(); ++i)
         if (!lists[i].empty()) out << name << "[" << i << "] " << Join(lists[i]) << "\n";
 }

@@ -1,6 +1,8 @@
 #include "dataview/DataFileReader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -31,13 +33,9 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-// The comma rule of every datalogger reader; lines here keep their line feed.
-Fields SplitLine(std::string_view line) { return datalog::SplitLine(line); }
-
-// B-scan point blocks are written behind a leading comma that opens no field.
-Fields SplitPointLine(std::string_view line) {
-    if (!line.empty() && line.front() == ',') line.remove_prefix(1);
-    return SplitLine(line);
+// What a stored text costs: the string, and its bytes when they do not fit inside it.
+std::size_t TextCost(std::string_view text) {
+    return sizeof(std::string) + (text.size() > 15 ? text.size() + 1 : 0);
 }
 
 // Grows `list` so that index `i` exists, only inside `room`; gives nullptr outside it.
@@ -101,7 +99,9 @@ private:
 
 class Reader {
 public:
-    Reader(datalog::LineSource& source, DataFile& file) : in_(source), f_(file) {}
+    // `budget`: the bytes the model may take; a file that needs more cannot be held.
+    Reader(datalog::LineSource& source, DataFile& file, std::size_t budget)
+        : in_(source), f_(file), budget_(budget) {}
 
     ReadStatus Run();
 
@@ -116,7 +116,7 @@ private:
     void MarkField(int row, int col, std::string_view field, const std::string& id, bool inRoom,
                    bool& bscanRow, bool& ascanRow);
     void ReadAScanBlock(int row);
-    bool ReadValues(Fields* list, int count, bool skipShort, std::string_view stopWord,
+    bool ReadValues(ValueList* list, int count, bool skipShort, std::string_view stopWord,
                     std::size_t stopFrom, bool upperCase);
     void ReadBScanBlock(int record);
     bool ReadColumnSetups();  // false for a partial file
@@ -124,8 +124,31 @@ private:
     void ReadNumberedNotes(bool haveTitle);
     void ReadDesignatorNotes();
 
+    // Counts what the model is given; past the budget the file cannot be held (bad_alloc).
+    void Hold(std::size_t bytes) {
+        held_ += bytes;
+        if (held_ > budget_) throw std::bad_alloc();
+    }
+    // The comma rule of every datalogger reader; lines here keep their line feed.
+    Fields Split(std::string_view line) {
+        Fields fields;
+        datalog::ForEachFieldOfLine(line, [&](std::string_view field) {
+            Hold(TextCost(field) + sizeof(std::string));  // with the list's room to grow
+            fields.emplace_back(field);
+            return true;
+        });
+        return fields;
+    }
+    // B-scan point blocks are written behind a leading comma that opens no field.
+    Fields SplitPoint(std::string_view line) {
+        if (!line.empty() && line.front() == ',') line.remove_prefix(1);
+        return Split(line);
+    }
+
     LineSource in_;
     DataFile& f_;
+    std::size_t budget_;
+    std::size_t held_ = 0;
     bool bscanRowWithoutAScan_ = false;
 };
 
@@ -142,7 +165,7 @@ ReadStatus Reader::Run() {
         if (f_.m_bFlawDetectorFile) {
             ReadBlockSetups();
         } else {
-            if (!IsEmptyLine(in_.line())) f_.m_arrSetupNames = SplitLine(in_.line());
+            if (!IsEmptyLine(in_.line())) f_.m_arrSetupNames = Split(in_.line());
             if (!ReadColumnSetups()) return ReadStatus::Partial;
         }
     }
@@ -164,13 +187,13 @@ void Reader::ReadProductAndHeader() {
     f_.m_bBScanRecordFile = kind.bscanRecordFile;
     f_.m_bFlawDetectorFile = kind.flawDetectorFile;
 
-    f_.m_arrInfoNames = SplitLine(in_.line());
+    f_.m_arrInfoNames = Split(in_.line());
     // Each index is 0 when its name is absent.
     const auto index = [&](std::string_view name) {
         return std::max(0, datalog::LastPositionNoCase(f_.m_arrInfoNames, name));
     };
     const int idIndex = index("# ID"), setupIndex = index("# Setup"), notesIndex = index("# Notes");
-    if (in_.Next() && !IsEmptyLine(in_.line())) f_.m_arrInfoValues = SplitLine(in_.line());
+    if (in_.Next() && !IsEmptyLine(in_.line())) f_.m_arrInfoValues = Split(in_.line());
     const auto value = [&](int index) {
         const std::size_t i = static_cast<std::size_t>(index);
         return i < f_.m_arrInfoValues.size() ? ToInt(f_.m_arrInfoValues[i]) : 0;
@@ -192,7 +215,7 @@ void Reader::TakeTitle() {
     // only up to the next title, in every kind of file.
     bscanRowWithoutAScan_ = false;
     if (!f_.m_arrColumnNames.empty()) return;
-    f_.m_arrColumnNames = SplitLine(ToUpper(in_.line()));
+    f_.m_arrColumnNames = Split(ToUpper(in_.line()));
     for (std::size_t i = 0; i < f_.m_arrColumnNames.size(); ++i) {
         const std::string& t = f_.m_arrColumnNames[i];
         const int c = static_cast<int>(i);
@@ -265,13 +288,17 @@ void Reader::StoreRow(int row, bool& bscanRow, bool& ascanRow) {
     std::string id;  // the first field, as written
     datalog::ForEachFieldOfLine(in_.line(), [&](std::string_view field) {
         if (count == 0) id = field;
-        if (stored && count < columns) stored->push_back(datalog::DashForBlank(field));
+        if (stored && count < columns) {
+            stored->push_back(datalog::DashForBlank(field));
+            Hold(TextCost(stored->back()));
+        }
         MarkField(row, static_cast<int>(count), field, id, inRoom, bscanRow, ascanRow);
         return ++count < wanted;
     });
     if (count == 0) return;
     ++f_.m_nReadingsInFile;
     if (!stored) return;
+    Hold((columns - std::min(columns, stored->size())) * sizeof(std::string));
     while (stored->size() < columns) stored->push_back("-");
     ++f_.m_nReadingCount;
 }
@@ -316,21 +343,31 @@ void Reader::MarkField(int row, int col, std::string_view field, const std::stri
 // (with `skipShort`, any line of at most two characters); a line that holds `stopWord` after
 // at or after `stopFrom` ends the values and stays the current line; the result says whether
 // it was met.
-bool Reader::ReadValues(Fields* list, int count, bool skipShort, std::string_view stopWord,
+bool Reader::ReadValues(ValueList* list, int count, bool skipShort, std::string_view stopWord,
                         std::size_t stopFrom, bool upperCase) {
     std::size_t held = list ? list->size() : 0;
+    bool metStopWord = false;
     while (static_cast<long long>(held) < count) {
-        if (!in_.Next()) return false;
+        if (!in_.Next()) break;
         if (IsEmptyLine(in_.line()) || (skipShort && in_.line().size() <= 2)) continue;
-        const std::string text = upperCase ? ToUpper(in_.line()) : in_.line();
-        if (!stopWord.empty() && Contains(text, stopWord, stopFrom)) return true;
-        for (const std::string& value : SplitLine(text)) {
-            if (value.empty()) continue;
-            if (list) list->push_back(value);
-            ++held;
+        const std::string upper = upperCase ? ToUpper(in_.line()) : std::string();
+        const std::string_view text = upperCase ? std::string_view(upper) : in_.line();
+        if (!stopWord.empty() && Contains(text, stopWord, stopFrom)) {
+            metStopWord = true;
+            break;
         }
+        datalog::ForEachFieldOfLine(text, [&](std::string_view value) {
+            if (value.empty()) return true;
+            if (list) {
+                list->push_back(value);
+                Hold(value.size() + 2);
+            }
+            ++held;
+            return true;
+        });
     }
-    return false;
+    if (list) list->ShrinkToFit();
+    return metStopWord;
 }
 
 void Reader::ReadAScanBlock(int row) {
@@ -400,11 +437,16 @@ void Reader::ReadAScanBlock(int row) {
         if (toDac && in_.Next() && !IsEmptyLine(in_.line())) {
             const std::string thickness = ToUpper(in_.line());
             if (Contains(thickness, ",THICKNESS")) {
-                if (Fields* lines = Slot(f_.m_arrThicknessLines, row, kMaxFlawDacReadings))
+                if (Fields* lines = Slot(f_.m_arrThicknessLines, row, kMaxFlawDacReadings)) {
                     lines->push_back(thickness);
+                    Hold(TextCost(thickness));
+                }
                 Fields* dacLines = Slot(f_.m_arrDacLines, row, kMaxFlawDacReadings);
                 while (in_.Next() && in_.line() != "\n") {
-                    if (in_.line().size() > 1 && dacLines) dacLines->push_back(in_.line());
+                    if (in_.line().size() > 1 && dacLines) {
+                        dacLines->push_back(in_.line());
+                        Hold(TextCost(in_.line()));
+                    }
                 }
             }
         }
@@ -415,7 +457,7 @@ void Reader::ReadAScanBlock(int row) {
     if (endedOnTitleLine || in_.eof() || IsEmptyLine(in_.line())) return;
     if (!in_.NextSkippingOneEmpty()) return;
     if (Fields* settings = Slot(f_.m_arrAScanSettings, row, kMaxReadings)) {
-        for (std::string& field : SplitLine(in_.line())) settings->push_back(std::move(field));
+        for (std::string& field : Split(in_.line())) settings->push_back(std::move(field));
     }
 }
 
@@ -436,7 +478,7 @@ void Reader::ReadBScanBlock(int record) {
     const std::string title = ToUpper(in_.line());
     if (!Contains(title, "BSCAN INDEX,")) return;
     if (f_.m_arrBScanColumnNames.empty()) {
-        f_.m_arrBScanColumnNames = SplitPointLine(title);
+        f_.m_arrBScanColumnNames = SplitPoint(title);
         for (std::size_t i = 0; i < f_.m_arrBScanColumnNames.size(); ++i) {
             const std::string& t = f_.m_arrBScanColumnNames[i];
             const int c = static_cast<int>(i);
@@ -455,15 +497,18 @@ void Reader::ReadBScanBlock(int record) {
     }
     int k = 0;
     while (in_.Next() && !endOfBlock()) {
-        Fields fields = SplitPointLine(in_.line());
+        Fields fields = SplitPoint(in_.line());
         // A line without a field is no point: filling it up with "-" would put dashes in
         // front of the next point's own values.
         if (fields.empty()) continue;
         for (std::string& field : fields) field = datalog::DashForBlank(field);
+        Hold((f_.m_arrBScanColumnNames.size() - std::min(f_.m_arrBScanColumnNames.size(), fields.size())) *
+             sizeof(std::string));
         while (fields.size() < f_.m_arrBScanColumnNames.size()) fields.push_back("-");
         if (recordRoom && k < kMaxPoints) {
             Fields* point = Slot(*recordPoints, k, kMaxPoints);
             point->insert(point->end(), fields.begin(), fields.end());
+            for (const std::string& field : fields) Hold(TextCost(field));  // the second copy
             Fields* across = Slot(f_.m_arrBScanPoints, k, kMaxPoints);
             across->insert(across->end(), fields.begin(), fields.end());
         }
@@ -480,7 +525,7 @@ bool Reader::ReadColumnSetups() {
         // A notes title inside the announced setups: the file lost some of its setups.
         if (StartsWith(line, "NOTE #")) return false;
         if (Fields* values = Slot(f_.m_arrSetupValues, i, kMaxColumnSetups))
-            *values = SplitLine(line);
+            *values = Split(line);
     }
     return true;
 }
@@ -518,12 +563,12 @@ void Reader::ReadBlockSetups() {
 
 void Reader::ReadNumberedNotes(bool haveTitle) {
     if (!haveTitle) in_.NextSkippingOneEmpty();
-    if (!IsEmptyLine(in_.line())) f_.m_arrNoteNames = SplitLine(in_.line());
+    if (!IsEmptyLine(in_.line())) f_.m_arrNoteNames = Split(in_.line());
     for (int i = 0; i < f_.m_nAnnouncedNotes; ++i) {
         if (!in_.Next()) return;
         if (IsEmptyLine(in_.line())) continue;
         if (Fields* note = Slot(f_.m_arrNoteValues, i, kMaxNotes)) {
-            for (std::string& field : SplitLine(in_.line())) note->push_back(std::move(field));
+            for (std::string& field : Split(in_.line())) note->push_back(std::move(field));
         }
     }
 }
@@ -539,30 +584,45 @@ void Reader::ReadDesignatorNotes() {
         }
     }
     if (!found) return;
-    f_.m_arrNoteNames = SplitLine(in_.line());
+    f_.m_arrNoteNames = Split(in_.line());
     for (int i = 0; i < f_.m_nAnnouncedNotes; ++i) {
         if (!in_.Next()) return;
         if (IsEmptyLine(in_.line())) continue;
         // Kept apart from the numbered notes, which a record file may also have given: the
         // designator lookup must find the note's own line, not a numbered note's fields.
-        if (SplitLine(in_.line()).empty()) continue;
-        if (std::string* note = Slot(f_.m_arrDesignatorNotes, i, kMaxNotes)) *note = in_.line();
+        if (datalog::SplitLine(in_.line()).empty()) continue;
+        if (std::string* note = Slot(f_.m_arrDesignatorNotes, i, kMaxNotes)) {
+            *note = in_.line();
+            Hold(TextCost(*note));
+        }
     }
 }
+
+// The model of a file may take three times the file's size, beside a fixed allowance for the
+// structures every file has (rows filled up to the titles, the lists' rooms).
+std::size_t MemoryBudget(std::size_t fileSize) { return 3 * fileSize + (std::size_t{16} << 20); }
 
 }  // namespace
 
 ReadStatus ParseDataFile(std::string_view bytes, DataFile& file) {
-    datalog::LineSource source(bytes);
-    Reader reader(source, file);
-    return reader.Run();
+    try {
+        datalog::LineSource source(bytes);
+        Reader reader(source, file, MemoryBudget(bytes.size()));
+        return reader.Run();
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    file = DataFile();
+    return ReadStatus::OpenError;
 }
 
 ReadStatus ReadDataFile(const std::string& path, DataFile& file) {
     try {
         datalog::LineSource source(path);
         if (!source.IsOpen()) return ReadStatus::OpenError;
-        Reader reader(source, file);
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        Reader reader(source, file, MemoryBudget(error ? 0 : static_cast<std::size_t>(size)));
         const ReadStatus status = reader.Run();
         if (!source.Failed()) return status;
     } catch (const std::bad_alloc&) {

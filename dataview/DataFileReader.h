@@ -21,7 +21,8 @@ enum class ReadStatus {
 // error and leaves `file` empty.
 ReadStatus ReadDataFile(const std::string& path, DataFile& file);
 
-// The same over the file's bytes as they are on disk.
+// The same over the file's bytes as they are on disk. The model may take three times the
+// file's size beside a fixed allowance; a file that needs more is an open error.
 ReadStatus ParseDataFile(std::string_view bytes, DataFile& file);
 
 }  // namespace dataview

@@ -256,6 +256,14 @@ void BM_OpenWideRowFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWideRowFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// 10,000 readings, each with its waveform of 180 maximum and 180 minimum values.
+void BM_OpenWaveformsFile(benchmark::State& state) {
+    OpenShape(state, "dataview-bench-waveforms.csv", [](const std::string& path) {
+        dataview_bench::WriteReadingsFile(path, 10000, 1);
+    });
+}
+BENCHMARK(BM_OpenWaveformsFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // A file of 5 million readings (about 200 MB): the table shows 10,000 of them.
 void BM_Open200MBFile(benchmark::State& state) {
     OpenShape(state, "dataview-bench-200mb.csv", [](const std::string& path) {

@@ -5,7 +5,7 @@
 
 namespace dataview_bench {
 
-void WriteReadingsFile(const std::string& path, int readings) {
+void WriteReadingsFile(const std::string& path, int readings, int waveformEvery) {
     std::ofstream out(path, std::ios::binary);
     const char* title = "ID,THICKNESS,UNITS,ALARM,SETUP #,NOTE #,MEAS MODE,A SCAN,\r\n";
     out << "UFH: 1,Product: 83-510 RV-42,Version: 1.00,\r\n"
@@ -14,7 +14,7 @@ void WriteReadingsFile(const std::string& path, int readings) {
         << title;
     char row[160];
     for (int i = 0; i < readings; ++i) {
-        const bool ascan = i % 100 == 99;
+        const bool ascan = i % waveformEvery == waveformEvery - 1;
         std::snprintf(row, sizeof row, "L%06d,%d.%03d,IN,%s,%d,%d,P-E,%s,\r\n", i, i % 3, i % 1000,
                       i % 17 == 0 ? "LO" : "", 1 + i % 2, 1 + i % 2, ascan ? "ON" : "OFF");
         out << row;

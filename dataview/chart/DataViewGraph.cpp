@@ -326,8 +326,8 @@ void CDataViewGraph::DrawGraph(CDataViewDlg& d) {
         d.m_bFirstDraw = false;
     }
 
-    const Fields& maxData = ListAt(f.m_arrMaxData, row);
-    const Fields& minData = ListAt(f.m_arrMinData, row);
+    const ValueList& maxData = ListAt(f.m_arrMaxData, row);
+    const ValueList& minData = ListAt(f.m_arrMinData, row);
     const int count = static_cast<int>(maxData.size());
     if (count < 1) ResetGraph(d);
     const int w = count <= 180 ? 180 : count;
@@ -425,11 +425,10 @@ void CDataViewGraph::DrawGraph(CDataViewDlg& d) {
         x.reserve(2 * static_cast<std::size_t>(count));
         y.reserve(2 * static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            const std::string* low = i < static_cast<int>(minData.size())
-                                         ? &minData[static_cast<std::size_t>(i)]
-                                         : nullptr;
+            const bool low = i < static_cast<int>(minData.size());
             x.insert(x.end(), {double(i), double(i)});
-            y.push_back(filled || !low ? 0.0 : double(ToInt(*low)));
+            y.push_back(filled || !low ? 0.0
+                                       : double(ToInt(minData[static_cast<std::size_t>(i)])));
             y.push_back(ToInt(maxData[static_cast<std::size_t>(i)]));
         }
         Define(c, 0, "Bar Data", x, y);
@@ -443,7 +442,7 @@ void CDataViewGraph::DrawGraph(CDataViewDlg& d) {
                     if (p.m_bRectificationRf) v -= 100;
                 }
             }
-            const Fields& peakData = ListAt(f.m_arrPeakMaxData, row);
+            const ValueList& peakData = ListAt(f.m_arrPeakMaxData, row);
             if (!peakData.empty()) {
                 std::vector<int> peaks;
                 for (std::size_t i = 0; i < peakData.size() && i < 318; ++i)

@@ -64,6 +64,20 @@ TEST(DataFileReaderStress, FieldsPastTheTitlesAreNotKept) {
     EXPECT_EQ(f.m_arrAScanSettings[1], (dataview::Fields{"K=V"}));
 }
 
+// Short rows filled up to a hundred thousand titles would take thousands of times the file's
+// size: such a file cannot be held and is refused as the open error, with nothing kept.
+TEST(DataFileReaderStress, AFileThatWouldTakeTooMuchMemoryIsRefused) {
+    std::string text = "Filename,# ID,\nX,10000,\nID,";
+    for (int i = 0; i < 100000; ++i) text += "T,";
+    text += "\n";
+    for (int i = 0; i < 10000; ++i) text += "1,\n";
+    DataFile file;
+    EXPECT_EQ(dataview::ParseDataFile(text, file), ReadStatus::OpenError);
+    EXPECT_EQ(file.m_nReadingCount, 0);
+    EXPECT_TRUE(file.m_arrColumnNames.empty());
+    EXPECT_TRUE(file.m_arrReadings.empty());
+}
+
 TEST(DataFileReaderStress, SegmentsBeyondTheRoomAreDropped) {
     std::string text = "Filename,# ID,\nX,404,\nID,B SCAN,\n";
     for (int s = 0; s < 101; ++s) {
