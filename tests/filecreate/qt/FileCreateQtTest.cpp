@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,8 @@
 #include <functional>
 
 #include "filecreate/FileCreateTypePage.h"
+#include "filecreate/NotesDialog.h"
+#include "filecreate/UfhDialogs.h"
 #include "filecreate/OlderDialogs.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
@@ -58,6 +61,16 @@ void AnswerNextBox(const QString& begins, QMessageBox::StandardButton button,
         EXPECT_TRUE(box->text().startsWith(begins)) << box->text().toStdString();
         QTest::mouseClick(box->button(button), Qt::LeftButton);
     });
+}
+
+// Opens a drop-down list with a click and clicks one of its items, as a user picks a type.
+void PickFromList(QComboBox* combo, int index) {
+    QTest::mouseClick(combo, Qt::LeftButton);
+    // A list just opened ignores a release as quick as a double click's.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QAbstractItemView* view = combo->view();
+    const QRect item = view->visualRect(combo->model()->index(index, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
 }
 
 // Every control lies inside the window and every text of a label or button is drawn.
@@ -221,6 +234,111 @@ TEST_F(FileCreateQt, ARefusedValueKeepsTheDialogOpenWithTheFocusOnTheField) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(DataPath("G.CSV")));
+}
+
+TEST_F(FileCreateQt, TheUfhDialogsShowEveryControlWithItsText) {
+    const struct {
+        const char* png;
+        const char* product;
+        std::function<std::unique_ptr<CFileTypeDialog>()> make;
+    } dialogs[] = {
+        {"ufh-linear.png", "TALVO 9", [] { return std::make_unique<CFileTypeLinearTALVO>(); }},
+        {"ufh-linear-cp.png", "TALVO 9", [] { return std::make_unique<CFileTypeLinearCPTALVO>(); }},
+        {"ufh-2d.png", "TALVO 7", [] { return std::make_unique<CFileType2DTALVO>(); }},
+        {"ufh-2d-cp.png", "TALVO FD", [] { return std::make_unique<CFileType2DCPTALVO>(); }},
+        {"ufh-3d.png", "TALVO 9", [] { return std::make_unique<CFileType3DTALVO>(); }},
+        {"ufh-boiler.png", "TALVO 9", [] { return std::make_unique<CFileTypeBoilerTALVO>(); }},
+        {"ufh-notes.png", "TALVO 9", [] { return std::make_unique<CFileTypeNotes>(); }},
+        {"ufh-2d-kvl.png", "KVL", [] { return std::make_unique<CFileType2DTALVO>(); }},
+        {"ufh-linear-cp-kvl.png", "KVL",
+         [] { return std::make_unique<CFileTypeLinearCPTALVO>(); }},
+    };
+    for (const auto& entry : dialogs) {
+        SCOPED_TRACE(entry.png);
+        auto dlg = entry.make();
+        dlg->m_strProduct = entry.product;
+        qt.SetModalHook([&](Dialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(IDOK), "&Create File");
+            EXPECT_TRUE(qt.GrabToPng(d, GrabPath(entry.png)));
+            ExpectControlsInsideWithText(qt, d);
+            // KVL files carry no notes: their controls are not shown.
+            if (d.GetDlgItem(IDC_FC_BTN_SELECT_NOTES)) {
+                auto* button = WidgetFor<QPushButton>(qt, d, IDC_FC_BTN_SELECT_NOTES);
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->isVisible(), std::string(entry.product) != "KVL");
+            }
+            QTest::keyClick(qt.WidgetOf(d), Qt::Key_Escape);
+        });
+        EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+    }
+    CCustomPoint points;
+    qt.SetModalHook([&](Dialog& d) {
+        EXPECT_TRUE(qt.GrabToPng(d, GrabPath("custom-point.png")));
+        ExpectControlsInsideWithText(qt, d);
+        QTest::keyClick(qt.WidgetOf(d), Qt::Key_Escape);
+    });
+    EXPECT_EQ(points.DoModal(), IDCANCEL);
+}
+
+TEST_F(FileCreateQt, AUserLaysOutA2DFileWithTypedCustomPoints) {
+    Load("TALVO 9=TALVO 9\r\n");
+    CFileCreateTypePage page;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&page);
+    std::vector<QString> boxes;
+    bool pointsSeen = false;
+    qt.SetModalHook([&](Dialog& d) {
+        if (&d == &sheet) {
+            auto* types = WidgetFor<QComboBox>(qt, page, IDC_FC_COMBO_TYPE);
+            ASSERT_NE(types, nullptr);
+            EXPECT_EQ(types->count(), 11);
+            // The fourth type, 2D + CUSTOM POINTS, picked with the mouse.
+            PickFromList(types, 3);
+            EXPECT_TRUE(pointsSeen);
+            sheet.PressButton(IDOK);
+            return;
+        }
+        if (d.GetTemplateId() == IDD_CUSTOM_POINT) {
+            pointsSeen = true;
+            QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_CUSTOM_POINT_0 + 1), "top");
+            QTest::keyClicks(WidgetFor<QLineEdit>(qt, d, IDC_FC_EDIT_CUSTOM_POINT_0 + 4),
+                             "bottom");
+            ASSERT_TRUE(qt.GrabToPng(d, GrabPath("custom-point-filled.png")));
+            QTest::mouseClick(WidgetFor<QPushButton>(qt, d, IDOK), Qt::LeftButton);
+            return;
+        }
+        if (!dynamic_cast<CFileType2DCPTALVO*>(&d)) {
+            ADD_FAILURE() << "another dialog opened: " << d.GetWindowText();
+            d.EndDialog(IDCANCEL);
+            return;
+        }
+        const std::pair<int, const char*> fields[] = {
+            {IDC_FC_EDIT_FILENAME, "cp1"},  {IDC_FC_EDIT_PREFIX, "p"},
+            {IDC_FC_EDIT_START, "a"},       {IDC_FC_EDIT_END, "c"},
+            {IDC_FC_EDIT_START_ROW, "01"},  {IDC_FC_EDIT_END_ROW, "10"},
+        };
+        for (const auto& [id, text] : fields) {
+            auto* edit = WidgetFor<QLineEdit>(qt, d, id);
+            ASSERT_NE(edit, nullptr) << id;
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClicks(edit, text);
+        }
+        auto* presets = WidgetFor<QComboBox>(qt, d, IDC_FC_COMBO_PRESET);
+        ASSERT_NE(presets, nullptr);
+        PickFromList(presets, 4);  // Manual: the custom point dialog runs here
+        EXPECT_EQ(d.GetDlgItemText(IDC_FC_PRESET_TEXT), "");
+        ASSERT_TRUE(qt.GrabToPng(d, GrabPath("ufh-2d-cp-filled.png")));
+        AnswerNextBox("Successfully created file  CP1.CSV", QMessageBox::Ok, boxes);
+        QTest::mouseClick(WidgetFor<QPushButton>(qt, d, IDOK), Qt::LeftButton);
+        EXPECT_TRUE(d.IsEnded());
+    });
+    sheet.DoModal();
+    sheet.RemovePage(&page);
+    EXPECT_EQ(boxes.size(), 1u);
+    const std::string file = DataFile("CP1.CSV");
+    EXPECT_NE(file.find("CP1.CSV,2D+CPT,29,P,A,01,TOP,C,10,BOTTOM,ROW,COL,1,1,STANDARD,0,0,0,"),
+              std::string::npos);
+    EXPECT_NE(file.find("0,TOP,\r\n1,BOTTOM,\r\n2,,\r\n"), std::string::npos);
 }
 
 }  // namespace
