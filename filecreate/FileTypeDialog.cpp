@@ -1,6 +1,8 @@
 #include "filecreate/FileTypeDialog.h"
 
+#include "platform/base/Strings.h"
 #include "platform/ui/Controls.h"
+#include "resources/resource.h"
 #include "shell/KTRV42App.h"
 
 using namespace platform::ui;
@@ -30,4 +32,26 @@ bool CFileTypeDialog::ShowFindings(const filecreate::Findings& findings) {
     }
     if (focus != 0) SetFocus(focus);
     return findings.empty();
+}
+
+bool CFileTypeDialog::HasFileName(const std::string& name) {
+    if (!name.empty()) return true;
+    GetKtrvApp()->LookupMessageText("IDS_MSG_FILECREATE_ENTERFILENAME", IDS_FC_MSG_ENTERFILENAME,
+                                    MB_ICONEXCLAMATION);
+    SetFocus(IDC_FC_EDIT_FILENAME);
+    return false;
+}
+
+void CFileTypeDialog::ShowInvalidName(const char* key, int resource, int limit) {
+    CKTRV42AppApp& app = *GetKtrvApp();
+    const std::string text = app.GetMessageText(key, resource);
+    app.ShowMessage(platform::ReplaceAll(text, "16", std::to_string(limit)), MB_ICONSTOP);
+}
+
+void CFileTypeDialog::LimitedText(DataExchange& dx, int id, std::string& value, int limit) {
+    if (!dx.IsSaving()) {
+        if (auto* edit = GetControl<EditControl>(id)) edit->SetLimitText(limit);
+    }
+    dx.Text(id, value);
+    dx.MaxChars(id, value, limit);
 }

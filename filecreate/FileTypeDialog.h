@@ -22,6 +22,16 @@ protected:
     // The selected item's text ("" when nothing is selected).
     std::string SelectedText(int id) const;
 
+    // Create File with an empty name: "Enter valid file name" and the focus on the name.
+    // False when the name is empty.
+    bool HasFileName(const std::string& name);
+    // The invalid-name message of this key, every "16" of it read as the dialog's limit,
+    // with the stop icon.
+    void ShowInvalidName(const char* key, int resource, int limit);
+    // An edit's text with its character limit: the edit takes no more, and a longer value set
+    // by the program is refused when taken.
+    void LimitedText(platform::ui::DataExchange& dx, int id, std::string& value, int limit);
+
     // Shows each finding's message in order and moves the focus to the last one that names a
     // control; true when there was nothing to show.
     bool ShowFindings(const filecreate::Findings& findings);

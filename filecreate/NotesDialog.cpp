@@ -48,36 +48,21 @@ bool CFileTypeNotes::OnInitDialog() {
 }
 
 void CFileTypeNotes::DoDataExchange(DataExchange& dx) {
-    auto limited = [&](int id, std::string& value, int limit) {
-        if (!dx.IsSaving()) {
-            if (auto* edit = GetControl<EditControl>(id)) edit->SetLimitText(limit);
-        }
-        dx.Text(id, value);
-        dx.MaxChars(id, value, limit);
-    };
-    limited(IDC_FC_EDIT_FILENAME, m_strFileName, kNameLimit);
+    LimitedText(dx, IDC_FC_EDIT_FILENAME, m_strFileName, kNameLimit);
     for (std::size_t i = 0; i < m_strNotes.size(); ++i)
-        limited(IDC_FC_EDIT_NOTE_A + static_cast<int>(i), m_strNotes[i], kNoteLimit);
+        LimitedText(dx, IDC_FC_EDIT_NOTE_A + static_cast<int>(i), m_strNotes[i], kNoteLimit);
 }
 
 void CFileTypeNotes::OnOK() {
     UpdateData(true);
-    CKTRV42AppApp& app = *GetKtrvApp();
-    if (m_strFileName.empty()) {
-        app.LookupMessageText("IDS_MSG_FILECREATE_ENTERFILENAME", IDS_FC_MSG_ENTERFILENAME,
-                              MB_ICONEXCLAMATION);
-        SetFocus(IDC_FC_EDIT_FILENAME);
-        return;
-    }
+    if (!HasFileName(m_strFileName)) return;
     const int limit = NameLimitOf(m_strProduct);
     if (!shell::IsValidTxtFileName(m_strFileName, limit)) {
-        const std::string text =
-            app.GetMessageText("IDS_MSG_FILE_INVALIDFILENAME", IDS_FC_MSG_INVALIDFILENAME);
-        app.ShowMessage(limit == 32 ? platform::ReplaceAll(text, "16", "32") : text, MB_ICONSTOP);
+        ShowInvalidName("IDS_MSG_FILE_INVALIDFILENAME", IDS_FC_MSG_INVALIDFILENAME, limit);
         return;
     }
     if (!CheckValues()) {
-        app.ShowMessage("Valid Notes File characters [a-z, A-Z, 0-9, +, -, ' ']");
+        GetKtrvApp()->ShowMessage("Valid Notes File characters [a-z, A-Z, 0-9, +, -, ' ']");
         return;
     }
     if (WriteDataloggerFile()) EndDialog(IDOK);

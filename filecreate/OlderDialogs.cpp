@@ -40,16 +40,10 @@ void COlderFileTypeDialog::DoDataExchange(DataExchange& dx) {
 
 void COlderFileTypeDialog::OnOK() {
     UpdateData(true);
-    CKTRV42AppApp& app = *GetKtrvApp();
-    if (m_strFileName.empty()) {
-        app.LookupMessageText("IDS_MSG_FILECREATE_ENTERFILENAME", IDS_FC_MSG_ENTERFILENAME,
-                              MB_ICONEXCLAMATION);
-        SetFocus(IDC_FC_EDIT_FILENAME);
-        return;
-    }
+    if (!HasFileName(m_strFileName)) return;
     if (!shell::IsValidCsvFileName(m_strFileName, kMaxNameLength)) {
-        app.LookupMessageText("IDS_MSG_FILE_INVALIDFILENAME", IDS_FC_MSG_INVALIDFILENAME,
-                              MB_ICONSTOP);
+        ShowInvalidName("IDS_MSG_FILE_INVALIDFILENAME", IDS_FC_MSG_INVALIDFILENAME,
+                        kMaxNameLength);
         return;
     }
     if (!CheckValues()) return;

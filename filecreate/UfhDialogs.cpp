@@ -60,14 +60,6 @@ std::vector<std::string> CUfhFileTypeDialog::Patterns() const {
     return {"STANDARD", "REVERSE", "ZIGZAG", "REVERSE ZIGZAG"};
 }
 
-void CUfhFileTypeDialog::LimitedText(DataExchange& dx, int id, std::string& value, int limit) {
-    if (!dx.IsSaving()) {
-        if (auto* edit = GetControl<EditControl>(id)) edit->SetLimitText(limit);
-    }
-    dx.Text(id, value);
-    dx.MaxChars(id, value, limit);
-}
-
 void CUfhFileTypeDialog::DoDataExchange(DataExchange& dx) {
     LimitedText(dx, IDC_FC_EDIT_FILENAME, m_strFileName, kNameLimit);
     LimitedText(dx, IDC_FC_EDIT_DESCRIPTION, m_strDescription, kTextLimit);
@@ -80,17 +72,10 @@ void CUfhFileTypeDialog::DoDataExchange(DataExchange& dx) {
 
 void CUfhFileTypeDialog::OnOK() {
     UpdateData(true);
-    CKTRV42AppApp& app = *GetKtrvApp();
-    if (m_strFileName.empty()) {
-        app.LookupMessageText("IDS_MSG_FILECREATE_ENTERFILENAME", IDS_FC_MSG_ENTERFILENAME,
-                              MB_ICONEXCLAMATION);
-        SetFocus(IDC_FC_EDIT_FILENAME);
-        return;
-    }
+    if (!HasFileName(m_strFileName)) return;
     if (!shell::IsValidCsvFileNameNoCase(m_strFileName, kNameLimit)) {
-        const std::string text = app.GetMessageText("IDS_MSG_FILE_INVALIDFILENAME_TALVO",
-                                                    IDS_FC_MSG_INVALIDFILENAME_TALVO);
-        app.ShowMessage(platform::ReplaceAll(text, "16", std::to_string(kNameLimit)), MB_ICONSTOP);
+        ShowInvalidName("IDS_MSG_FILE_INVALIDFILENAME_TALVO", IDS_FC_MSG_INVALIDFILENAME_TALVO,
+                        kNameLimit);
         return;
     }
     if (!CheckValues()) return;
@@ -186,14 +171,7 @@ void CFileTypeLinearTALVO::TakeValues(UfhFileInfo& info) const {
 // ---- LINEAR + CUSTOM POINTS ----
 
 CFileTypeLinearCPTALVO::CFileTypeLinearCPTALVO()
-    : CFileTypeLinearTALVO(IDD_FILETYPE_LINEAR_CP_TALVO, 18), m_customPoints(IDC_FC_PRESET_TEXT) {}
-
-const MessageMap& CFileTypeLinearCPTALVO::GetMessageMap() const {
-    static const MessageMap map(&CUfhFileTypeDialog::GetMessageMap(),
-                                {Handle(Notify::SelChange, IDC_FC_COMBO_PRESET,
-                                        &CFileTypeLinearCPTALVO::OnSelchangeCustomPoint)});
-    return map;
-}
+    : CUfhCustomPointDialog(IDC_FC_PRESET_TEXT, IDD_FILETYPE_LINEAR_CP_TALVO, 18) {}
 
 bool CFileTypeLinearCPTALVO::OnInitDialog() {
     CFileTypeLinearTALVO::OnInitDialog();
@@ -212,12 +190,6 @@ void CFileTypeLinearCPTALVO::DoDataExchange(DataExchange& dx) {
 
 std::vector<std::string> CFileTypeLinearCPTALVO::Patterns() const {
     return CUfhFileTypeDialog::Patterns();
-}
-
-void CFileTypeLinearCPTALVO::OnSelchangeCustomPoint() {
-    UpdateData(true);
-    m_customPoints.Apply(SelectedText(IDC_FC_COMBO_PRESET));
-    UpdateData(false);
 }
 
 void CFileTypeLinearCPTALVO::TakeValues(UfhFileInfo& info) const {
@@ -277,14 +249,7 @@ void CFileType2DTALVO::TakeValues(UfhFileInfo& info) const {
 // ---- 2D + CUSTOM POINTS ----
 
 CFileType2DCPTALVO::CFileType2DCPTALVO()
-    : CFileType2DTALVO(IDD_FILETYPE_2D_CP_TALVO, 17), m_customPoints(IDC_FC_PRESET_TEXT) {}
-
-const MessageMap& CFileType2DCPTALVO::GetMessageMap() const {
-    static const MessageMap map(&CUfhFileTypeDialog::GetMessageMap(),
-                                {Handle(Notify::SelChange, IDC_FC_COMBO_PRESET,
-                                        &CFileType2DCPTALVO::OnSelchangeCustomPoint)});
-    return map;
-}
+    : CUfhCustomPointDialog(IDC_FC_PRESET_TEXT, IDD_FILETYPE_2D_CP_TALVO, 17) {}
 
 bool CFileType2DCPTALVO::OnInitDialog() {
     CFileType2DTALVO::OnInitDialog();
@@ -300,12 +265,6 @@ void CFileType2DCPTALVO::DoDataExchange(DataExchange& dx) {
     CFileType2DTALVO::DoDataExchange(dx);
     dx.ComboText(IDC_FC_COMBO_2ND_INC, m_str2ndInc);
     m_customPoints.Exchange(dx);
-}
-
-void CFileType2DCPTALVO::OnSelchangeCustomPoint() {
-    UpdateData(true);
-    m_customPoints.Apply(SelectedText(IDC_FC_COMBO_PRESET));
-    UpdateData(false);
 }
 
 void CFileType2DCPTALVO::TakeChecks(UfhCheckInput& in) const {
@@ -371,15 +330,7 @@ void CFileType3DTALVO::TakeValues(UfhFileInfo& info) const {
 // ---- BOILER ----
 
 CFileTypeBoilerTALVO::CFileTypeBoilerTALVO()
-    : CUfhFileTypeDialog(IDD_FILETYPE_BOILER_TALVO, 16),
-      m_customPoints(IDC_FC_PRESET_TEXT_BOILER) {}
-
-const MessageMap& CFileTypeBoilerTALVO::GetMessageMap() const {
-    static const MessageMap map(&CUfhFileTypeDialog::GetMessageMap(),
-                                {Handle(Notify::SelChange, IDC_FC_COMBO_PRESET,
-                                        &CFileTypeBoilerTALVO::OnSelchangeCustomPoint)});
-    return map;
-}
+    : CUfhCustomPointDialog(IDC_FC_PRESET_TEXT_BOILER, IDD_FILETYPE_BOILER_TALVO, 16) {}
 
 bool CFileTypeBoilerTALVO::OnInitDialog() {
     m_strTubeStep = m_strElevStep = "1";
@@ -414,12 +365,6 @@ void CFileTypeBoilerTALVO::DoDataExchange(DataExchange& dx) {
     LimitedText(dx, IDC_FC_EDIT_TUBE_STEP, m_strTubeStep, kStepLimit);
     LimitedText(dx, IDC_FC_EDIT_ELEV_STEP, m_strElevStep, kStepLimit);
     m_customPoints.Exchange(dx);
-}
-
-void CFileTypeBoilerTALVO::OnSelchangeCustomPoint() {
-    UpdateData(true);
-    m_customPoints.Apply(SelectedText(IDC_FC_COMBO_PRESET));
-    UpdateData(false);
 }
 
 void CFileTypeBoilerTALVO::TakeChecks(UfhCheckInput& in) const {

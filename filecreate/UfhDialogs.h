@@ -32,8 +32,6 @@ protected:
                                                           m_prefixLimit(prefixLimit) {}
     bool OnInitDialog() override;
     void DoDataExchange(platform::ui::DataExchange& dx) override;
-    // Texts with their edits' limits (the edit takes no more; longer values are refused).
-    void LimitedText(platform::ui::DataExchange& dx, int id, std::string& value, int limit);
     virtual std::vector<std::string> Patterns() const;
     // The type's own checks and file values.
     virtual void TakeChecks(filecreate::UfhCheckInput& in) const = 0;
@@ -41,6 +39,31 @@ protected:
 
 private:
     int m_prefixLimit;
+};
+
+// A dialog with the custom point choice: the preset list 1130, the text beside it and the
+// Manual preset's custom point dialog.
+template <class Base>
+class CUfhCustomPointDialog : public Base {
+public:
+    CustomPointChoice m_customPoints;
+
+    void OnSelchangeCustomPoint() {
+        this->UpdateData(true);
+        m_customPoints.Apply(this->SelectedText(IDC_FC_COMBO_PRESET));
+        this->UpdateData(false);
+    }
+    const platform::ui::MessageMap& GetMessageMap() const override {
+        using namespace platform::ui;
+        static const MessageMap map(&CUfhFileTypeDialog::GetMessageMap(),
+                                    {Handle(Notify::SelChange, IDC_FC_COMBO_PRESET,
+                                            &CUfhCustomPointDialog::OnSelchangeCustomPoint)});
+        return map;
+    }
+
+protected:
+    CUfhCustomPointDialog(int listTextId, int templateId, int prefixLimit)
+        : Base(templateId, prefixLimit), m_customPoints(listTextId) {}
 };
 
 class CFileTypeLinearTALVO : public CUfhFileTypeDialog {
@@ -58,14 +81,10 @@ protected:
     void TakeValues(filecreate::UfhFileInfo& info) const override;
 };
 
-class CFileTypeLinearCPTALVO : public CFileTypeLinearTALVO {
+class CFileTypeLinearCPTALVO : public CUfhCustomPointDialog<CFileTypeLinearTALVO> {
 public:
     CFileTypeLinearCPTALVO();
     std::string m_str1stInc;
-    CustomPointChoice m_customPoints;
-
-    void OnSelchangeCustomPoint();
-    const platform::ui::MessageMap& GetMessageMap() const override;
 
 protected:
     bool OnInitDialog() override;
@@ -89,14 +108,10 @@ protected:
     void TakeValues(filecreate::UfhFileInfo& info) const override;
 };
 
-class CFileType2DCPTALVO : public CFileType2DTALVO {
+class CFileType2DCPTALVO : public CUfhCustomPointDialog<CFileType2DTALVO> {
 public:
     CFileType2DCPTALVO();
     std::string m_str2ndInc;
-    CustomPointChoice m_customPoints;
-
-    void OnSelchangeCustomPoint();
-    const platform::ui::MessageMap& GetMessageMap() const override;
 
 protected:
     bool OnInitDialog() override;
@@ -117,15 +132,11 @@ protected:
     void TakeValues(filecreate::UfhFileInfo& info) const override;
 };
 
-class CFileTypeBoilerTALVO : public CUfhFileTypeDialog {
+class CFileTypeBoilerTALVO : public CUfhCustomPointDialog<CUfhFileTypeDialog> {
 public:
     CFileTypeBoilerTALVO();
     std::string m_str1stInc, m_str2ndInc, m_strStartElev, m_strEndElev, m_strStartTube,
         m_strEndTube, m_strElevUnits, m_strTubeStep, m_strElevStep;
-    CustomPointChoice m_customPoints;
-
-    void OnSelchangeCustomPoint();
-    const platform::ui::MessageMap& GetMessageMap() const override;
 
 protected:
     bool OnInitDialog() override;
