@@ -38,9 +38,10 @@ Int Truncate(Real v) {
 
 const char kSixBlanks[] = "      ";
 
-// printf's "%*.*lu" (with a blank before it when `blank`), at most `keep` characters: at least
-// `precision` digits, zeros in front, then blanks in front up to `width` characters.
-std::string PaddedNumber(std::size_t keep, bool blank, int width, int precision,
+// printf's "%*.*lu" (with a blank before it when `blank`) into `text`, cut to its first 6
+// characters: at least `precision` digits, zeros in front, then blanks in front up to
+// `width` characters. Gives the length.
+std::size_t PaddedNumber(char (&text)[6], bool blank, int width, int precision,
                          unsigned long value) {
     char digits[24];
     int n = 0;
@@ -48,14 +49,16 @@ std::string PaddedNumber(std::size_t keep, bool blank, int width, int precision,
         digits[n++] = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    std::string text;
-    if (blank) text += ' ';
+    std::size_t used = 0;
+    auto put = [&](char c) {
+        if (used < sizeof text) text[used++] = c;
+    };
+    if (blank) put(' ');
     const int length = std::max(n, precision);
-    if (width > length) text.append(static_cast<std::size_t>(width - length), ' ');
-    if (precision > n) text.append(static_cast<std::size_t>(precision - n), '0');
-    while (n > 0) text += digits[--n];
-    if (text.size() > keep) text.resize(keep);
-    return text;
+    for (int k = length; k < width; ++k) put(' ');
+    for (int k = n; k < precision; ++k) put('0');
+    while (n > 0) put(digits[--n]);
+    return used;
 }
 
 }  // namespace
@@ -109,22 +112,29 @@ int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::
         w = 7, i = 3, d = res1 ? 2 : 1, r = res1 ? 50 : 500, h = 1000000;
     }
     const std::uint32_t b = a + r;
-    std::string text;
+    char text[16];
+    std::size_t used = 0;
     if (value < 0) {
-        text = "-";
+        text[used++] = '-';
         --w;
         if (b < h) --i;
     }
-    const unsigned long digits = b;
-    const std::string printed =
-        spaced ? PaddedNumber(6, true, w, precision, digits) : PaddedNumber(6, false, w, 5, digits);
-    text += printed.substr(0, static_cast<std::size_t>(i));
+    char printed[6];
+    const std::size_t length = PaddedNumber(printed, spaced, w, spaced ? precision : 5, b);
+    // The integer digits, the point and the decimals that follow them.
+    const std::size_t intChars = std::min(static_cast<std::size_t>(i), length);
+    std::memcpy(text + used, printed, intChars);
+    used += intChars;
     if (d > 0) {
-        text += '.';
-        if (printed.size() > static_cast<std::size_t>(i))
-            text += printed.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(d));
+        text[used++] = '.';
+        if (length > static_cast<std::size_t>(i)) {
+            const std::size_t decimals =
+                std::min(static_cast<std::size_t>(d), length - static_cast<std::size_t>(i));
+            std::memcpy(text + used, printed + i, decimals);
+            used += decimals;
+        }
     }
-    *dst = text;
+    dst->assign(text, used);
     return coatingInteger ? i - 1 : i;
 }
 

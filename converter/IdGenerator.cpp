@@ -142,8 +142,6 @@ namespace {
 
 void PrepareTemplate(IdPart& part) {
     IdPartCache& c = part.cache;
-    c.start = part.start;
-    c.end = part.end;
     c.ready = true;
     c.built = false;
     std::string distance;
@@ -198,7 +196,7 @@ void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k) {
         return;
     }
     IdPartCache& c = part.cache;
-    if (!c.ready || c.start != part.start || c.end != part.end) PrepareTemplate(part);
+    if (!c.ready) PrepareTemplate(part);
     // Without a distance the part keeps the text it has.
     if (!c.distanceOk) return;
     // The writers ask for the text of a position and then step from it: the same k twice.

@@ -17,11 +17,9 @@ struct DlSession;
 
 constexpr std::size_t kIdPartMax = 20;  // characters of an ID part text
 
-// What BuildIdPart keeps between calls: the template of the part's start and end texts (they
-// do not change while a file is converted) and the last text it built.
+// What BuildIdPart keeps between calls: the template of the part's start and end texts and
+// the last text it built.
 struct IdPartCache {
-    std::string start;  // the texts the template belongs to
-    std::string end;
     bool ready = false;
     bool distanceOk = false;  // end - start can be formed
     std::string templ;        // the distance's digits, leading zero characters but one removed
@@ -31,6 +29,8 @@ struct IdPartCache {
     std::string lastCurrent;
 };
 
+// A part's start and end are set before it is first built and keep their texts from then on
+// (InitIdGenerator sets the parts up afresh).
 struct IdPart {
     std::string start;
     std::string end;

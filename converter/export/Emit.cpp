@@ -69,10 +69,20 @@ bool IsPlainFormat(const char* fmt) {
     return true;
 }
 
-void PlainFormat(TextBuffer& text, const char* fmt, va_list args) {
+// A text that PlainFormat appends to.
+struct StringSink {
+    std::string& text;
+    void Append(const char* p, std::size_t n) { text.append(p, n); }
+    void Append(char c) { text.push_back(c); }
+};
+
+template <typename Sink>
+void PlainFormat(Sink& text, const char* fmt, va_list args) {
     for (const char* p = fmt; *p != '\0'; ++p) {
         if (*p != '%') {
-            text.Append(*p);
+            const char* run = p;
+            while (p[1] != '\0' && p[1] != '%') ++p;
+            text.Append(run, static_cast<std::size_t>(p + 1 - run));
             continue;
         }
         switch (*++p) {
@@ -116,6 +126,19 @@ int Emit(FILE* out, const char* fmt, ...) {
 }
 
 int EmitText(FILE* out, const std::string& text) { return WriteLine(text, out); }
+
+int Format(std::string* text, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    if (IsPlainFormat(fmt)) {
+        StringSink sink{*text};
+        PlainFormat(sink, fmt, args);
+    } else {
+        text->append(VFormat(fmt, args));
+    }
+    va_end(args);
+    return 1;
+}
 
 std::string Printf(std::size_t keep, const char* fmt, ...) {
     va_list args;

@@ -87,11 +87,16 @@ int PlaneLabels(DlSession& s, FILE* out, const Sizes& z, std::uint32_t cubes) {
     return EmitText(out, ",\n") ? 1 : 0;
 }
 
-// Cells of one export: the buffers of the records are allocated once.
+// Cells of one export with the labels and line ends of their lines, gathered and written in
+// large pieces; what is gathered goes out when the writer ends, also after a failure. The
+// buffers of the records are allocated once.
 class CellWriter {
 public:
     CellWriter(DlSession& s, FILE* out)
         : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)), budget_(s) {}
+    ~CellWriter() { Flush(); }
+    CellWriter(const CellWriter&) = delete;
+    CellWriter& operator=(const CellWriter&) = delete;
 
     int Cell(std::uint32_t n) {
         if (!budget_.Take() || !LoadReading(s_, n, 0, &r_)) return 0;
@@ -100,16 +105,38 @@ public:
             velocity = HasVelocityMark(r_.head);
             if (velocity) SetVelocityText(s_, r_.head);
         }
-        return WriteReadingRow(s_, r_.head, out_, 1, gaugeIndex_, 0,
-                               r_.aScan ? &r_.thickness : nullptr, velocity);
+        const int ok = WriteReadingRow(s_, r_.head, &text_, 1, gaugeIndex_, 0,
+                                       r_.aScan ? &r_.thickness : nullptr, velocity);
+        Spill();
+        return ok;
+    }
+    // A label heading a line, with its comma.
+    int Label(const std::string& label) {
+        Format(&text_, "%s,", label.c_str());
+        return 1;
+    }
+    int Text(const char* text) {
+        text_ += text;
+        Spill();
+        return 1;
     }
 
 private:
+    void Spill() {
+        if (text_.size() >= kPieceSize) Flush();
+    }
+    void Flush() {
+        if (!text_.empty()) EmitText(out_, text_);
+        text_.clear();
+    }
+
+    static constexpr std::size_t kPieceSize = 16 * 1024;
     DlSession& s_;
     FILE* out_;
     std::uint32_t gaugeIndex_;
     EntryBudget budget_;
     Reading r_;
+    std::string text_;
 };
 
 }  // namespace
@@ -120,10 +147,10 @@ int ExportGridLinearCpt(DlSession& s, FILE* out) {
     if (!ColumnLabels(s, out, z.s1, 1)) return 0;
     CellWriter cells(s, out);
     for (std::uint32_t j = 0; j < z.s2; ++j) {
-        if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
+        cells.Label(RowLabel(s, j, z.s1));
         for (std::uint32_t c = 0; c < z.s1; ++c)
             if (!cells.Cell(j * z.s1 + c)) return 0;
-        if (!EmitText(out, ",\n")) return 0;
+        cells.Text(",\n");
     }
     return 1;
 }
@@ -131,16 +158,15 @@ int ExportGridLinearCpt(DlSession& s, FILE* out) {
 int ExportGrid2D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
     if (!TableCovers(s, FirstLineCells(2, z))) return 0;
-    if (!EmitText(out, ",")) return 0;
-    for (std::uint32_t j = 0; j < z.s2; ++j)
-        if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
-    if (!EmitText(out, "\n")) return 0;
     CellWriter cells(s, out);
+    cells.Text(",");
+    for (std::uint32_t j = 0; j < z.s2; ++j) cells.Label(RowLabel(s, j, z.s1));
+    cells.Text("\n");
     for (std::uint32_t i = 0; i < z.s1; ++i) {
-        if (!Emit(out, "%s,", Part(s, 0, i).c_str())) return 0;
+        cells.Label(Part(s, 0, i));
         for (std::uint32_t j = 0; j < z.s2; ++j)
             if (!cells.Cell(j * z.s1 + i)) return 0;
-        if (!EmitText(out, "\n")) return 0;
+        cells.Text("\n");
     }
     return 1;
 }
@@ -153,11 +179,11 @@ int ExportGrid3D(DlSession& s, FILE* out) {
     if (!ColumnLabels(s, out, z.s1, z.s3)) return 0;
     CellWriter cells(s, out);
     for (std::uint32_t j = 0; j < z.s2; ++j) {
-        if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
+        cells.Label(RowLabel(s, j, z.s1));
         for (std::uint32_t k = 0; k < z.s3; ++k)
             for (std::uint32_t i = 0; i < z.s1; ++i)
                 if (!cells.Cell(k * plane + j * z.s1 + i)) return 0;
-        if (!EmitText(out, ",\n")) return 0;
+        cells.Text(",\n");
     }
     return 1;
 }
@@ -176,12 +202,12 @@ int ExportGrid4D(DlSession& s, FILE* out) {
     if (!ColumnLabels(s, out, z.s1, static_cast<std::uint64_t>(z.s3) * z.s4)) return 0;
     CellWriter cells(s, out);
     for (std::uint32_t j = 0; j < z.s2; ++j) {
-        if (!Emit(out, "%s,", RowLabel(s, j, z.s1).c_str())) return 0;
+        cells.Label(RowLabel(s, j, z.s1));
         for (std::uint32_t m = 0; m < z.s4; ++m)
             for (std::uint32_t k = 0; k < z.s3; ++k)
                 for (std::uint32_t i = 0; i < z.s1; ++i)
                     if (!cells.Cell(((m * z.s3 + k) * z.s2 + j) * z.s1 + i)) return 0;
-        if (!EmitText(out, ",\n")) return 0;
+        cells.Text(",\n");
     }
     return 1;
 }

@@ -21,6 +21,7 @@ int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
     const std::uint32_t gaugeIndex = GaugeIndex(s);
     Reading r;
     EntryBudget budget(s);
+    std::string row;  // one reading's row, written in one piece
     std::uint64_t n = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!budget.Take() || !LoadReading(s, n, detailed ? 1 : 0, &r)) return 0;
@@ -37,25 +38,13 @@ int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
                 SetVelocityText(s, r.thickness.head);
             }
         }
-        std::string id;
         if (manual)
-            ReadStoredIdText(s, n, &id);
+            ReadStoredIdText(s, n, &row);
         else
-            GetIdText(s, n, &id, 1);
-        if (!Emit(out, "%s,", id.c_str())) return 0;
+            GetIdText(s, n, &row, 1);
         const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
-        if (!detailed) {
-            if (!WriteReadingRow(s, r.head, out, 0, gaugeIndex, 0, t, velocity)) return 0;
-            if (!EmitText(out, "\n")) return 0;
-        } else {
-            if (!WriteReadingRow(s, r.head, out, 0, gaugeIndex, 1, t, velocity)) return 0;
-            if (s.gaugeType == 5) {
-                if (!WriteRowTailType5(s, r.head, r.aScan, out, velocity)) return 0;
-            } else if (s.gaugeType == 6) {
-                if (!WriteRowTailType6(s, r.head, r.aScan, out, velocity)) return 0;
-            } else if (s.gaugeType != 7) {
-                return 0;
-            }
+        if (!WriteRow(s, r, t, gaugeIndex, detailed ? 1 : 0, velocity, &row, out)) return 0;
+        if (detailed) {
             const int notLast = i + 1 < count ? 1 : 0;
             if (r.aScan) {
                 const SetupRecord7* setup =

@@ -1,8 +1,10 @@
 // The reading table of the detailed layout: its title line, one row per position, and the
 // cells the grid layouts reuse.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "converter/GaugeText.h"
 #include "converter/export/Emit.h"
@@ -36,6 +38,12 @@ const SetupRecord56& Setup56(const DlSession& s, const IdEntry& h) {
     return s.setups[SetupNumber(h)].thk;
 }
 std::uint32_t MeasModeOf(const SetupRecord56& setup) { return setup.measMode >> 12; }
+
+// Appends a text to the row being built.
+int Put(std::string* row, const std::string& text) {
+    row->append(text);
+    return 1;
+}
 
 std::string NoteLetters(std::uint32_t mask, int bits, const char* separator) {
     std::string text;
@@ -202,7 +210,7 @@ int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
     }
 }
 
-int WriteThicknessCell(const DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
+int WriteThicknessCell(const DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
                        std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity) {
     std::string text;
     if (IsEmpty(head))
@@ -214,13 +222,13 @@ int WriteThicknessCell(const DlSession& s, const IdEntry& head, FILE* out, int t
     else
         text = Fixed(ScaledThickness(head), Units(head), Resolution(head), gaugeIndex, 0, measMode);
     if (trailingComma) text += ",";
-    return EmitText(out, text);
+    return Put(row, text);
 }
 
-int WriteReadingRow(DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
+int WriteReadingRow(DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
                     std::uint32_t gaugeIndex, int fullRow, const ThicknessRecord* thickness,
                     bool velocity) {
-    if (s.gaugeType == 7) return WriteReadingRowType7(s, head, out, fullRow, thickness);
+    if (s.gaugeType == 7) return WriteReadingRowType7(s, head, row, fullRow, thickness);
     const std::uint32_t measMode = MeasModeOf(Setup56(s, head));
     if (!IsEmpty(head) && NoValue(head) && !fullRow) {
         // A reading without a value shows its notes in a grid: one note's text, or the
@@ -231,12 +239,12 @@ int WriteReadingRow(DlSession& s, const IdEntry& head, FILE* out, int trailingCo
         for (int i = 0; i < kNoteCount; ++i)
             if (mask & (1u << i)) ++count, only = i;
         if (count == 0)
-            return WriteThicknessCell(s, head, out, trailingComma, gaugeIndex, measMode, velocity);
+            return WriteThicknessCell(s, head, row, trailingComma, gaugeIndex, measMode, velocity);
         std::string text = count == 1 ? s.notes[only] : NoteLetters(mask, kNoteCount, ":");
         if (trailingComma) text += ",";
-        return EmitText(out, text);
+        return Put(row, text);
     }
-    return WriteThicknessCell(s, head, out, trailingComma, gaugeIndex, measMode, velocity);
+    return WriteThicknessCell(s, head, row, trailingComma, gaugeIndex, measMode, velocity);
 }
 
 namespace {
@@ -248,6 +256,17 @@ const char* UnitsColumn(const DlSession& s, const IdEntry& head, bool velocity) 
     return GetGaugeText(13 + u);
 }
 
+// Each text after a comma: the fields of a row in the order given.
+void AppendFields(std::string* row, std::initializer_list<const char*> fields) {
+    for (const char* field : fields) row->append(",").append(field);
+}
+
+void AppendNumberField(std::string* row, int value) {
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    row->append(",").append(digits, static_cast<std::size_t>(r.ptr - digits));
+}
+
 const char* FastText(std::uint32_t mode) {
     static const char* const kFast[4] = {"OFF", "ON", "MIN/MAX", "MAX-MIN"};
     return kFast[mode & 3];
@@ -255,32 +274,35 @@ const char* FastText(std::uint32_t mode) {
 
 }  // namespace
 
-int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity) {
-    if (IsEmpty(head)) return EmitText(out, std::string(16, ',') + "\n");
+int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, std::string* row,
+                      bool velocity) {
+    if (IsEmpty(head)) return Put(row, std::string(16, ',') + "\n");
     const SetupRecord56& setup = Setup56(s, head);
     const std::string gain = GainText(setup.gainA, setup.gainB);
     const std::string notes = NoteLetters(head.notesMask, kNoteCount, "");
-    if (!Emit(out, ",%s,%s,%s,%s,%s,%s,%d,%s,%s,%s", UnitsColumn(s, head, velocity),
-              AlarmText(AlarmCode(head)), DiffTypeText(Bits(setup.modeFlags, 11, 2)), gain.c_str(),
-              FastText(FastMode(head)), notes.c_str(), static_cast<int>(SetupNumber(head)),
-              Bits(head.word0, 4, 1) ? "E TO E" : "STD", OnOff(ScanMark(head) != 0), OnOff(aScan)))
-        return 0;
-    if (!WriteMeasurementColumns(s, head, out, velocity)) return 0;
-    return EmitText(out, "\n");
+    AppendFields(row, {UnitsColumn(s, head, velocity), AlarmText(AlarmCode(head)),
+                       DiffTypeText(Bits(setup.modeFlags, 11, 2)), gain.c_str(),
+                       FastText(FastMode(head)), notes.c_str()});
+    AppendNumberField(row, static_cast<int>(SetupNumber(head)));
+    AppendFields(
+        row, {Bits(head.word0, 4, 1) ? "E TO E" : "STD", OnOff(ScanMark(head) != 0), OnOff(aScan)});
+    if (!WriteMeasurementColumns(s, head, row, velocity)) return 0;
+    return Put(row, "\n");
 }
 
-int WriteRowTailType6(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity) {
-    if (IsEmpty(head)) return EmitText(out, std::string(13, ',') + "\n");
+int WriteRowTailType6(DlSession& s, const IdEntry& head, bool aScan, std::string* row,
+                      bool velocity) {
+    if (IsEmpty(head)) return Put(row, std::string(13, ',') + "\n");
     const std::string notes = NoteLetters(head.notesMask, kNoteCount, "");
-    if (!Emit(out, ",%s,%s,%s,%s,%d,%s,%s", UnitsColumn(s, head, velocity),
-              AlarmText(AlarmCode(head)), FastText(FastMode(head)), notes.c_str(),
-              static_cast<int>(SetupNumber(head)), OnOff(ScanMark(head) != 0), OnOff(aScan)))
-        return 0;
-    if (!WriteMeasurementColumns(s, head, out, velocity)) return 0;
-    return EmitText(out, "\n");
+    AppendFields(row, {UnitsColumn(s, head, velocity), AlarmText(AlarmCode(head)),
+                       FastText(FastMode(head)), notes.c_str()});
+    AppendNumberField(row, static_cast<int>(SetupNumber(head)));
+    AppendFields(row, {OnOff(ScanMark(head) != 0), OnOff(aScan)});
+    if (!WriteMeasurementColumns(s, head, row, velocity)) return 0;
+    return Put(row, "\n");
 }
 
-int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool velocity) {
+int WriteMeasurementColumns(DlSession& s, const IdEntry& head, std::string* row, bool velocity) {
     const SetupRecord56& setup = Setup56(s, head);
     const std::uint32_t measMode = MeasModeOf(setup);
     const std::uint32_t units = Units(head);
@@ -299,7 +321,7 @@ int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool v
 
     // First measurement: coating, oxide or temperature.
     if (measure1 == 0) {
-        if (!EmitText(out, ",,")) return 0;
+        if (!Put(row, ",,")) return 0;
     } else {
         std::string value;
         const char* label = "";
@@ -323,19 +345,19 @@ int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool v
                 value = Printf(64, "%4i F", value1);
             }
         }
-        if (!Emit(out, ",%s,%s", value.c_str(), label)) return 0;
+        if (!Format(row, ",%s,%s", value.c_str(), label)) return 0;
     }
 
     // Second and third: minimum and maximum, difference, or MAX-MIN.
-    if (velocity || measure2 == 0) return EmitText(out, ",,,,");
+    if (velocity || measure2 == 0) return Put(row, ",,,,");
     if (measure2 == 1) {
         std::string low = noMinMax, high = noMinMax;
         if (valueMax != 0) {
             low = Fixed(valueMin, units, res, model, 0, measMode);
             high = Fixed(valueMax, units, res, model, 0, measMode);
         }
-        return Emit(out, ",%s,%s,%s,%s", low.c_str(), GetGaugeText(163), high.c_str(),
-                    GetGaugeText(164));
+        return Format(row, ",%s,%s,%s,%s", low.c_str(), GetGaugeText(163), high.c_str(),
+                      GetGaugeText(164));
     }
     if (measure2 == 2) {
         std::string value = "--.---";
@@ -352,11 +374,11 @@ int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool v
                 value.clear();  // a percentage of a zero reference has no value
             }
         }
-        return Emit(out, ",%s,%s,,", value.c_str(), GetGaugeText(35));
+        return Format(row, ",%s,%s,,", value.c_str(), GetGaugeText(35));
     }
     const std::string value =
         valueMin == 0 ? std::string(noMinMax) : Fixed(valueMin, units, res, model, 0, measMode);
-    return Emit(out, ",%s,%s,,", value.c_str(), GetGaugeText(1569));
+    return Format(row, ",%s,%s,,", value.c_str(), GetGaugeText(1569));
 }
 
 // ---- gauge type 7 ----
@@ -522,7 +544,7 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t,
     return EvaluateGateStatus(gate, zeroCount, dac, delayCount, n, 1);
 }
 
-int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullRow,
+int WriteReadingRowType7(DlSession& s, const IdEntry& head, std::string* row, int fullRow,
                          const ThicknessRecord* thickness) {
     const std::uint32_t setupNumber = Bits(head.word0, 24, 5);
     const SetupRecord7& setup = s.setups[setupNumber].fd;
@@ -536,11 +558,11 @@ int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullR
     const bool empty = IsEmpty(head);
 
     if (!fullRow) {
-        if (empty || kind1 == 0) return EmitText(out, ",");
+        if (empty || kind1 == 0) return Put(row, ",");
         const Box box1 = MakeBox(kind1, head.word1, res, units, doubled);
-        return Emit(out, "%s,", box1.value.c_str());
+        return Format(row, "%s,", box1.value.c_str());
     }
-    if (empty) return EmitText(out, std::string(11, ',') + "\n");
+    if (empty) return Put(row, std::string(11, ',') + "\n");
 
     const char* unitsText = GetGaugeText(13 + units);
     const Box box1 = MakeBox(kind1, head.word1, res, units, doubled);
@@ -548,7 +570,7 @@ int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullR
     const Box box3 = MakeBox(kind3, head.word3, res, units, doubled);
 
     if (kind1 == 0 || kind1 == 31) {
-        if (!Emit(out, "%s,%s,,", unitsText, GetGaugeText(128))) return 0;
+        if (!Format(row, "%s,%s,,", unitsText, GetGaugeText(128))) return 0;
     } else if (kind1 == 35 || kind1 == 36) {
         // Amplitude of the gate's echo in percent of full screen height.
         std::uint32_t p = 0;
@@ -567,11 +589,11 @@ int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullR
         } else if (entryKind == kKindInEntry) {
             p = Bits(head.word0, 13, 3) * 16 + (head.word1 & 0xF);
         }
-        if (!Emit(out, "%s,%s,%s %d%%,", unitsText, box1.label.c_str(), box1.value.c_str(),
-                  static_cast<int>(p)))
+        if (!Format(row, "%s,%s,%s %d%%,", unitsText, box1.label.c_str(), box1.value.c_str(),
+                    static_cast<int>(p)))
             return 0;
     } else {
-        if (!Emit(out, "%s,%s,%s,", unitsText, box1.label.c_str(), box1.value.c_str())) return 0;
+        if (!Format(row, "%s,%s,%s,", unitsText, box1.label.c_str(), box1.value.c_str())) return 0;
     }
 
     auto boxLabel = [](const Box& box) -> const char* {
@@ -581,32 +603,53 @@ int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullR
         return box.label.c_str();
     };
     if (kind2 == 0 || kind2 == 31) {
-        if (!EmitText(out, ",,")) return 0;
+        if (!Put(row, ",,")) return 0;
     } else if (kind2 > 40) {
-        if (!Emit(out, " ,%s,", box2.value.c_str())) return 0;
+        if (!Format(row, " ,%s,", box2.value.c_str())) return 0;
     } else {
-        if (!Emit(out, "%s,%s,", boxLabel(box2), box2.value.c_str())) return 0;
+        if (!Format(row, "%s,%s,", boxLabel(box2), box2.value.c_str())) return 0;
     }
     const int number = static_cast<int>(setupNumber);
     if (kind3 == 0 || kind3 == 31) {
-        if (!Emit(out, ",,%i,", number)) return 0;
+        if (!Format(row, ",,%i,", number)) return 0;
     } else if (kind3 > 40) {
-        if (!Emit(out, " ,%s,%i,", box3.value.c_str(), number)) return 0;
+        if (!Format(row, " ,%s,%i,", box3.value.c_str(), number)) return 0;
     } else {
-        if (!Emit(out, "%s,%s,%i,", boxLabel(box3), box3.value.c_str(), number)) return 0;
+        if (!Format(row, "%s,%s,%i,", boxLabel(box3), box3.value.c_str(), number)) return 0;
     }
 
     const int noteBits = (kind1 == 35 || kind1 == 36) ? 12 : 16;
-    if (!Emit(out, "%s,", NoteLetters(head.word0 & 0xFFFF, noteBits, "").c_str())) return 0;
-    if (!Emit(out, "%s,", OnOff(Bits(head.word0, 20, 1) != 0))) return 0;
-    if (!Emit(out, "%s,", OnOff(Bits(head.word0, 19, 1) != 0))) return 0;
+    if (!Format(row, "%s,", NoteLetters(head.word0 & 0xFFFF, noteBits, "").c_str())) return 0;
+    if (!Format(row, "%s,", OnOff(Bits(head.word0, 20, 1) != 0))) return 0;
+    if (!Format(row, "%s,", OnOff(Bits(head.word0, 19, 1) != 0))) return 0;
     const std::uint32_t gate1 =
         thickness ? Bits(thickness->head.word0, 23, 3) : Bits(head.word0, 21, 3);
-    if (!Emit(out, "%s,", AlarmText(gate1))) return 0;
-    return Emit(out, "%s\n", AlarmText(Gate2Status(setup, thickness, &s.writer.sampleDivisor)));
+    if (!Format(row, "%s,", AlarmText(gate1))) return 0;
+    return Format(row, "%s\n", AlarmText(Gate2Status(setup, thickness, &s.writer.sampleDivisor)));
 }
 
 // ---- the body ----
+
+int WriteRow(DlSession& s, const Reading& r, const ThicknessRecord* thickness,
+             std::uint32_t gaugeIndex, int fullRow, bool velocity, std::string* row, FILE* out) {
+    // The ID goes out as a C text: a part that its arithmetic ran past the characters can
+    // hold a NUL, which ends it.
+    row->resize(std::strlen(row->c_str()));
+    row->push_back(',');
+    int ok = WriteReadingRow(s, r.head, row, 0, gaugeIndex, fullRow, thickness, velocity);
+    if (!fullRow) {
+        if (ok) row->push_back('\n');
+    } else if (ok && s.gaugeType == 5) {
+        ok = WriteRowTailType5(s, r.head, r.aScan, row, velocity);
+    } else if (ok && s.gaugeType == 6) {
+        ok = WriteRowTailType6(s, r.head, r.aScan, row, velocity);
+    } else if (s.gaugeType != 7) {
+        ok = 0;
+    }
+    // What was built goes out, also before a failure.
+    EmitText(out, *row);
+    return ok;
+}
 
 int ExportDetailedBody(DlSession& s, FILE* out) {
     const std::uint32_t type = s.fileType;
@@ -625,6 +668,7 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
     const std::uint32_t gaugeIndex = GaugeIndex(s);
     Reading r;
     EntryBudget budget(s);
+    std::string row;  // one reading's row, written in one piece
     std::uint64_t n = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!budget.Take() || !LoadReading(s, n, 1, &r)) return 0;
@@ -632,18 +676,9 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
             r.velocity = HasVelocityMark(r.head);
             if (r.velocity) SetVelocityText(s, r.head);
         }
-        std::string id;
-        GetIdText(s, n, &id, 1);
-        if (!Emit(out, "%s,", id.c_str())) return 0;
         const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
-        if (!WriteReadingRow(s, r.head, out, 0, gaugeIndex, 1, t, r.velocity)) return 0;
-        if (s.gaugeType == 5) {
-            if (!WriteRowTailType5(s, r.head, r.aScan, out, r.velocity)) return 0;
-        } else if (s.gaugeType == 6) {
-            if (!WriteRowTailType6(s, r.head, r.aScan, out, r.velocity)) return 0;
-        } else if (s.gaugeType != 7) {
-            return 0;
-        }
+        GetIdText(s, n, &row, 1);
+        if (!WriteRow(s, r, t, gaugeIndex, 1, r.velocity, &row, out)) return 0;
         const int notLast = i + 1 < count ? 1 : 0;
         if (r.aScan) {
             const SetupRecord7* setup =

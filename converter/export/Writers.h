@@ -89,16 +89,24 @@ int WriteNotesSection(DlSession& s, FILE* out);
 
 // Reading table.
 int ExportDetailedBody(DlSession& s, FILE* out);
+// The row of reading r after its ID, which *row holds: a comma, its cells, then in the full
+// row (fullRow 1) the tail of its gauge type, else a line end. The row goes out in one piece,
+// also when a cell fails (0).
+int WriteRow(DlSession& s, const Reading& r, const ThicknessRecord* thickness,
+             std::uint32_t gaugeIndex, int fullRow, bool velocity, std::string* row, FILE* out);
 int WriteColumnHeader(std::uint32_t gaugeType, FILE* out);
-int WriteReadingRow(DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
+// The row writers append to the row being built (`row`); their callers write it.
+int WriteReadingRow(DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
                     std::uint32_t gaugeIndex, int fullRow, const ThicknessRecord* thickness,
                     bool velocity);
-int WriteThicknessCell(const DlSession& s, const IdEntry& head, FILE* out, int trailingComma,
+int WriteThicknessCell(const DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
                        std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity);
-int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity);
-int WriteRowTailType6(DlSession& s, const IdEntry& head, bool aScan, FILE* out, bool velocity);
-int WriteMeasurementColumns(DlSession& s, const IdEntry& head, FILE* out, bool velocity);
-int WriteReadingRowType7(DlSession& s, const IdEntry& head, FILE* out, int fullRow,
+int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, std::string* row,
+                      bool velocity);
+int WriteRowTailType6(DlSession& s, const IdEntry& head, bool aScan, std::string* row,
+                      bool velocity);
+int WriteMeasurementColumns(DlSession& s, const IdEntry& head, std::string* row, bool velocity);
+int WriteReadingRowType7(DlSession& s, const IdEntry& head, std::string* row, int fullRow,
                          const ThicknessRecord* thickness);
 
 // Gate alarm evaluation of gauge type 7 (codes 0 off, 1 above, 2 below or lost, 5 no alarm).
