@@ -153,10 +153,12 @@ void PrepareTemplate(IdPart& part) {
     while (lead < c.templ.size() && IsZeroChar(c.templ[lead])) ++lead;
     if (lead > 1) c.templ.erase(0, lead - 1);
     const std::size_t length = c.templ.size();
+    c.exactWeights = true;
     for (std::size_t p = 0; p < length && p < kIdPartMax; ++p) {
         std::uint64_t weight = 1;
         for (std::size_t q = p + 1; q < length; ++q) {
             const std::uint64_t r = IsUpper(c.templ[q]) ? 26 : 10;
+            if (weight > std::numeric_limits<std::uint64_t>::max() / r) c.exactWeights = false;
             weight = weight > std::numeric_limits<std::uint64_t>::max() / r
                          ? std::numeric_limits<std::uint64_t>::max()
                          : weight * r;
@@ -165,18 +167,33 @@ void PrepareTemplate(IdPart& part) {
     }
 }
 
-// The part's start advanced by k in the template's radices (IdPartSum of the start's last
-// characters and k's digits); false when the sum cannot be formed.
-bool AdvancedStart(const IdPart& part, std::uint64_t k, std::string* text) {
+// k in the template's radices: the first position takes what the others cannot hold.
+void SetDigits(IdPartCache& c, std::uint64_t k) {
+    const std::size_t length = std::min(c.templ.size(), kIdPartMax);
+    // A walk mostly steps to the next position: count one up from the last digits.
+    if (c.built && c.exactWeights && length > 0 && k == c.lastK + 1) {
+        std::size_t p = length - 1;
+        ++c.digits[p];
+        while (p > 0 && c.digits[p] == (IsUpper(c.templ[p]) ? 26u : 10u)) {
+            c.digits[p] = 0;
+            ++c.digits[--p];
+        }
+        return;
+    }
+    for (std::size_t p = 0; p < length; ++p) {
+        c.digits[p] = k / c.weights[p];
+        k %= c.weights[p];
+    }
+}
+
+// The part's start advanced by the digits (IdPartSum of the start's last characters and
+// the digits); false when the sum cannot be formed.
+bool AdvancedStart(const IdPart& part, std::string* text) {
     const IdPartCache& c = part.cache;
     const std::size_t length = c.templ.size();
     if (length > part.start.size() || length > kIdPartMax) return false;
     char digits[kIdPartMax];
-    for (std::size_t p = 0; p < length; ++p) {
-        const std::uint64_t digit = k / c.weights[p];
-        k %= c.weights[p];
-        digits[p] = DigitChar(IsUpper(c.templ[p]), digit);
-    }
+    for (std::size_t p = 0; p < length; ++p) digits[p] = DigitChar(IsUpper(c.templ[p]), c.digits[p]);
     // The start's last characters plus the digits, after the start's first characters.
     const std::size_t head = part.start.size() - length;
     text->assign(part.start, 0, head);
@@ -200,11 +217,11 @@ void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k) {
     // Without a distance the part keeps the text it has.
     if (!c.distanceOk) return;
     // The writers ask for the text of a position and then step from it: the same k twice.
-    if (c.built && c.lastK == k && part.current == c.lastCurrent) return;
-    if (!AdvancedStart(part, k, &part.current)) part.current.clear();
+    if (c.built && c.lastK == k) return;
+    SetDigits(c, k);
     c.built = true;
     c.lastK = k;
-    c.lastCurrent = part.current;
+    if (!AdvancedStart(part, &part.current)) part.current.clear();
 }
 
 void BuildAllIdParts(IdGenerator& g, std::uint32_t fileType) {

@@ -24,13 +24,14 @@ struct IdPartCache {
     bool distanceOk = false;  // end - start can be formed
     std::string templ;        // the distance's digits, leading zero characters but one removed
     std::uint64_t weights[kIdPartMax] = {};  // of each template position
+    bool exactWeights = false;               // no weight passed 64 bits
     bool built = false;                      // current was built from lastK
     std::uint64_t lastK = 0;
-    std::string lastCurrent;
+    std::uint64_t digits[kIdPartMax] = {};  // lastK in the template's radices
 };
 
-// A part's start and end are set before it is first built and keep their texts from then on
-// (InitIdGenerator sets the parts up afresh).
+// A part's start and end are set before it is first built and keep their texts from then on,
+// and only BuildIdPart sets its current text (InitIdGenerator sets the parts up afresh).
 struct IdPart {
     std::string start;
     std::string end;

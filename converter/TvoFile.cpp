@@ -96,12 +96,15 @@ TvoFile::ReadStatus TvoFile::ReadBytesSlow(std::uint64_t offset, std::uint8_t* d
     return reachable < n ? kSeekFailed : kReadOk;
 }
 
+int ReportFailedRead(TvoFile::ReadStatus status) {
+    ConsoleLine(status == TvoFile::kSeekFailed ? "ERROR: FS_SEEK_ERROR." : "ERROR: FS_READ_ERROR.");
+    return 0;
+}
+
 namespace {
 
 int Report(TvoFile::ReadStatus status) {
-    if (status == TvoFile::kReadOk) return 1;
-    ConsoleLine(status == TvoFile::kSeekFailed ? "ERROR: FS_SEEK_ERROR." : "ERROR: FS_READ_ERROR.");
-    return 0;
+    return status == TvoFile::kReadOk ? 1 : ReportFailedRead(status);
 }
 
 }  // namespace
@@ -112,32 +115,6 @@ int ReadByteAt(TvoFile& file, std::uint64_t offset, std::uint8_t* value) {
     if (!Report(file.ReadByte(offset, b))) return 0;
     *value = b;
     return 1;
-}
-
-namespace {
-
-// A big-endian number of `n` bytes (at most 4).
-int ReadNumberAt(TvoFile& file, std::uint64_t offset, std::size_t n, std::uint32_t* value) {
-    std::uint8_t bytes[4] = {0, 0, 0, 0};
-    *value = 0;
-    if (!Report(file.ReadBytes(offset, bytes, n))) return 0;
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < n; ++i) v = v << 8 | bytes[i];
-    *value = v;
-    return 1;
-}
-
-}  // namespace
-
-int ReadU16At(TvoFile& file, std::uint64_t offset, std::uint16_t* value) {
-    std::uint32_t v = 0;
-    const int ok = ReadNumberAt(file, offset, 2, &v);
-    *value = static_cast<std::uint16_t>(v);
-    return ok;
-}
-
-int ReadU32At(TvoFile& file, std::uint64_t offset, std::uint32_t* value) {
-    return ReadNumberAt(file, offset, 4, value);
 }
 
 int Read40At(TvoFile& file, std::uint64_t offset, std::uint64_t* value) {

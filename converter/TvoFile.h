@@ -77,8 +77,30 @@ private:
 // line on standard output, "ERROR: FS_SEEK_ERROR." or "ERROR: FS_READ_ERROR.", so a caller
 // that gives up prints its own report after it. Numbers are big-endian.
 int ReadByteAt(TvoFile& file, std::uint64_t offset, std::uint8_t* value);
-int ReadU16At(TvoFile& file, std::uint64_t offset, std::uint16_t* value);
-int ReadU32At(TvoFile& file, std::uint64_t offset, std::uint32_t* value);
+// The error line of a failed read; gives 0.
+int ReportFailedRead(TvoFile::ReadStatus status);
+// A big-endian number of N bytes (at most 4); numbers are read field by field, so this is
+// the converter's hottest path.
+template <std::size_t N>
+inline int ReadNumberAt(TvoFile& file, std::uint64_t offset, std::uint32_t* value) {
+    std::uint8_t bytes[N];
+    *value = 0;
+    const TvoFile::ReadStatus status = file.ReadBytes(offset, bytes, N);
+    if (status != TvoFile::kReadOk) return ReportFailedRead(status);
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < N; ++i) v = v << 8 | bytes[i];
+    *value = v;
+    return 1;
+}
+inline int ReadU16At(TvoFile& file, std::uint64_t offset, std::uint16_t* value) {
+    std::uint32_t v = 0;
+    const int ok = ReadNumberAt<2>(file, offset, &v);
+    *value = static_cast<std::uint16_t>(v);
+    return ok;
+}
+inline int ReadU32At(TvoFile& file, std::uint64_t offset, std::uint32_t* value) {
+    return ReadNumberAt<4>(file, offset, value);
+}
 // A five-byte field read as the big-endian u32 of its bytes 1 to 4 (byte 0 is dropped).
 int Read40At(TvoFile& file, std::uint64_t offset, std::uint64_t* value);
 // A NUL-ended text in a field of at most maxBytes bytes (the NUL included). On success text

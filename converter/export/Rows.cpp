@@ -256,9 +256,26 @@ const char* UnitsColumn(const DlSession& s, const IdEntry& head, bool velocity) 
     return GetGaugeText(13 + u);
 }
 
-// Each text after a comma: the fields of a row in the order given.
+// Each text after a comma: the fields of a row in the order given, gathered first so that
+// the row grows once.
 void AppendFields(std::string* row, std::initializer_list<const char*> fields) {
-    for (const char* field : fields) row->append(",").append(field);
+    char text[512];
+    std::size_t used = 0;
+    for (const char* field : fields) {
+        const std::size_t n = std::strlen(field);
+        if (used + 1 + n > sizeof text) {
+            row->append(text, used);
+            used = 0;
+            if (1 + n > sizeof text) {
+                row->append(",").append(field, n);
+                continue;
+            }
+        }
+        text[used++] = ',';
+        std::memcpy(text + used, field, n);
+        used += n;
+    }
+    row->append(text, used);
 }
 
 void AppendNumberField(std::string* row, int value) {
