@@ -193,7 +193,8 @@ bool AdvancedStart(const IdPart& part, std::string* text) {
     const std::size_t length = c.templ.size();
     if (length > part.start.size() || length > kIdPartMax) return false;
     char digits[kIdPartMax];
-    for (std::size_t p = 0; p < length; ++p) digits[p] = DigitChar(IsUpper(c.templ[p]), c.digits[p]);
+    for (std::size_t p = 0; p < length; ++p)
+        digits[p] = DigitChar(IsUpper(c.templ[p]), c.digits[p]);
     // The start's last characters plus the digits, after the start's first characters.
     const std::size_t head = part.start.size() - length;
     text->assign(part.start, 0, head);

@@ -12,6 +12,25 @@ namespace converter::exportcsv {
 
 namespace {
 
+// The values as the gauge lists them: ten to a line, each line started with a comma.
+void AppendSampleList(const std::uint16_t* values, std::size_t count, std::string* text) {
+    // Five digits and a comma a value, a line end and a comma every ten values and at the end.
+    const std::size_t from = text->size();
+    text->resize(from + count * 6 + (count / 10) * 2 + 2);
+    char* p = text->data() + from;
+    for (std::size_t i = 0; i < count; ++i) {
+        p = std::to_chars(p, p + 5, values[i]).ptr;
+        *p++ = ',';
+        if ((i + 1) % 10 == 0) {
+            *p++ = '\n';
+            *p++ = ',';
+        }
+    }
+    *p++ = '\n';
+    *p++ = ',';
+    text->resize(static_cast<std::size_t>(p - text->data()));
+}
+
 std::string StripLeadingBlanks(std::string text) {
     text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
                                                                    : text.find_first_not_of(' '));
@@ -30,7 +49,7 @@ std::string Type5Length(std::uint32_t value, std::uint32_t units) {
     return StripLeadingBlanks(text);
 }
 
-int WriteAScanSettings56(DlSession& s, const ThicknessRecord& t, FILE* out) {
+int AScanSettings56(DlSession& s, const ThicknessRecord& t, std::string* text) {
     const std::uint32_t units = Bits(t.head.word0, 26, 2);
     const std::uint16_t displayWord = t.trailer[6];
     const std::int16_t window = static_cast<std::int16_t>(t.trailer[8]);
@@ -50,13 +69,15 @@ int WriteAScanSettings56(DlSession& s, const ThicknessRecord& t, FILE* out) {
 
     if (s.gaugeType == 5) {
         const char* unit = GetGaugeText(13 + units);
-        return Emit(out, "%s=%s%s,", "DELAY", Type5Length(delay, units).c_str(), unit) &&
-               Emit(out, "%s=%s%s,", "RANGE", Type5Length(range, units).c_str(), unit) &&
-               Emit(out, "%s=%s,", "RECT", rect) && Emit(out, "%s=%s,", "ZOOM", zoom) &&
-               Emit(out, "%s=%s,", "FREEZE", freeze) && Emit(out, "%s=%d,", "MB BLANK", mbBlank) &&
-               Emit(out, "%s=%d,", "IF BLANK", static_cast<int>(ifEnd) - marker1) &&
-               Emit(out, "%s=%d,", "MARKER1", marker1) && Emit(out, "%s=%d,", "MARKER2", marker2) &&
-               Emit(out, "%s=%s", "WAVEFORM", waveform);
+        return Format(text, "%s=%s%s,", "DELAY", Type5Length(delay, units).c_str(), unit) &&
+               Format(text, "%s=%s%s,", "RANGE", Type5Length(range, units).c_str(), unit) &&
+               Format(text, "%s=%s,", "RECT", rect) && Format(text, "%s=%s,", "ZOOM", zoom) &&
+               Format(text, "%s=%s,", "FREEZE", freeze) &&
+               Format(text, "%s=%d,", "MB BLANK", mbBlank) &&
+               Format(text, "%s=%d,", "IF BLANK", static_cast<int>(ifEnd) - marker1) &&
+               Format(text, "%s=%d,", "MARKER1", marker1) &&
+               Format(text, "%s=%d,", "MARKER2", marker2) &&
+               Format(text, "%s=%s", "WAVEFORM", waveform);
     }
 
     const std::uint32_t measMode = s.setups[Bits(t.head.word0, 11, 5)].thk.measMode >> 12;
@@ -69,15 +90,18 @@ int WriteAScanSettings56(DlSession& s, const ThicknessRecord& t, FILE* out) {
     };
     std::string delayText = shortLength(delay);
     if (measMode == 5 && Bits(displayWord, 7, 1) && !delayText.empty()) delayText[0] = '-';
-    return Emit(out, "%s=%s%s,", "DELAY", delayText.c_str(), unit) &&
-           Emit(out, "%s=%s%s,", "RANGE", shortLength(range).c_str(), unit) &&
-           Emit(out, "%s=%s,", "RECT", rect) && Emit(out, "%s=%s,", "ZOOM", zoom) &&
-           Emit(out, "%s=%s,", "FREEZE", freeze) && Emit(out, "%s=%s,", "WAVEFORM", waveform) &&
-           Emit(out, "%s=%d,", "MARKER1", marker1) && Emit(out, "%s=%d,", "MB BLANK", mbBlank) &&
-           Emit(out, "%s=%d,", "MARKER2", marker2) &&
-           Emit(out, "%s=%d,", "IF BLANK", static_cast<std::int16_t>(ifEnd - marker1)) &&
-           Emit(out, "%s=%d,", "MARKER3", marker3) && Emit(out, "%s=%d,", "C3 BLANK", c3Blank) &&
-           Emit(out, "%s=%d,", "ECHO WIND", window);
+    return Format(text, "%s=%s%s,", "DELAY", delayText.c_str(), unit) &&
+           Format(text, "%s=%s%s,", "RANGE", shortLength(range).c_str(), unit) &&
+           Format(text, "%s=%s,", "RECT", rect) && Format(text, "%s=%s,", "ZOOM", zoom) &&
+           Format(text, "%s=%s,", "FREEZE", freeze) &&
+           Format(text, "%s=%s,", "WAVEFORM", waveform) &&
+           Format(text, "%s=%d,", "MARKER1", marker1) &&
+           Format(text, "%s=%d,", "MB BLANK", mbBlank) &&
+           Format(text, "%s=%d,", "MARKER2", marker2) &&
+           Format(text, "%s=%d,", "IF BLANK", static_cast<std::int16_t>(ifEnd - marker1)) &&
+           Format(text, "%s=%d,", "MARKER3", marker3) &&
+           Format(text, "%s=%d,", "C3 BLANK", c3Blank) &&
+           Format(text, "%s=%d,", "ECHO WIND", window);
 }
 
 // Distance of a DAC point from its detection count, through the velocity of the setup.
@@ -101,13 +125,13 @@ std::string DacDistanceText(std::uint16_t count, const SetupRecord7& setup) {
     return text + " " + GetGaugeText(13 + units);
 }
 
-int WriteAScanSettings7(const ThicknessRecord& t, FILE* out, const SetupRecord7& setup) {
+int AScanSettings7(const ThicknessRecord& t, std::string* text, const SetupRecord7& setup) {
     const std::size_t n = std::min<std::size_t>(t.count, kThicknessArraySize);
     if (t.head.word0 & (1u << 16)) {
-        if (!Emit(out, "\n,%s %s [%d][%d][%d][%d]\n,", GetGaugeText(954), GaugeLabel(121), t.count,
-                  t.secondCount, t.flags >> 13, (t.flags >> 10) & 7))
+        if (!Format(text, "\n,%s %s [%d][%d][%d][%d]\n,", GetGaugeText(954), GaugeLabel(121),
+                    t.count, t.secondCount, t.flags >> 13, (t.flags >> 10) & 7))
             return 0;
-        if (!WriteSampleList(t.peaks.data(), n, out)) return 0;
+        AppendSampleList(t.peaks.data(), n, text);
     }
     const std::uint16_t gate1Amplitude = t.finalValues[0];
     const std::uint16_t gate1Time = t.finalValues[1];
@@ -115,8 +139,8 @@ int WriteAScanSettings7(const ThicknessRecord& t, FILE* out, const SetupRecord7&
     const std::uint16_t gate2Time = t.finalValues[3];
     auto gateLine = [&](const char* name, std::uint16_t value, std::uint16_t limit,
                         const char* end) {
-        if (value < limit) return Emit(out, "\n,%s,%i%s", name, value, end);
-        return Emit(out, "\n,%s,LOS%s", name, end);
+        if (value < limit) return Format(text, "\n,%s,%i%s", name, value, end);
+        return Format(text, "\n,%s,LOS%s", name, end);
     };
     if (!gateLine("GATE 1 MTI", gate1Time, 16351, "") ||
         !gateLine("GATE 1 DETECTION AMPLITUDE", gate1Amplitude, 512, "") ||
@@ -125,12 +149,13 @@ int WriteAScanSettings7(const ThicknessRecord& t, FILE* out, const SetupRecord7&
         return 0;
     if (t.head.word0 & (1u << 22)) {
         const char* mode = setup.dacMode <= 3 ? GetGaugeText(1037 + setup.dacMode) : "";
-        if (!Emit(out, "\n,DAC,%s\n", mode)) return 0;
-        if (!Emit(out, ",%s,%s,%s\n", GaugeLabel(101), GaugeLabel(170), GaugeLabel(171))) return 0;
+        if (!Format(text, "\n,DAC,%s\n", mode)) return 0;
+        if (!Format(text, ",%s,%s,%s\n", GaugeLabel(101), GaugeLabel(170), GaugeLabel(171)))
+            return 0;
         for (std::size_t k = 0; k < kDacPairCount && t.dacPairs[k].amplitude != 0; ++k) {
             const DacPair& pair = t.dacPairs[k];
-            if (!Emit(out, ",%s,%i,%i\n", DacDistanceText(pair.position, setup).c_str(),
-                      pair.amplitude, pair.position))
+            if (!Format(text, ",%s,%i,%i\n", DacDistanceText(pair.position, setup).c_str(),
+                        pair.amplitude, pair.position))
                 return 0;
         }
     }
@@ -139,42 +164,44 @@ int WriteAScanSettings7(const ThicknessRecord& t, FILE* out, const SetupRecord7&
 
 }  // namespace
 
-int WriteSampleList(const std::uint16_t* values, std::size_t count, FILE* out) {
-    std::string text;
-    text.reserve(count * 6 + 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        text += std::to_string(values[i]);
-        text += ',';
-        if ((i + 1) % 10 == 0) text += "\n,";
-    }
-    text += "\n,";
-    return EmitText(out, text);
-}
+namespace {
 
-int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, FILE* out, int notLast,
-                       const SetupRecord7* setup) {
+// The A-scan block of a thickness record without its closing column titles.
+int WaveformBlock(DlSession& s, const ThicknessRecord& t, std::string* text,
+                  const SetupRecord7* setup) {
     // The arrays hold at most their room; a record claiming more was refused by the reader.
     const std::size_t n = std::min<std::size_t>(t.count, kThicknessArraySize);
     if (s.gaugeType == 7) {
         const int a = t.secondCount, b = t.flags >> 13, c = (t.flags >> 10) & 7;
-        if (!Emit(out, ",%s [%d][%d][%d][%d]\n,", GaugeLabel(121), t.count, a, b, c)) return 0;
-        if (!WriteSampleList(t.second.data(), n, out)) return 0;
-        if (!Emit(out, "\n,%s [%d][%d][%d][%d]\n,", GaugeLabel(122), t.count, a, b, c)) return 0;
-        if (!WriteSampleList(t.first.data(), n, out)) return 0;
+        Format(text, ",%s [%d][%d][%d][%d]\n,", GaugeLabel(121), t.count, a, b, c);
+        AppendSampleList(t.second.data(), n, text);
+        Format(text, "\n,%s [%d][%d][%d][%d]\n,", GaugeLabel(122), t.count, a, b, c);
+        AppendSampleList(t.first.data(), n, text);
         static const SetupRecord7 kNoSetup{};
-        if (!WriteAScanSettings7(t, out, setup ? *setup : kNoSetup)) return 0;
+        if (!AScanSettings7(t, text, setup ? *setup : kNoSetup)) return 0;
     } else {
         const int listIndex = t.trailer[24];
         const int third = (t.trailer[6] >> 8) & 3;
-        if (!Emit(out, ",%s [%d][%d][%d]\n,", GaugeLabel(121), t.count, listIndex, third)) return 0;
-        if (!WriteSampleList(t.second.data(), n, out)) return 0;
-        if (!Emit(out, "\n,%s [%d][%d][%d]\n,", GaugeLabel(122), t.count, listIndex, third))
-            return 0;
-        if (!WriteSampleList(t.first.data(), n, out)) return 0;
+        Format(text, ",%s [%d][%d][%d]\n,", GaugeLabel(121), t.count, listIndex, third);
+        AppendSampleList(t.second.data(), n, text);
+        Format(text, "\n,%s [%d][%d][%d]\n,", GaugeLabel(122), t.count, listIndex, third);
+        AppendSampleList(t.first.data(), n, text);
         if (s.gaugeType != 5 && s.gaugeType != 6) return 0;
-        if (!WriteAScanSettings56(s, t, out)) return 0;
+        if (!AScanSettings56(s, t, text)) return 0;
     }
-    if (!EmitText(out, "\n")) return 0;
+    text->push_back('\n');
+    return 1;
+}
+
+}  // namespace
+
+int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, FILE* out, int notLast,
+                       const SetupRecord7* setup) {
+    // The block is built whole and written in one piece, also before a failure.
+    std::string block;
+    const int ok = WaveformBlock(s, t, &block, setup);
+    EmitText(out, block);
+    if (!ok) return 0;
     return notLast ? WriteColumnHeader(s.gaugeType, out) : 1;
 }
 

@@ -129,7 +129,6 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* thic
 // Waveform and B-scan blocks.
 int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, FILE* out, int notLast,
                        const SetupRecord7* setup);
-int WriteSampleList(const std::uint16_t* values, std::size_t count, FILE* out);
 int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head, FILE* out,
                      int notLast);
 
