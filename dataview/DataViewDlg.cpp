@@ -36,11 +36,23 @@ CDataViewDlg* OpenDataView(const std::string& fileName, const std::string& fullP
 
 // ---- CListHeaderCtrl ----
 
+void CListHeaderCtrl::Attach(ReportListControl* list) {
+    list_ = list;
+    if (list_)
+        list_->SetHeaderItemPainter(
+            [this](Canvas& canvas, const Rect& rect, int item, const std::string& text,
+                   bool pressed) { DrawItem(canvas, rect, item, text, pressed); });
+}
+
 int CListHeaderCtrl::SetSortArrow(int column, bool ascending) {
     const int previous = m_nArrowColumn;
     m_nArrowColumn = column;
     m_bArrowUp = ascending;
-    if (list_) list_->SetSortArrow(column, ascending);
+    if (list_) {
+        // The marked column's item becomes owner-drawn; earlier marked ones stay so.
+        if (column >= 0) list_->SetHeaderItemOwnerDraw(column);
+        list_->SetSortArrow(column, ascending);
+    }
     return previous;
 }
 

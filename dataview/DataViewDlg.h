@@ -40,7 +40,8 @@ void SetDataViewChartFactory(DataViewChartFactory factory);
 // drawn (text and triangle, see LayoutHeaderItem).
 class CListHeaderCtrl {
 public:
-    void Attach(platform::ui::ReportListControl* list) { list_ = list; }
+    // Subclasses the list's header: the items SetSortArrow marks are drawn by DrawItem.
+    void Attach(platform::ui::ReportListControl* list);
     // Returns the column that showed the arrow before.
     int SetSortArrow(int column, bool ascending);
     void DrawItem(platform::ui::Canvas& canvas, const platform::ui::Rect& rect, int item,

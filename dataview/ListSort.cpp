@@ -46,7 +46,9 @@ HeaderItemDrawing LayoutHeaderItem(const platform::ui::Rect& r, int f, bool pres
         text.top += 2;
     }
     text.left += f;
-    text.right -= arrowColumn ? 5 * f : f;
+    // The arrow column keeps 4 f on the right for the triangle, so a column narrower than
+    // 5 f shows the arrow alone.
+    text.right -= arrowColumn ? 4 * f : f;
     d.textRect = text;
     d.showText = text.right > text.left;
     if (!arrowColumn) return d;

@@ -21,6 +21,8 @@
 #include <clocale>
 
 #include "platform/base/ChildProcess.h"
+#include "platform/base/Clock.h"
+#include "platform/qt/Binding.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
@@ -111,18 +113,18 @@ QtHost::QtHost() : context_(std::make_unique<QObject>()) {
     // Every window of the program carries its icon.
     const QString icon = ToQt(GetResourceDirectory() + "/app.png");
     if (qApp && QFileInfo::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
-    loopSeen_ = std::chrono::steady_clock::now();
+    loopSeen_ = platform::GetClock().NowMicroseconds();
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        auto seen = [this] { loopSeen_ = std::chrono::steady_clock::now(); };
+        auto seen = [this] { loopSeen_ = platform::GetClock().NowMicroseconds(); };
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, context_.get(), seen);
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, context_.get(), seen);
     }
 }
 
 void QtHost::PaintWhileBusy(QWidget& widget) {
-    using namespace std::chrono_literals;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - loopSeen_ < 50ms || now - lastPaint_ < 30ms) return;
+    // On the program's clock, so work on virtual time (tests) paints as work on real time does.
+    const std::int64_t now = platform::GetClock().NowMicroseconds();
+    if (now - loopSeen_ < 50000 || now - lastPaint_ < 30000) return;
     QWidget* window = widget.window();
     if (!window || !window->isVisible()) return;
     lastPaint_ = now;
@@ -316,6 +318,11 @@ void QtHost::EndModal(Dialog& dialog, int result) {
 void QtHost::RegisterWidget(const Dialog& dialog, QWidget* widget) { widgets_[&dialog] = widget; }
 void QtHost::UnregisterWidget(const Dialog& dialog) { widgets_.erase(&dialog); }
 
+QWidget* QtHost::WidgetOfControl(const Control& control) {
+    auto* binding = dynamic_cast<Binding*>(control.GetView());
+    return binding ? binding->widget() : nullptr;
+}
+
 QWidget* QtHost::WidgetOf(const Dialog& dialog) const {
     auto w = windows_.find(&dialog);
     if (w != windows_.end()) return w->second;
@@ -348,24 +355,37 @@ bool QtHost::GrabToPng(Dialog& dialog, const std::string& path) {
 
 void QtHost::SetModalHook(std::function<void(Dialog&)> hook) { modalHook_ = std::move(hook); }
 
+int QtHost::RunFileDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    StyleIconProvider icons;
+    dialog.setIconProvider(&icons);
+    if (fileDialogHook_)
+        QTimer::singleShot(0, &dialog, [this, &dialog] { fileDialogHook_(dialog); });
+    return dialog.exec();
+}
+
 std::optional<std::string> QtHost::ChooseOpenFile(const FileDialogOptions& o) {
-    QString filters = QtFileFilter(o.filter);
-    QString selected = SelectedFilter(o, filters);
-    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQt(o.title),
-                                                StartPath(o), filters, &selected);
-    if (path.isEmpty()) return std::nullopt;
-    return FromQt(path);
+    const QString filters = QtFileFilter(o.filter);
+    QFileDialog dialog(QApplication::activeWindow(), ToQt(o.title), StartPath(o), filters);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString selected = SelectedFilter(o, filters);
+    if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+    if (RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FromQt(dialog.selectedFiles().first());
 }
 
 std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogOptions& o) {
-    QString filters = QtFileFilter(o.filter);
-    QString selected = SelectedFilter(o, filters);
-    QFileDialog::Options opts;
-    if (!o.overwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
-    QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), ToQt(o.title),
-                                                StartPath(o), filters, &selected, opts);
-    if (path.isEmpty()) return std::nullopt;
-    std::string p = FromQt(path);
+    const QString filters = QtFileFilter(o.filter);
+    QFileDialog dialog(QApplication::activeWindow(), ToQt(o.title), StartPath(o), filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!o.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString selected = SelectedFilter(o, filters);
+    if (!selected.isEmpty()) dialog.selectNameFilter(selected);
+    if (RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    std::string p = FromQt(dialog.selectedFiles().first());
     std::size_t slash = p.rfind('/');
     std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
     if (!o.defaultExt.empty() && name.find('.') == std::string::npos) p += "." + o.defaultExt;
@@ -376,11 +396,9 @@ std::optional<std::string> QtHost::ChooseFolder(const std::string& title,
                                                 const std::string& initialFolder) {
     QFileDialog dialog(QApplication::activeWindow(), ToQt(title), ToQt(initialFolder));
     dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    StyleIconProvider icons;
-    dialog.setIconProvider(&icons);
-    if (folderHook_) QTimer::singleShot(0, &dialog, [this, &dialog] { folderHook_(dialog); });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
     return FromQt(dialog.selectedFiles().first());
 }
 

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,14 +57,16 @@ public:
     // ---- For tests and tools ----
     // Runs once for each modal window, from its event loop right after it is shown.
     void SetModalHook(std::function<void(platform::ui::Dialog&)> hook);
-    // Runs inside each folder picker's run (the picker is a Qt file dialog).
-    void SetFolderPickerHook(std::function<void(QFileDialog&)> hook) {
-        folderHook_ = std::move(hook);
+    // Runs inside each file and folder chooser's run (a Qt file dialog).
+    void SetFileDialogHook(std::function<void(QFileDialog&)> hook) {
+        fileDialogHook_ = std::move(hook);
     }
     // Printing goes to this PDF file instead of a printer chosen by the user ("" undoes it).
     void SetPrintToPdf(const std::string& path) { pdfPath_ = path; }
     // The widget that shows a dialog or page (nullptr when it has no window now).
     QWidget* WidgetOf(const platform::ui::Dialog& dialog) const;
+    // The widget that shows a control (nullptr when it has none now).
+    static QWidget* WidgetOfControl(const platform::ui::Control& control);
     // Renders a dialog's or page's window into an image / a PNG file; a dialog without a window
     // gets one for the moment (built and initialised as a modeless window would be).
     QImage Grab(platform::ui::Dialog& dialog);
@@ -93,15 +95,17 @@ private:
     // The window a dialog's run blocks and its window stays in front of.
     QWidget* OwnerWindow(const platform::ui::Dialog& dialog) const;
     void SetOwner(QWidget& window, const platform::ui::Dialog& dialog) const;
+    // The choosers' run: Qt's own dialog (the same on every desktop) with the style's icons.
+    int RunFileDialog(QFileDialog& dialog);
 
     std::vector<QWidget*> modalStack_;
-    std::chrono::steady_clock::time_point loopSeen_;   // the event loop last waited or woke
-    std::chrono::steady_clock::time_point lastPaint_;  // the last paint of PaintWhileBusy
+    std::int64_t loopSeen_ = 0;   // the event loop last waited or woke (program clock, us)
+    std::int64_t lastPaint_ = 0;  // the last paint of PaintWhileBusy
     std::map<TimerKey, QTimer*> timers_;
     std::map<const platform::ui::Dialog*, QWidget*> widgets_;
     std::map<const platform::ui::Dialog*, TopWindow*> windows_;
     std::function<void(platform::ui::Dialog&)> modalHook_;
-    std::function<void(QFileDialog&)> folderHook_;
+    std::function<void(QFileDialog&)> fileDialogHook_;
     std::string pdfPath_;
     std::unique_ptr<QObject> context_;  // receiver of posted work, lives on the UI thread
 };

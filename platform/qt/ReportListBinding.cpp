@@ -72,7 +72,7 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int section) const override {
-        if (!list_ || !list_->GetHeaderItemPainter()) {
+        if (!list_ || !list_->IsHeaderItemOwnerDrawn(section)) {
             QHeaderView::paintSection(painter, rect, section);
             return;
         }

@@ -325,6 +325,14 @@ void ReportListControl::SetHeaderItemPainter(HeaderItemPainter painter) {
     Changed(ControlChange::Columns);
 }
 
+void ReportListControl::SetHeaderItemOwnerDraw(int column, bool ownerDraw) {
+    if (ownerDraw)
+        ownerDrawn_.insert(column);
+    else
+        ownerDrawn_.erase(column);
+    Changed(ControlChange::Columns);
+}
+
 void ReportListControl::SetMetrics(int rowHeight, int headerHeight) {
     rowHeight_ = std::max(1, rowHeight);
     headerHeight_ = std::max(0, headerHeight);

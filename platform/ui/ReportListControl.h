@@ -74,12 +74,17 @@ public:
     int SetSortArrow(int column, bool ascending);
     int GetSortArrowColumn() const { return arrowColumn_; }
     bool IsSortArrowUp() const { return arrowUp_; }
-    // An owner-drawn header: the painter draws every header item (its rectangle in header
-    // pixels, column, text, pressed) in place of the host's own header look.
+    // An owner-drawn header: the painter draws the header items marked owner-drawn (given
+    // their rectangle in header pixels, column, text and pressed state) in place of the
+    // host's own look; the other items keep the host's.
     using HeaderItemPainter = std::function<void(Canvas& canvas, const Rect& rect, int column,
                                                  const std::string& text, bool pressed)>;
     void SetHeaderItemPainter(HeaderItemPainter painter);
     const HeaderItemPainter& GetHeaderItemPainter() const { return headerPainter_; }
+    void SetHeaderItemOwnerDraw(int column, bool ownerDraw = true);
+    bool IsHeaderItemOwnerDrawn(int column) const {
+        return headerPainter_ && ownerDrawn_.count(column) > 0;
+    }
 
     // Geometry in pixels: a header of headerHeight, rows of rowHeight, scrolled by top index
     // (rows) and a horizontal offset (pixels). The host sets the metrics of its widget.
@@ -131,6 +136,7 @@ private:
     unsigned exStyle_ = 0;
     int mark_ = -1;
     HeaderItemPainter headerPainter_;
+    std::set<int> ownerDrawn_;
     int arrowColumn_ = -1;
     bool arrowUp_ = true;
     int rowHeight_ = 17;

@@ -39,7 +39,8 @@ TEST(ListSort, HeaderItemLayout) {
     EXPECT_TRUE(plain.arrow.empty());
 
     auto up = dataview::LayoutHeaderItem(item, f, true, true, true);
-    EXPECT_EQ(up.textRect, (platform::ui::Rect{9, 2, 61, 20}));
+    // The arrow column's text ends 4 f before the item's right edge (moved 1 right, pressed).
+    EXPECT_EQ(up.textRect, (platform::ui::Rect{9, 2, 69, 20}));
     ASSERT_EQ(up.arrow.size(), 3u);
     EXPECT_EQ(up.arrow[0].from, (platform::ui::Point{84, 7}));  // the apex
     EXPECT_EQ(up.arrow[0].to, (platform::ui::Point{88, 12}));
@@ -47,10 +48,16 @@ TEST(ListSort, HeaderItemLayout) {
     auto down = dataview::LayoutHeaderItem(item, f, false, true, false);
     EXPECT_EQ(down.arrow[0].to, (platform::ui::Point{83, 13}));  // the apex below
 
-    // Narrower than 5 f: the arrow but no text.
-    auto narrow = dataview::LayoutHeaderItem({0, 0, 39, 20}, f, false, true, true);
-    EXPECT_FALSE(narrow.showText);
-    EXPECT_EQ(narrow.arrow.size(), 3u);
+    // Narrower than 5 f: the arrow but no text; a pixel wider than 5 f shows a pixel of it.
+    struct Width {
+        int width;
+        bool text;
+    };
+    for (const Width& w : {Width{39, false}, Width{40, false}, Width{41, true}}) {
+        auto d = dataview::LayoutHeaderItem({0, 0, w.width, 20}, f, false, true, true);
+        EXPECT_EQ(d.showText, w.text) << w.width;
+        EXPECT_EQ(d.arrow.size(), 3u) << w.width;
+    }
 }
 
 TEST(ListSort, ReadingColumnWidths) {

@@ -228,6 +228,8 @@ TEST_F(QtHostTest, VirtualListAsksOnlyForTheRowsItShows) {
                     c.FillRect(r, Color{200, 200, 200});
                     c.DrawText(r, kAlignLeft | kAlignVCenter, text);
                 });
+            l->SetHeaderItemOwnerDraw(0);
+            l->SetHeaderItemOwnerDraw(1);
             l->InsertColumn(0, "ID", LVCFMT_LEFT, 80);
             l->InsertColumn(1, "Value", LVCFMT_RIGHT, 80);
             l->SetItemCount(100000);
