@@ -347,6 +347,8 @@ void TopWindow::ShowFocus() {
         tabs_->tabBar()->setFocus(Qt::TabFocusReason);
         return;
     }
+    // A button of the sheet with the focus is the sheet's own area's to show.
+    if (sheet_->GetFocus()) return;
     if (ClientArea* area = PageArea(sheet_->GetActivePage())) area->ShowFocus();
 }
 

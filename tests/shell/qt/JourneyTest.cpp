@@ -1,0 +1,372 @@
+// Journeys through the program's own windows under the Qt host (offscreen), driven with real
+// input events on the real widgets (mouse clicks on rows, headers, buttons and tabs; keys to
+// the focused widget), with the gauge emulator on the bus and the program's waits on virtual
+// time: data views opened from the transfer page while the sheet runs, the terminal page's
+// keys, the sheet's tab order and a software upgrade that shows its progress while it runs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../ShellTestSupport.h"
+#include "app/Pages.h"
+#include "dataview/DataViewDlg.h"
+#include "gaugelink/transfer/FileTransferPage.h"
+#include "platform/base/Clock.h"
+#include "platform/qt/QtHost.h"
+#include "platform/qt/WindowWidgets.h"
+#include "platform/ui/PropertySheet.h"
+#include "resources/resource.h"
+#include "shell/HostDialog.h"
+#include "shell/KTRV42App.h"
+#include "tests/emulator/GaugeEmulator.h"
+
+namespace {
+
+using namespace platform::ui;
+using platform::qt::QtHost;
+using platform::qt::TopWindow;
+
+QWidget* WidgetOf(Dialog& d, int id) {
+    Control* c = d.GetDlgItem(id);
+    return c ? QtHost::WidgetOfControl(*c) : nullptr;
+}
+
+void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void Click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton);
+    Settle();
+}
+
+void ClickRow(QTableView* view, int row, int column = 0) {
+    ASSERT_NE(view, nullptr);
+    const QRect r = view->visualRect(view->model()->index(row, column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    Settle();
+}
+
+void ClickHeader(QTableView* view, int column) {
+    QHeaderView* h = view->horizontalHeader();
+    const QPoint p(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
+                   h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, p);
+    Settle();
+}
+
+void ClickTab(QTabWidget* tabs, const QString& title) {
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->tabText(i) == title) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            Settle();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tab " << title.toStdString();
+}
+
+// A key to whatever has the focus now (the window when nothing has).
+void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    QTest::keyClick(target, key, modifiers);
+    Settle();
+}
+
+std::vector<TopWindow*> DataViews() {
+    std::vector<TopWindow*> views;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* top = dynamic_cast<TopWindow*>(w);
+        if (top && top->isVisible() && dynamic_cast<CDataViewDlg*>(top->Model()))
+            views.push_back(top);
+    }
+    return views;
+}
+
+// Opens the data view of a PC file from the transfer page, as a user does: its row, then the
+// button. Returns the new window.
+TopWindow* OpenFromTransferPage(CFileTransferPage& page, const std::string& name) {
+    auto* hostList = page.HostList();
+    auto* view = dynamic_cast<QTableView*>(QtHost::WidgetOfControl(*hostList));
+    int row = -1;
+    for (int i = 0; i < hostList->GetItemCount(); ++i)
+        if (hostList->GetItemText(i, 0) == name) row = i;
+    if (row < 0 || !view) {
+        ADD_FAILURE() << name << " is not in the PC list";
+        return nullptr;
+    }
+    const std::vector<TopWindow*> before = DataViews();
+    fprintf(stderr, "\n");
+    ClickRow(view, row);
+    EXPECT_EQ(hostList->GetSelectionMark(), row);
+    Click(WidgetOf(page, IDC_FT_BTN_DATAVIEW));
+    for (TopWindow* w : DataViews())
+        if (std::find(before.begin(), before.end(), w) == before.end()) return w;
+    ADD_FAILURE() << "no data view of " << name << " opened";
+    return nullptr;
+}
+
+// What a status line and a progress bar showed each time they were painted.
+class PaintRecorder : public QObject {
+public:
+    PaintRecorder(QLabel* status, QProgressBar* bar) : status_(status), bar_(bar) {
+        status->installEventFilter(this);
+        bar->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && (watched == status_ || watched == bar_)) {
+            const std::pair<std::string, int> shown{status_->text().toStdString(), bar_->value()};
+            if (shown_.empty() || shown_.back() != shown) shown_.push_back(shown);
+        }
+        return false;
+    }
+    const std::vector<std::pair<std::string, int>>& Shown() const { return shown_; }
+
+private:
+    QLabel* status_;
+    QProgressBar* bar_;
+    std::vector<std::pair<std::string, int>> shown_;
+};
+
+PropertyPage* PageTitled(PropertySheet& sheet, const std::string& title) {
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        if (sheet.GetPage(i)->GetTitle() == title) return sheet.GetPage(i);
+    return nullptr;
+}
+
+class JourneyApplication : public Application {
+public:
+    JourneyApplication() : Application("Varnix") {}
+    bool InitInstance() override {
+        auto* host = dynamic_cast<QtHost*>(&GetHost());
+        if (!host) return false;
+        host->SetModalHook([this, host](Dialog& d) {
+            auto* sheet = dynamic_cast<PropertySheet*>(&d);
+            if (!sheet) return;
+            auto* window = dynamic_cast<TopWindow*>(host->WidgetOf(*sheet));
+            if (!window) {
+                ADD_FAILURE() << "the sheet has no window";
+                sheet->PressButton(IDOK);
+                return;
+            }
+            inSheet(*sheet, *window, *host);
+            if (!sheet->IsEnded()) Click(WidgetOf(*sheet, IDOK));  // its Close button
+            sheetEnded = sheet->IsEnded();
+        });
+        app.m_pageFactories = varnix::AllPages();
+        app.InitInstance();
+        SetExitCode(app.ExitCode());
+        return false;
+    }
+    CKTRV42AppApp app;
+    std::function<void(PropertySheet&, TopWindow&, QtHost&)> inSheet;
+    bool sheetEnded = false;
+};
+
+class Journey : public ::testing::Test {
+protected:
+    Journey() {
+        const std::string source = std::getenv("VARNIX_SOURCE_DIR");
+        for (const char* f : {"AppConfig.ini", "Language.ini"})
+            std::filesystem::copy_file(source + "/resources/" + f, work / f);
+        const std::string data = work / "docs/Varnix/data";
+        std::filesystem::create_directories(data);
+        std::filesystem::copy_file(source + "/tests/fixtures/datalog/plain.csv",
+                                   data + "/PLAIN.CSV");
+        std::filesystem::copy_file(source + "/tests/fixtures/datalog/plain-ascan.csv",
+                                   data + "/ASCAN.CSV");
+        emu.SetReadGraceMs(0);
+        application.app.m_environment.localAppData = work / "appdata";
+        application.app.m_environment.publicDocuments = work / "docs";
+        application.app.m_environment.currentFolder = work.Path();
+    }
+    int Run() {
+        char name[] = "shell_qt_journey_tests";
+        char* argv[] = {name, nullptr};
+        return platform::qt::RunQtApplication(application, 1, argv);
+    }
+
+    shelltest::WorkFolder work;
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock{clock};  // before the emulator: it reads the clock at start
+    gaugeemu::Emulator emu;
+    JourneyApplication application;
+};
+
+TEST_F(Journey, TwoDataViewsFromTheTransferPageStayUsableWhileTheSheetRuns) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        TopWindow* first = OpenFromTransferPage(*page, "ASCAN.CSV");
+        ASSERT_NE(first, nullptr);
+        // In front of the sheet, which it belongs to; the sheet's run does not block it.
+        ASSERT_NE(first->windowHandle(), nullptr);
+        EXPECT_EQ(first->windowHandle()->transientParent(), window.windowHandle());
+        EXPECT_EQ(window.windowModality(), Qt::WindowModal);
+
+        auto& dv = *static_cast<CDataViewDlg*>(first->Model());
+        auto* table = dynamic_cast<QTableView*>(WidgetOf(dv, IDC_DV_LIST_READINGS));
+        ASSERT_NE(table, nullptr);
+        ClickRow(table, 1);
+        EXPECT_EQ(dv.ReadingList()->GetSelectionMark(), 1);
+        ClickRow(table, 0);
+        EXPECT_EQ(dv.ReadingList()->GetSelectionMark(), 0);
+        // A header click sorts and draws the header's own arrow on that column.
+        ClickHeader(table, 0);
+        EXPECT_EQ(dv.ReadingList()->GetSortArrowColumn(), 0);
+        EXPECT_TRUE(dv.ReadingList()->IsHeaderItemOwnerDrawn(0));
+        EXPECT_FALSE(table->horizontalHeader()->grab().isNull());
+        QGuiApplication::clipboard()->clear();
+        Click(WidgetOf(dv, IDC_DV_BTN_COPY_ID_ROWS));
+        EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+
+        // The sheet stays usable: a second view from it, with A-scans and B-scans.
+        TopWindow* second = OpenFromTransferPage(*page, "PLAIN.CSV");
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(DataViews().size(), 2u);
+        auto& dv2 = *static_cast<CDataViewDlg*>(second->Model());
+        auto* table2 = dynamic_cast<QTableView*>(WidgetOf(dv2, IDC_DV_LIST_READINGS));
+        ASSERT_NE(table2, nullptr);
+        ClickRow(table2, 0);
+        EXPECT_EQ(dv2.ReadingList()->GetSelectionMark(), 0);
+        Click(WidgetOf(dv2, IDC_DV_RADIO_ASCAN));
+        EXPECT_EQ(dv2.IsDlgButtonChecked(IDC_DV_RADIO_ASCAN), BST_CHECKED);
+        EXPECT_EQ(dv2.IsDlgButtonChecked(IDC_DV_RADIO_BSCAN), BST_UNCHECKED);
+        Click(WidgetOf(dv2, IDC_DV_RADIO_BSCAN));
+        EXPECT_EQ(dv2.IsDlgButtonChecked(IDC_DV_RADIO_BSCAN), BST_CHECKED);
+        // The first view still takes clicks with the second open.
+        ClickRow(table, 2);
+        EXPECT_EQ(dv.ReadingList()->GetSelectionMark(), 2);
+
+        // The first goes by its Close button, the second by Esc, a third by its close box.
+        Click(WidgetOf(dv, IDOK));
+        EXPECT_EQ(DataViews(), std::vector<TopWindow*>{second});
+        table2->setFocus();
+        Key(second, Qt::Key_Escape);
+        EXPECT_TRUE(DataViews().empty());
+        TopWindow* third = OpenFromTransferPage(*page, "ASCAN.CSV");
+        ASSERT_NE(third, nullptr);
+        third->close();  // what the window manager's close box asks
+        Settle();
+        EXPECT_TRUE(DataViews().empty());
+        EXPECT_FALSE(sheet.IsEnded());
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+TEST_F(Journey, TerminalKeysTabOrderAndMnemonics) {
+    emu.AddNewModelGauge(0x237A, 0x1000);
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        auto* tabs = window.findChild<QTabWidget*>();
+        ClickTab(tabs, "Terminal");
+        PropertyPage* terminal = PageTitled(sheet, "Terminal");
+        ASSERT_NE(terminal, nullptr);
+        ASSERT_EQ(sheet.GetActivePage(), terminal);
+        // The page put the focus on its Write button, and the window has it there.
+        EXPECT_EQ(QApplication::focusWidget(), WidgetOf(*terminal, IDC_BTN_WRITEEP2));
+        Key(&window, Qt::Key_Return);
+        EXPECT_FALSE(sheet.IsEnded());
+        Key(&window, Qt::Key_Space);  // presses the focused Write button, nothing else
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_TRUE(window.isVisible());
+
+        // Alt+R: the "&Response:" label gives the focus to the response box; Alt+C to the
+        // command field (the label's, not the sheet's "&Close").
+        Key(&window, Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), WidgetOf(*terminal, IDC_EDIT_RESPONSE));
+        Key(&window, Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), WidgetOf(*terminal, IDC_EDIT_COMMAND));
+        EXPECT_FALSE(sheet.IsEnded());
+
+        // Tab goes round the page, the Close button and the tab strip, back to the start.
+        QWidget* start = QApplication::focusWidget();
+        std::vector<QWidget*> seen;
+        for (int i = 0; i < 40 && (seen.empty() || QApplication::focusWidget() != start); ++i) {
+            Key(&window, Qt::Key_Tab);
+            seen.push_back(QApplication::focusWidget());
+        }
+        EXPECT_EQ(seen.back(), start);
+        auto has = [&](QWidget* w) { return std::find(seen.begin(), seen.end(), w) != seen.end(); };
+        EXPECT_TRUE(has(WidgetOf(sheet, IDOK)));
+        EXPECT_TRUE(has(tabs->tabBar()));
+        EXPECT_TRUE(has(WidgetOf(*terminal, IDC_EDIT_RESPONSE)));
+        // Ctrl+PageUp from the page: the page before it; Ctrl+Tab: back.
+        const int index = sheet.GetActiveIndex();
+        Key(&window, Qt::Key_PageUp, Qt::ControlModifier);
+        EXPECT_EQ(sheet.GetActiveIndex(),
+                  (index + sheet.GetPageCount() - 1) % sheet.GetPageCount());
+        Key(&window, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(sheet.GetActiveIndex(), index);
+        EXPECT_FALSE(sheet.IsEnded());
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+TEST_F(Journey, UpgradeShowsItsStatusAndProgressWhileItRuns) {
+    auto& gauge = emu.AddNewModelGauge(0x237A, 0x1000);
+    gauge.SetAnswerLatencyMs(40);  // each block's answer takes a while, as over a real cable
+    std::string image = "RPRC";
+    for (std::size_t i = 0; image.size() < 64 * 12; ++i) image += static_cast<char>('A' + i % 26);
+    const std::string path = work / "fw.bin";
+    shelltest::WriteFile(path, image);
+    std::vector<std::pair<std::string, int>> shown;
+    std::string finalStatus;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
+        ClickTab(window.findChild<QTabWidget*>(), "Software Upgrade");
+        PropertyPage* page = PageTitled(sheet, "Software Upgrade");
+        ASSERT_NE(page, nullptr);
+        auto* status = dynamic_cast<QLabel*>(WidgetOf(*page, IDC_STATIC_DOWNLOAD_STATUS));
+        auto* bar = dynamic_cast<QProgressBar*>(WidgetOf(*page, IDC_PROGRESS_DOWNLOAD));
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->value(), 0);  // an empty range draws an empty bar
+        EXPECT_GT(bar->maximum(), bar->minimum());
+        host.SetFileDialogHook([&](QFileDialog& chooser) {
+            chooser.selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(&chooser, "accept");  // its Open button
+        });
+        Click(WidgetOf(*page, IDC_BTN_SELECT_FILE));
+        host.SetFileDialogHook(nullptr);
+        PaintRecorder recorder(status, bar);
+        Click(WidgetOf(*page, IDC_BTN_DOWNLOAD));  // the whole upgrade, on this thread
+        shown = recorder.Shown();
+        finalStatus = page->GetDlgItemText(IDC_STATIC_DOWNLOAD_STATUS);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(finalStatus, "Software upgrade complete");
+    EXPECT_EQ(gauge.FirmwareImage(), image);
+    // What the window showed while the work ran: at least three states before the last.
+    std::set<std::pair<std::string, int>> distinct(shown.begin(), shown.end());
+    EXPECT_GE(distinct.size(), 4u);
+    std::string seen;
+    for (const auto& [text, value] : shown) seen += "[" + text + " " + std::to_string(value) + "]";
+    EXPECT_NE(seen.find("Sent 64 bytes"), std::string::npos) << seen;
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
+}  // namespace
