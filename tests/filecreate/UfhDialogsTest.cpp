@@ -4,6 +4,7 @@
 #include <map>
 
 #include "FileCreateTestSupport.h"
+#include "filecreate/CustomPoints.h"
 #include "filecreate/NotesDialog.h"
 #include "filecreate/UfhDialogs.h"
 #include "platform/base/TextFile.h"
@@ -297,6 +298,86 @@ TEST_F(UfhDialogs, ManualCancelledOrRefusedLeavesTheLastGoodList) {
     dlg.DoModal();
     EXPECT_EQ(focus, IDC_FC_EDIT_CUSTOM_POINT_0 + 7);
     EXPECT_EQ(host.Boxes().size(), 1u);
+}
+
+TEST(CustomPointPresets, GiveTheirListTextPointsAndEnds) {
+    const struct {
+        const char* name;
+        const char* listText;
+        std::vector<std::string> points;
+    } rows[] = {
+        {"Degree", "0-90-180-270", {"0", "90", "180", "270"}},
+        {"LCR", "Left-Center-Right", {"Left", "Center", "Right"}},
+        {"LCRB", "Left-Center-Right-Bottom", {"Left", "Center", "Right", "Bottom"}},
+        {"LR", "Left-Right", {"Left", "Right"}},
+        {"Manual", "", {}},
+        {"NESW", "North-East-South-West", {"North", "East", "South", "West"}},
+        {"TBLR", "Top-Bottom-Left-Right", {"Top", "Bottom", "Left", "Right"}},
+    };
+    const auto& presets = filecreate::CustomPointPresets();
+    ASSERT_EQ(presets.size(), std::size(rows));
+    for (std::size_t i = 0; i < presets.size(); ++i) {
+        EXPECT_STREQ(presets[i].name, rows[i].name);
+        EXPECT_STREQ(presets[i].listText, rows[i].listText);
+        EXPECT_EQ(presets[i].points, rows[i].points);
+    }
+    EXPECT_EQ(filecreate::FindCustomPointPreset("lcrb"), &presets[2]);
+    EXPECT_EQ(filecreate::FirstFilled({"", "B", "", "E", ""}), "B");
+    EXPECT_EQ(filecreate::LastFilled({"", "B", "", "E", ""}), "E");
+}
+
+TEST_F(UfhDialogs, AnUntouched2DCustomPointDialogWritesTheDegreePoints) {
+    host.AnswerBox("Successfully created file  GRID1.CSV", IDOK);
+    CFileType2DCPTALVO dlg;
+    Run(dlg, "TALVO 9", "2D", kGrid1);
+    const std::string file = DataFile("GRID1.CSV");
+    EXPECT_NE(file.find("GRID1.CSV,2D+CPT,29,P,A,01,0,C,10,270,ROW,COL,1,1,STANDARD,0,0,0,"),
+              std::string::npos);
+    std::string block = "CUSTOM POINT #,CUSTOM POINT TEXT,\r\n0,0,\r\n1,90,\r\n2,180,\r\n3,270,\r\n";
+    for (int i = 4; i <= 19; ++i) block += std::to_string(i) + ",,\r\n";
+    EXPECT_NE(file.find("INSPECTOR ID:,,\r\n\r\n" + block + "\r\nNotes Designator"),
+              std::string::npos);
+}
+
+TEST_F(UfhDialogs, The3DChecksFocusTheFieldAtFault) {
+    const struct {
+        const char* says;
+        std::map<int, std::string> texts;
+        const char* box;
+        int focus;
+    } rows[] = {
+        {"prefix 10 and three starts of 4 come to 22",
+         {{IDC_FC_EDIT_PREFIX, "PPPPPPPPPP"}, {IDC_FC_EDIT_START, "AAAA"}, {IDC_FC_EDIT_END, "BBBB"},
+          {IDC_FC_EDIT_START_ROW, "1111"}, {IDC_FC_EDIT_END_ROW, "2222"},
+          {IDC_FC_EDIT_START_ELEV, "3333"}, {IDC_FC_EDIT_END_ELEV, "4444"}},
+         "Third Dimension Start Id too long", IDC_FC_EDIT_START_ELEV},
+        {"a start row without an end row",
+         {{IDC_FC_EDIT_START, "A"}, {IDC_FC_EDIT_END, "B"}, {IDC_FC_EDIT_START_ROW, "1"}},
+         "Second Dimension End Id Zero Length", IDC_FC_EDIT_END_ROW},
+        {"an empty end elevation",
+         {{IDC_FC_EDIT_START, "A"}, {IDC_FC_EDIT_END, "B"}, {IDC_FC_EDIT_START_ROW, "1"},
+          {IDC_FC_EDIT_END_ROW, "2"}, {IDC_FC_EDIT_START_ELEV, "1"}},
+         "Third Dimension End Id Zero Length", IDC_FC_EDIT_END_ELEV},
+        {"a row step of 101",
+         {{IDC_FC_EDIT_START, "A"}, {IDC_FC_EDIT_END, "B"}, {IDC_FC_EDIT_START_ROW, "1"},
+          {IDC_FC_EDIT_END_ROW, "2"}, {IDC_FC_EDIT_START_ELEV, "1"}, {IDC_FC_EDIT_END_ELEV, "2"},
+          {IDC_FC_EDIT_ROW_STEP, "101"}},
+         "Valid Step value 1-100", IDC_FC_EDIT_ROW_STEP},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.says);
+        host.ClearBoxes();
+        host.AnswerBox(r.box, IDOK);
+        Entry e{r.texts, {}};
+        e.texts[IDC_FC_EDIT_FILENAME] = "T";
+        int focus = 0;
+        CFileType3DTALVO dlg;
+        EXPECT_EQ(Run(dlg, "TALVO 9", "3D", e, [&](Dialog& d) { focus = Focus(d); }), IDCANCEL);
+        EXPECT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONSTOP);
+        EXPECT_EQ(focus, r.focus);
+    }
+    EXPECT_TRUE(DataFiles().empty());
 }
 
 class NotesDialog : public UfhDialogs {};
