@@ -43,6 +43,7 @@ std::unique_ptr<CFileTypeDialog> CFileCreateTypePage::MakeDialog(const DialogCho
         {"CFileType3DTALVO", &Make<CFileType3DTALVO>},
         {"CFileTypeBoilerTALVO", &Make<CFileTypeBoilerTALVO>},
         {"CFileTypeNotes", &Make<CFileTypeNotes>},
+        {"CFileTypeManualTALVO", &Make<CFileTypeManualTALVO>},
     };
     for (const auto& c : classes) {
         if (choice.className == c.className) return c.make();

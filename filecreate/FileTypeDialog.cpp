@@ -25,9 +25,9 @@ bool CFileTypeDialog::ShowFindings(const filecreate::Findings& findings) {
     int focus = 0;
     for (const filecreate::Finding& f : findings) {
         if (f.key.empty())
-            app.ShowMessage(app.UiText(f.resource), f.icon);
+            app.ShowMessage(app.UiText(f.resource) + f.tail, f.icon);
         else
-            app.LookupMessageText(f.key, f.resource, f.icon);
+            app.LookupMessageText(f.key, f.resource, f.icon, f.tail);
         if (f.focus != 0) focus = f.focus;
     }
     if (focus != 0) SetFocus(focus);

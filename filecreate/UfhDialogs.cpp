@@ -1,5 +1,6 @@
 #include "filecreate/UfhDialogs.h"
 
+#include "filecreate/ManualIds.h"
 #include "filecreate/NotesFile.h"
 #include "filecreate/ProductCodeTable.h"
 #include "filecreate/WriterFrame.h"
@@ -114,7 +115,7 @@ bool CUfhFileTypeDialog::CheckValues() {
     in.location = m_strLocation;
     in.inspectorId = m_strInspectorId;
     TakeChecks(in);
-    return ShowFindings(CheckUfhValues(in));
+    return ShowFindings(CheckUfhValues(in)) && CheckTypeValues();
 }
 
 bool CUfhFileTypeDialog::WriteDataloggerFile() {
@@ -392,4 +393,37 @@ void CFileTypeBoilerTALVO::TakeValues(UfhFileInfo& info) const {
     info.values["Tube Step"] = m_strTubeStep;
     info.values["Elev Step"] = m_strElevStep;
     info.customPoints = m_customPoints.m_arrCustomPoints;
+}
+
+// ---- MANUAL ----
+
+CFileTypeManualTALVO::CFileTypeManualTALVO()
+    : CUfhFileTypeDialog(IDD_FILETYPE_MANUAL_TALVO, 0) {}
+
+bool CFileTypeManualTALVO::OnInitDialog() {
+    CUfhFileTypeDialog::OnInitDialog();
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_ID_LIST, 201}});
+    return true;
+}
+
+void CFileTypeManualTALVO::DoDataExchange(DataExchange& dx) {
+    CUfhFileTypeDialog::DoDataExchange(dx);
+    dx.Text(IDC_FC_EDIT_ID_LIST, m_strIdList);
+}
+
+std::vector<std::string> CFileTypeManualTALVO::Patterns() const {
+    return {"STANDARD", "REVERSE"};
+}
+
+// MANUAL has no prefix, no ranges and no steps: the shared checks are the inspection texts.
+void CFileTypeManualTALVO::TakeChecks(UfhCheckInput&) const {}
+
+bool CFileTypeManualTALVO::CheckTypeValues() {
+    return ShowFindings(CheckManualIds(m_strIdList, m_arrIds, IDC_FC_EDIT_ID_LIST));
+}
+
+void CFileTypeManualTALVO::TakeValues(UfhFileInfo& info) const {
+    info.type = UfhType::Manual;
+    info.values["Prefix"] = "";
+    info.ids = m_arrIds;
 }

@@ -35,6 +35,8 @@ protected:
     virtual std::vector<std::string> Patterns() const;
     // The type's own checks and file values.
     virtual void TakeChecks(filecreate::UfhCheckInput& in) const = 0;
+    // Checks of the type's own after the shared ones; true when they pass.
+    virtual bool CheckTypeValues() { return true; }
     virtual void TakeValues(filecreate::UfhFileInfo& info) const = 0;
 
 private:
@@ -142,5 +144,22 @@ protected:
     bool OnInitDialog() override;
     void DoDataExchange(platform::ui::DataExchange& dx) override;
     void TakeChecks(filecreate::UfhCheckInput& in) const override;
+    void TakeValues(filecreate::UfhFileInfo& info) const override;
+};
+
+// MANUAL: the user types the identifiers, one per line; the file holds an empty reading row
+// for each.
+class CFileTypeManualTALVO : public CUfhFileTypeDialog {
+public:
+    CFileTypeManualTALVO();
+    std::string m_strIdList;
+    std::vector<std::string> m_arrIds;  // the identifiers of the last check
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    std::vector<std::string> Patterns() const override;
+    void TakeChecks(filecreate::UfhCheckInput& in) const override;
+    bool CheckTypeValues() override;
     void TakeValues(filecreate::UfhFileInfo& info) const override;
 };

@@ -2,6 +2,8 @@
 // dialog and the custom point dialog. The UFH dialogs share one grid, 431 units wide: rows 18
 // units apart, two columns of a label (66 units) and its field (120 units) at x 10 and 214,
 // the notes file row and the buttons at the bottom.
+#include <algorithm>
+
 #include "platform/ui/Constants.h"
 #include "platform/ui/DialogTemplate.h"
 #include "resources/Templates.h"
@@ -27,6 +29,7 @@ struct Cell {
     int fieldId = 0;
     unsigned style = kUpperEdit;
     int fieldWidth = 120;
+    int fieldHeight = 14;
 };
 Cell Upper(int labelId, const char* label, int editId, int width = 120) {
     return {labelId, label, ControlType::Edit, editId, kUpperEdit, width};
@@ -49,27 +52,31 @@ void Place(std::vector<ControlTemplate>& out, const Cell& c, int x, int y) {
         return;
     }
     out.push_back({ControlType::Static, c.labelId, x, y + 3, 62, 8, SS_LEFT, c.label});
-    const int height = c.type == ControlType::ComboBox ? 80 : 14;
+    const int height = c.type == ControlType::ComboBox ? 80 : c.fieldHeight;
     out.push_back({c.type, c.fieldId, x + 66, y, c.fieldWidth, height, c.style, ""});
 }
 
 // File Name, Description, Location / Inspector Id, Prefix, the type's rows, the notes file and
 // the buttons.
-DialogTemplate UfhDialog(int id, const char* caption, std::vector<Row> typeRows) {
+DialogTemplate UfhDialog(int id, const char* caption, std::vector<Row> typeRows,
+                         bool prefix = true) {
     std::vector<Row> rows = {
         {Upper(IDC_FC_LABEL_FILENAME, "File Name", IDC_FC_EDIT_FILENAME, 200)},
         {Upper(IDC_FC_LABEL_DESCRIPTION, "Description", IDC_FC_EDIT_DESCRIPTION, 200)},
         {Upper(IDC_FC_LABEL_LOCATION, "Location", IDC_FC_EDIT_LOCATION),
          Upper(IDC_FC_LABEL_INSPECTOR_ID, "Inspector Id", IDC_FC_EDIT_INSPECTOR_ID)},
-        {Upper(IDC_FC_LABEL_PREFIX, "Prefix", IDC_FC_EDIT_PREFIX)},
     };
+    if (prefix) rows.push_back({Upper(IDC_FC_LABEL_PREFIX, "Prefix", IDC_FC_EDIT_PREFIX)});
     rows.insert(rows.end(), typeRows.begin(), typeRows.end());
     std::vector<ControlTemplate> controls;
     int y = 10;
     for (const Row& row : rows) {
-        for (std::size_t half = 0; half < row.size(); ++half)
+        int height = 14;
+        for (std::size_t half = 0; half < row.size(); ++half) {
             Place(controls, row[half], half == 0 ? 10 : 214, y);
-        y += kRow;
+            height = std::max(height, row[half].fieldHeight);
+        }
+        y += kRow + height - 14;
     }
     // The notes file: its label, the chooser button and the path, which keeps its case.
     controls.push_back({ControlType::Static, IDC_FC_LABEL_NOTES_FILE, 10, y + 3, 62, 8, SS_LEFT,
@@ -177,6 +184,13 @@ const std::vector<DialogTemplate>& FilecreateUfhTemplates() {
                    {kFirstInc, ListOf(IDC_FC_LABEL_2ND_INC, "2nd Inc", IDC_FC_COMBO_2ND_INC)},
                    kPattern,
                    {Step(IDC_FC_LABEL_TUBE_STEP, "Tube Step", IDC_FC_EDIT_TUBE_STEP), kElevStep}}),
+        UfhDialog(IDD_FILETYPE_MANUAL_TALVO, "MANUAL",
+                  {{{IDC_FC_LABEL_ID_LIST, "Id", ControlType::Edit, IDC_FC_EDIT_ID_LIST,
+                     ES_MULTILINE | ES_UPPERCASE | ES_WANTRETURN | ES_AUTOHSCROLL | WS_VSCROLL |
+                         WS_BORDER | WS_TABSTOP,
+                     200, 90}},
+                   kPattern},
+                  false),
         NotesDialog(),
         CustomPointDialog(),
     };

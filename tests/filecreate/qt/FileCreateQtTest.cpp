@@ -249,6 +249,8 @@ TEST_F(FileCreateQt, TheUfhDialogsShowEveryControlWithItsText) {
         {"ufh-3d.png", "TALVO 9", [] { return std::make_unique<CFileType3DTALVO>(); }},
         {"ufh-boiler.png", "TALVO 9", [] { return std::make_unique<CFileTypeBoilerTALVO>(); }},
         {"ufh-notes.png", "TALVO 9", [] { return std::make_unique<CFileTypeNotes>(); }},
+        {"ufh-manual.png", "TALVO 9", [] { return std::make_unique<CFileTypeManualTALVO>(); }},
+        {"ufh-manual-kvl.png", "KVL", [] { return std::make_unique<CFileTypeManualTALVO>(); }},
         {"ufh-2d-kvl.png", "KVL", [] { return std::make_unique<CFileType2DTALVO>(); }},
         {"ufh-linear-cp-kvl.png", "KVL",
          [] { return std::make_unique<CFileTypeLinearCPTALVO>(); }},
