@@ -257,7 +257,12 @@ int QtHost::RunModal(Dialog& dialog) {
         w->setWindowModality(w->windowHandle() && w->windowHandle()->transientParent()
                                  ? Qt::WindowModal
                                  : Qt::ApplicationModal);
-        if (dialog.IsIconic()) w->setWindowState(Qt::WindowMinimized);
+        if (dialog.IsIconic()) {
+            w->setWindowState(Qt::WindowMinimized);
+            // Asked again once mapped: a window manager that maps a new window normally
+            // still iconifies it on request.
+            QTimer::singleShot(0, w, [w] { w->showMinimized(); });
+        }
         if (modalHook_) {
             std::weak_ptr<int> alive = dialog.AliveToken();
             QTimer::singleShot(0, w, [this, &dialog, alive] {

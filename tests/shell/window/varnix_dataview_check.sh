@@ -25,32 +25,8 @@ cp "$source_dir/tests/fixtures/datalog/plain-ascan.csv" "$XDG_DOCUMENTS_DIR/Varn
 cp "$source_dir/tests/fixtures/datalog/plain.csv" "$XDG_DOCUMENTS_DIR/Varnix/data/PLAIN.CSV"
 export QT_QPA_PLATFORM=xcb
 
-fail() {
-  echo "varnix_dataview_check: $*" >&2
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
-
-# The visible window whose name matches, wider than 400 pixels; "" when none.
-find_window() {
-  local found=""
-  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
-    width=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
-    [ "${width:-0}" -gt 400 ] && found=$w
-  done
-  echo "$found"
-}
-
-wait_window() {
-  local w=""
-  for _ in $(seq 1 100); do
-    w=$(find_window "$1")
-    [ -n "$w" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "Varnix ended while waiting for '$1'"
-    sleep 0.2
-  done
-  echo "$w"
-}
+check=varnix_dataview_check
+source "$here/window_helpers.sh"
 
 # A screenshot of a window as PNG; prints its checksum over the pixels.
 shot() {
@@ -111,18 +87,5 @@ done
 [ -z "$(find_window '^Data View - ')" ] || fail "the data view did not close with its Close button"
 
 keys "$sheet" alt+c
-status=""
-for _ in $(seq 1 100); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    set +e
-    wait "$pid"
-    status=$?
-    set -e
-    break
-  fi
-  sleep 0.2
-done
-[ -n "$status" ] || fail "Varnix did not end after its Close button"
-pid=""
-[ "$status" -eq 0 ] || fail "Varnix ended with exit code $status"
+wait_exit
 echo "varnix_dataview_check: data view took a click, the sheet a key, both closed; exit code 0"

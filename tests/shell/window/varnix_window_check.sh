@@ -20,11 +20,8 @@ export XDG_DOCUMENTS_DIR=$work/home/Documents XDG_RUNTIME_DIR=$work/home/runtime
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 
-fail() {
-  echo "varnix_window_check: $*" >&2
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  exit 1
-}
+check=varnix_window_check
+source "$(dirname "$0")/window_helpers.sh"
 
 run_once() {
   local folder=$1 excel=$2 shot=$3
@@ -35,16 +32,7 @@ run_once() {
   pid=$!
 
   # The sheet is the large window titled like the host ("Varnix - Version ...").
-  sheet=""
-  for _ in $(seq 1 100); do
-    for w in $(xdotool search --onlyvisible --name '^Varnix - Version 3\.26\.0\.2$' 2>/dev/null); do
-      width=$(xwininfo -id "$w" | awk '/Width:/ {print $2}')
-      [ "${width:-0}" -gt 400 ] && sheet=$w
-    done
-    [ -n "$sheet" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "Varnix ended before its sheet was shown"
-    sleep 0.2
-  done
+  sheet=$(wait_window '^Varnix - Version 3\.26\.0\.2$')
   [ -n "$sheet" ] || fail "no sheet window appeared"
   sleep 1  # let the pages paint
 
@@ -55,20 +43,7 @@ run_once() {
   [ "$colours" -gt 8 ] || fail "the sheet's screenshot is blank"
 
   xdotool windowfocus --sync "$sheet" key alt+c
-  status=""
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      set +e
-      wait "$pid"
-      status=$?
-      set -e
-      break
-    fi
-    sleep 0.2
-  done
-  [ -n "$status" ] || fail "Varnix did not end after its Close button"
-  pid=""
-  [ "$status" -eq 0 ] || fail "Varnix ended with exit code $status"
+  wait_exit
 
   expected=$(printf '%s\r\n' \
     "Launch first step" \
