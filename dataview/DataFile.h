@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +49,7 @@ struct DataFile {
     // titles are not kept). Rows are indexed by their row in the file; the table shows rows
     // 0 .. m_nReadingCount - 1.
     Fields m_arrColumnNames;
-    std::vector<Fields> m_arrReadings;
+    std::vector<ValueList> m_arrReadings;
     int m_nReadingCount = 0;
     // Reading rows of the file's table, those past the room included (kMaxReadings are kept).
     int m_nReadingsInFile = 0;
@@ -120,6 +121,15 @@ struct DataFile {
         m_anRecordLastPoint.fill(-1);
     }
 };
+
+// Field `index` of `list` at `row`, or nothing when either lies outside what was read.
+inline std::optional<std::string_view> FieldAt(const std::vector<ValueList>& list, int row,
+                                               int index) {
+    if (row < 0 || index < 0 || static_cast<std::size_t>(row) >= list.size()) return std::nullopt;
+    const ValueList& fields = list[static_cast<std::size_t>(row)];
+    if (static_cast<std::size_t>(index) >= fields.size()) return std::nullopt;
+    return fields[static_cast<std::size_t>(index)];
+}
 
 // Field `index` of `list` at `row`, or nullptr when either lies outside what was read.
 inline const std::string* FieldAt(const std::vector<Fields>& list, int row, int index) {

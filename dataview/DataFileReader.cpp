@@ -274,11 +274,8 @@ Reader::TableEnd Reader::ReadTable() {
 
 void Reader::StoreRow(int row, bool& bscanRow, bool& ascanRow) {
     const bool inRoom = row < kMaxReadings;
-    Fields* stored = Slot(f_.m_arrReadings, row, kMaxReadings);
-    if (stored) {
-        stored->clear();
-        stored->reserve(f_.m_arrColumnNames.size());
-    }
+    ValueList* stored = Slot(f_.m_arrReadings, row, kMaxReadings);
+    if (stored) stored->clear();
     // Only the table's columns are kept, and a row past the room is read only as far as its
     // B SCAN and A SCAN columns, which tell whether a block follows it.
     const std::size_t columns = f_.m_arrColumnNames.size();
@@ -290,7 +287,7 @@ void Reader::StoreRow(int row, bool& bscanRow, bool& ascanRow) {
         if (count == 0) id = field;
         if (stored && count < columns) {
             stored->push_back(datalog::DashForBlank(field));
-            Hold(TextCost(stored->back()));
+            Hold(ValueList::Cost(field.size()));
         }
         MarkField(row, static_cast<int>(count), field, id, inRoom, bscanRow, ascanRow);
         return ++count < wanted;
@@ -298,8 +295,9 @@ void Reader::StoreRow(int row, bool& bscanRow, bool& ascanRow) {
     if (count == 0) return;
     ++f_.m_nReadingsInFile;
     if (!stored) return;
-    Hold((columns - std::min(columns, stored->size())) * sizeof(std::string));
+    Hold((columns - std::min(columns, stored->size())) * ValueList::Cost(1));
     while (stored->size() < columns) stored->push_back("-");
+    stored->ShrinkToFit();
     ++f_.m_nReadingCount;
 }
 

@@ -223,7 +223,7 @@ void CDataViewDlg::FillTable() {
     m_itemData.resize(static_cast<std::size_t>(rows));
     for (int i = 0; i < rows; ++i) {
         m_order[static_cast<std::size_t>(i)] = i;
-        const std::string* id = dataview::FieldAt(m_file.m_arrReadings, i, 0);
+        const auto id = dataview::FieldAt(m_file.m_arrReadings, i, 0);
         m_itemData[static_cast<std::size_t>(i)] = id ? dataview::ToInt(*id) : 0;
     }
     ReportListControl* list = ReadingList();
@@ -245,9 +245,9 @@ void CDataViewDlg::FillTable() {
 
 std::string CDataViewDlg::ItemText(int item, int column) const {
     if (item < 0 || item >= ItemCount()) return {};
-    const std::string* text =
+    const auto text =
         dataview::FieldAt(m_file.m_arrReadings, m_order[static_cast<std::size_t>(item)], column);
-    return text ? *text : std::string();
+    return text ? std::string(*text) : std::string();
 }
 
 int CDataViewDlg::ItemData(int item) const {
@@ -368,7 +368,7 @@ void CDataViewDlg::OnColumnClick(NotifyInfo& info, LResult*) {
     }
     std::vector<std::string> texts(m_file.m_arrReadings.size());
     for (int row : m_order) {
-        const std::string* t = dataview::FieldAt(m_file.m_arrReadings, row, c);
+        const auto t = dataview::FieldAt(m_file.m_arrReadings, row, c);
         if (t) texts[static_cast<std::size_t>(row)] = *t;
     }
     dataview::CListViewSort sort(m_order, texts);

@@ -1,7 +1,8 @@
-// The values of one A-scan list (MAX DATA, MIN DATA, PEAK MAX DATA), packed: a gauge's
-// waveform is thousands of values of two or three characters, which as one std::string each
-// would take ten times the file's size. Each value is kept as its length (one byte below 255,
-// else 255 and four bytes) and its bytes, with the offset of every 16th value for lookups.
+// Texts of the file kept packed: the values of one A-scan list (MAX DATA, MIN DATA, PEAK MAX
+// DATA) and the fields of one reading row. A gauge's waveform is thousands of values of two or
+// three characters and a row a dozen short fields, which as one std::string each would take
+// ten times the file's size. Each text is kept as its length (one byte below 255, else 255 and
+// four bytes) and its bytes, with the offset of every 16th text for lookups.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,11 @@ public:
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     void push_back(std::string_view value);
+    void clear() {
+        bytes_.clear();
+        marks_.clear();
+        count_ = 0;
+    }
     // Value i (i below size()).
     std::string_view operator[](std::size_t i) const;
     Iterator begin() const { return Iterator(&bytes_, 0); }
@@ -59,6 +65,8 @@ public:
     void ShrinkToFit();
     // Bytes held, for the reader's account of memory.
     std::size_t Bytes() const { return bytes_.capacity() + marks_.capacity() * sizeof(std::uint32_t); }
+    // What one more text of `size` bytes adds, near enough.
+    static std::size_t Cost(std::size_t size) { return size + 2; }
 
     bool operator==(const ValueList& o) const { return count_ == o.count_ && bytes_ == o.bytes_; }
     friend bool operator==(const ValueList& a, const std::vector<std::string>& b) {

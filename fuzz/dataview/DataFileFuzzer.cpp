@@ -14,12 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dataview::ParseDataFile(bytes, file) != dataview::ReadStatus::Ok) return 0;
     (void)dataview::DumpDataFile(file);
     for (int row = 0; row < file.m_nReadingCount && row < 64; ++row) {
-        const std::string* setup = dataview::FieldAt(file.m_arrReadings, row, file.m_nSetupCol);
-        const std::string* note = dataview::FieldAt(file.m_arrReadings, row, file.m_nNoteCol);
+        const auto setupField = dataview::FieldAt(file.m_arrReadings, row, file.m_nSetupCol);
+        const auto noteField = dataview::FieldAt(file.m_arrReadings, row, file.m_nNoteCol);
+        const std::string setup(setupField.value_or(""));
+        const std::string note(noteField.value_or(""));
         dataview::SetupParameters params;
-        dataview::ShowRowSetup(file, setup ? *setup : "", params);
-        (void)dataview::FillSetupList(file, setup ? *setup : "");
-        (void)dataview::ShowRowNotes(file, note ? *note : "");
+        dataview::ShowRowSetup(file, setup, params);
+        (void)dataview::FillSetupList(file, setup);
+        (void)dataview::ShowRowNotes(file, note);
     }
     return 0;
 }

@@ -142,8 +142,10 @@ TEST(DataFileReader, ReadingRowsAndTheirLimits) {
         EXPECT_EQ(f.m_nReadingCount, c.count);
         const auto joined = [&](int row) {
             std::string out;
-            for (const auto& field : dataview::ListAt(f.m_arrReadings, row))
-                out += (out.empty() ? "" : "|") + field;
+            for (const auto& field : dataview::ListAt(f.m_arrReadings, row)) {
+                if (!out.empty()) out += "|";
+                out += field;
+            }
             return out;
         };
         EXPECT_EQ(joined(0), c.row0);
