@@ -231,6 +231,7 @@ void Reader::TakeTitle() {
 }
 
 Reader::TableEnd Reader::ReadTable() {
+    f_.m_arrReadings.reserve(static_cast<std::size_t>(std::min(f_.m_nAnnouncedReadings, kMaxReadings)));
     bool titleSeen = false;
     bool previousAScan = false;
     bool previousBScan = false;

@@ -7,7 +7,8 @@ constexpr unsigned char kLongValue = 255;
 }
 
 void ValueList::push_back(std::string_view value) {
-    if (count_ % kStride == 0) marks_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    if (count_ != 0 && count_ % kStride == 0)
+        marks_.push_back(static_cast<std::uint32_t>(bytes_.size()));
     if (value.size() < kLongValue) {
         bytes_.push_back(static_cast<char>(value.size()));
     } else {
@@ -34,7 +35,7 @@ std::size_t ValueList::NextAfter(const std::string& bytes, std::size_t pos) {
 }
 
 std::string_view ValueList::operator[](std::size_t i) const {
-    std::size_t pos = marks_[i / kStride];
+    std::size_t pos = i < kStride ? 0 : marks_[i / kStride - 1];
     for (std::size_t k = 0; k < i % kStride; ++k) pos = NextAfter(bytes_, pos);
     return ValueAt(bytes_, pos);
 }

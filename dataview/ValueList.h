@@ -83,7 +83,7 @@ private:
     static std::size_t NextAfter(const std::string& bytes, std::size_t pos);
 
     std::string bytes_;
-    std::vector<std::uint32_t> marks_;  // offsets of values 0, 16, 32, ...
+    std::vector<std::uint32_t> marks_;  // offsets of values 16, 32, ... (a short list has none)
     std::size_t count_ = 0;
 };
 

@@ -146,10 +146,13 @@ void BM_PythonCsvParse(benchmark::State& state) {
 }
 BENCHMARK(BM_PythonCsvParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+double shownAt = 0;
 // Opens a data view and waits for its table's first paint; nullptr when it did not open.
 CDataViewDlg* OpenAndPaint(const std::string& path, FirstPaint& paint) {
     auto& host = static_cast<platform::qt::QtHost&>(platform::ui::GetHost());
+    QElapsedTimer t; t.start();
     CDataViewDlg* dialog = OpenDataView("BENCH.CSV", path);
+    shownAt = t.nsecsElapsed() * 1e-6;
     QWidget* window = dialog ? host.WidgetOf(*dialog) : nullptr;
     if (!window || !paint.Watch(window)) return nullptr;
     while (!paint.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -182,10 +185,13 @@ bool MeasureOpen(const std::string& path, Open& open) {
     clock.start();
     FirstPaint paint;
     CDataViewDlg* dialog = OpenAndPaint(path, paint);
+    const double shown = shownAt;
     if (!dialog) return false;
     open.seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     open.growthMiB = StatusMiB("VmHWM:") - before;
     open.rows = paint.rows;
+    if (std::getenv("DATAVIEW_BENCH_TRACE"))
+        std::fprintf(stderr, "open %.1f ms (dialog shown %.1f ms), growth %.1f MiB\n", open.seconds * 1e3, shown, open.growthMiB);
     dialog->UserClose();
     QApplication::processEvents();
     return true;
