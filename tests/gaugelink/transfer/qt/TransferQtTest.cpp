@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/qt/QtHost.h"
-#include "tests/transfer/TransferTestSupport.h"
+#include "tests/gaugelink/transfer/TransferTestSupport.h"
 
 namespace {
 
