@@ -11,6 +11,7 @@
 
 #include "gaugelink/upgrade/DownloadBinPage.h"
 #include "gaugelink/upgrade/TerminalPage.h"
+#include "tools/excel/ExcelInterface.h"
 
 namespace varnix {
 
@@ -21,6 +22,7 @@ shell::PageFactories AllPages() {
         {shell::PageSlot::DownloadBin, [] { return std::make_unique<CDownloadBinPage>(); }},
         {shell::PageSlot::Terminal, [] { return std::make_unique<CTerminalPage>(); }},
         {shell::PageSlot::FileCreate, [] { return std::make_unique<CFileCreateTypePage>(); }},
+        {shell::PageSlot::ExcelInterface, [] { return std::make_unique<CExcelInterface>(); }},
     };
     pages.insert(pages.end(), others.begin(), others.end());
     return pages;

@@ -7,3 +7,4 @@
 #include "resources/ids/shell.h"
 #include "resources/ids/gaugelink.h"
 #include "resources/ids/filecreate.h"
+#include "resources/ids/excel.h"

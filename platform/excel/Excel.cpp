@@ -1,0 +1,34 @@
+#include "platform/excel/Excel.h"
+
+#include <mutex>
+#include <utility>
+
+namespace platform::excel {
+
+namespace {
+
+std::mutex starterMutex;
+ApplicationStarter& Starter() {
+    static ApplicationStarter starter;
+    return starter;
+}
+
+}  // namespace
+
+std::shared_ptr<Application> StartApplication() {
+    ApplicationStarter starter;
+    {
+        std::lock_guard<std::mutex> lock(starterMutex);
+        starter = Starter();
+    }
+    // No spreadsheet application is connected to the program yet: a start fails as it does
+    // where none is installed.
+    return starter ? starter() : nullptr;
+}
+
+void SetApplicationStarter(ApplicationStarter starter) {
+    std::lock_guard<std::mutex> lock(starterMutex);
+    Starter() = std::move(starter);
+}
+
+}  // namespace platform::excel

@@ -1,0 +1,16 @@
+// Strings of the Excel interface page.
+#include "resources/Strings.h"
+#include "resources/resource.h"
+
+namespace resources {
+
+const std::vector<StringResource>& ExcelStrings() {
+    static const std::vector<StringResource> strings = {
+        {IDS_EXCEL_MSG_NO_ACTIVE_FILE,
+         "No active Excel workbooks are open - You must first start a new file"},
+        {IDS_EXCEL_MSG_START_ERROR, "Could not start Excel and get Workbook"},
+    };
+    return strings;
+}
+
+}  // namespace resources

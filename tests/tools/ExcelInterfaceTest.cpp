@@ -1,0 +1,251 @@
+// The Excel interface page against the gauge emulator and the recording spreadsheet: the
+// grid and single-send sequences, readings asked for and sent by the gauge, waveform answers,
+// the reader thread's end, the instances and their failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ExcelTestSupport.h"
+#include "platform/ui/Constants.h"
+#include "platform/ui/Controls.h"
+#include "resources/resource.h"
+
+namespace {
+
+using namespace platform::ui;
+using Cells = std::vector<std::string>;
+
+class ExcelPage : public exceltest::ExcelTest {
+protected:
+    ExcelPage() : gauge(bus.AddNewModelGauge(0x237A, 0x1000)) {}
+
+    // The newest application's cells at the addresses, in order.
+    Cells CellsAt(const std::vector<std::string>& addresses) {
+        Cells cells;
+        const int last = spreadsheet.Started() - 1;
+        for (const std::string& a : addresses) cells.push_back(spreadsheet.Cell(last, a));
+        return cells;
+    }
+    std::string Selected() { return spreadsheet.At(spreadsheet.Started() - 1).selection; }
+    void Send(int readings) {
+        for (int i = 1; i <= readings; ++i) {
+            page.SendReadingToExcel("0." + std::to_string(i) + " IN");
+        }
+    }
+
+    gaugeemu::Gauge& gauge;
+};
+
+TEST_F(ExcelPage, GridSequencesFillTheBlockAndEmptyAndSelectTheNextCell) {
+    struct Case {
+        const char* direction;
+        const char* size;
+        const char* startColumn;
+        const char* startRow;
+        bool headings;
+        std::vector<std::string> cells;     // where readings 1, 2, ... go
+        std::vector<std::string> labels;    // headings written by OK and by the readings
+        std::vector<std::string> labelTexts;
+        const char* selectedAfter;
+    } cases[] = {
+        {"Column", "3", "B", "2", false, {"B2", "C2", "D2", "B3", "C3"}, {}, {}, "D3"},
+        {"Column", "3", "B", "2", true, {"C3", "D3", "E3", "C4"},
+         {"C2", "D2", "E2", "B3", "B4"}, {"Point 1", "Point 2", "Point 3", "1", "2"}, "D4"},
+        {"Row", "2", "A", "1", false, {"A1", "A2", "B1", "B2", "C1"}, {}, {}, "C2"},
+        {"Row", "2", "B", "2", true, {"C3", "C4", "D3"}, {"B3", "B4", "C2", "D2"},
+         {"Point 1", "Point 2", "1", "2"}, "D4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.direction) + " " + c.size + " from " + c.startColumn +
+                     c.startRow + (c.headings ? " with headings" : ""));
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            ChooseGridOn(fresh, c.direction, c.size, c.startColumn, c.startRow, c.headings);
+            for (std::size_t i = 0; i < c.cells.size(); ++i)
+                fresh.SendReadingToExcel("0." + std::to_string(i + 1) + " IN");
+            Cells expected;
+            for (std::size_t i = 0; i < c.cells.size(); ++i)
+                expected.push_back("0." + std::to_string(i + 1));
+            EXPECT_EQ(CellsAt(c.cells), expected);
+            EXPECT_EQ(CellsAt(c.labels), c.labelTexts);
+            EXPECT_EQ(Selected(), c.selectedAfter);
+            EXPECT_EQ(spreadsheet.Cell(spreadsheet.Started() - 1, c.selectedAfter), "");
+        });
+    }
+    EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+}
+
+TEST_F(ExcelPage, GetThicknessWritesTheAnswerIntoTheSelectedCell) {
+    gauge.SetThickness("0.2500 IN");
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        spreadsheet.Click(0, "C4");
+        page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        Deliver(2);  // the answer and its end packet
+        EXPECT_EQ(spreadsheet.Cell(0, "C4"), "0.2500");
+        EXPECT_EQ(spreadsheet.At(0).selection, "C4");  // Stay
+    });
+    bool sent = false;
+    for (const auto& e : bus.Events())
+        sent = sent || (e.call == "usb_bulk_write" && e.bytes == "get thk");
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(host.Boxes().empty());
+}
+
+TEST_F(ExcelPage, SingleSendStaysOrMovesAndFollowsTheCellTheUserSelects) {
+    struct Case {
+        int option;
+        std::vector<std::string> cells;  // two readings from A1, the user clicks D5, one more
+        const char* selectedAfter;
+    } cases[] = {
+        {IDC_EXCEL_RADIO_STAY, {"A1", "A1", "D5"}, "D5"},
+        {IDC_EXCEL_RADIO_INCR_ROW, {"A1", "A2", "D5"}, "D6"},
+        {IDC_EXCEL_RADIO_INCR_COLUMN, {"A1", "B1", "D5"}, "E5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            fresh.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+            fresh.ClickButton(c.option);
+            fresh.ClickButton(IDC_EXCEL_BTN_OK);
+            const int last = spreadsheet.Started() - 1;
+            fresh.SendReadingToExcel("1.1 MM");
+            EXPECT_EQ(spreadsheet.Cell(last, c.cells[0]), "1.1");
+            fresh.SendReadingToExcel("2.2 MM");
+            EXPECT_EQ(spreadsheet.Cell(last, c.cells[1]), "2.2");
+            spreadsheet.Click(last, "D5");
+            fresh.SendReadingToExcel("3.3 MM");
+            EXPECT_EQ(spreadsheet.Cell(last, c.cells[2]), "3.3");
+            EXPECT_EQ(spreadsheet.At(last).selection, c.selectedAfter);
+        });
+    }
+}
+
+TEST_F(ExcelPage, WaveformAnswersWaitForTheirEndAndABurstLosesNoReading) {
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+        const int last = spreadsheet.Started() - 1;
+        // A waveform: nothing is written, up to and with its end packet.
+        gauge.Push("A-SCAN,MAX DATA,512");
+        gauge.Push("1,2,3,4,5");
+        gauge.Push("\xFF\xFF");
+        Deliver(3);
+        EXPECT_TRUE(spreadsheet.At(last).cells.empty());
+        // Twenty readings the gauge sends while the page is busy: twenty cells, in order.
+        for (int i = 1; i <= 20; ++i) gauge.Push(std::to_string(i) + ".5 IN");
+        ASSERT_TRUE(host.WaitForPosted(20, 5000));
+        host.DrainPosted();
+        for (int i = 1; i <= 20; ++i)
+            EXPECT_EQ(spreadsheet.Cell(last, "A" + std::to_string(i)), std::to_string(i) + ".5");
+        EXPECT_EQ(spreadsheet.At(last).selection, "A21");
+    });
+}
+
+TEST_F(ExcelPage, LeavingThePageEndsTheReaderBeforeTheDeviceCloses) {
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        EXPECT_TRUE(page.ReaderRunning());
+        ASSERT_TRUE(WaitFor([] { return g_bReaderRunning.load(); }));
+    });
+    EXPECT_FALSE(page.ReaderRunning());
+    // The close comes after the last read has ended, and no read follows it.
+    std::vector<std::string> afterLastRead;
+    for (const auto& e : bus.Events()) {
+        if (e.call == "usb_bulk_read") afterLastRead.clear();
+        else if (e.call == "usb_close") afterLastRead.push_back(e.call);
+    }
+    EXPECT_EQ(afterLastRead, std::vector<std::string>{"usb_close"});
+}
+
+TEST_F(ExcelPage, DestroyingThePageWritesItsTwoTraceLines) {
+    {
+        CExcelInterface other;
+    }
+    const std::string log = testsupport::ReadFile(work / "varnix-trace.log");
+    const std::size_t before = log.find("In destructor - Before ReleaseDispatch");
+    ASSERT_NE(before, std::string::npos) << log;
+    EXPECT_NE(log.find("In destructor - After ReleaseDispatch", before), std::string::npos);
+}
+
+TEST_F(ExcelPage, StartAndOpenFailuresAndTheEleventhInstanceAreRefused) {
+    spreadsheet.failStart = true;
+    host.AnswerBox(IDOK);
+    RunPage([&] {
+        // Initialisation could not start the spreadsheet: a reading finds no workbook.
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        host.ClearBoxes();
+        host.AnswerBox(IDOK);
+        page.SendReadingToExcel("0.3 IN");
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{
+                      "No active Excel workbooks are open - You must first start a new file"});
+        host.ClearBoxes();
+        spreadsheet.failStart = false;
+
+        spreadsheet.failOpen = true;
+        host.AnswerBox(IDOK);
+        host.AnswerOpenFile(work / "book.xlsx");
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_EQ(page.m_nLastExcelSlot, 0);
+        host.ClearBoxes();
+        spreadsheet.failOpen = false;
+
+        // Slots 1 to 9 take nine workbooks; a tenth Open finds no free slot.
+        for (int i = 1; i <= 9; ++i) {
+            host.AnswerOpenFile(work / "book.xlsx");
+            page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+            EXPECT_EQ(page.m_nSelectedExcelSlot, i);
+        }
+        EXPECT_TRUE(host.Boxes().empty());
+        const int started = spreadsheet.Started();
+        host.AnswerBox(IDOK);
+        host.AnswerOpenFile(work / "book.xlsx");
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_EQ(spreadsheet.Started(), started);
+        EXPECT_EQ(page.m_nLastExcelSlot, 9);
+        EXPECT_EQ(page.m_nSelectedExcelSlot, 9);
+    });
+}
+
+TEST_F(ExcelPage, ATypedStartThatNamesNoItemKeepsTheStartApplied) {
+    RunPage([&] {
+        ChooseGrid("Column", "2", "C", "3", false);
+        page.TypeInto(IDC_EXCEL_COMBO_START_COLUMN, "#");
+        page.TypeInto(IDC_EXCEL_COMBO_START_ROW, "x9");
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+        EXPECT_EQ(page.m_nAppliedStartColumn, 3);
+        EXPECT_EQ(page.m_nAppliedStartRow, 3);
+        Send(1);
+        EXPECT_EQ(CellsAt({"C3"}), Cells{"0.1"});
+    });
+}
+
+TEST_F(ExcelPage, NoGaugeAsksToRetryAndCancelEndsWithThatOneMessage) {
+    gauge.Unplug();
+    host.AnswerBox(IDCANCEL);
+    RunPage([&] {});
+    ASSERT_EQ(host.Boxes().size(), 1u) << host.BoxTexts().back();
+    EXPECT_EQ(host.Boxes()[0].Buttons(), MB_RETRYCANCEL);
+    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+    EXPECT_NE(host.Boxes()[0].text.find("Error in initializing USB device."), std::string::npos);
+    EXPECT_NE(host.Boxes()[0].text.find("Make sure that RV-42 is ON"), std::string::npos);
+    EXPECT_FALSE(activated);  // the first activation after the failed start is refused
+    EXPECT_EQ(spreadsheet.Started(), 0);
+}
+
+TEST_F(ExcelPage, EnterDoesNothingAndRefusesTheNextApplyOnce) {
+    RunPage([&] {
+        page.PressKey(VK_RETURN);
+        EXPECT_FALSE(page.OnApply());
+        EXPECT_TRUE(page.OnApply());
+    });
+}
+
+}  // namespace

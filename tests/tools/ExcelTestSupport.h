@@ -1,0 +1,121 @@
+// Shared fixture of the Excel page tests: a private working folder, the application object
+// with English texts and the four gauge types, the headless host, the gauge emulator on one
+// virtual clock, and the recording spreadsheet in place of the spreadsheet application.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "gaugelink/usb/GageUsb.h"
+#include "platform/base/Clock.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/PropertySheet.h"
+#include "shell/KTRV42App.h"
+#include "resources/resource.h"
+#include "tests/emulator/GaugeEmulator.h"
+#include "tests/spreadsheet/RecordingSpreadsheet.h"
+#include "tests/support/WorkFolder.h"
+#include "tools/excel/ExcelInterface.h"
+
+namespace exceltest {
+
+// A page that stands before the Excel page in the sheet, so that the Excel page can be left.
+inline const platform::ui::DialogTemplate& FirstPageTemplate() {
+    static const platform::ui::DialogTemplate t{9001, "First", 475, 282, "MS Shell Dlg", 8, {}, 0};
+    return t;
+}
+
+class ExcelTest : public ::testing::Test {
+protected:
+    ExcelTest() {
+        app.m_environment.currentFolder = work.Path();
+        app.m_environment.localAppData = work / "appdata";
+        app.m_environment.publicDocuments = work / "docs";
+        SetKtrvApp(&app);
+        app.LoadSettings();
+        app.m_nReadTimeout = 1000;
+        app.m_strCorrosionGageExcel = "Corrosion Gage";
+        app.m_strPrecisionGageExcel = "Precision Gage";
+        app.m_strFDExcel = "Flaw Detector";
+        app.m_strMagneticGageExcel = "Magnetic Gage";
+        bus.SetReadGraceMs(0);
+    }
+    ~ExcelTest() override {
+        CGageUsb closer;  // whatever a test left open goes now
+        closer.Close();
+        SetKtrvApp(nullptr);
+    }
+
+    // Shows the sheet with a first page and the Excel page, makes the Excel page active, runs
+    // `action`, then goes back to the first page (leaving the Excel page) and closes the sheet.
+    void RunPage(const std::function<void()>& action) { RunPageOn(page, action); }
+    void RunPageOn(CExcelInterface& excel, const std::function<void()>& action) {
+        platform::ui::PropertyPage first(FirstPageTemplate());
+        platform::ui::PropertySheet sheet("Varnix");
+        sheet.AddPage(&first);
+        sheet.AddPage(&excel);
+        host.OnModal([&](platform::ui::Dialog& d) {
+            auto& s = static_cast<platform::ui::PropertySheet&>(d);
+            activated = s.SetActivePage(&excel);
+            action();
+            s.SetActivePage(&first);
+            s.PressButton(platform::ui::IDCANCEL);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&excel);
+        sheet.RemovePage(&first);
+    }
+
+    // Real time: the reader thread runs on its own; its posts run here, on this thread.
+    void Deliver(int posts) {
+        ASSERT_TRUE(host.WaitForPosted(posts, 5000));
+        host.DrainPosted();
+    }
+    static bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // The user's choices on the page, as clicks and typing.
+    void ChooseGrid(const std::string& direction, const std::string& size,
+                    const std::string& startColumn, const std::string& startRow, bool headings) {
+        ChooseGridOn(page, direction, size, startColumn, startRow, headings);
+    }
+    void ChooseGridOn(CExcelInterface& page, const std::string& direction, const std::string& size,
+                    const std::string& startColumn, const std::string& startRow, bool headings) {
+        using namespace platform::ui;
+        page.ClickButton(IDC_EXCEL_RADIO_GRID);
+        auto* combo = page.GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_DIRECTION);
+        combo->UserSelect(combo->FindStringExact(-1, direction));
+        page.TypeInto(IDC_EXCEL_COMBO_GRID_SIZE, size);
+        page.TypeInto(IDC_EXCEL_COMBO_START_COLUMN, startColumn);
+        page.TypeInto(IDC_EXCEL_COMBO_START_ROW, startRow);
+        if ((page.IsDlgButtonChecked(IDC_EXCEL_CHECK_HEADINGS) == BST_CHECKED) != headings)
+            page.ClickButton(IDC_EXCEL_CHECK_HEADINGS);
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+    }
+
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock{clock};
+    testsupport::WorkFolder work;
+    CKTRV42AppApp app;
+    platform::ui::HeadlessHost host{&clock};
+    platform::ui::ScopedHost useHost{host};
+    gaugeemu::Emulator bus;
+    spreadsheetdouble::Spreadsheet spreadsheet;
+    CExcelInterface page;
+    bool activated = false;
+};
+
+}  // namespace exceltest

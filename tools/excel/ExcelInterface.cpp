@@ -1,0 +1,871 @@
+#include "tools/excel/ExcelInterface.h"
+
+#include <utility>
+
+#include "gaugelink/usb/GaugeUsbProtocol.h"
+#include "gaugelink/usb/UsbLinkServices.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Host.h"
+#include "platform/ui/MessageMap.h"
+#include "resources/resource.h"
+#include "shell/KTRV42App.h"
+#include "shell/PageServices.h"
+#include "shell/TraceLog.h"
+#include "tools/excel/ExcelCells.h"
+
+using namespace platform::ui;
+namespace excel = platform::excel;
+
+ExcelReaderTexts g_readerTexts;
+std::atomic<bool> g_bStopReader{false};
+std::atomic<bool> g_bReaderRunning{false};
+int g_bSkipNextSetActive = 0;
+int g_nSendRow = 1;
+int g_nSendColumn = 1;
+int g_nFdGageTypeIndex = -1;
+int g_bFdGageTypePresent = 0;
+
+namespace {
+
+// The spreadsheet objects the page works through, one set per process like the page.
+std::shared_ptr<excel::Workbooks> g_excelWorkbooks;
+std::array<std::shared_ptr<excel::Workbook>, CExcelInterface::kExcelSlots> g_excelWorkbook;
+std::shared_ptr<excel::Sheets> g_excelSheets;
+std::array<std::shared_ptr<excel::Worksheet>, CExcelInterface::kExcelSlots> g_excelWorksheet;
+std::shared_ptr<excel::Range> g_excelRange;
+
+// The column and row of a range; 0 for a range that is missing or cannot tell.
+int ColumnOf(const std::shared_ptr<excel::Range>& range) {
+    return range ? range->Column().value_or(0) : 0;
+}
+int RowOf(const std::shared_ptr<excel::Range>& range) {
+    return range ? range->Row().value_or(0) : 0;
+}
+
+bool InsideSheet(int column, int row) {
+    return column >= 1 && column <= excelcells::kSheetColumns && row >= 1 &&
+           row <= excelcells::kSheetRows;
+}
+
+void FillCombo(ComboBoxControl* combo, const std::vector<std::string>& items) {
+    if (combo == nullptr) return;
+    combo->ResetContent();
+    for (const std::string& item : items) combo->AddString(item);
+    combo->SetCurSel(0);
+}
+
+}  // namespace
+
+// ---- The texts shared with the reader -----------------------------------------------------
+
+void ExcelReaderTexts::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.clear();
+    display_.clear();
+}
+
+void ExcelReaderTexts::ClearDisplay() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    display_.clear();
+}
+
+void ExcelReaderTexts::AddPacket(const std::string& packetText, bool queue) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    display_ += packetText;
+    if (queue) {
+        std::string reading;
+        for (char c : packetText) {
+            if (c != '\n' && c != '\r') reading += c;
+        }
+        pending_.push_back(std::move(reading));
+    }
+}
+
+std::deque<std::string> ExcelReaderTexts::TakePending() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(pending_, {});
+}
+
+std::string ExcelReaderTexts::Display() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return display_;
+}
+
+bool ExcelReaderTexts::DisplayHolds(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return display_.find(text) != std::string::npos;
+}
+
+// ---- The page ------------------------------------------------------------------------------
+
+CExcelInterface::CExcelInterface() : PropertyPage(IDD_EXCEL_INTERFACE) {
+    // The process has one page of this kind: a new page starts from the first cell with no
+    // spreadsheet objects.
+    g_nSendRow = 1;
+    g_nSendColumn = 1;
+    g_nFdGageTypeIndex = -1;
+    g_bFdGageTypePresent = 0;
+    g_bSkipNextSetActive = 0;
+    g_bStopReader = false;
+    g_bReaderRunning = false;
+    g_readerTexts.Clear();
+    g_excelWorkbooks.reset();
+    g_excelWorkbook = {};
+    g_excelSheets.reset();
+    g_excelWorksheet = {};
+    g_excelRange.reset();
+}
+
+CExcelInterface::~CExcelInterface() {
+    StopReaderThread();
+    if (m_bConnected) {
+        m_bConnected = 0;
+        m_usb.Close();
+    }
+    shell::AppendTraceLine("In destructor - Before ReleaseDispatch\n");
+    g_excelRange.reset();
+    g_excelWorksheet = {};
+    g_excelSheets.reset();
+    g_excelWorkbook = {};
+    g_excelWorkbooks.reset();
+    m_excelApp = {};
+    shell::AppendTraceLine("In destructor - After ReleaseDispatch\n");
+}
+
+void CExcelInterface::DoDataExchange(DataExchange& dx) {
+    dx.Text(IDC_EXCEL_RESPONSE, m_strResponse);
+    dx.Check(IDC_EXCEL_CHECK_HEADINGS, m_bHeadings);
+    dx.Check(IDC_EXCEL_CHECK_USE_EXISTING, m_bUseExisting);
+    dx.ComboText(IDC_EXCEL_COMBO_GAGE_TYPE, m_strGageType);
+    dx.ComboIndex(IDC_EXCEL_COMBO_GRID_SIZE, m_nGridSizeIndex);
+    dx.ComboText(IDC_EXCEL_COMBO_START_COLUMN, m_strStartColumn);
+    dx.ComboIndex(IDC_EXCEL_COMBO_START_ROW, m_nStartRowIndex);
+}
+
+const MessageMap& CExcelInterface::GetMessageMap() const {
+    using C = CExcelInterface;
+    static const MessageMap map(
+        &PropertyPage::GetMessageMap(),
+        {
+            Handle(Notify::Clicked, IDC_EXCEL_RADIO_SINGLE_SEND, &C::OnBnClickedSingleSend),
+            Handle(Notify::Clicked, IDC_EXCEL_RADIO_GRID, &C::OnBnClickedGridSpaceSettings),
+            Handle(Notify::Clicked, IDC_EXCEL_RADIO_STAY, &C::OnBnClickedStay),
+            Handle(Notify::Clicked, IDC_EXCEL_RADIO_INCR_ROW, &C::OnBnClickedIncrementRow),
+            Handle(Notify::Clicked, IDC_EXCEL_RADIO_INCR_COLUMN, &C::OnBnClickedIncrementColumn),
+            Handle(Notify::SelChange, IDC_EXCEL_COMBO_DIRECTION,
+                   &C::OnCbnSelchangeIncrementDirection),
+            Handle(Notify::Clicked, IDC_EXCEL_BTN_OK, &C::OnBnClickedOk),
+            Handle(Notify::Clicked, IDC_EXCEL_BTN_CANCEL, &C::OnBnClickedCancel),
+            Handle(Notify::Clicked, IDC_EXCEL_BTN_OPENFILE, &C::OnBnClickedOpenFile),
+            Handle(Notify::Clicked, IDC_EXCEL_BTN_GET_THICKNESS, &C::OnBnClickedGetThickness),
+            Handle(Notify::Clicked, IDC_EXCEL_BTN_START_SENDING, &C::OnBnClickedStartSending),
+            HandleMessage(WM_EXCEL_READER, &C::OnReaderMessage),
+        });
+    return map;
+}
+
+bool CExcelInterface::OnInitDialog() {
+    PropertyPage::OnInitDialog();
+    m_bConnected = 0;
+    g_bSkipNextSetActive = 0;
+    if (!CheckGageConnection()) {
+        g_bSkipNextSetActive = 1;
+        return false;
+    }
+    shell::ShowLogo(*this, IDC_EXCEL_LOGO);
+    shell::SetCaptions(*this, {{shell::kWindowText, 291},
+                               {IDC_EXCEL_LABEL_SINGLE_SEND_SETUP, 292},
+                               {IDC_EXCEL_LABEL_GAGE_TYPE, 293},
+                               {IDC_EXCEL_RADIO_SINGLE_SEND, 294},
+                               {IDC_EXCEL_RADIO_STAY, 295},
+                               {IDC_EXCEL_RADIO_INCR_ROW, 296},
+                               {IDC_EXCEL_RADIO_INCR_COLUMN, 297},
+                               {IDC_EXCEL_RADIO_GRID, 298},
+                               {IDC_EXCEL_LABEL_DIRECTION, 299},
+                               {IDC_EXCEL_LABEL_GRID_SIZE, 300},
+                               {IDC_EXCEL_LABEL_START_COLUMN, 302},
+                               {IDC_EXCEL_LABEL_START_ROW, 303},
+                               {IDC_EXCEL_CHECK_HEADINGS, 304},
+                               {IDC_EXCEL_CHECK_USE_EXISTING, 305},
+                               {IDC_EXCEL_BTN_OK, 306},
+                               {IDC_EXCEL_BTN_CANCEL, 307},
+                               {IDC_EXCEL_BTN_GET_THICKNESS, 308},
+                               {IDC_EXCEL_BTN_OPENFILE, 309}});
+
+    CKTRV42AppApp* app = GetKtrvApp();
+    auto* gageType = GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_GAGE_TYPE);
+    const std::string* types[] = {&app->m_strCorrosionGageExcel, &app->m_strPrecisionGageExcel,
+                                  &app->m_strFDExcel, &app->m_strMagneticGageExcel};
+    for (const std::string* type : types) {
+        if (type->empty()) continue;
+        gageType->AddString(*type);
+        if (type == &app->m_strFDExcel) {
+            g_bFdGageTypePresent = 1;
+            g_nFdGageTypeIndex = gageType->GetCount() - 1;
+        }
+    }
+    gageType->SetCurSel(0);
+
+    m_bAppliedSingleSend = 1;
+    m_bAppliedStay = 1;
+    m_bAppliedIncrementRow = 0;
+    m_bAppliedIncrementColumn = 0;
+    m_bAppliedGrid = 0;
+    m_bAppliedHeadings = 0;
+    m_nHeadingColumn = 1;
+    m_nHeadingRow = 1;
+
+    // The window is built once per page: the 50000 row names go into their combo here only.
+    m_arrColumnNames = excelcells::ColumnChoices();
+    FillCombo(GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_START_COLUMN), m_arrColumnNames);
+    m_arrRowNames = excelcells::RowChoices();
+    FillCombo(GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_START_ROW), m_arrRowNames);
+    FillCombo(GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_DIRECTION), {"Column", "Row"});
+    m_arrGridSizes.clear();
+    for (int n = 1; n <= 100; ++n) m_arrGridSizes.push_back(std::to_string(n));
+    FillCombo(GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_GRID_SIZE), m_arrGridSizes);
+    m_nGridColumns = 1;
+    m_nGridRows = 1;
+
+    CheckDlgButton(IDC_EXCEL_RADIO_STAY, BST_CHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_SINGLE_SEND, BST_CHECKED);
+    m_bSingleSendMode = 1;
+    m_bGridMode = 0;
+    m_bDirectionColumn = 0;
+    m_bDirectionRow = 0;
+    m_nAppliedDirection = -1;
+    m_nAppliedStartColumn = 0;
+    m_nAppliedStartRow = 0;
+    m_bAppliedUseExisting = 0;
+
+    ShowControl(IDC_EXCEL_BTN_START_SENDING, false);
+    for (int id : {IDC_EXCEL_RADIO_INCR_ROW, IDC_EXCEL_RADIO_STAY, IDC_EXCEL_RADIO_INCR_COLUMN})
+        EnableControl(id, false);
+    for (int id = IDC_EXCEL_LABEL_DIRECTION; id <= IDC_EXCEL_CHECK_HEADINGS; ++id)
+        EnableControl(id, false);
+    EnableControl(IDC_EXCEL_CHECK_USE_EXISTING, true);
+    ShowControl(IDC_EXCEL_RESPONSE, false);
+
+    g_bReaderRunning = false;
+    m_nLastExcelSlot = 0;
+    m_nSelectedExcelSlot = 0;
+    if (m_bUseExisting != 1 && !StartInstance(m_nSelectedExcelSlot, nullptr)) return false;
+    m_bSelectAllowed = 0;
+    return true;
+}
+
+// ---- Send modes ----------------------------------------------------------------------------
+
+void CExcelInterface::SetSingleSendControls(bool enable) {
+    EnableControl(IDC_EXCEL_RADIO_STAY, enable);
+    EnableControl(IDC_EXCEL_RADIO_INCR_ROW, enable);
+    EnableControl(IDC_EXCEL_RADIO_INCR_COLUMN, enable);
+    CheckDlgButton(IDC_EXCEL_RADIO_STAY, m_bStay ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_INCR_ROW, m_bIncrementRow ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_INCR_COLUMN, m_bIncrementColumn ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CExcelInterface::SetGridControls(bool enable) {
+    for (int id = IDC_EXCEL_LABEL_DIRECTION; id <= IDC_EXCEL_CHECK_HEADINGS; ++id)
+        EnableControl(id, enable);
+}
+
+void CExcelInterface::OnBnClickedSingleSend() {
+    CheckDlgButton(IDC_EXCEL_RADIO_GRID, BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_SINGLE_SEND, BST_CHECKED);
+    m_bSingleSendMode = 1;
+    m_bGridMode = 0;
+    SetSingleSendControls(true);
+    SetGridControls(false);
+}
+
+void CExcelInterface::OnBnClickedGridSpaceSettings() {
+    CheckDlgButton(IDC_EXCEL_RADIO_SINGLE_SEND, BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_GRID, BST_CHECKED);
+    m_bSingleSendMode = 0;
+    m_bGridMode = 1;
+    SetSingleSendControls(false);
+    SetGridControls(true);
+    EnableControl(IDC_EXCEL_CHECK_USE_EXISTING, true);
+}
+
+void CExcelInterface::OnBnClickedStay() {
+    m_bStay = 1;
+    m_bIncrementRow = 0;
+    m_bIncrementColumn = 0;
+    ChooseSingleSendOption();
+}
+
+void CExcelInterface::OnBnClickedIncrementRow() {
+    m_bStay = 0;
+    m_bIncrementRow = 1;
+    m_bIncrementColumn = 0;
+    ChooseSingleSendOption();
+}
+
+void CExcelInterface::OnBnClickedIncrementColumn() {
+    m_bStay = 0;
+    m_bIncrementRow = 0;
+    m_bIncrementColumn = 1;
+    ChooseSingleSendOption();
+}
+
+void CExcelInterface::ChooseSingleSendOption() {
+    m_bSingleSendMode = 1;
+    CheckDlgButton(IDC_EXCEL_RADIO_STAY, m_bStay ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_INCR_ROW, m_bIncrementRow ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_INCR_COLUMN, m_bIncrementColumn ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_SINGLE_SEND, BST_CHECKED);
+}
+
+void CExcelInterface::OnCbnSelchangeIncrementDirection() {
+    const int index = GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_DIRECTION)->GetCurSel();
+    const CKTRV42AppApp* app = GetKtrvApp();
+    if (index == 0) SetDlgItemText(IDC_EXCEL_LABEL_GRID_SIZE, app->UiText(300));
+    if (index == 1) SetDlgItemText(IDC_EXCEL_LABEL_GRID_SIZE, app->UiText(301));
+}
+
+int CExcelInterface::SelectTypedItem(int comboId) {
+    auto* combo = GetControl<ComboBoxControl>(comboId);
+    const std::string typed = combo->GetWindowText();
+    const int index = combo->FindString(-1, typed);
+    if (index >= 0) combo->SetCurSel(index);
+    return index;
+}
+
+void CExcelInterface::OnBnClickedOk() {
+    WaitCursor wait;
+    bool changed = false;
+    auto apply = [&changed](int current, int& applied) {
+        if (current != applied) {
+            applied = current;
+            changed = true;
+        }
+    };
+    m_bUseExisting = IsDlgButtonChecked(IDC_EXCEL_CHECK_USE_EXISTING) == BST_CHECKED ? 1 : 0;
+    apply(m_bUseExisting, m_bAppliedUseExisting);
+    apply(m_bSingleSendMode, m_bAppliedSingleSend);
+    apply(m_bStay, m_bAppliedStay);
+    apply(m_bIncrementRow, m_bAppliedIncrementRow);
+    apply(m_bIncrementColumn, m_bAppliedIncrementColumn);
+    apply(m_bGridMode, m_bAppliedGrid);
+
+    if (m_bGridMode == 1) {
+        const int sendRow = g_nSendRow;
+        const int sendColumn = g_nSendColumn;
+        // A typed start that names no item keeps the start applied before.
+        const int column = SelectTypedItem(IDC_EXCEL_COMBO_START_COLUMN);
+        if (column >= 0) {
+            if (m_nAppliedStartColumn == column + 1) {
+                g_nSendColumn = sendColumn;
+            } else {
+                m_nAppliedStartColumn = column + 1;
+                changed = true;
+            }
+        }
+        const int row = SelectTypedItem(IDC_EXCEL_COMBO_START_ROW);
+        if (row >= 0) {
+            if (m_nAppliedStartRow == row + 1) {
+                g_nSendRow = sendRow;
+            } else {
+                m_nAppliedStartRow = row + 1;
+                changed = true;
+            }
+        }
+        const int direction = GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_DIRECTION)->GetCurSel();
+        if (direction != m_nAppliedDirection) {
+            changed = true;
+            m_nAppliedDirection = direction;
+            const int size = SelectTypedItem(IDC_EXCEL_COMBO_GRID_SIZE);
+            if (direction == 0) {
+                m_bDirectionColumn = 1;
+                m_bDirectionRow = 0;
+                m_nAppliedColumnsIndex = size;
+                m_nGridColumns = size + 1;
+            } else if (direction == 1) {
+                m_bDirectionColumn = 0;
+                m_bDirectionRow = 1;
+                m_nAppliedRowsIndex = size;
+                m_nGridRows = size + 1;
+            }
+        }
+        m_bHeadings = IsDlgButtonChecked(IDC_EXCEL_CHECK_HEADINGS) == BST_CHECKED ? 1 : 0;
+        apply(m_bHeadings, m_bAppliedHeadings);
+        if (changed) {
+            g_nSendRow = m_nAppliedStartRow;
+            g_nSendColumn = m_nAppliedStartColumn;
+            m_nHeadingColumn = 1;
+            m_nHeadingRow = 1;
+        }
+    }
+
+    if (m_bUseExisting == 0 && changed) {
+        if (StartNextInstance(nullptr)) {
+            g_nSendRow = m_nAppliedStartRow;
+            g_nSendColumn = m_nAppliedStartColumn;
+        }
+    } else if (m_bUseExisting == 1 && changed && !m_excelApp[m_nSelectedExcelSlot]) {
+        SelectActiveExcelInstance();
+    }
+
+    if (m_bAppliedHeadings == 1 && m_bAppliedGrid == 1 && changed) WriteHeadings();
+}
+
+void CExcelInterface::WriteHeadings() {
+    int col = 0;
+    int row = 0;
+    if (!ActiveCellOrReattach(col, row, false)) return;
+    if (m_nAppliedDirection == 0) {
+        const int first = m_nHeadingColumn;
+        for (int k = first; k <= m_nGridColumns; ++k, ++m_nHeadingColumn) {
+            WriteText(g_nSendColumn + (k - first), m_nAppliedStartRow - 1,
+                      "Point " + std::to_string(k));
+        }
+        WriteText(m_nAppliedStartColumn - 1, m_nAppliedStartRow, std::to_string(m_nHeadingRow));
+    } else if (m_nAppliedDirection == 1) {
+        const int first = m_nHeadingRow;
+        for (int k = first; k <= m_nGridRows; ++k, ++m_nHeadingRow) {
+            WriteText(m_nAppliedStartColumn - 1, g_nSendRow + (k - first),
+                      "Point " + std::to_string(k));
+        }
+        WriteText(m_nAppliedStartColumn, m_nAppliedStartRow - 1, std::to_string(m_nHeadingColumn));
+    }
+}
+
+void CExcelInterface::OnBnClickedCancel() {
+    CheckDlgButton(IDC_EXCEL_RADIO_SINGLE_SEND, m_bAppliedSingleSend ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_STAY, m_bAppliedStay ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_INCR_ROW, m_bAppliedIncrementRow ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_INCR_COLUMN,
+                   m_bAppliedIncrementColumn ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_RADIO_GRID, m_bAppliedGrid ? BST_CHECKED : BST_UNCHECKED);
+    m_bStay = m_bAppliedStay;
+    m_bIncrementRow = m_bAppliedIncrementRow;
+    m_bIncrementColumn = m_bAppliedIncrementColumn;
+    if (auto* direction = GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_DIRECTION))
+        direction->SetCurSel(m_nAppliedDirection);
+    if (auto* size = GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_GRID_SIZE)) {
+        if (m_nAppliedDirection == 0) size->SetCurSel(m_nAppliedColumnsIndex);
+        if (m_nAppliedDirection == 1) size->SetCurSel(m_nAppliedRowsIndex);
+    }
+    if (auto* column = GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_START_COLUMN))
+        column->SetCurSel(m_nAppliedStartColumn - 1);
+    if (auto* row = GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_START_ROW))
+        row->SetCurSel(m_nAppliedStartRow - 1);
+    m_bHeadings = m_bAppliedHeadings;
+    m_bUseExisting = m_bAppliedUseExisting;
+    CheckDlgButton(IDC_EXCEL_CHECK_HEADINGS, m_bHeadings == 1 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_CHECK_USE_EXISTING,
+                   m_bUseExisting == 1 ? BST_CHECKED : BST_UNCHECKED);
+    if (m_bAppliedGrid == 1) {
+        OnBnClickedGridSpaceSettings();
+    } else {
+        OnBnClickedSingleSend();
+    }
+}
+
+void CExcelInterface::OnBnClickedOpenFile() {
+    FileDialogOptions options;
+    options.title =
+        GetKtrvApp()->GetMessageText("IDS_STR_FILESELECTTITLE", IDS_UPG_STR_FILESELECTTITLE);
+    options.filter = "Excel Files (*.xls*)|*.xls*||";
+    options.initialFolder = platform::GetCurrentFolder() + "/data";
+    const std::optional<std::string> path = shell::ChooseFileToOpen(options);
+    if (!path || path->empty()) return;
+    StartNextInstance(&*path);
+}
+
+// ---- Instances -----------------------------------------------------------------------------
+
+bool CExcelInterface::StartInstance(int slot, const std::string* path) {
+    std::shared_ptr<excel::Application> app;
+    std::shared_ptr<excel::Workbooks> books;
+    std::shared_ptr<excel::Workbook> book;
+    if (slot >= 0 && slot < kExcelSlots) app = excel::StartApplication();
+    if (app) books = app->GetWorkbooks();
+    // A workbook that cannot be opened is as much a failed start as an application that
+    // cannot be started.
+    if (books) book = path ? books->Open(*path) : books->Add();
+    if (!book) {
+        GetKtrvApp()->LookupMessageText("IDS_MSG_EXCEL_START_ERROR", IDS_EXCEL_MSG_START_ERROR,
+                                        MB_ICONERROR);
+        return false;
+    }
+    m_excelApp[static_cast<std::size_t>(slot)] = app;
+    g_excelWorkbooks = books;
+    g_excelWorkbook[static_cast<std::size_t>(slot)] = book;
+    g_excelSheets = book->GetSheets();
+    g_excelWorksheet[static_cast<std::size_t>(slot)] = app->ActiveSheet();
+    app->SetVisible(true);
+    app->SetUserControl(true);
+    return true;
+}
+
+bool CExcelInterface::StartNextInstance(const std::string* path) {
+    ++m_nLastExcelSlot;
+    if (!StartInstance(m_nLastExcelSlot, path)) {
+        --m_nLastExcelSlot;
+        return false;
+    }
+    m_nSelectedExcelSlot = m_nLastExcelSlot;
+    return true;
+}
+
+int CExcelInterface::SelectActiveExcelInstance() {
+    if (m_bSelectAllowed != 1) return 0;
+    int result = 0;
+    for (int i = 0; i < m_nLastExcelSlot; ++i) {
+        const std::shared_ptr<excel::Application>& app = m_excelApp[static_cast<std::size_t>(i)];
+        if (!app) continue;
+        g_excelRange = app->ActiveCell();
+        const bool answered = g_excelRange && app->Visible().has_value() &&
+                              app->WindowState().has_value();
+        if (!answered) {
+            ShowNoActiveFile();
+            return result;
+        }
+        if (g_excelRange->Column() && g_excelRange->Row()) {
+            const auto& book = g_excelWorkbook[static_cast<std::size_t>(i)];
+            if (book) g_excelSheets = book->GetSheets();
+            g_excelWorksheet[static_cast<std::size_t>(i)] = app->ActiveSheet();
+            m_nSelectedExcelSlot = i;
+            result = 1;
+        }
+    }
+    return result;
+}
+
+void CExcelInterface::ShowNoActiveFile() {
+    GetKtrvApp()->LookupMessageText("IDS_MSG_NO_ACTIVE_EXCEL_FILE", IDS_EXCEL_MSG_NO_ACTIVE_FILE,
+                                    MB_ICONERROR);
+}
+
+void CExcelInterface::ReleaseInstancesAfterFailedReattach() {
+    for (int i = 0; i < m_nLastExcelSlot; ++i) {
+        m_excelApp[static_cast<std::size_t>(i)].reset();
+        g_excelWorkbook[static_cast<std::size_t>(i)].reset();
+        g_excelWorksheet[static_cast<std::size_t>(i)].reset();
+    }
+    m_nLastExcelSlot = 0;
+    m_nSelectedExcelSlot = 0;
+}
+
+bool CExcelInterface::ActiveCellOrReattach(int& col, int& row, bool takeCounters) {
+    auto& app = m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)];
+    g_excelRange = app ? app->ActiveCell() : nullptr;
+    col = ColumnOf(g_excelRange);
+    row = RowOf(g_excelRange);
+    if (InsideSheet(col, row)) return true;
+    m_bSelectAllowed = 1;
+    app.reset();
+    g_excelRange.reset();
+    if (!SelectActiveExcelInstance()) {
+        ShowNoActiveFile();
+        ReleaseInstancesAfterFailedReattach();
+        return false;
+    }
+    auto& selected = m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)];
+    g_excelRange = selected->ActiveCell();
+    col = ColumnOf(g_excelRange);
+    row = RowOf(g_excelRange);
+    if (takeCounters) {
+        g_nSendColumn = col;
+        g_nSendRow = row;
+    }
+    return true;
+}
+
+std::shared_ptr<excel::Range> CExcelInterface::CellRange(int columnIndex, int rowIndex) {
+    // A position outside the worksheet has no address: nothing is written there.
+    const std::optional<std::string> address = excelcells::CellAddress(columnIndex, rowIndex);
+    const auto& sheet = g_excelWorksheet[static_cast<std::size_t>(m_nSelectedExcelSlot)];
+    if (!address || !sheet) return nullptr;
+    return sheet->GetRange(*address, *address);
+}
+
+void CExcelInterface::WriteText(int columnIndex, int rowIndex, const std::string& text) {
+    g_excelRange = CellRange(columnIndex, rowIndex);
+    if (g_excelRange) g_excelRange->PutValue2(text);
+}
+
+// ---- Readings into cells -------------------------------------------------------------------
+
+std::string CExcelInterface::ParseReading(const std::string& text) const {
+    const auto* combo = GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_GAGE_TYPE);
+    const int g = combo ? combo->GetCurSel() : -1;
+    excelcells::ReadingKind kind = excelcells::ReadingKind::None;
+    if (g >= 0 && g <= 3) kind = excelcells::ReadingKind::Thickness;
+    if (g_bFdGageTypePresent == 1 && g == g_nFdGageTypeIndex)
+        kind = excelcells::ReadingKind::FlawDetector;
+    return excelcells::ParseReadingText(text, kind);
+}
+
+void CExcelInterface::SendReadingToExcel(const std::string& text) {
+    if (text.empty()) return;
+    const std::string value = ParseReading(text);
+    WriteReadingToCell(g_nSendRow, g_nSendColumn, value);
+    if (m_bAppliedSingleSend == 1) {
+        if (m_bAppliedIncrementRow == 1 && m_bStay == 0) {
+            ++g_nSendRow;
+        } else if (m_bAppliedIncrementColumn == 1 && m_bStay == 0) {
+            ++g_nSendColumn;
+        }
+    }
+    if (m_bAppliedGrid == 1) {
+        if (m_bDirectionRow) {
+            if (static_cast<unsigned>(g_nSendRow) <
+                static_cast<unsigned>(m_nAppliedStartRow + m_nGridRows - 1)) {
+                ++g_nSendRow;
+            } else {
+                g_nSendRow = m_nAppliedStartRow;
+                ++g_nSendColumn;
+                ++m_nHeadingColumn;
+            }
+        } else if (m_bDirectionColumn) {
+            if (static_cast<unsigned>(g_nSendColumn) <
+                static_cast<unsigned>(m_nAppliedStartColumn + m_nGridColumns - 1)) {
+                ++g_nSendColumn;
+            } else {
+                g_nSendColumn = m_nAppliedStartColumn;
+                ++g_nSendRow;
+                ++m_nHeadingRow;
+            }
+        }
+    }
+}
+
+void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& value) {
+    if (!m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)]) {
+        ShowNoActiveFile();
+        return;
+    }
+    int nextColumn = 0;
+    int nextRow = 0;
+    if (m_bAppliedGrid == 1) {
+        int activeColumn = 0;
+        int activeRow = 0;
+        auto& app = m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)];
+        g_excelRange = app->ActiveCell();
+        if (ColumnOf(g_excelRange) < 1 || RowOf(g_excelRange) < 1) {
+            if (!ActiveCellOrReattach(activeColumn, activeRow, true)) return;
+            col = activeColumn;
+            row = activeRow;
+        }
+        const bool byColumn = m_nAppliedDirection != 1;
+        if (m_bAppliedHeadings == 1) {
+            if (byColumn) {
+                WriteText(m_nAppliedStartColumn - 1, row, std::to_string(m_nHeadingRow));
+            } else {
+                WriteText(col, m_nAppliedStartRow - 1, std::to_string(m_nHeadingColumn));
+            }
+            WriteText(col, row, value);
+            if (byColumn) {
+                const bool inRow = g_nSendColumn < m_nAppliedStartColumn - 1 + m_nGridColumns;
+                nextColumn = inRow ? col + 1 : m_nAppliedStartColumn;
+                nextRow = inRow ? row : row + 1;
+            } else {
+                const bool inColumn = g_nSendRow < m_nGridRows - 1 + m_nAppliedStartRow;
+                nextColumn = inColumn ? col : col + 1;
+                nextRow = inColumn ? row + 1 : m_nAppliedStartRow;
+            }
+        } else {
+            WriteText(col - 1, row - 1, value);
+            if (byColumn) {
+                const bool inRow = g_nSendColumn < m_nAppliedStartColumn - 1 + m_nGridColumns;
+                nextColumn = inRow ? col : m_nAppliedStartColumn - 1;
+                nextRow = inRow ? row - 1 : row;
+            } else {
+                const bool inColumn = g_nSendRow < m_nGridRows - 1 + m_nAppliedStartRow;
+                nextColumn = inColumn ? col - 1 : col;
+                nextRow = inColumn ? row : m_nAppliedStartRow - 1;
+            }
+        }
+        // The cell that receives the next reading is emptied and shown selected.
+        g_excelRange = CellRange(nextColumn, nextRow);
+        if (g_excelRange) {
+            g_excelRange->PutValue2("");
+            g_excelRange->Select();
+        }
+        return;
+    }
+
+    int activeColumn = 0;
+    int activeRow = 0;
+    if (!ActiveCellOrReattach(activeColumn, activeRow, true)) return;
+    g_excelRange = m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)]->Selection();
+    col = ColumnOf(g_excelRange);
+    row = RowOf(g_excelRange);
+    if (!InsideSheet(col, row)) {
+        ShowNoActiveFile();
+        return;
+    }
+    g_nSendRow = row;
+    g_nSendColumn = col;
+    WriteText(col - 1, row - 1, value);
+    std::shared_ptr<excel::Range> next = g_excelRange;
+    if (m_bAppliedIncrementRow == 1 && m_bStay == 0) {
+        next = CellRange(col - 1, row);
+    } else if (m_bAppliedIncrementColumn == 1 && m_bStay == 0) {
+        next = CellRange(col, row - 1);
+    }
+    if (next && next != g_excelRange) {
+        g_excelRange = next;
+        if (const std::optional<std::string> kept = next->Value2()) next->PutValue2(*kept);
+    }
+    if (g_excelRange) g_excelRange->Select();
+}
+
+// ---- The gauge link and the reader --------------------------------------------------------
+
+void CExcelInterface::OpenUsb() {
+    const std::string failure = gaugelink::UsbOpenFailureMessage();
+    for (;;) {
+        struct usb_device* device = gaugelink::FindGauge(m_usb, gaugelink::NormalModeIds);
+        if (device != nullptr && m_usb.Open(device) == 0) {
+            m_bConnected = 1;
+            return;
+        }
+        m_bConnected = 0;
+        if (GetKtrvApp()->ShowMessage(failure, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) return;
+    }
+}
+
+int CExcelInterface::CheckGageConnection() {
+    if (m_bConnected == 0) OpenUsb();
+    return m_bConnected;
+}
+
+void CExcelInterface::CloseUsb() {
+    if (!m_bConnected) return;
+    if (m_bResetOnClose) {
+        m_usb.Reset();
+        m_bResetOnClose = 0;
+    }
+    m_usb.Close();
+    m_bConnected = 0;
+}
+
+bool CExcelInterface::OnSetActive() {
+    if (g_bSkipNextSetActive == 1) {
+        g_bSkipNextSetActive = 0;
+        return false;
+    }
+    if (m_bConnected == 1 || CheckGageConnection() == 1) {
+        g_bSkipNextSetActive = 0;
+        StartReaderThread();
+        return PropertyPage::OnSetActive();
+    }
+    return false;
+}
+
+bool CExcelInterface::OnKillActive() {
+    OnBnClickedCancel();
+    StopReaderThread();
+    CloseUsb();
+    m_strResponse.clear();
+    m_bEnterPressed = 0;
+    return PropertyPage::OnKillActive();
+}
+
+void CExcelInterface::OnDestroy() {
+    PropertyPage::OnDestroy();
+    // The reader reads through the device: it is gone before the device goes.
+    StopReaderThread();
+    if (m_bConnected) {
+        m_usb.Close();
+        m_bConnected = 0;
+    }
+}
+
+bool CExcelInterface::PreTranslateMessage(unsigned message, int key) {
+    // Enter neither presses a button nor closes the sheet on this page.
+    if (message == WM_KEYDOWN && key == VK_RETURN) {
+        m_bEnterPressed = 1;
+        return true;
+    }
+    return PropertyPage::PreTranslateMessage(message, key);
+}
+
+bool CExcelInterface::OnApply() {
+    if (m_bEnterPressed) {
+        m_bEnterPressed = 0;
+        return false;
+    }
+    OnOK();
+    return true;
+}
+
+void CExcelInterface::StartReaderThread() {
+    if (m_bConnected == 0) OpenUsb();
+    if (!m_bConnected || m_readerThread.joinable()) return;
+    g_readerTexts.ClearDisplay();
+    g_bStopReader = false;
+    m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this);
+}
+
+void CExcelInterface::StopReaderThread() {
+    if (!m_readerThread.joinable()) return;
+    WaitCursor wait;
+    g_bStopReader = true;
+    m_readerThread.join();
+    CloseUsb();
+}
+
+unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page) {
+    while (!g_bStopReader) {
+        char buffer[CGageUsb::kPacketSize + 1] = {};
+        const int got = page->m_usb.Read(CGageUsb::kAnswerEndpoint, buffer, CGageUsb::kPacketSize);
+        g_bReaderRunning = true;
+        if (got <= 0) continue;
+        const std::string text = gaugelink::PacketText(buffer, got);
+        const bool end = gaugelink::EndPacket(text);
+        // A waveform answer (",MAX DATA") is no reading: from that packet until its end
+        // packet nothing is queued. An end packet's text is never a reading.
+        const bool waveform =
+            text.find(",MAX DATA") != std::string::npos || g_readerTexts.DisplayHolds(",MAX DATA");
+        g_readerTexts.AddPacket(text, !end && !waveform);
+        if (end) {
+            page->m_bResetOnClose = 1;
+            g_readerTexts.ClearDisplay();
+        }
+        page->PostMessage(WM_EXCEL_READER, 0, (!end && !waveform) ? 1 : 0);
+    }
+    g_bStopReader = false;
+    return 0;
+}
+
+LResult CExcelInterface::OnReaderMessage(std::uintptr_t, std::intptr_t send) {
+    if (!IsWindowCreated()) return 0;
+    m_strResponse = g_readerTexts.Display();
+    SetDlgItemText(IDC_EXCEL_RESPONSE, m_strResponse);
+    if (send) OnBnClickedStartSending();
+    return 0;
+}
+
+void CExcelInterface::OnBnClickedGetThickness() {
+    WaitCursor wait;
+    if (m_bConnected == 0) OpenUsb();
+    if (!m_bConnected) return;
+    static const std::string kCommand = "get thk";
+    if (m_usb.Write(gaugelink::kCommandEndpoint, kCommand.data(),
+                    static_cast<int>(kCommand.size())) > 0) {
+        OnBnClickedStartSending();
+    } else {
+        GetKtrvApp()->LookupMessageText("IDS_ERR_USBSEND", IDS_TERM_ERR_USBSEND, MB_ICONERROR);
+        StopReaderThread();
+        CloseUsb();
+    }
+}
+
+void CExcelInterface::OnBnClickedStartSending() {
+    if (!g_bReaderRunning) {
+        StartReaderThread();
+        platform::GetClock().SleepMilliseconds(1000);
+    }
+    // Every reading that came since is written, in the order it came.
+    for (const std::string& reading : g_readerTexts.TakePending()) SendReadingToExcel(reading);
+}

@@ -1,0 +1,161 @@
+// The "Excel Interface" page: readings the gauge sends (asked for with Get Thickness, or sent
+// by the gauge itself) are written into the cells of a spreadsheet, one after the other, in
+// single-send mode (the selected cell, then stay, one row down or one column right) or in a
+// grid of a given width or height from a start cell, optionally with "Point n" headings.
+//
+// Threads: the reader thread reads the gauge's answer packets while the page is active. It
+// touches no window and no spreadsheet: it queues each reading under the readers' lock and
+// posts to the page, whose handler (on the user-interface thread) shows the received text and
+// writes every queued reading in order. Leaving the page sets the stop flag and joins the
+// thread (at most one read time-out) before the device is closed.
+//
+// The spreadsheet is reached only through platform/excel, on the user-interface thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gaugelink/usb/GageUsb.h"
+#include "platform/excel/Excel.h"
+#include "platform/ui/Constants.h"
+#include "platform/ui/PropertySheet.h"
+
+// What the reader thread posts after a packet: lParam 1 when readings wait to be written.
+inline constexpr unsigned WM_EXCEL_READER = platform::ui::WM_APP + 0x121;
+
+// The texts the page shares with its reader thread, under one lock: the readings not yet
+// written, in the order they came, and everything received since the last end packet.
+class ExcelReaderTexts {
+public:
+    void Clear();
+    void ClearDisplay();
+    // One packet: appended to the display; its reading queued unless `queue` is false.
+    void AddPacket(const std::string& packetText, bool queue);
+    std::deque<std::string> TakePending();
+    std::string Display() const;
+    bool DisplayHolds(const std::string& text) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<std::string> pending_;
+    std::string display_;
+};
+
+extern ExcelReaderTexts g_readerTexts;
+extern std::atomic<bool> g_bStopReader;
+extern std::atomic<bool> g_bReaderRunning;
+extern int g_bSkipNextSetActive;
+extern int g_nSendRow;
+extern int g_nSendColumn;
+extern int g_nFdGageTypeIndex;
+extern int g_bFdGageTypePresent;
+
+class CExcelInterface : public platform::ui::PropertyPage {
+public:
+    static constexpr int kExcelSlots = 10;
+
+    CExcelInterface();
+    ~CExcelInterface() override;
+
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    bool PreTranslateMessage(unsigned message, int key) override;
+    bool OnInitDialog() override;
+    bool OnApply() override;
+    bool OnSetActive() override;
+    bool OnKillActive() override;
+    void OnDestroy() override;
+    const platform::ui::MessageMap& GetMessageMap() const override;
+
+    // Send modes and settings.
+    void OnBnClickedSingleSend();
+    void OnBnClickedGridSpaceSettings();
+    void OnBnClickedStay();
+    void OnBnClickedIncrementRow();
+    void OnBnClickedIncrementColumn();
+    void OnCbnSelchangeIncrementDirection();
+    void OnBnClickedOk();
+    void OnBnClickedCancel();
+    void OnBnClickedOpenFile();
+    int SelectActiveExcelInstance();
+
+    // The gauge link and the reader.
+    void OpenUsb();
+    int CheckGageConnection();
+    void CloseUsb();
+    void StartReaderThread();
+    void StopReaderThread();
+    static unsigned ReaderThreadProc(CExcelInterface* page);
+    void OnBnClickedGetThickness();
+    void OnBnClickedStartSending();
+
+    // A reading into the spreadsheet.
+    std::string ParseReading(const std::string& text) const;
+    void SendReadingToExcel(const std::string& text);
+    void WriteReadingToCell(int row, int col, const std::string& value);
+
+    bool ReaderRunning() const { return m_readerThread.joinable(); }
+
+    std::string m_strResponse;
+    CGageUsb m_usb;
+    int m_bConnected = 0;
+    std::atomic<int> m_bResetOnClose{0};
+    int m_bEnterPressed = 0;
+    int m_bStay = 1, m_bIncrementRow = 0, m_bIncrementColumn = 0;
+    std::vector<std::string> m_arrColumnNames;
+    std::vector<std::string> m_arrRowNames;
+    std::array<std::shared_ptr<platform::excel::Application>, kExcelSlots> m_excelApp;
+    std::vector<std::string> m_arrGridSizes;
+    int m_bSingleSendMode = 1, m_bGridMode = 0;
+    int m_nGridColumns = 1;
+    int m_nGridRows = 1;
+    int m_bHeadings = 0;
+    std::string m_strGageType;
+    int m_nAppliedStartColumn = 0, m_nAppliedStartRow = 0;
+    int m_bAppliedSingleSend = 1, m_bAppliedStay = 1, m_bAppliedIncrementRow = 0,
+        m_bAppliedIncrementColumn = 0;
+    int m_nAppliedDirection = -1;
+    int m_bAppliedGrid = 0;
+    int m_nAppliedColumnsIndex = 0, m_nAppliedRowsIndex = 0;
+    int m_bAppliedHeadings = 0, m_bAppliedUseExisting = 0;
+    int m_nHeadingColumn = 1, m_nHeadingRow = 1;
+    int m_bUseExisting = 0;
+    int m_bDirectionColumn = 0, m_bDirectionRow = 0;
+    int m_bSelectAllowed = 0;
+    int m_nLastExcelSlot = 0;
+    int m_nSelectedExcelSlot = 0;
+
+private:
+    platform::ui::LResult OnReaderMessage(std::uintptr_t, std::intptr_t send);
+    // Starts an application into the slot with a new workbook, or the workbook at `path`;
+    // false (after the start error) when it cannot.
+    bool StartInstance(int slot, const std::string* path);
+    // Starts one more instance after the newest; false when none could be started.
+    bool StartNextInstance(const std::string* path);
+    // The selected instance's active cell, re-attaching to another instance when it has none
+    // inside the sheet; false (after the message and the release of the instances) when none.
+    bool ActiveCellOrReattach(int& col, int& row, bool takeCounters);
+    void ReleaseInstancesAfterFailedReattach();
+    void WriteText(int columnIndex, int rowIndex, const std::string& text);
+    std::shared_ptr<platform::excel::Range> CellRange(int columnIndex, int rowIndex);
+    void WriteHeadings();
+    // Finds the typed text of a combo among its items (from the top, without case) and selects
+    // it: the index, or -1 when no item starts with it.
+    int SelectTypedItem(int comboId);
+    void ShowNoActiveFile();
+    void SetSingleSendControls(bool enable);
+    void ChooseSingleSendOption();
+    void SetGridControls(bool enable);
+
+    std::thread m_readerThread;
+    // Exchanged with the grid size, start column and start row combos only.
+    int m_nGridSizeIndex = 0;
+    std::string m_strStartColumn;
+    int m_nStartRowIndex = 0;
+};
