@@ -14,6 +14,8 @@
 #include "platform/ui/PropertySheet.h"
 #include "shell/HostDialog.h"
 #include "shell/KTRV42App.h"
+#include "tests/emulator/GaugeEmulator.h"
+#include "tests/spreadsheet/RecordingSpreadsheet.h"
 
 namespace {
 
@@ -86,6 +88,11 @@ TEST(SheetUnderQt, EveryPageIsShownAndGrabbed) {
     for (const char* f : {"AppConfig.ini", "Language.ini"})
         std::filesystem::copy_file(source + "/resources/" + f, work / f);
 
+    // A gauge on the bus and a spreadsheet to write to, so the Excel page starts as it does
+    // for a user with both.
+    gaugeemu::Emulator bus;
+    bus.AddNewModelGauge();
+    spreadsheetdouble::Spreadsheet spreadsheet;
     GrabApplication application(out);
     application.app.m_environment.localAppData = work / "appdata";
     application.app.m_environment.publicDocuments = work / "docs";

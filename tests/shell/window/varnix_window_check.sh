@@ -59,6 +59,10 @@ run_once() {
     "App dialog - after adding propery page" \
     "App dialog - Before Removing property pages" \
     "App Dialog - After Removing property pages")
+  # The host builds every page object, on the sheet or not; the Excel page writes two lines
+  # when it is destroyed.
+  expected+=$(printf '\n%s\r' "In destructor - Before ReleaseDispatch" \
+    "In destructor - After ReleaseDispatch")
   actual=$(cat "$folder/varnix-trace.log")
   if [ "$actual" != "$expected" ]; then
     diff <(echo "$expected") <(echo "$actual") >&2 || true
