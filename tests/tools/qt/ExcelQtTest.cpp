@@ -1,0 +1,142 @@
+// The Excel page in the real window (Qt host, offscreen), against the gauge emulator on real
+// time and the recording spreadsheet: a user opens the page's tab, chooses Increment By Row
+// with the mouse, applies it, selects a cell in the spreadsheet, presses Get Thickness, and
+// finds the reading there and the cell below selected; Enter changes nothing; leaving the tab
+// ends the reader.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <string>
+
+#include "platform/qt/QtHost.h"
+#include "platform/ui/PropertySheet.h"
+#include "resources/resource.h"
+#include "shell/KTRV42App.h"
+#include "tests/emulator/GaugeEmulator.h"
+#include "tests/spreadsheet/RecordingSpreadsheet.h"
+#include "tests/support/WorkFolder.h"
+#include "tools/excel/ExcelInterface.h"
+
+namespace {
+
+using namespace platform::ui;
+
+// The widget that shows a control: the child of the window at the control's place.
+template <class W>
+W* WidgetFor(platform::qt::QtHost& host, Dialog& d, int id) {
+    QWidget* top = host.WidgetOf(d);
+    Control* c = d.GetDlgItem(id);
+    if (!top || !c) return nullptr;
+    const QPoint at(c->GetWindowRect().left, c->GetWindowRect().top);
+    for (W* w : top->findChildren<W*>()) {
+        if (w->geometry().topLeft() == at) return w;
+    }
+    return nullptr;
+}
+
+// A radio button takes clicks on its circle and label only: click on the circle.
+void ClickRadio(QRadioButton* radio) {
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+}
+
+void ClickTab(QTabBar* tabs, int index) {
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+}
+
+class ExcelQt : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "tools_excel_qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    ExcelQt() {
+        app.m_environment.currentFolder = work.Path();
+        app.m_environment.localAppData = work / "appdata";
+        app.m_environment.publicDocuments = work / "docs";
+        SetKtrvApp(&app);
+        app.LoadSettings();
+        app.m_nReadTimeout = 100;  // real time: the reader's reads end quickly
+        app.m_strCorrosionGageExcel = "Corrosion Gage";
+        bus.AddNewModelGauge().SetThickness("0.2500 IN");
+    }
+    ~ExcelQt() override { SetKtrvApp(nullptr); }
+
+    testsupport::WorkFolder work;
+    CKTRV42AppApp app;
+    platform::qt::QtHost qt;
+    ScopedHost useQt{qt};
+    gaugeemu::Emulator bus;
+    spreadsheetdouble::Spreadsheet spreadsheet;
+};
+
+TEST_F(ExcelQt, AUserSendsAReadingToTheSelectedCellAndMovesDownARow) {
+    const DialogTemplate firstTemplate{9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8,
+                                       {}, 0};
+    PropertyPage first(firstTemplate);
+    CExcelInterface page;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&first);
+    sheet.AddPage(&page);
+    qt.SetModalHook([&](Dialog& d) {
+        if (&d != &sheet) return;
+        auto* tabWidget = qt.WidgetOf(sheet)->findChild<QTabWidget*>();
+        ASSERT_NE(tabWidget, nullptr);
+        QTabBar* tabs = tabWidget->tabBar();
+        ASSERT_EQ(tabs->count(), 2);
+        EXPECT_EQ(tabs->tabText(1).toStdString(), "Excel Interface");
+        ClickTab(tabs, 1);
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        ASSERT_EQ(spreadsheet.Started(), 1);  // the page started its spreadsheet
+
+        auto* singleSend = WidgetFor<QRadioButton>(qt, page, IDC_EXCEL_RADIO_SINGLE_SEND);
+        auto* byRow = WidgetFor<QRadioButton>(qt, page, IDC_EXCEL_RADIO_INCR_ROW);
+        auto* ok = WidgetFor<QPushButton>(qt, page, IDC_EXCEL_BTN_OK);
+        auto* getThickness = WidgetFor<QPushButton>(qt, page, IDC_EXCEL_BTN_GET_THICKNESS);
+        ASSERT_TRUE(singleSend && byRow && ok && getThickness);
+        EXPECT_FALSE(byRow->isEnabled());  // until single send is chosen
+        ClickRadio(singleSend);
+        EXPECT_TRUE(byRow->isEnabled());
+        ClickRadio(byRow);
+        EXPECT_TRUE(byRow->isChecked());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_EQ(spreadsheet.Started(), 2);  // a changed setting starts a new workbook
+        spreadsheet.Click(1, "B2");
+
+        QTest::mouseClick(getThickness, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spreadsheet.Cell(1, "B2") == "0.2500"; }, 5000));
+        EXPECT_EQ(spreadsheet.At(1).selection, "B3");
+
+        // A second reading goes to the cell the user selects meanwhile.
+        spreadsheet.Click(1, "E7");
+        QTest::mouseClick(getThickness, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return spreadsheet.Cell(1, "E7") == "0.2500"; }, 5000));
+        EXPECT_EQ(spreadsheet.At(1).selection, "E8");
+
+        const std::string grabs = std::string(std::getenv("VARNIX_BINARY_DIR")) + "/tools-grabs";
+        std::filesystem::create_directories(grabs);
+        EXPECT_TRUE(qt.GrabToPng(page, grabs + "/excel-interface.png"));
+
+        // Enter neither presses a button nor closes the sheet.
+        QTest::keyClick(getThickness, Qt::Key_Return);
+        EXPECT_FALSE(sheet.IsEnded());
+
+        EXPECT_TRUE(page.ReaderRunning());
+        ClickTab(tabs, 0);
+        EXPECT_EQ(sheet.GetActivePage(), &first);
+        EXPECT_FALSE(page.ReaderRunning());
+        sheet.PressButton(IDCANCEL);
+    });
+    sheet.DoModal();
+    sheet.RemovePage(&page);
+    sheet.RemovePage(&first);
+}
+
+}  // namespace
