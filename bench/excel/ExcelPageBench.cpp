@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/UsbLink.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "shell/KTRV42App.h"
@@ -69,11 +70,15 @@ struct World {
         app.m_environment.publicDocuments = folder + "/docs";
         SetKtrvApp(&app);
         app.LoadSettings();
+        varnix::InstallUsbLink(app);
         app.m_nReadTimeout = 20;
         app.m_strCorrosionGageExcel = "Corrosion Gage";
         bus.AddNewModelGauge();
     }
-    ~World() { SetKtrvApp(nullptr); }
+    ~World() {
+        varnix::RemoveUsbLink();
+        SetKtrvApp(nullptr);
+    }
     CKTRV42AppApp app;
     platform::qt::QtHost qt;
     ScopedHost useQt{qt};

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/UsbLink.h"
 #include "gaugelink/usb/GageUsb.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/Controls.h"
@@ -40,6 +41,7 @@ protected:
         app.m_environment.publicDocuments = work / "docs";
         SetKtrvApp(&app);
         app.LoadSettings();
+        varnix::InstallUsbLink(app);
         app.m_nReadTimeout = 1000;
         app.m_strCorrosionGageExcel = "Corrosion Gage";
         app.m_strPrecisionGageExcel = "Precision Gage";
@@ -50,6 +52,7 @@ protected:
     ~ExcelTest() override {
         CGageUsb closer;  // whatever a test left open goes now
         closer.Close();
+        varnix::RemoveUsbLink();
         SetKtrvApp(nullptr);
     }
 

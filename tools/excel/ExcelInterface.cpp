@@ -722,9 +722,9 @@ void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& va
 // ---- The gauge link and the reader --------------------------------------------------------
 
 void CExcelInterface::OpenUsb() {
-    const std::string failure = gaugelink::UsbOpenFailureMessage();
+    const std::string failure = gaugelink::usb::UsbOpenFailureMessage();
     for (;;) {
-        struct usb_device* device = gaugelink::FindGauge(m_usb, gaugelink::NormalModeIds);
+        struct usb_device* device = gaugelink::usb::FindGauge(m_usb, gaugelink::usb::NormalModeIds);
         if (device != nullptr && m_usb.Open(device) == 0) {
             m_bConnected = 1;
             return;
@@ -821,8 +821,8 @@ unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page) {
         const int got = page->m_usb.Read(CGageUsb::kAnswerEndpoint, buffer, CGageUsb::kPacketSize);
         g_bReaderRunning = true;
         if (got <= 0) continue;
-        const std::string text = gaugelink::PacketText(buffer, got);
-        const bool end = gaugelink::EndPacket(text);
+        const std::string text = gaugelink::usb::PacketText(buffer, got);
+        const bool end = gaugelink::usb::EndPacket(text);
         // A waveform answer (",MAX DATA") is no reading: from that packet until its end
         // packet nothing is queued. An end packet's text is never a reading.
         const bool waveform =
@@ -851,7 +851,7 @@ void CExcelInterface::OnBnClickedGetThickness() {
     if (m_bConnected == 0) OpenUsb();
     if (!m_bConnected) return;
     static const std::string kCommand = "get thk";
-    if (m_usb.Write(gaugelink::kCommandEndpoint, kCommand.data(),
+    if (m_usb.Write(gaugelink::usb::kCommandEndpoint, kCommand.data(),
                     static_cast<int>(kCommand.size())) > 0) {
         OnBnClickedStartSending();
     } else {

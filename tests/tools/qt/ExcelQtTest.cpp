@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/UsbLink.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
@@ -63,11 +64,15 @@ protected:
         app.m_environment.publicDocuments = work / "docs";
         SetKtrvApp(&app);
         app.LoadSettings();
+        varnix::InstallUsbLink(app);
         app.m_nReadTimeout = 100;  // real time: the reader's reads end quickly
         app.m_strCorrosionGageExcel = "Corrosion Gage";
         bus.AddNewModelGauge().SetThickness("0.2500 IN");
     }
-    ~ExcelQt() override { SetKtrvApp(nullptr); }
+    ~ExcelQt() override {
+        varnix::RemoveUsbLink();
+        SetKtrvApp(nullptr);
+    }
 
     testsupport::WorkFolder work;
     CKTRV42AppApp app;
