@@ -33,9 +33,11 @@ inline const platform::ui::DialogTemplate& FirstPageTemplate() {
     return t;
 }
 
-class ExcelTest : public ::testing::Test {
-protected:
-    ExcelTest() {
+// The application object of a test: a private working folder, English texts and the four
+// gauge types, handed to the USB layer as the program does.
+class TestProgram {
+public:
+    TestProgram() {
         app.m_environment.currentFolder = work.Path();
         app.m_environment.localAppData = work / "appdata";
         app.m_environment.publicDocuments = work / "docs";
@@ -47,14 +49,23 @@ protected:
         app.m_strPrecisionGageExcel = "Precision Gage";
         app.m_strFDExcel = "Flaw Detector";
         app.m_strMagneticGageExcel = "Magnetic Gage";
-        bus.SetReadGraceMs(0);
     }
-    ~ExcelTest() override {
+    ~TestProgram() {
         CGageUsb closer;  // whatever a test left open goes now
         closer.Close();
         varnix::RemoveUsbLink();
         SetKtrvApp(nullptr);
     }
+    TestProgram(const TestProgram&) = delete;
+    TestProgram& operator=(const TestProgram&) = delete;
+
+    testsupport::WorkFolder work;
+    CKTRV42AppApp app;
+};
+
+class ExcelTest : public ::testing::Test {
+protected:
+    ExcelTest() { bus.SetReadGraceMs(0); }
 
     // Shows the sheet with a first page and the Excel page, makes the Excel page active, runs
     // `action`, then goes back to the first page (leaving the Excel page) and closes the sheet.
@@ -111,8 +122,9 @@ protected:
 
     platform::VirtualClock clock;
     platform::ScopedClock useClock{clock};
-    testsupport::WorkFolder work;
-    CKTRV42AppApp app;
+    TestProgram program;
+    testsupport::WorkFolder& work = program.work;
+    CKTRV42AppApp& app = program.app;
     platform::ui::HeadlessHost host{&clock};
     platform::ui::ScopedHost useHost{host};
     gaugeemu::Emulator bus;

@@ -14,14 +14,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/UsbLink.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
 #include "tests/emulator/GaugeEmulator.h"
 #include "tests/spreadsheet/RecordingSpreadsheet.h"
-#include "tests/support/WorkFolder.h"
+#include "tests/tools/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 
 namespace {
@@ -59,23 +58,12 @@ protected:
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
     ExcelQt() {
-        app.m_environment.currentFolder = work.Path();
-        app.m_environment.localAppData = work / "appdata";
-        app.m_environment.publicDocuments = work / "docs";
-        SetKtrvApp(&app);
-        app.LoadSettings();
-        varnix::InstallUsbLink(app);
         app.m_nReadTimeout = 100;  // real time: the reader's reads end quickly
-        app.m_strCorrosionGageExcel = "Corrosion Gage";
         bus.AddNewModelGauge().SetThickness("0.2500 IN");
     }
-    ~ExcelQt() override {
-        varnix::RemoveUsbLink();
-        SetKtrvApp(nullptr);
-    }
 
-    testsupport::WorkFolder work;
-    CKTRV42AppApp app;
+    exceltest::TestProgram program;
+    CKTRV42AppApp& app = program.app;
     platform::qt::QtHost qt;
     ScopedHost useQt{qt};
     gaugeemu::Emulator bus;
