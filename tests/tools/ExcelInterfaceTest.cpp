@@ -249,3 +249,53 @@ TEST_F(ExcelPage, EnterDoesNothingAndRefusesTheNextApplyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExcelPage, OkAppliesOnlyChangesAndCancelRestoresTheAppliedSettings) {
+    RunPage([&] {
+        const int started = spreadsheet.Started();
+        page.ClickButton(IDC_EXCEL_BTN_OK);  // nothing changed: no new workbook
+        EXPECT_EQ(spreadsheet.Started(), started);
+        // Cancel before any grid was applied leaves the grid combos without a selection.
+        page.ClickButton(IDC_EXCEL_BTN_CANCEL);
+        for (int id : {IDC_EXCEL_COMBO_DIRECTION, IDC_EXCEL_COMBO_START_COLUMN,
+                       IDC_EXCEL_COMBO_START_ROW}) {
+            EXPECT_EQ(page.GetControl<ComboBoxControl>(id)->GetCurSel(), -1) << id;
+        }
+
+        ChooseGrid("Column", "3", "B", "2", false);
+        Send(2);  // B2, C2: the next reading would go to D2
+        EXPECT_EQ(g_nSendColumn, 4);
+        // Typing "C" picks "C", not "CA"; "12" picks "12".
+        page.TypeInto(IDC_EXCEL_COMBO_START_COLUMN, "C");
+        page.TypeInto(IDC_EXCEL_COMBO_START_ROW, "12");
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+        EXPECT_EQ(page.GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_START_COLUMN)->GetCurSel(), 2);
+        EXPECT_EQ(page.GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_START_ROW)->GetCurSel(), 11);
+        EXPECT_EQ(g_nSendColumn, 3);  // a changed start puts both counters on it
+        EXPECT_EQ(g_nSendRow, 12);
+
+        // Edited but not applied: Cancel puts the applied choices back.
+        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        page.ClickButton(IDC_EXCEL_BTN_CANCEL);
+        EXPECT_EQ(page.IsDlgButtonChecked(IDC_EXCEL_RADIO_GRID), BST_CHECKED);
+        EXPECT_EQ(page.IsDlgButtonChecked(IDC_EXCEL_RADIO_SINGLE_SEND), BST_UNCHECKED);
+        EXPECT_EQ(page.GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_START_COLUMN)->GetCurSel(), 2);
+    });
+}
+
+TEST_F(ExcelPage, GaugeTypesAreTheConfiguredOnesAndTheFlawDetectorParsesItsOwnWay) {
+    app.m_strCorrosionGageExcel.clear();
+    app.m_strPrecisionGageExcel.clear();
+    app.m_strMagneticGageExcel.clear();
+    RunPage([&] {
+        auto* types = page.GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_GAGE_TYPE);
+        ASSERT_EQ(types->GetCount(), 1);
+        EXPECT_EQ(types->GetLBText(0), "Flaw Detector");
+        EXPECT_EQ(g_nFdGageTypeIndex, 0);
+        EXPECT_EQ(page.ParseReading("G1,45.2 %"), "45.2");
+    });
+}
+
+}  // namespace
