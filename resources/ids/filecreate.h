@@ -103,6 +103,21 @@ constexpr int IDC_FC_LABEL_NOTE_RIGHT = 1150;
 // Controls of the custom point dialog: the texts 0 to 19 are the edits 1159 to 1178.
 constexpr int IDC_FC_EDIT_CUSTOM_POINT_0 = 1159;
 
+// Controls of the auto labeller.
+constexpr int IDD_AUTO_LABELER = 188;
+constexpr int IDC_FC_LABEL_START_INDEX = 1202;
+constexpr int IDC_FC_EDIT_START_INDEX = 1203;
+constexpr int IDC_FC_LABEL_END_INDEX = 1204;
+constexpr int IDC_FC_EDIT_END_INDEX = 1205;
+constexpr int IDC_FC_LABEL_LABEL_PREFIX = 1206;
+constexpr int IDC_FC_EDIT_LABEL_PREFIX = 1207;
+constexpr int IDC_FC_LABEL_START_TEXT = 1208;
+constexpr int IDC_FC_EDIT_START_TEXT = 1209;
+constexpr int IDC_FC_LABEL_INCREMENT = 1210;
+constexpr int IDC_FC_EDIT_INCREMENT = 1211;
+constexpr int IDC_FC_LABEL_LABEL_SUFFIX = 1212;
+constexpr int IDC_FC_EDIT_LABEL_SUFFIX = 1213;
+
 // Messages (string resources; 112, 148 and 150 are shared with the shell and the transfer
 // page).
 constexpr int IDS_FC_MSG_FILEEXISTS = 112;

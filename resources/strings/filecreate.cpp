@@ -36,6 +36,15 @@ const std::vector<StringResource>& FilecreateStrings() {
         {IDS_FC_MSG_FILECREATED_SUCCESS, "Successfully created file "},
         {IDS_FC_MSG_VALUE_TALVO_CP, "Valid Custom Point supported characters A-Z, 0-9, -, +, space"},
         {IDS_FC_MSG_FILECREATED_FAILURE, "Failure in creating file - "},
+        // The auto labeller.
+        {193, "Generated label string is larger than the size of label"},
+        {194, "Starting Index cannot be greater than ending Index"},
+        {201, "Index value cannot be larger than number of locations:"},
+        {202, "Starting Index value cannot be 0 or empty"},
+        {203, "Ending Index value cannot be 0 or empty"},
+        {207, "Starting Numeric / Alpha cannot be empty"},
+        {208, "Valid supported characters A-Z, 0-9"},
+        {211, "Range is too big for given starting Numeric / Alpha"},
     };
     return strings;
 }

@@ -152,6 +152,36 @@ DialogTemplate CustomPointDialog() {
             WS_CAPTION | WS_SYSMENU};
 }
 
+// Starting and ending index, prefix, starting numeric / alpha, increment and suffix.
+DialogTemplate AutoLabelerDialog() {
+    constexpr unsigned kNumber = ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    const struct {
+        int label;
+        const char* text;
+        int edit;
+        unsigned style;
+    } rows[] = {
+        {IDC_FC_LABEL_START_INDEX, "Starting Index", IDC_FC_EDIT_START_INDEX, kNumber},
+        {IDC_FC_LABEL_END_INDEX, "Ending Index", IDC_FC_EDIT_END_INDEX, kNumber},
+        {IDC_FC_LABEL_LABEL_PREFIX, "Common Text (prefix)", IDC_FC_EDIT_LABEL_PREFIX, kUpperEdit},
+        {IDC_FC_LABEL_START_TEXT, "Starting Numeric / Alpha", IDC_FC_EDIT_START_TEXT, kUpperEdit},
+        {IDC_FC_LABEL_INCREMENT, "Increment Numeric / Alpha by", IDC_FC_EDIT_INCREMENT, kNumber},
+        {IDC_FC_LABEL_LABEL_SUFFIX, "Common Text (suffix)", IDC_FC_EDIT_LABEL_SUFFIX, kUpperEdit},
+    };
+    std::vector<ControlTemplate> c;
+    int y = 14;
+    for (const auto& r : rows) {
+        c.push_back({ControlType::Static, r.label, 14, y + 3, 120, 8, SS_LEFT, r.text});
+        c.push_back({ControlType::Edit, r.edit, 140, y, 150, 14, r.style, ""});
+        y += 20;
+    }
+    c.push_back({ControlType::Button, IDOK, 164, 150, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK"});
+    c.push_back({ControlType::Button, IDCANCEL, 230, 150, 60, 14, BS_PUSHBUTTON | WS_TABSTOP,
+                 "Cancel"});
+    return {IDD_AUTO_LABELER, "Auto Labeler", 309, 176, "MS Shell Dlg", 8, c,
+            WS_CAPTION | WS_SYSMENU};
+}
+
 }  // namespace
 
 const std::vector<DialogTemplate>& FilecreateUfhTemplates() {
@@ -193,6 +223,7 @@ const std::vector<DialogTemplate>& FilecreateUfhTemplates() {
                   false),
         NotesDialog(),
         CustomPointDialog(),
+        AutoLabelerDialog(),
     };
     return t;
 }
