@@ -257,23 +257,23 @@ const char* UnitsColumn(const DlSession& s, const IdEntry& head, bool velocity) 
 }
 
 // Each text after a comma: the fields of a row in the order given, gathered first so that
-// the row grows once.
+// the row grows once. The fields are short words: copied a character at a time.
 void AppendFields(std::string* row, std::initializer_list<const char*> fields) {
-    char text[512];
+    char text[256];
     std::size_t used = 0;
     for (const char* field : fields) {
-        const std::size_t n = std::strlen(field);
-        if (used + 1 + n > sizeof text) {
+        if (used == sizeof text) {
             row->append(text, used);
             used = 0;
-            if (1 + n > sizeof text) {
-                row->append(",").append(field, n);
-                continue;
-            }
         }
         text[used++] = ',';
-        std::memcpy(text + used, field, n);
-        used += n;
+        for (const char* c = field; *c != '\0'; ++c) {
+            if (used == sizeof text) {
+                row->append(text, used);
+                used = 0;
+            }
+            text[used++] = *c;
+        }
     }
     row->append(text, used);
 }
