@@ -24,22 +24,35 @@ std::uint64_t Times(std::uint64_t a, std::uint64_t b) {
     return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
 }
 
-// The positions up to the last cell of the first line of a grid: its titles name no more
-// columns than that line holds. A file that cannot give that line whole fails before
-// anything is written; after it the cells go out until the first the file lacks.
-// Sizes of 0 count as 1, as the loops write the labels of the others.
-std::uint64_t FirstLineCells(int dims, const Sizes& z) {
+// A bound on every loop of a grid over the given sizes: the product of the sizes, each
+// counted as at least 1 (a loop over a size of 0 still writes the labels of the others).
+std::uint64_t LoopBound(std::initializer_list<std::uint32_t> sizes) {
+    std::uint64_t p = 1;
+    for (std::uint32_t f : sizes) p = Times(p, f == 0 ? 1 : f);
+    return p;
+}
+
+// The titles and the line labels of a grid read nothing, so the table must hold what they
+// name before anything is written. While the lines hold cells, each line reads its cells and
+// the export ends at the first the file lacks: the table must hold the first line whole (its
+// last cell), since the titles name no more columns than that line holds. A grid whose lines
+// hold no cells (a size of 0 among the cell dimensions) writes nothing but labels: the table
+// must hold every position. `dims` is 1 for LINEAR+CPT, else the grid's dimensions.
+std::uint64_t PositionsNamed(int dims, const Sizes& z) {
     auto one = [](std::uint32_t v) -> std::uint64_t { return v == 0 ? 1 : v; };
     const std::uint64_t s1 = one(z.s1), s2 = one(z.s2), s3 = one(z.s3), s4 = one(z.s4);
     switch (dims) {
-        case 1:  // LINEAR+CPT: one line per position of dimension 2
-            return s1;
-        case 2:  // one line per position of dimension 1, cells across dimension 2
-            return Times(s2 - 1, s1) + 1;
+        case 1:  // a line per position of dimension 2, cells across dimension 1
+            return z.s1 == 0 ? LoopBound({z.s1, z.s2}) : s1;
+        case 2:  // a line per position of dimension 1, cells across dimension 2
+            return z.s2 == 0 ? LoopBound({z.s1, z.s2}) : Times(s2 - 1, s1) + 1;
         case 3:
-            return Times(Times(s3 - 1, s1), s2) + s1;
+            return z.s1 == 0 || z.s3 == 0 ? LoopBound({z.s1, z.s2, z.s3})
+                                          : Times(Times(s3 - 1, s1), s2) + s1;
         default:
-            return Times(Times(Times(s4, s3) - 1, s2), s1) + s1;
+            return z.s1 == 0 || z.s3 == 0 || z.s4 == 0
+                       ? LoopBound({z.s1, z.s2, z.s3, z.s4})
+                       : Times(Times(Times(s4, s3) - 1, s2), s1) + s1;
     }
 }
 
@@ -143,7 +156,7 @@ private:
 
 int ExportGridLinearCpt(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!TableCovers(s, FirstLineCells(1, z))) return 0;
+    if (!TableCovers(s, PositionsNamed(1, z))) return 0;
     if (!ColumnLabels(s, out, z.s1, 1)) return 0;
     CellWriter cells(s, out);
     for (std::uint32_t j = 0; j < z.s2; ++j) {
@@ -157,7 +170,7 @@ int ExportGridLinearCpt(DlSession& s, FILE* out) {
 
 int ExportGrid2D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!TableCovers(s, FirstLineCells(2, z))) return 0;
+    if (!TableCovers(s, PositionsNamed(2, z))) return 0;
     CellWriter cells(s, out);
     cells.Text(",");
     for (std::uint32_t j = 0; j < z.s2; ++j) cells.Label(RowLabel(s, j, z.s1));
@@ -173,7 +186,7 @@ int ExportGrid2D(DlSession& s, FILE* out) {
 
 int ExportGrid3D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!TableCovers(s, FirstLineCells(3, z))) return 0;
+    if (!TableCovers(s, PositionsNamed(3, z))) return 0;
     const std::uint32_t plane = z.s1 * z.s2;
     if (!PlaneLabels(s, out, z, 1)) return 0;
     if (!ColumnLabels(s, out, z.s1, z.s3)) return 0;
@@ -190,7 +203,7 @@ int ExportGrid3D(DlSession& s, FILE* out) {
 
 int ExportGrid4D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
-    if (!TableCovers(s, FirstLineCells(4, z))) return 0;
+    if (!TableCovers(s, PositionsNamed(4, z))) return 0;
     const std::uint32_t plane = z.s1 * z.s2;
     const std::uint32_t cube = plane * z.s3;
     for (std::uint32_t m = 0; m < z.s4; ++m) {

@@ -137,6 +137,19 @@ TEST(Positions, AHeaderClaimingMorePositionsThanItsTableStopsAfterTheEntriesItHo
     }
 }
 
+TEST(Positions, AGridWhoseLinesHoldNoCellsNeedsEveryPositionInItsTable) {
+    // 2D with dimension 2 not in use: 10^6 lines of a label each and no cell to read, on a
+    // table of 4 entries. Nothing bounds the labels but the table: nothing is written.
+    TvoBuilder b(kFile2D, 5, 20);
+    b.Grid("", "", "", "", "", "000000", "999999").Order(1, 0, 0).IdCount(1).EntryCount(4);
+    testing::internal::CaptureStdout();
+    const ExportResult r = Export(b, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: FS_READ_ERROR.\n");
+    ASSERT_TRUE(r.opened);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.text, "");
+}
+
 TEST(Grid, AZeroSizeLeavesOnlyRowTexts) {
     // A 3D file whose third dimension is not in use: empty title lines, rows of text only.
     TvoBuilder b(kFile3D, 5, 20);
