@@ -25,7 +25,7 @@ exit 1
 END
 cat > "$work/bin/apt-get" <<'END'
 #!/bin/sh
-echo "DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-unset} $*" >> "$APT_LOG"
+echo "DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-unset} DEBCONF_NOWARNINGS=${DEBCONF_NOWARNINGS:-unset} $*" >> "$APT_LOG"
 END
 chmod +x "$work/bin/"*
 
@@ -39,7 +39,8 @@ fail() {
 }
 
 [ "$(grep -c '' "$APT_LOG")" -eq 2 ] || fail "apt-get was not run twice (update, install)"
-grep -v '^DEBIAN_FRONTEND=noninteractive ' "$APT_LOG" && fail "apt-get ran without the non-interactive front end"
+grep -v '^DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes ' "$APT_LOG" &&
+  fail "apt-get ran without the non-interactive front end or with debconf's warnings"
 install=$(grep ' install ' "$APT_LOG") || fail "no install"
 
 # The outside tools the tests call, each with the package that brings it.
