@@ -57,34 +57,37 @@ std::string CreationTimeText() {
     return platform::FormatLocalTime(WallClockNow(), "%m/%d/%Y %I:%M %p");
 }
 
-CreateResult WriteCreatedFile(
-    const std::string& typedName,
-    const std::function<std::string(const std::string& fileName)>& content) {
+CreateResult ReplaceAfterQuestion(const std::string& path, const std::string& text) {
     CKTRV42AppApp& app = *GetKtrvApp();
     using namespace platform::ui;
-    const std::string folder = DataFolder(app.m_strHostDirPath);
-    MakeDataFolder(folder);
-    const std::string name = CreatedFileName(typedName);
-    const std::string path = platform::JoinPath(folder, name);
-
     if (platform::FileSize(path) > 0) {
         if (app.LookupMessageText("IDS_MSG_FILEEXISTS", IDS_FC_MSG_FILEEXISTS,
                                   MB_YESNO | MB_ICONQUESTION) != IDYES)
             return CreateResult::Declined;
     }
-
     // The new file replaces the old one only once it is complete, so a full disk or a
     // vanished folder never leaves half a file under the name.
     platform::TextFileWriter out(path, platform::TextFileWriter::Mode::Replace);
-    const bool written = out.IsOpen() && out.Write(content(name)) && out.Close();
-    if (!written) {
+    if (!(out.IsOpen() && out.Write(text) && out.Close())) {
         app.LookupMessageText("IDS_MSG_FILECREATE_FILECREATED_FAILURE",
                               IDS_FC_MSG_FILECREATED_FAILURE, MB_OK, " " + path);
         return CreateResult::Failed;
     }
-    app.LookupMessageText("IDS_MSG_FILECREATE_FILECREATED_SUCCESS",
-                          IDS_FC_MSG_FILECREATED_SUCCESS, MB_OK, " " + name);
     return CreateResult::Written;
+}
+
+CreateResult WriteCreatedFile(
+    const std::string& typedName,
+    const std::function<std::string(const std::string& fileName)>& content) {
+    const std::string folder = DataFolder(GetKtrvApp()->m_strHostDirPath);
+    MakeDataFolder(folder);
+    const std::string name = CreatedFileName(typedName);
+    const CreateResult result = ReplaceAfterQuestion(platform::JoinPath(folder, name), content(name));
+    if (result == CreateResult::Written)
+        GetKtrvApp()->LookupMessageText("IDS_MSG_FILECREATE_FILECREATED_SUCCESS",
+                                        IDS_FC_MSG_FILECREATED_SUCCESS, platform::ui::MB_OK,
+                                        " " + name);
+    return result;
 }
 
 }  // namespace filecreate

@@ -35,6 +35,11 @@ enum class CreateResult {
     Failed,    // nothing usable was written (an existing file is unchanged); message shown
 };
 
+// Replaces the file at `path` by `text` (LF line ends, written as CR LF) after the overwrite
+// question for a file that holds at least one byte; a failed write shows the failure message
+// with the path and leaves an existing file as it was.
+CreateResult ReplaceAfterQuestion(const std::string& path, const std::string& text);
+
 // Writes one created file: the data folder of m_strHostDirPath, the name from the typed one,
 // the overwrite question for a file that holds at least one byte, then the text that
 // `content` builds for the file's name (LF line ends, written as CR LF), and the message.

@@ -118,6 +118,15 @@ constexpr int IDC_FC_EDIT_INCREMENT = 1211;
 constexpr int IDC_FC_LABEL_LABEL_SUFFIX = 1212;
 constexpr int IDC_FC_EDIT_LABEL_SUFFIX = 1213;
 
+// Controls of the location names dialog.
+constexpr int IDD_LOCATION_NAMES = 186;
+constexpr int IDC_FC_BTN_AUTO_LABELER = 1047;
+constexpr int IDC_FC_BTN_OPEN_LABELS = 1048;
+constexpr int IDC_FC_BTN_SAVE_LABELS = 1049;
+constexpr int IDC_FC_LABEL_SIZE_OF_LABEL = 1198;
+constexpr int IDC_FC_EDIT_SIZE_OF_LABEL = 1199;
+constexpr int IDC_FC_LIST_LABELS = 1221;
+
 // Messages (string resources; 112, 148 and 150 are shared with the shell and the transfer
 // page).
 constexpr int IDS_FC_MSG_FILEEXISTS = 112;

@@ -45,6 +45,10 @@ const std::vector<StringResource>& FilecreateStrings() {
         {207, "Starting Numeric / Alpha cannot be empty"},
         {208, "Valid supported characters A-Z, 0-9"},
         {211, "Range is too big for given starting Numeric / Alpha"},
+        // The location names dialog.
+        {205, "Location string cannot be empty"},
+        {206, "Valid Size of Label:"},
+        {210, "Size of Label cannot be 0 or empty"},
     };
     return strings;
 }

@@ -182,6 +182,24 @@ DialogTemplate AutoLabelerDialog() {
             WS_CAPTION | WS_SYSMENU};
 }
 
+// The size of label, the list of locations and the buttons beside it.
+DialogTemplate LocationNamesDialog() {
+    constexpr unsigned kButton = BS_PUSHBUTTON | WS_TABSTOP;
+    return {IDD_LOCATION_NAMES, "Edit Location Names", 311, 256, "MS Shell Dlg", 8, {
+        {ControlType::Static, IDC_FC_LABEL_SIZE_OF_LABEL, 14, 17, 70, 8, SS_LEFT, "Size Of Label"},
+        {ControlType::Edit, IDC_FC_EDIT_SIZE_OF_LABEL, 90, 14, 40, 14,
+         ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, ""},
+        {ControlType::ReportList, IDC_FC_LIST_LABELS, 14, 36, 200, 206,
+         LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_EDITLABELS | LVS_SHOWSELALWAYS | WS_BORDER |
+             WS_TABSTOP, ""},
+        {ControlType::Button, IDC_FC_BTN_AUTO_LABELER, 230, 36, 66, 14, kButton, "Auto Labeler"},
+        {ControlType::Button, IDC_FC_BTN_OPEN_LABELS, 230, 56, 66, 14, kButton, "Open"},
+        {ControlType::Button, IDC_FC_BTN_SAVE_LABELS, 230, 76, 66, 14, kButton, "Save As"},
+        {ControlType::Button, IDOK, 230, 208, 66, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK"},
+        {ControlType::Button, IDCANCEL, 230, 228, 66, 14, kButton, "Cancel"},
+    }, WS_CAPTION | WS_SYSMENU};
+}
+
 }  // namespace
 
 const std::vector<DialogTemplate>& FilecreateUfhTemplates() {
@@ -224,6 +242,7 @@ const std::vector<DialogTemplate>& FilecreateUfhTemplates() {
         NotesDialog(),
         CustomPointDialog(),
         AutoLabelerDialog(),
+        LocationNamesDialog(),
     };
     return t;
 }

@@ -18,6 +18,7 @@
 
 #include "filecreate/AutoLabelerDlg.h"
 #include "filecreate/FileCreateTypePage.h"
+#include "filecreate/LocationNamesDlg.h"
 #include "filecreate/NotesDialog.h"
 #include "filecreate/UfhDialogs.h"
 #include "filecreate/OlderDialogs.h"
@@ -253,6 +254,14 @@ TEST_F(FileCreateQt, TheUfhDialogsShowEveryControlWithItsText) {
         {"ufh-manual.png", "TALVO 9", [] { return std::make_unique<CFileTypeManualTALVO>(); }},
         {"ufh-manual-kvl.png", "KVL", [] { return std::make_unique<CFileTypeManualTALVO>(); }},
         {"auto-labeler.png", "TALVO 9", [] { return std::make_unique<C4DAutoLabeler>(); }},
+        {"location-names.png", "TALVO 9",
+         [] {
+             auto names = std::make_unique<CLocationNames>();
+             names->m_nLocations = 12;
+             names->m_nSizeOfLabel = names->m_nSizeLimit = names->m_nMaxSizeOfLabel = 5;
+             names->m_arrLabels = {"A1", "A2", "A3"};
+             return names;
+         }},
         {"ufh-2d-kvl.png", "KVL", [] { return std::make_unique<CFileType2DTALVO>(); }},
         {"ufh-linear-cp-kvl.png", "KVL",
          [] { return std::make_unique<CFileTypeLinearCPTALVO>(); }},
