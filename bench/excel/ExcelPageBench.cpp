@@ -97,7 +97,10 @@ void BM_ExcelPageFirstActivation(benchmark::State& state) {
         g_again = again;
     }
 }
-BENCHMARK(BM_ExcelPageFirstActivation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExcelPageFirstActivation)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_ExcelPageLaterActivation(benchmark::State& state) {
     World world;
@@ -108,7 +111,10 @@ void BM_ExcelPageLaterActivation(benchmark::State& state) {
         state.SetIterationTime(again);
     }
 }
-BENCHMARK(BM_ExcelPageLaterActivation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExcelPageLaterActivation)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_BareQComboBoxTakesTheRowNames(benchmark::State& state) {
     QStringList names;
@@ -139,10 +145,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_anchor > 0) {
-        std::printf("Excel page: first activation %.1f ms (fills the 50000 row names once), later "
-                    "activation %.1f ms; a bare QComboBox taking the 50000 names %.1f ms: ratio "
-                    "%.2f (goal: no visible delay, the fill once per page)\n",
-                    g_first * 1000, g_again * 1000, g_anchor * 1000, g_first / g_anchor);
+        std::printf(
+            "Excel page: first activation %.1f ms (fills the 50000 row names once), later "
+            "activation %.1f ms; a bare QComboBox taking the 50000 names %.1f ms: ratio "
+            "%.2f (goal: no visible delay, the fill once per page)\n",
+            g_first * 1000, g_again * 1000, g_anchor * 1000, g_first / g_anchor);
     }
     return 0;
 }

@@ -12,7 +12,9 @@ class CellRange : public platform::excel::Range {
 public:
     CellRange(Spreadsheet& sheet, int index, std::shared_ptr<Instance> instance,
               std::string address)
-        : sheet_(sheet), index_(index), instance_(std::move(instance)),
+        : sheet_(sheet),
+          index_(index),
+          instance_(std::move(instance)),
           address_(std::move(address)) {}
 
     std::optional<int> Column() override { return Part(true); }

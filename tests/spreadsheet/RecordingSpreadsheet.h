@@ -16,11 +16,11 @@ namespace spreadsheetdouble {
 
 // One application as the test sees it.
 struct Instance {
-    bool alive = true;         // false: every call on it fails (the user closed it)
+    bool alive = true;  // false: every call on it fails (the user closed it)
     bool visible = false;
     bool userControl = false;
-    int workbooks = 0;         // workbooks added or opened
-    std::string openedPath;    // the path of the last Open
+    int workbooks = 0;                         // workbooks added or opened
+    std::string openedPath;                    // the path of the last Open
     std::map<std::string, std::string> cells;  // "B2" -> text; empty cells are absent
     std::string activeCell = "A1";
     std::string selection = "A1";

@@ -44,17 +44,31 @@ TEST_F(ExcelPage, GridSequencesFillTheBlockAndEmptyAndSelectTheNextCell) {
         const char* startColumn;
         const char* startRow;
         bool headings;
-        std::vector<std::string> cells;     // where readings 1, 2, ... go
-        std::vector<std::string> labels;    // headings written by OK and by the readings
+        std::vector<std::string> cells;   // where readings 1, 2, ... go
+        std::vector<std::string> labels;  // headings written by OK and by the readings
         std::vector<std::string> labelTexts;
         const char* selectedAfter;
     } cases[] = {
         {"Column", "3", "B", "2", false, {"B2", "C2", "D2", "B3", "C3"}, {}, {}, "D3"},
-        {"Column", "3", "B", "2", true, {"C3", "D3", "E3", "C4"},
-         {"C2", "D2", "E2", "B3", "B4"}, {"Point 1", "Point 2", "Point 3", "1", "2"}, "D4"},
+        {"Column",
+         "3",
+         "B",
+         "2",
+         true,
+         {"C3", "D3", "E3", "C4"},
+         {"C2", "D2", "E2", "B3", "B4"},
+         {"Point 1", "Point 2", "Point 3", "1", "2"},
+         "D4"},
         {"Row", "2", "A", "1", false, {"A1", "A2", "B1", "B2", "C1"}, {}, {}, "C2"},
-        {"Row", "2", "B", "2", true, {"C3", "C4", "D3"}, {"B3", "B4", "C2", "D2"},
-         {"Point 1", "Point 2", "1", "2"}, "D4"},
+        {"Row",
+         "2",
+         "B",
+         "2",
+         true,
+         {"C3", "C4", "D3"},
+         {"B3", "B4", "C2", "D2"},
+         {"Point 1", "Point 2", "1", "2"},
+         "D4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.direction) + " " + c.size + " from " + c.startColumn +
@@ -156,16 +170,16 @@ TEST_F(ExcelPage, LeavingThePageEndsTheReaderBeforeTheDeviceCloses) {
     // The close comes after the last read has ended, and no read follows it.
     std::vector<std::string> afterLastRead;
     for (const auto& e : bus.Events()) {
-        if (e.call == "usb_bulk_read") afterLastRead.clear();
-        else if (e.call == "usb_close") afterLastRead.push_back(e.call);
+        if (e.call == "usb_bulk_read")
+            afterLastRead.clear();
+        else if (e.call == "usb_close")
+            afterLastRead.push_back(e.call);
     }
     EXPECT_EQ(afterLastRead, std::vector<std::string>{"usb_close"});
 }
 
 TEST_F(ExcelPage, DestroyingThePageWritesItsTwoTraceLines) {
-    {
-        CExcelInterface other;
-    }
+    { CExcelInterface other; }
     const std::string log = testsupport::ReadFile(work / "varnix-trace.log");
     const std::size_t before = log.find("In destructor - Before ReleaseDispatch");
     ASSERT_NE(before, std::string::npos) << log;
@@ -177,7 +191,8 @@ TEST_F(ExcelPage, StartAndOpenFailuresAndTheEleventhInstanceAreRefused) {
     host.AnswerBox(IDOK);
     RunPage([&] {
         // Initialisation could not start the spreadsheet: a reading finds no workbook.
-        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"Could not start Excel and get Workbook"});
         host.ClearBoxes();
         host.AnswerBox(IDOK);
         page.SendReadingToExcel("0.3 IN");
@@ -191,7 +206,8 @@ TEST_F(ExcelPage, StartAndOpenFailuresAndTheEleventhInstanceAreRefused) {
         host.AnswerBox(IDOK);
         host.AnswerOpenFile(work / "book.xlsx");
         page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"Could not start Excel and get Workbook"});
         EXPECT_EQ(page.m_nLastExcelSlot, 0);
         host.ClearBoxes();
         spreadsheet.failOpen = false;
@@ -207,7 +223,8 @@ TEST_F(ExcelPage, StartAndOpenFailuresAndTheEleventhInstanceAreRefused) {
         host.AnswerBox(IDOK);
         host.AnswerOpenFile(work / "book.xlsx");
         page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"Could not start Excel and get Workbook"});
         EXPECT_EQ(spreadsheet.Started(), started);
         EXPECT_EQ(page.m_nLastExcelSlot, 9);
         EXPECT_EQ(page.m_nSelectedExcelSlot, 9);
@@ -259,8 +276,8 @@ TEST_F(ExcelPage, OkAppliesOnlyChangesAndCancelRestoresTheAppliedSettings) {
         EXPECT_EQ(spreadsheet.Started(), started);
         // Cancel before any grid was applied leaves the grid combos without a selection.
         page.ClickButton(IDC_EXCEL_BTN_CANCEL);
-        for (int id : {IDC_EXCEL_COMBO_DIRECTION, IDC_EXCEL_COMBO_START_COLUMN,
-                       IDC_EXCEL_COMBO_START_ROW}) {
+        for (int id :
+             {IDC_EXCEL_COMBO_DIRECTION, IDC_EXCEL_COMBO_START_COLUMN, IDC_EXCEL_COMBO_START_ROW}) {
             EXPECT_EQ(page.GetControl<ComboBoxControl>(id)->GetCurSel(), -1) << id;
         }
 

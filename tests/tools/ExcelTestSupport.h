@@ -18,8 +18,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/PropertySheet.h"
-#include "shell/KTRV42App.h"
 #include "resources/resource.h"
+#include "shell/KTRV42App.h"
 #include "tests/emulator/GaugeEmulator.h"
 #include "tests/spreadsheet/RecordingSpreadsheet.h"
 #include "tests/support/WorkFolder.h"
@@ -107,7 +107,7 @@ protected:
         ChooseGridOn(page, direction, size, startColumn, startRow, headings);
     }
     void ChooseGridOn(CExcelInterface& page, const std::string& direction, const std::string& size,
-                    const std::string& startColumn, const std::string& startRow, bool headings) {
+                      const std::string& startColumn, const std::string& startRow, bool headings) {
         using namespace platform::ui;
         page.ClickButton(IDC_EXCEL_RADIO_GRID);
         auto* combo = page.GetControl<ComboBoxControl>(IDC_EXCEL_COMBO_DIRECTION);

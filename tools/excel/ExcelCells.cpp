@@ -27,8 +27,7 @@ std::vector<std::string> RowChoices() {
 }
 
 std::optional<std::string> CellAddress(int columnIndex, int rowIndex) {
-    if (columnIndex < 0 || columnIndex >= kSheetColumns || rowIndex < 0 ||
-        rowIndex >= kSheetRows) {
+    if (columnIndex < 0 || columnIndex >= kSheetColumns || rowIndex < 0 || rowIndex >= kSheetRows) {
         return std::nullopt;
     }
     return ColumnName(columnIndex) + std::to_string(rowIndex + 1);

@@ -459,8 +459,7 @@ void CExcelInterface::OnBnClickedCancel() {
     m_bHeadings = m_bAppliedHeadings;
     m_bUseExisting = m_bAppliedUseExisting;
     CheckDlgButton(IDC_EXCEL_CHECK_HEADINGS, m_bHeadings == 1 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(IDC_EXCEL_CHECK_USE_EXISTING,
-                   m_bUseExisting == 1 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_EXCEL_CHECK_USE_EXISTING, m_bUseExisting == 1 ? BST_CHECKED : BST_UNCHECKED);
     if (m_bAppliedGrid == 1) {
         OnBnClickedGridSpaceSettings();
     } else {
@@ -522,8 +521,8 @@ int CExcelInterface::SelectActiveExcelInstance() {
         const std::shared_ptr<excel::Application>& app = m_excelApp[static_cast<std::size_t>(i)];
         if (!app) continue;
         g_excelRange = app->ActiveCell();
-        const bool answered = g_excelRange && app->Visible().has_value() &&
-                              app->WindowState().has_value();
+        const bool answered =
+            g_excelRange && app->Visible().has_value() && app->WindowState().has_value();
         if (!answered) {
             ShowNoActiveFile();
             return result;

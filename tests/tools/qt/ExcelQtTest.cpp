@@ -71,8 +71,8 @@ protected:
 };
 
 TEST_F(ExcelQt, AUserSendsAReadingToTheSelectedCellAndMovesDownARow) {
-    const DialogTemplate firstTemplate{9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8,
-                                       {}, 0};
+    const DialogTemplate firstTemplate{9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8, {},
+                                       0};
     PropertyPage first(firstTemplate);
     CExcelInterface page;
     PropertySheet sheet("Varnix");
