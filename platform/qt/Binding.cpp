@@ -38,8 +38,14 @@ Binding::Binding(ClientArea& area, Control& control) : c_(&control), area_(area)
 
 Binding::~Binding() { Detach(); }
 
+Binding* Binding::ParentBinding() const {
+    Control* parent = c_ ? c_->GetParentControl() : nullptr;
+    return parent ? dynamic_cast<Binding*>(parent->GetView()) : nullptr;
+}
+
 void Binding::Start() {
-    w_ = CreateWidget(&area_);
+    Binding* parent = ParentBinding();
+    w_ = CreateWidget(parent && parent->ChildArea() ? parent->ChildArea() : &area_);
     area_.Watch(w_, this);
     c_->SetView(this);
     Sync(ControlChange::All);
@@ -72,7 +78,9 @@ void Binding::Sync(ControlChange what) {
     bool all = what == ControlChange::All;
     if (all || what == ControlChange::Geometry) {
         Rect r = c_->GetWindowRect();
-        w_->setGeometry(WidgetGeometry(QRect(r.left, r.top, r.Width(), r.Height())));
+        QRect rect(r.left, r.top, r.Width(), r.Height());
+        if (Binding* parent = ParentBinding()) rect.translate(parent->ChildOrigin());
+        w_->setGeometry(WidgetGeometry(rect));
     }
     if (all || what == ControlChange::Visibility) w_->setVisible(c_->IsWindowVisible());
     if (all || what == ControlChange::State) w_->setEnabled(c_->IsWindowEnabled());

@@ -4,6 +4,7 @@
 // and named in BindingKinds.h.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QWidget>
 #include <memory>
@@ -39,6 +40,11 @@ public:
     // true consumes the event.
     virtual bool FilterEvent(QObject* watched, QEvent* event);
 
+    // Where controls created in this one go (their parent widget), and where the control's
+    // client pixel (0, 0) lies in it.
+    virtual QWidget* ChildArea() const { return w_; }
+    virtual QPoint ChildOrigin() const { return QPoint(0, 0); }
+
 protected:
     virtual QWidget* CreateWidget(QWidget* parent) = 0;
     virtual void SyncWidget(platform::ui::ControlChange what) = 0;
@@ -66,6 +72,9 @@ protected:
     QWidget* w_ = nullptr;
 
 private:
+    // The binding of the control this one was created in; nullptr for the dialog's own.
+    Binding* ParentBinding() const;
+
     ClientArea& area_;
     bool syncing_ = false;
     bool inUser_ = false;

@@ -60,8 +60,17 @@ protected:
         });
         return l;
     }
-    void SyncWidget(ControlChange) override {
+    void SyncWidget(ControlChange what) override {
         auto& e = Model<EditControl>();
+        if (what == ControlChange::Selection) {
+            // The program's SetSel: a line edit shows the selection (the caret at its end).
+            if (auto* l = dynamic_cast<QLineEdit*>(w_)) {
+                int start = 0, end = 0;
+                e.GetSel(start, end);
+                l->setSelection(start, end - start);
+            }
+            return;
+        }
         QString text = EditToView(e.GetWindowText(), e.IsMultiLine());
         if (auto* t = dynamic_cast<QPlainTextEdit*>(w_)) {
             if (t->toPlainText() != text) {

@@ -141,6 +141,12 @@ protected:
         Area().Watch(v->viewport(), this);
         return v;
     }
+    // An editor over a cell lives in the rows' area; the list's client pixels have the header
+    // above it.
+    QWidget* ChildArea() const override { return static_cast<QTableView*>(w_)->viewport(); }
+    QPoint ChildOrigin() const override {
+        return QPoint(0, c_ ? -Model<ReportListControl>().GetHeaderHeight() : 0);
+    }
     void Detached() override {
         if (model_) model_->Detach();
         if (header_) header_->Detach();

@@ -91,6 +91,12 @@ void ClientArea::RemoveBinding(Control* control) {
         if ((*it)->control() == control) {
             QWidget* w = (*it)->widget();
             (*it)->Detach();
+            // The widget lives until its deferred deletion: its events no longer name the
+            // binding that goes now.
+            if (w) {
+                w->hide();
+                Unwatch(w);
+            }
             bindings_.erase(it);
             if (w) w->deleteLater();
             return;
@@ -104,6 +110,15 @@ void ClientArea::Watch(QWidget* widget, Binding* binding) {
     for (QWidget* child : widget->findChildren<QWidget*>()) {
         child->setProperty("varnixBinding", QVariant::fromValue(static_cast<void*>(binding)));
         child->installEventFilter(this);
+    }
+}
+
+void ClientArea::Unwatch(QWidget* widget) {
+    widget->setProperty("varnixBinding", QVariant());
+    widget->removeEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        child->setProperty("varnixBinding", QVariant());
+        child->removeEventFilter(this);
     }
 }
 

@@ -42,6 +42,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Binding side: watches a widget for focus and keys on behalf of a control.
     void Watch(QWidget* widget, Binding* binding);
+    void Unwatch(QWidget* widget);
     QtHost& Host() const { return host_; }
     // Puts the widgets' focus where the model has it.
     void ShowFocus();

@@ -119,6 +119,9 @@ public:
     unsigned GetStyle() const { return style_; }
     void ModifyStyle(unsigned remove, unsigned add);
     Dialog* GetParent() const { return parent_; }
+    // The control this one was created in (an editor over a list's cell); nullptr for the
+    // dialog's own controls. Its rectangle is then in that control's client pixels.
+    Control* GetParentControl() const { return parentControl_; }
 
     virtual std::string GetWindowText() const { return text_; }
     virtual void SetWindowText(const std::string& text);
@@ -152,6 +155,7 @@ public:
     ControlView* GetView() const { return view_; }
     // Called by the dialog when building from a template or adding the control.
     void Attach(Dialog* parent, const Rect& dluRect, const Rect& pixelRect);
+    void SetParentControl(Control* control) { parentControl_ = control; }
     // Keyboard handling when focused, after the dialog's key hooks; true when used.
     virtual bool HandleKey(int key, bool ctrl, bool shift);
     // Focus moved away / arrived (the dialog calls these); send KillFocus / SetFocus.
@@ -173,6 +177,7 @@ protected:
     Rect rect_;
     Rect dluRect_;
     Dialog* parent_ = nullptr;
+    Control* parentControl_ = nullptr;
     ControlView* view_ = nullptr;
 };
 

@@ -172,8 +172,10 @@ Control* Dialog::GetDlgItem(int id) const {
     return nullptr;
 }
 
-Control* Dialog::AddControl(std::unique_ptr<Control> control, const Rect& pixelRect) {
+Control* Dialog::AddControl(std::unique_ptr<Control> control, const Rect& pixelRect,
+                            Control* parentControl) {
     Control* c = control.get();
+    c->SetParentControl(parentControl);
     Rect dlu{pixelRect.left * 4 / std::max(1, units_.baseX),
              pixelRect.top * 8 / std::max(1, units_.baseY),
              pixelRect.right * 4 / std::max(1, units_.baseX),
@@ -185,6 +187,17 @@ Control* Dialog::AddControl(std::unique_ptr<Control> control, const Rect& pixelR
 }
 
 void Dialog::RemoveControl(Control* control) {
+    // Its children first, as a window's child windows go with it.
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& c : controls_) {
+            if (c->GetParentControl() == control) {
+                RemoveControl(c.get());
+                found = true;
+                break;
+            }
+        }
+    }
     auto it = std::find_if(controls_.begin(), controls_.end(),
                            [&](const std::unique_ptr<Control>& c) { return c.get() == control; });
     if (it == controls_.end()) return;

@@ -102,9 +102,13 @@ public:
     }
     // Controls in template (tab) order.
     const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
-    // Adds a control at run time (pixel rectangle) and returns it.
-    Control* AddControl(std::unique_ptr<Control> control, const Rect& pixelRect);
-    // Removes and destroys a control (not from inside its own member function: post it).
+    // Adds a control at run time (pixel rectangle) and returns it. With a parent control it is
+    // that control's child (an editor over a report list's cell, the rectangle in the list's
+    // client pixels as GetSubItemRect gives them); it goes when its parent goes.
+    Control* AddControl(std::unique_ptr<Control> control, const Rect& pixelRect,
+                        Control* parentControl = nullptr);
+    // Removes and destroys a control and the controls created in it (not from inside its own
+    // member function: post it).
     void RemoveControl(Control* control);
 
     std::string GetDlgItemText(int id) const;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -134,6 +135,43 @@ TEST_F(QtHostTest, MouseAndKeysOnWidgetsAreTheModelsClicksAndKeys) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.m_nCount, 9);
+}
+
+TEST_F(QtHostTest, EditorOverAListCellIsALineEditOverTheRealCell) {
+    TestDialog dlg;
+    std::vector<std::string> events;
+    host.SetModalHook([&](Dialog& d) {
+        auto* view = host.WidgetOf(d)->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        QApplication::setActiveWindow(host.WidgetOf(d));
+        // The cell is found by the list's own hit test from a click's pixel.
+        const QRect cell = view->visualRect(view->model()->index(1, 1));
+        auto* list = d.GetControl<ReportListControl>(IDC_LIST);
+        int subItem = -1;
+        const QPoint click = cell.center() + QPoint(0, list->GetHeaderHeight());
+        ASSERT_EQ(list->HitTest({click.x(), click.y()}, &subItem), 1);
+        ASSERT_EQ(subItem, 1);
+        CellEditor* editor = EditCell(d, IDC_LIST, 1, subItem);
+        ASSERT_NE(editor, nullptr);
+        auto* line = qobject_cast<QLineEdit*>(platform::qt::QtHost::WidgetOfControl(*editor));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->parentWidget(), view->viewport());
+        EXPECT_EQ(line->geometry(), cell);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->text(), platform::qt::ToQt(list->GetItemText(1, 1)));
+        EXPECT_TRUE(line->hasFocus());
+        QTest::keyClicks(line, "77");
+        EXPECT_EQ(editor->GetWindowText(), "77");  // the typed text replaced the selected one
+        QTest::keyClick(line, Qt::Key_Return);
+        QTest::keyClick(line, Qt::Key_Escape);
+        EXPECT_FALSE(d.IsEnded());
+        QTest::mouseClick(WidgetFor<QLineEdit>(host, d, IDC_NAME), Qt::LeftButton);
+        events = editor->events;
+        d.RemoveControl(editor);
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(events, (std::vector<std::string>{"enter", "esc", "focus lost"}));
 }
 
 TEST_F(QtHostTest, ModelessWindowClosedByTheUserFreesItself) {

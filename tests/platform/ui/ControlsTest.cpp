@@ -4,6 +4,7 @@
 
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Ui.h"
+#include "tests/platform/ui/TestDialogs.h"
 
 using namespace platform::ui;
 
@@ -371,6 +372,38 @@ TEST_F(ReportTest, CellGeometryAndHitTest) {
     EXPECT_EQ(list().HitTest({5, head + 1}), 3);
     ASSERT_TRUE(list().GetItemRect(3, cell));
     EXPECT_EQ(cell.top, head);
+}
+
+TEST_F(ControlsTest, EditorMadeOverACellIsTheListsChildAndTakesEnterEscAndFocusLoss) {
+    testui::TestDialog cells;
+    host.OnModal([&](Dialog& d) {
+        auto* list = d.GetControl<ReportListControl>(testui::IDC_LIST);
+        list->SetColumnWidth(0, 600);  // wider than the list: it scrolls
+        list->Scroll(30, 0);           // to the right: the cell's rectangle moves with it
+        Rect cell;
+        ASSERT_TRUE(list->GetSubItemRect(1, 1, cell));
+        EXPECT_EQ(cell.left, 600 - 30);
+        int subItem = -1;
+        EXPECT_EQ(list->HitTest({cell.left + 1, cell.top + 1}, &subItem), 1);
+        EXPECT_EQ(subItem, 1);
+
+        testui::CellEditor* editor = testui::EditCell(d, testui::IDC_LIST, 1, 1);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->GetParentControl(), list);
+        EXPECT_EQ(editor->GetWindowRect(), cell);
+        EXPECT_EQ(editor->GetWindowText(), list->GetItemText(1, 1));
+        EXPECT_EQ(d.GetFocus(), editor);
+        d.PressKey(VK_RETURN);  // the editor's, not the default button's
+        d.PressKey(VK_ESCAPE);  // the editor's, not Cancel
+        EXPECT_FALSE(d.IsEnded());
+        d.SetFocus(testui::IDC_NAME);
+        EXPECT_EQ(editor->events, (std::vector<std::string>{"enter", "esc", "focus lost"}));
+        // The editor goes with its list.
+        d.RemoveControl(list);
+        EXPECT_EQ(d.GetDlgItem(testui::IDC_CELL_EDITOR), nullptr);
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(cells.DoModal(), IDOK);
 }
 
 TEST_F(ReportTest, CallbackTextIsAskedOfTheOwner) {

@@ -154,4 +154,15 @@ LResult TestDialog::OnPacket(std::uintptr_t wParam, std::intptr_t) {
 
 void TestPage::DoDataExchange(DataExchange& dx) { dx.Text(IDC_NAME, m_strText); }
 
+CellEditor* EditCell(Dialog& dialog, int listId, int item, int subItem) {
+    auto* list = dialog.GetControl<ReportListControl>(listId);
+    Rect cell;
+    if (!list || !list->GetSubItemRect(item, subItem, cell)) return nullptr;
+    auto* editor = static_cast<CellEditor*>(dialog.AddControl(
+        std::make_unique<CellEditor>(list->GetItemText(item, subItem)), cell, list));
+    editor->SetFocus();
+    editor->SetSel(0, -1);
+    return editor;
+}
+
 }  // namespace testui

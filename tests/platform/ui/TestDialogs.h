@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/Ui.h"
 
@@ -105,5 +106,29 @@ protected:
     void OnDestroy() override { ++destroys; }
     void DoDataExchange(platform::ui::DataExchange& dx) override;
 };
+
+// An editor made at run time over a report list's cell, as the program's in-place editors
+// are: it takes Enter and Esc before the dialog does and records them and its loss of focus.
+constexpr int IDC_CELL_EDITOR = 5001;
+class CellEditor : public platform::ui::EditControl {
+public:
+    explicit CellEditor(const std::string& text)
+        : EditControl(IDC_CELL_EDITOR, platform::ui::ES_AUTOHSCROLL | platform::ui::WS_BORDER,
+                      text) {}
+    std::vector<std::string> events;  // "enter", "esc", "focus lost"
+    bool PreTranslateKey(unsigned message, int key) override {
+        if (message != platform::ui::WM_KEYDOWN) return false;
+        if (key == platform::ui::VK_RETURN) events.push_back("enter");
+        if (key == platform::ui::VK_ESCAPE) events.push_back("esc");
+        return key == platform::ui::VK_RETURN || key == platform::ui::VK_ESCAPE;
+    }
+    void OnKillFocus() override {
+        events.push_back("focus lost");
+        EditControl::OnKillFocus();
+    }
+};
+
+// Puts a cell editor over the list's cell (item, subItem) holding the cell's text.
+CellEditor* EditCell(platform::ui::Dialog& dialog, int listId, int item, int subItem);
 
 }  // namespace testui
