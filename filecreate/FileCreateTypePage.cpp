@@ -44,6 +44,9 @@ std::unique_ptr<CFileTypeDialog> CFileCreateTypePage::MakeDialog(const DialogCho
         {"CFileTypeBoilerTALVO", &Make<CFileTypeBoilerTALVO>},
         {"CFileTypeNotes", &Make<CFileTypeNotes>},
         {"CFileTypeManualTALVO", &Make<CFileTypeManualTALVO>},
+        {"CFileType2DManualTALVO", &Make<CFileType2DManualTALVO>},
+        {"CFileType3DManualTALVO", &Make<CFileType3DManualTALVO>},
+        {"CFileType4DManualTALVO", &Make<CFileType4DManualTALVO>},
     };
     for (const auto& c : classes) {
         if (choice.className == c.className) return c.make();

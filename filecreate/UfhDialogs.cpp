@@ -1,5 +1,6 @@
 #include "filecreate/UfhDialogs.h"
 
+#include "filecreate/LocationNamesDlg.h"
 #include "filecreate/ManualIds.h"
 #include "filecreate/NotesFile.h"
 #include "filecreate/ProductCodeTable.h"
@@ -72,7 +73,9 @@ void CUfhFileTypeDialog::DoDataExchange(DataExchange& dx) {
 }
 
 void CUfhFileTypeDialog::OnOK() {
-    UpdateData(true);
+    // A number the exchange refused has shown its message: nothing is written from values the
+    // screen does not show.
+    if (!UpdateData(true)) return;
     if (!HasFileName(m_strFileName)) return;
     if (!shell::IsValidCsvFileNameNoCase(m_strFileName, kNameLimit)) {
         ShowInvalidName("IDS_MSG_FILE_INVALIDFILENAME_TALVO", IDS_FC_MSG_INVALIDFILENAME_TALVO,
@@ -84,8 +87,7 @@ void CUfhFileTypeDialog::OnOK() {
     // leaves none behind.
     m_arrNotes.clear();
     if (!m_strNotesFile.empty() && !ReadNotesFile(m_strNotesFile)) return;
-    WriteDataloggerFile();
-    EndDialog(IDOK);
+    if (WriteDataloggerFile()) EndDialog(IDOK);
 }
 
 void CUfhFileTypeDialog::OnSelectNotesFile() {
@@ -129,12 +131,12 @@ bool CUfhFileTypeDialog::WriteDataloggerFile() {
     info.values["Pattern"] = m_strPattern;
     TakeValues(info);
     m_strFileName = platform::ToUpper(m_strFileName);
-    WriteCreatedFile(m_strFileName, [&](const std::string& name) {
+    const CreateResult result = WriteCreatedFile(m_strFileName, [&](const std::string& name) {
         info.fileName = name;
         info.created = CreationTimeText();
         return UfhLayoutText(info);
     });
-    return true;
+    return result == CreateResult::Written || !StaysOpenUnlessWritten();
 }
 
 // ---- LINEAR ----
@@ -427,3 +429,158 @@ void CFileTypeManualTALVO::TakeValues(UfhFileInfo& info) const {
     info.values["Prefix"] = "";
     info.ids = m_arrIds;
 }
+
+// ---- 2D, 3D and 4D MANUAL ----
+
+namespace {
+
+constexpr int kMaxLocations = 100;
+constexpr int kIdTotal = 20;  // the labels of all dimensions together
+
+std::string DimensionText(int d) { return "Dimension " + std::to_string(d + 1); }
+
+}  // namespace
+
+CManualGridDialog::CManualGridDialog(int templateId, int dimensions, int maxSizeOfLabel,
+                                     int captionText, UfhType type)
+    : CUfhFileTypeDialog(templateId, 0),
+      m_nDimLocations(static_cast<std::size_t>(dimensions), 1),
+      m_arrDimLabels(static_cast<std::size_t>(dimensions)),
+      m_nDimLabelSize(static_cast<std::size_t>(dimensions), 0),
+      m_strIncs(static_cast<std::size_t>(dimensions - 1)),
+      m_dimensions(dimensions),
+      m_maxSizeOfLabel(maxSizeOfLabel),
+      m_captionText(captionText),
+      m_type(type) {}
+
+const MessageMap& CManualGridDialog::GetMessageMap() const {
+    static const MessageMap map(
+        &CUfhFileTypeDialog::GetMessageMap(),
+        {HandleRange(Notify::Clicked, IDC_FC_BTN_LOCATION_NAMES_1, IDC_FC_BTN_LOCATION_NAMES_1 + 3,
+                     &CManualGridDialog::OnEditLocationNames)});
+    return map;
+}
+
+bool CManualGridDialog::OnInitDialog() {
+    CUfhFileTypeDialog::OnInitDialog();
+    shell::SetCaptions(*this, {{shell::kWindowText, m_captionText},
+                               {IDC_FC_LABEL_1ST_INC, 182},
+                               {IDC_FC_LABEL_2ND_INC, 183},
+                               {IDC_FC_LABEL_3RD_INC, 212}});
+    std::vector<std::string> dims;
+    for (int d = 0; d < m_dimensions; ++d) {
+        dims.push_back(DimensionText(d));
+        shell::SetCaptions(*this, {{IDC_FC_GROUP_DIMENSION_1 + 3 * d, 213 + d},
+                                   {IDC_FC_LABEL_LOCATIONS_1 + 3 * d, 217},
+                                   {IDC_FC_BTN_LOCATION_NAMES_1 + d, 218}});
+    }
+    // The increments start from the last dimension down: 4D gives Dimension 4, 3, 2.
+    const int combos[] = {IDC_FC_COMBO_1ST_INC, IDC_FC_COMBO_2ND_INC, IDC_FC_COMBO_3RD_INC};
+    for (int i = 0; i + 1 < m_dimensions; ++i) FillList(combos[i], dims, m_dimensions - 1 - i);
+    UpdateData(true);
+    return true;
+}
+
+void CManualGridDialog::DoDataExchange(DataExchange& dx) {
+    CUfhFileTypeDialog::DoDataExchange(dx);
+    const int combos[] = {IDC_FC_COMBO_1ST_INC, IDC_FC_COMBO_2ND_INC, IDC_FC_COMBO_3RD_INC};
+    for (std::size_t i = 0; i < m_strIncs.size(); ++i) dx.ComboText(combos[i], m_strIncs[i]);
+    for (int d = 0; d < m_dimensions; ++d)
+        dx.Text(IDC_FC_EDIT_LOCATIONS_1 + 3 * d, m_nDimLocations[static_cast<std::size_t>(d)]);
+}
+
+std::vector<int> CManualGridDialog::LongestLabels() const {
+    std::vector<int> longest;
+    for (const auto& labels : m_arrDimLabels) {
+        std::size_t n = 1;
+        for (const std::string& l : labels) n = std::max(n, l.size());
+        longest.push_back(static_cast<int>(n));
+    }
+    return longest;
+}
+
+void CManualGridDialog::OnEditLocationNames(int id) {
+    const std::size_t d = static_cast<std::size_t>(id - IDC_FC_BTN_LOCATION_NAMES_1);
+    if (!UpdateData(true) || d >= m_arrDimLabels.size()) return;
+    const int locations = m_nDimLocations[d];
+    if (locations < 1 || locations > kMaxLocations) {
+        GetKtrvApp()->LookupMessageText("IDS_MSG_NUM_LOCATIONS_ERROR", 198, MB_ICONEXCLAMATION);
+        SetFocus(IDC_FC_EDIT_LOCATIONS_1 + 3 * static_cast<int>(d));
+        return;
+    }
+    // A label of every dimension together makes one reading's ID of at most 20 characters.
+    const std::vector<int> longest = LongestLabels();
+    int others = 0;
+    for (std::size_t o = 0; o < longest.size(); ++o) {
+        if (o != d) others += longest[o];
+    }
+    CLocationNames names;
+    names.m_nMaxSizeOfLabel = m_maxSizeOfLabel;
+    names.m_nLocations = locations;
+    names.m_nSizeOfLabel = names.m_nSizeLimit = m_nDimLabelSize[d] = kIdTotal - others;
+    names.m_arrLabels = m_arrDimLabels[d];
+    if (names.DoModal() != IDOK) return;
+    m_nDimLabelSize[d] = names.m_nSizeOfLabel;
+    names.m_arrLabels.resize(std::min(names.m_arrLabels.size(), static_cast<std::size_t>(locations)));
+    m_arrDimLabels[d] = names.m_arrLabels;
+}
+
+bool CManualGridDialog::CheckTypeValues() {
+    CKTRV42AppApp& app = *GetKtrvApp();
+    for (std::size_t i = 0; i < m_strIncs.size(); ++i) {
+        for (std::size_t j = i + 1; j < m_strIncs.size(); ++j) {
+            if (!platform::EqualsNoCase(m_strIncs[i], m_strIncs[j])) continue;
+            if (i == 0 && j == 1)
+                app.LookupMessageText("IDS_MSG_FILECREATE_1STINC_2NDINC_EQUAL",
+                                      IDS_FC_MSG_1STINC_2NDINC_EQUAL, MB_ICONEXCLAMATION);
+            else
+                app.LookupMessageText("IDS_MSG_FILECREATE_INC_EQUAL", 197, MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    for (int d = 0; d < m_dimensions; ++d) {
+        const int n = m_nDimLocations[static_cast<std::size_t>(d)];
+        if (n < 1 || n > kMaxLocations) {
+            app.LookupMessageText("IDS_MSG_NUM_LOCATIONS_ERROR", 198, MB_ICONEXCLAMATION);
+            SetFocus(IDC_FC_EDIT_LOCATIONS_1 + 3 * d);
+            return false;
+        }
+    }
+    // Exactly one label per location: a number changed after the labels were edited needs
+    // them edited again.
+    for (int d = 0; d < m_dimensions; ++d) {
+        const auto& labels = m_arrDimLabels[static_cast<std::size_t>(d)];
+        const auto filled = std::count_if(labels.begin(), labels.end(),
+                                          [](const std::string& l) { return !l.empty(); });
+        if (filled != m_nDimLocations[static_cast<std::size_t>(d)]) {
+            app.LookupMessageText("IDS_MSG_LOCATIONS_COUNT_ERROR", 204, MB_ICONEXCLAMATION);
+            SetFocus(IDC_FC_EDIT_LOCATIONS_1 + 3 * d);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CManualGridDialog::TakeValues(UfhFileInfo& info) const {
+    info.type = m_type;
+    info.values.erase("Prefix");
+    for (int d = 0; d < m_dimensions; ++d) {
+        const std::string dim = "DIM" + std::to_string(d + 1);
+        const auto& labels = m_arrDimLabels[static_cast<std::size_t>(d)];
+        std::size_t len = 0;
+        for (const std::string& l : labels) len = std::max(len, l.size());
+        info.values[dim + " LEN"] = std::to_string(len);
+        info.values[dim + " # LABELS"] = std::to_string(m_nDimLocations[static_cast<std::size_t>(d)]);
+        info.dimensionLabels.push_back(labels);
+    }
+    const char* const titles[] = {"1st Inc", "2nd Inc", "3rd Inc"};
+    for (std::size_t i = 0; i < m_strIncs.size(); ++i)
+        if (!m_strIncs[i].empty()) info.values[titles[i]] = "DIM" + m_strIncs[i].substr(m_strIncs[i].size() - 1);
+}
+
+CFileType2DManualTALVO::CFileType2DManualTALVO()
+    : CManualGridDialog(IDD_FILETYPE_2D_MANUAL_TALVO, 2, 19, 232, UfhType::TwoDManual) {}
+CFileType3DManualTALVO::CFileType3DManualTALVO()
+    : CManualGridDialog(IDD_FILETYPE_3D_MANUAL_TALVO, 3, 18, 233, UfhType::ThreeDManual) {}
+CFileType4DManualTALVO::CFileType4DManualTALVO()
+    : CManualGridDialog(IDD_FILETYPE_4D_MANUAL_TALVO, 4, 17, 211, UfhType::FourDManual) {}

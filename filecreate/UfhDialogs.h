@@ -37,6 +37,9 @@ protected:
     virtual void TakeChecks(filecreate::UfhCheckInput& in) const = 0;
     // Checks of the type's own after the shared ones; true when they pass.
     virtual bool CheckTypeValues() { return true; }
+    // Whether the dialog stays open after the user kept an existing file or the write failed
+    // (the manual grid types, whose hand-edited labels are at stake).
+    virtual bool StaysOpenUnlessWritten() const { return false; }
     virtual void TakeValues(filecreate::UfhFileInfo& info) const = 0;
 
 private:
@@ -162,4 +165,50 @@ protected:
     void TakeChecks(filecreate::UfhCheckInput& in) const override;
     bool CheckTypeValues() override;
     void TakeValues(filecreate::UfhFileInfo& info) const override;
+};
+
+// The manual grid types of 2, 3 and 4 dimensions: per dimension a number of locations and its
+// labels, edited in the location names dialog; the increment order of the dimensions.
+class CManualGridDialog : public CUfhFileTypeDialog {
+public:
+    std::vector<int> m_nDimLocations;                   // 1 each at construction
+    std::vector<std::vector<std::string>> m_arrDimLabels;
+    std::vector<int> m_nDimLabelSize;
+    std::vector<std::string> m_strIncs;                 // "Dimension 1", ...
+
+    void OnEditLocationNames(int id);
+    // The longest label of each dimension, at least 1.
+    std::vector<int> LongestLabels() const;
+    const platform::ui::MessageMap& GetMessageMap() const override;
+
+protected:
+    CManualGridDialog(int templateId, int dimensions, int maxSizeOfLabel, int captionText,
+                      filecreate::UfhType type);
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::ui::DataExchange& dx) override;
+    void TakeChecks(filecreate::UfhCheckInput&) const override {}
+    bool CheckTypeValues() override;
+    void TakeValues(filecreate::UfhFileInfo& info) const override;
+    bool StaysOpenUnlessWritten() const override { return true; }
+
+private:
+    int m_dimensions;
+    int m_maxSizeOfLabel;
+    int m_captionText;
+    filecreate::UfhType m_type;
+};
+
+class CFileType2DManualTALVO : public CManualGridDialog {
+public:
+    CFileType2DManualTALVO();
+};
+
+class CFileType3DManualTALVO : public CManualGridDialog {
+public:
+    CFileType3DManualTALVO();
+};
+
+class CFileType4DManualTALVO : public CManualGridDialog {
+public:
+    CFileType4DManualTALVO();
 };

@@ -127,6 +127,16 @@ constexpr int IDC_FC_LABEL_SIZE_OF_LABEL = 1198;
 constexpr int IDC_FC_EDIT_SIZE_OF_LABEL = 1199;
 constexpr int IDC_FC_LIST_LABELS = 1221;
 
+// Controls of the manual grid dialogs: per dimension d (0 to 3) a group box 1195 + 3d, its
+// "Number of Locations" label 1196 + 3d, the number edit 1197 + 3d and the location names
+// button 1052 + d; the increment lists 1112 to 1114 with their labels 1098, 1100, 1194.
+constexpr int IDC_FC_GROUP_DIMENSION_1 = 1195;
+constexpr int IDC_FC_LABEL_LOCATIONS_1 = 1196;
+constexpr int IDC_FC_EDIT_LOCATIONS_1 = 1197;
+constexpr int IDC_FC_BTN_LOCATION_NAMES_1 = 1052;
+constexpr int IDC_FC_LABEL_3RD_INC = 1194;
+constexpr int IDC_FC_COMBO_3RD_INC = 1114;
+
 // Messages (string resources; 112, 148 and 150 are shared with the shell and the transfer
 // page).
 constexpr int IDS_FC_MSG_FILEEXISTS = 112;

@@ -45,6 +45,10 @@ const std::vector<StringResource>& FilecreateStrings() {
         {207, "Starting Numeric / Alpha cannot be empty"},
         {208, "Valid supported characters A-Z, 0-9"},
         {211, "Range is too big for given starting Numeric / Alpha"},
+        // The manual grid dialogs.
+        {197, "Two Inc values cannot be same"},
+        {198, "Valid Number of Locations 1-100"},
+        {204, "Location strings count in this dimension must match number of Locations"},
         // The location names dialog.
         {205, "Location string cannot be empty"},
         {206, "Valid Size of Label:"},

@@ -200,6 +200,66 @@ DialogTemplate LocationNamesDialog() {
     }, WS_CAPTION | WS_SYSMENU};
 }
 
+// The manual grid dialogs of 2, 3 or 4 dimensions: the inspection rows, one group per
+// dimension (two to a row), the increments, the pattern, the notes file and the buttons.
+DialogTemplate ManualGridDialog(int id, const char* caption, int dimensions) {
+    DialogTemplate t = UfhDialog(id, caption, {}, false);
+    // Keep the name and inspection rows; the rest is laid out again below them.
+    std::vector<ControlTemplate> c;
+    for (const ControlTemplate& ctl : t.controls) {
+        if (ctl.y < 64) c.push_back(ctl);
+    }
+    static const char* const kGroups[] = {"Dimension 1", "Dimension 2", "Dimension 3",
+                                          "Dimension 4"};
+    int y = 64;
+    for (int d = 0; d < dimensions; ++d) {
+        const int x = d % 2 == 0 ? 10 : 214;
+        const int top = y + (d / 2) * 40;
+        c.push_back({ControlType::GroupBox, IDC_FC_GROUP_DIMENSION_1 + 3 * d, x, top, 200, 34,
+                     BS_GROUPBOX, kGroups[d]});
+        c.push_back({ControlType::Static, IDC_FC_LABEL_LOCATIONS_1 + 3 * d, x + 8, top + 17, 84, 8,
+                     SS_LEFT, "Number of Locations"});
+        c.push_back({ControlType::Edit, IDC_FC_EDIT_LOCATIONS_1 + 3 * d, x + 94, top + 14, 30, 14,
+                     ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, ""});
+        c.push_back({ControlType::Button, IDC_FC_BTN_LOCATION_NAMES_1 + d, x + 128, top + 14, 66,
+                     14, BS_PUSHBUTTON | WS_TABSTOP, "Edit Location Names"});
+    }
+    y += ((dimensions + 1) / 2) * 40;
+    const struct {
+        int label;
+        const char* text;
+        int combo;
+    } incs[] = {{IDC_FC_LABEL_1ST_INC, "1st Inc", IDC_FC_COMBO_1ST_INC},
+                {IDC_FC_LABEL_2ND_INC, "2nd Inc", IDC_FC_COMBO_2ND_INC},
+                {IDC_FC_LABEL_3RD_INC, "3rd Inc", IDC_FC_COMBO_3RD_INC}};
+    for (int i = 0; i < dimensions - 1; ++i) {
+        const int x = i % 2 == 0 ? 10 : 214;
+        const int top = y + (i / 2) * kRow;
+        c.push_back({ControlType::Static, incs[i].label, x, top + 3, 62, 8, SS_LEFT, incs[i].text});
+        c.push_back({ControlType::ComboBox, incs[i].combo, x + 66, top, 120, 80, kList, ""});
+    }
+    y += (dimensions / 2) * kRow;
+    Place(c, kPattern[0], 10, y);
+    y += kRow;
+    for (const ControlTemplate& ctl : t.controls) {
+        const bool tail = ctl.id == IDC_FC_LABEL_NOTES_FILE || ctl.id == IDC_FC_BTN_SELECT_NOTES ||
+                          ctl.id == IDC_FC_EDIT_NOTES_FILE;
+        if (tail) {
+            ControlTemplate moved = ctl;
+            moved.y = y + (ctl.type == ControlType::Static ? 3 : 0);
+            c.push_back(moved);
+        }
+    }
+    y += kRow + 8;
+    c.push_back({ControlType::Button, IDOK, kWidth - 136, y, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP,
+                 "&Create File"});
+    c.push_back({ControlType::Button, IDCANCEL, kWidth - 70, y, 60, 14, BS_PUSHBUTTON | WS_TABSTOP,
+                 "Ca&ncel"});
+    t.controls = c;
+    t.cy = y + 22;
+    return t;
+}
+
 }  // namespace
 
 const std::vector<DialogTemplate>& FilecreateUfhTemplates() {
@@ -239,6 +299,9 @@ const std::vector<DialogTemplate>& FilecreateUfhTemplates() {
                      200, 90}},
                    kPattern},
                   false),
+        ManualGridDialog(IDD_FILETYPE_2D_MANUAL_TALVO, "2D MANUAL", 2),
+        ManualGridDialog(IDD_FILETYPE_3D_MANUAL_TALVO, "3D MANUAL", 3),
+        ManualGridDialog(IDD_FILETYPE_4D_MANUAL_TALVO, "4D MANUAL", 4),
         NotesDialog(),
         CustomPointDialog(),
         AutoLabelerDialog(),

@@ -254,6 +254,10 @@ TEST_F(FileCreateQt, TheUfhDialogsShowEveryControlWithItsText) {
         {"ufh-manual.png", "TALVO 9", [] { return std::make_unique<CFileTypeManualTALVO>(); }},
         {"ufh-manual-kvl.png", "KVL", [] { return std::make_unique<CFileTypeManualTALVO>(); }},
         {"auto-labeler.png", "TALVO 9", [] { return std::make_unique<C4DAutoLabeler>(); }},
+        {"ufh-2d-manual.png", "TALVO 9", [] { return std::make_unique<CFileType2DManualTALVO>(); }},
+        {"ufh-3d-manual.png", "TALVO 7", [] { return std::make_unique<CFileType3DManualTALVO>(); }},
+        {"ufh-4d-manual.png", "TALVO FD",
+         [] { return std::make_unique<CFileType4DManualTALVO>(); }},
         {"location-names.png", "TALVO 9",
          [] {
              auto names = std::make_unique<CLocationNames>();
