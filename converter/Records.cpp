@@ -183,9 +183,27 @@ std::string GetCustomPointName(DlSession& s, std::uint64_t n) {
     return name;
 }
 
-int LocateEntry(DlSession& s, IdEntry* e, std::uint64_t offset) {
-    *e = IdEntry{};
-    FieldReader r{s.file, offset};
+namespace {
+
+// The fields of an entry that is already in memory, read as FieldReader reads them.
+struct BufferReader {
+    const std::uint8_t* bytes;
+    int ok = 1;
+
+    template <typename T>
+    void U16(std::uint64_t at, T* out) {
+        *out = static_cast<T>(bytes[at] << 8 | bytes[at + 1]);
+    }
+    template <typename T>
+    void U32(std::uint64_t at, T* out) {
+        *out = static_cast<T>(static_cast<std::uint32_t>(bytes[at]) << 24 |
+                              static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+                              static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3]);
+    }
+};
+
+template <typename Reader>
+int ReadEntryFields(const DlSession& s, Reader& r, IdEntry* e) {
     r.U32(0, &e->word0);
     if (!r.ok) return 0;
     const std::uint32_t kind = EntryKind(*e);
@@ -206,6 +224,21 @@ int LocateEntry(DlSession& s, IdEntry* e, std::uint64_t offset) {
         }
     }
     return r.ok;
+}
+
+}  // namespace
+
+int LocateEntry(DlSession& s, IdEntry* e, std::uint64_t offset) {
+    *e = IdEntry{};
+    // The whole entry in one read when the file holds it; else field by field, so that a
+    // file cut inside the entry fails (and says so) at the first field it cuts.
+    std::uint8_t bytes[16];
+    if (s.file.ReadBytes(offset, bytes, sizeof bytes) == TvoFile::kReadOk) {
+        BufferReader r{bytes};
+        return ReadEntryFields(s, r, e);
+    }
+    FieldReader r{s.file, offset};
+    return ReadEntryFields(s, r, e);
 }
 
 int ReadStoredIdText(DlSession& s, std::uint64_t n, std::string* dst) {
