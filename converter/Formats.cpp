@@ -63,7 +63,7 @@ std::size_t PaddedNumber(char (&text)[6], bool blank, int width, int precision,
 
 }  // namespace
 
-int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
+int AppendFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
                 std::uint32_t model, int doubled, std::uint32_t measType) {
     // The gauge's numbers are 32-bit: magnitudes and sums wrap as they do there.
     std::uint32_t a =
@@ -134,8 +134,14 @@ int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::
             used += decimals;
         }
     }
-    dst->assign(text, used);
+    dst->append(text, used);
     return coatingInteger ? i - 1 : i;
+}
+
+int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
+                std::uint32_t model, int doubled, std::uint32_t measType) {
+    dst->clear();
+    return AppendFixed(dst, value, units, resolution, model, doubled, measType);
 }
 
 void FormatFixedShort(std::string* dst, std::int32_t value, std::uint32_t units,

@@ -212,17 +212,18 @@ int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
 
 int WriteThicknessCell(const DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
                        std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity) {
-    std::string text;
-    if (IsEmpty(head))
-        text.clear();
-    else if (NoValue(head))
-        text = gaugeIndex == 1 ? "-.---" : "--.---";
-    else if (velocity)
-        text = s.writer.velocityText;
-    else
-        text = Fixed(ScaledThickness(head), Units(head), Resolution(head), gaugeIndex, 0, measMode);
-    if (trailingComma) text += ",";
-    return Put(row, text);
+    // An empty position leaves the cell empty.
+    if (!IsEmpty(head)) {
+        if (NoValue(head))
+            row->append(gaugeIndex == 1 ? "-.---" : "--.---");
+        else if (velocity)
+            row->append(s.writer.velocityText);
+        else
+            AppendFixed(row, ScaledThickness(head), Units(head), Resolution(head), gaugeIndex, 0,
+                        measMode);
+    }
+    if (trailingComma) row->push_back(',');
+    return 1;
 }
 
 int WriteReadingRow(DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
