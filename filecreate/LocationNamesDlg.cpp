@@ -1,6 +1,7 @@
 #include "filecreate/LocationNamesDlg.h"
 
 #include "filecreate/AutoLabelerDlg.h"
+#include "filecreate/EditableList.h"
 #include "filecreate/LocationLabelFile.h"
 #include "filecreate/WriterFrame.h"
 #include "platform/base/Strings.h"
@@ -30,6 +31,7 @@ const MessageMap& CLocationNames::GetMessageMap() const {
             Handle(Notify::Clicked, IDC_FC_BTN_OPEN_LABELS, &CLocationNames::OnOpenLabels),
             Handle(Notify::Clicked, IDC_FC_BTN_SAVE_LABELS, &CLocationNames::OnSaveLabelsAs),
             Handle(Notify::Click, IDC_FC_LIST_LABELS, &CLocationNames::OnClickList),
+            Handle(Notify::Change, IDC_FC_LIST_LABELS, &CLocationNames::OnSetCellText),
         });
     return map;
 }
@@ -97,9 +99,18 @@ void CLocationNames::OnOK() {
     EndDialog(IDOK);
 }
 
-void CLocationNames::OnClickList(NotifyInfo&, LResult*) {
+void CLocationNames::OnClickList(NotifyInfo& info, LResult*) {
     // Editing a label in its cell needs a valid size of label first.
-    CheckLabelSize();
+    if (!CheckLabelSize()) return;
+    if (auto* list = GetControl<ReportListControl>(IDC_FC_LIST_LABELS))
+        HandleClick(*this, *list, info.point, m_nClickedRow);
+}
+
+void CLocationNames::OnSetCellText(NotifyInfo& info, LResult*) {
+    // The editor over a label cell carries the list's id: its every change reaches the cell.
+    auto* editor = dynamic_cast<CInPlaceEdit*>(info.control);
+    auto* list = GetControl<ReportListControl>(IDC_FC_LIST_LABELS);
+    if (editor && list) TakeEditorText(*list, *editor);
 }
 
 void CLocationNames::OnAutoLabeler() {

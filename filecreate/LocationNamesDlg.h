@@ -24,6 +24,8 @@ public:
     void OnOpenLabels();
     void OnSaveLabelsAs();
     void OnClickList(platform::ui::NotifyInfo& info, platform::ui::LResult* result);
+    // A change of the editor over a label cell.
+    void OnSetCellText(platform::ui::NotifyInfo& info, platform::ui::LResult* result);
     const platform::ui::MessageMap& GetMessageMap() const override;
 
     // Reads the size of label; false (message, focus) when it is 0 or too large.
@@ -33,4 +35,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
+
+private:
+    int m_nClickedRow = -1;  // the row the last click in the list selected
 };

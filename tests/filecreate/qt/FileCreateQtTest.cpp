@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -355,6 +356,35 @@ TEST_F(FileCreateQt, AUserLaysOutA2DFileWithTypedCustomPoints) {
     EXPECT_NE(file.find("CP1.CSV,2D+CPT,29,P,A,01,TOP,C,10,BOTTOM,ROW,COL,1,1,STANDARD,0,0,0,"),
               std::string::npos);
     EXPECT_NE(file.find("0,TOP,\r\n1,BOTTOM,\r\n2,,\r\n"), std::string::npos);
+}
+
+TEST_F(FileCreateQt, ALabelIsTypedInItsCell) {
+    CLocationNames names;
+    names.m_nLocations = 4;
+    names.m_nSizeOfLabel = names.m_nSizeLimit = names.m_nMaxSizeOfLabel = 5;
+    names.m_arrLabels = {"OLD1", "OLD2"};
+    qt.SetModalHook([&](Dialog& d) {
+        auto* view = qt.WidgetOf(d)->findChild<QTableView*>();
+        ASSERT_NE(view, nullptr);
+        const QRect cell = view->visualRect(view->model()->index(1, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : qt.WidgetOf(d)->findChildren<QLineEdit*>()) {
+            if (e->isVisible() && e->text() == "OLD2") editor = e;
+        }
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->selectedText(), "OLD2");
+        ASSERT_TRUE(qt.GrabToPng(d, GrabPath("location-names-editing.png")));
+        QTest::keyClicks(editor, "a1");
+        QTest::keyClick(editor, Qt::Key_Return);
+        auto* list = d.GetControl<ReportListControl>(IDC_FC_LIST_LABELS);
+        EXPECT_EQ(list->GetItemText(1, 1), "A1");
+        EXPECT_FALSE(d.IsEnded());
+        QTest::mouseClick(WidgetFor<QPushButton>(qt, d, IDCANCEL), Qt::LeftButton);
+    });
+    EXPECT_EQ(names.DoModal(), IDCANCEL);
 }
 
 }  // namespace
