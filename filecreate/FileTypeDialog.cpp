@@ -55,3 +55,15 @@ void CFileTypeDialog::LimitedText(DataExchange& dx, int id, std::string& value, 
     dx.Text(id, value);
     dx.MaxChars(id, value, limit);
 }
+
+void CFileTypeDialog::ExchangeBoilerRanges(DataExchange& dx, std::string& firstInc,
+                                           std::string& secondInc, std::string& startElev,
+                                           std::string& endElev, std::string& startTube,
+                                           std::string& endTube) {
+    dx.ComboText(IDC_FC_COMBO_1ST_INC, firstInc);
+    dx.ComboText(IDC_FC_COMBO_2ND_INC, secondInc);
+    dx.Text(IDC_FC_EDIT_START_ELEV, startElev);
+    dx.Text(IDC_FC_EDIT_END_ELEV, endElev);
+    dx.Text(IDC_FC_EDIT_START_TUBE, startTube);
+    dx.Text(IDC_FC_EDIT_END_TUBE, endTube);
+}

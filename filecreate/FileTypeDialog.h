@@ -32,6 +32,12 @@ protected:
     // by the program is refused when taken.
     void LimitedText(platform::ui::DataExchange& dx, int id, std::string& value, int limit);
 
+    // The BOILER dialogs' increments, elevations and tubes (the older and the UFH one).
+    static void ExchangeBoilerRanges(platform::ui::DataExchange& dx, std::string& firstInc,
+                                     std::string& secondInc, std::string& startElev,
+                                     std::string& endElev, std::string& startTube,
+                                     std::string& endTube);
+
     // Shows each finding's message in order and moves the focus to the last one that names a
     // control; true when there was nothing to show.
     bool ShowFindings(const filecreate::Findings& findings);

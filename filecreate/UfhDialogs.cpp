@@ -358,12 +358,8 @@ bool CFileTypeBoilerTALVO::OnInitDialog() {
 
 void CFileTypeBoilerTALVO::DoDataExchange(DataExchange& dx) {
     CUfhFileTypeDialog::DoDataExchange(dx);
-    dx.ComboText(IDC_FC_COMBO_1ST_INC, m_str1stInc);
-    dx.ComboText(IDC_FC_COMBO_2ND_INC, m_str2ndInc);
-    dx.Text(IDC_FC_EDIT_START_ELEV, m_strStartElev);
-    dx.Text(IDC_FC_EDIT_END_ELEV, m_strEndElev);
-    dx.Text(IDC_FC_EDIT_START_TUBE, m_strStartTube);
-    dx.Text(IDC_FC_EDIT_END_TUBE, m_strEndTube);
+    ExchangeBoilerRanges(dx, m_str1stInc, m_str2ndInc, m_strStartElev, m_strEndElev,
+                         m_strStartTube, m_strEndTube);
     dx.ComboText(IDC_FC_COMBO_ELEV_UNITS, m_strElevUnits);
     LimitedText(dx, IDC_FC_EDIT_TUBE_STEP, m_strTubeStep, kStepLimit);
     LimitedText(dx, IDC_FC_EDIT_ELEV_STEP, m_strElevStep, kStepLimit);

@@ -222,6 +222,19 @@ TEST_F(ChoicePage, MakesTheDataFolderAndItsCurrentFolder) {
     }
 }
 
+TEST(ChoicePageDialogs, EveryTypeOfEveryProductHasItsDialogOnItsTemplate) {
+    for (const char* product : {"TALVO 9", "TALVO 7", "TALVO FD", "KVL", "Color Corrosion Gage"}) {
+        for (const std::string& type : filecreate::FileTypesOf(product)) {
+            SCOPED_TRACE(std::string(product) + " / " + type);
+            const DialogChoice choice = filecreate::ChooseDialog(type, product);
+            const std::unique_ptr<CFileTypeDialog> dlg = CFileCreateTypePage::MakeDialog(choice);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->GetTemplateId(), choice.templateId);
+            EXPECT_TRUE(dlg->HasTemplate());
+        }
+    }
+}
+
 TEST(ProductCodes, AreLookedUpWithoutRegardToCase) {
     const struct {
         const char* name;
