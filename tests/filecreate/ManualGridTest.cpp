@@ -51,6 +51,40 @@ TEST_F(ManualGrid, A2DManualFileHoldsItsLabelBlocks) {
               fctest::ReadFile(fctest::SourceDir() + "/golden/UFH_2DMANUAL_GRIDM.CSV"));
 }
 
+TEST_F(ManualGrid, ThreeAndFourDimensionFilesHoldEveryLabelBlock) {
+    host.AnswerBox("Successfully created file  TANKM.CSV", IDOK);
+    CFileType3DManualTALVO three;
+    three.m_strProduct = "TALVO 7";
+    three.m_strFileType = "3D MANUAL";
+    host.OnModal([&](Dialog& d) {
+        d.TypeInto(IDC_FC_EDIT_FILENAME, "tankm");
+        LabelsFrom(d, 0, {"N-1", "S-1"}, 18);  // 20 less two dimensions of 1
+        LabelsFrom(d, 1, {"A", "B", "C"}, 16);
+        LabelsFrom(d, 2, {"E1"}, 16);
+        d.GetControl<ComboBoxControl>(IDC_FC_COMBO_PATTERN)->UserSelect(2);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(three.DoModal(), IDOK);
+    EXPECT_EQ(DataFile("TANKM.CSV"),
+              fctest::ReadFile(fctest::SourceDir() + "/golden/UFH_3DMANUAL_TANKM.CSV"));
+
+    host.AnswerBox("Successfully created file  FOURM.CSV", IDOK);
+    CFileType4DManualTALVO four;
+    four.m_strProduct = "TALVO FD";
+    four.m_strFileType = "4D MANUAL";
+    host.OnModal([&](Dialog& d) {
+        d.TypeInto(IDC_FC_EDIT_FILENAME, "fourm");
+        LabelsFrom(d, 0, {"A"}, 17);
+        LabelsFrom(d, 1, {"B"}, 17);
+        LabelsFrom(d, 2, {"C"}, 17);
+        LabelsFrom(d, 3, {"D1", "D2"}, 17);
+        d.ClickButton(IDOK);
+    });
+    EXPECT_EQ(four.DoModal(), IDOK);
+    EXPECT_EQ(DataFile("FOURM.CSV"),
+              fctest::ReadFile(fctest::SourceDir() + "/golden/UFH_4DMANUAL_FOURM.CSV"));
+}
+
 TEST_F(ManualGrid, ChecksRefuseAndKeepTheDialogOpen) {
     const struct {
         const char* says;
