@@ -167,7 +167,7 @@ BaseUnits QtHost::BaseUnitsOf(const QFont& font) {
 }
 
 int QtHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(BoxParent());
     box.setWindowTitle(ToQt(caption));
     box.setText(ToQt(text));
     switch (type & MB_ICONMASK) {
@@ -227,6 +227,14 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
     for (const B& b : buttons)
         if (b.id == IDCANCEL) return IDCANCEL;
     return buttons.size() == 1 ? IDOK : buttons.back().id;
+}
+
+QWidget* QtHost::BoxParent() const {
+    // The active window while it is shown (a window closed a moment ago waits hidden for its
+    // deletion and must not take a box along with it), else the innermost modal run.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) return active;
+    return modalStack_.empty() ? nullptr : modalStack_.back();
 }
 
 QWidget* QtHost::OwnerWindow(const Dialog& dialog) const {
@@ -362,8 +370,8 @@ void QtHost::SetModalHook(std::function<void(Dialog&)> hook) { modalHook_ = std:
 
 int QtHost::RunFileDialog(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    StyleIconProvider icons;
-    dialog.setIconProvider(&icons);
+    if (!icons_) icons_ = std::make_unique<StyleIconProvider>();
+    dialog.setIconProvider(icons_.get());
     if (fileDialogHook_)
         QTimer::singleShot(0, &dialog, [this, &dialog] { fileDialogHook_(dialog); });
     return dialog.exec();
@@ -371,7 +379,7 @@ int QtHost::RunFileDialog(QFileDialog& dialog) {
 
 std::optional<std::string> QtHost::ChooseOpenFile(const FileDialogOptions& o) {
     const QString filters = QtFileFilter(o.filter);
-    QFileDialog dialog(QApplication::activeWindow(), ToQt(o.title), StartPath(o), filters);
+    QFileDialog dialog(BoxParent(), ToQt(o.title), StartPath(o), filters);
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QString selected = SelectedFilter(o, filters);
     if (!selected.isEmpty()) dialog.selectNameFilter(selected);
@@ -382,7 +390,7 @@ std::optional<std::string> QtHost::ChooseOpenFile(const FileDialogOptions& o) {
 
 std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogOptions& o) {
     const QString filters = QtFileFilter(o.filter);
-    QFileDialog dialog(QApplication::activeWindow(), ToQt(o.title), StartPath(o), filters);
+    QFileDialog dialog(BoxParent(), ToQt(o.title), StartPath(o), filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!o.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -399,7 +407,7 @@ std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogOptions& o) {
 
 std::optional<std::string> QtHost::ChooseFolder(const std::string& title,
                                                 const std::string& initialFolder) {
-    QFileDialog dialog(QApplication::activeWindow(), ToQt(title), ToQt(initialFolder));
+    QFileDialog dialog(BoxParent(), ToQt(title), ToQt(initialFolder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -436,7 +444,7 @@ bool QtHost::Print(const PrintJob& job) {
         printer.setOutputFileName(ToQt(pdfPath_));
     } else {
         if (QPrinterInfo::availablePrinters().isEmpty()) return false;  // no printer
-        QPrintDialog dlg(&printer, QApplication::activeWindow());
+        QPrintDialog dlg(&printer, BoxParent());
         if (dlg.exec() != QDialog::Accepted) return false;
     }
     QPainter painter;

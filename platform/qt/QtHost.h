@@ -19,6 +19,7 @@
 #include "platform/ui/Host.h"
 
 class QFileDialog;
+class QFileIconProvider;
 class QWidget;
 class QTimer;
 
@@ -95,6 +96,8 @@ private:
     // The window a dialog's run blocks and its window stays in front of.
     QWidget* OwnerWindow(const platform::ui::Dialog& dialog) const;
     void SetOwner(QWidget& window, const platform::ui::Dialog& dialog) const;
+    // The parent of a message box or chooser.
+    QWidget* BoxParent() const;
     // The choosers' run: Qt's own dialog (the same on every desktop) with the style's icons.
     int RunFileDialog(QFileDialog& dialog);
 
@@ -106,6 +109,7 @@ private:
     std::map<const platform::ui::Dialog*, TopWindow*> windows_;
     std::function<void(platform::ui::Dialog&)> modalHook_;
     std::function<void(QFileDialog&)> fileDialogHook_;
+    std::unique_ptr<QFileIconProvider> icons_;  // the choosers' icons; outlives every chooser
     std::string pdfPath_;
     std::unique_ptr<QObject> context_;  // receiver of posted work, lives on the UI thread
 };

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -172,6 +175,41 @@ TEST_F(QtHostTest, EditorOverAListCellIsALineEditOverTheRealCell) {
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(events, (std::vector<std::string>{"enter", "esc", "focus lost"}));
+}
+
+TEST_F(QtHostTest, WindowsCarryTheProgramsIconAndTheFolderPickerTheStylesIcons) {
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    TestDialog dlg;
+    host.SetModalHook([&](Dialog& d) {
+        EXPECT_FALSE(host.WidgetOf(d)->windowIcon().isNull());
+        d.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    bool checked = false;
+    host.SetFileDialogHook([&](QFileDialog& picker) {
+        ASSERT_NE(picker.iconProvider(), nullptr);
+        EXPECT_FALSE(picker.iconProvider()->icon(QAbstractFileIconProvider::Folder).isNull());
+        EXPECT_FALSE(picker.iconProvider()->icon(QFileInfo("/")).isNull());
+        checked = true;
+        picker.reject();
+    });
+    EXPECT_EQ(host.ChooseFolder("Select Directory", "/"), std::nullopt);
+    EXPECT_TRUE(checked);
+}
+
+TEST(QtFileFilter, NamesEachFilterOnce) {
+    struct Case {
+        const char* filter;
+        const char* qt;
+    };
+    const Case cases[] = {
+        {"Binary Files (*.bin)|*.bin||", "Binary Files (*.bin)"},
+        {"Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||", "Binary Files (*.bin);;All Files (*)"},
+        {"Data|*.csv;*.txt||", "Data (*.csv *.txt)"},
+        {"Reports (*.dat)|*.DAT||", "Reports (*.dat) (*.DAT)"},  // other patterns than named
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::qt::QtFileFilter(c.filter).toStdString(), c.qt) << c.filter;
 }
 
 TEST_F(QtHostTest, ModelessWindowClosedByTheUserFreesItself) {
