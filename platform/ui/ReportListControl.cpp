@@ -456,13 +456,17 @@ void ReportListControl::Click(int item, int subItem, Point p, bool ctrl, bool sh
     Send(info);
 }
 
-void ReportListControl::UserRightClick(int item, int subItem) {
-    if (!IsUsable()) return;
+void ReportListControl::FocusAndSelectClicked(int item) {
     if (parent_) parent_->SetFocus(this);
     if (item >= 0 && item < GetItemCount() && !GetItemState(item, LVIS_SELECTED)) {
         SelectOnly(item);
         mark_ = item;
     }
+}
+
+void ReportListControl::UserRightClick(int item, int subItem) {
+    if (!IsUsable()) return;
+    FocusAndSelectClicked(item);
     NotifyInfo info;
     info.code = Notify::RightClick;
     info.item = item;
@@ -472,11 +476,7 @@ void ReportListControl::UserRightClick(int item, int subItem) {
 
 void ReportListControl::UserDoubleClick(int item, int subItem) {
     if (!IsUsable()) return;
-    if (parent_) parent_->SetFocus(this);
-    if (item >= 0 && item < GetItemCount() && !GetItemState(item, LVIS_SELECTED)) {
-        SelectOnly(item);
-        mark_ = item;
-    }
+    FocusAndSelectClicked(item);
     NotifyInfo info;
     info.code = Notify::DblClick;
     info.item = (item >= 0 && item < GetItemCount()) ? item : -1;

@@ -125,6 +125,8 @@ private:
     void ChangeState(int item, unsigned state, unsigned mask);
     void Click(int item, int subItem, Point p, bool ctrl, bool shift);
     void SelectOnly(int item);
+    // A right or double click: the list takes the focus and selects an unselected row alone.
+    void FocusAndSelectClicked(int item);
     void MoveFocusTo(int item, bool shift);
     int FocusedItem() const;
 
