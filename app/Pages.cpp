@@ -13,6 +13,11 @@
 #include "gaugelink/upgrade/TerminalPage.h"
 #include "tools/excel/ExcelInterface.h"
 
+#include "tools/convert/FileConvertFilePage.h"
+#include "tools/convert/FileConverterPage.h"
+#include "tools/merge/FileMergePage.h"
+#include "tools/velocity/UserVelocityPage.h"
+
 namespace varnix {
 
 shell::PageFactories AllPages() {
@@ -23,6 +28,10 @@ shell::PageFactories AllPages() {
         {shell::PageSlot::Terminal, [] { return std::make_unique<CTerminalPage>(); }},
         {shell::PageSlot::FileCreate, [] { return std::make_unique<CFileCreateTypePage>(); }},
         {shell::PageSlot::ExcelInterface, [] { return std::make_unique<CExcelInterface>(); }},
+        {shell::PageSlot::FileMerge, [] { return std::make_unique<CFileMergePage>(); }},
+        {shell::PageSlot::UserVelocity, [] { return std::make_unique<CUserVelocity>(); }},
+        {shell::PageSlot::PraqFileConvert, [] { return std::make_unique<CFileConvertFile>(); }},
+        {shell::PageSlot::FileConverter, [] { return std::make_unique<CFileConverter>(); }},
     };
     pages.insert(pages.end(), others.begin(), others.end());
     return pages;

@@ -8,3 +8,4 @@
 #include "resources/ids/gaugelink.h"
 #include "resources/ids/filecreate.h"
 #include "resources/ids/excel.h"
+#include "resources/ids/toolpages.h"
