@@ -60,7 +60,7 @@ using OutsideConverterPage = ConversionPageTest;
 TEST_F(FileConverterPage, ConvertsAGeneratedTvoFileWithTheRealConverter) {
     RealConverter();
     const std::string input = work / "data/plant 7.TVO";
-    ASSERT_TRUE(SampleFile2D().WriteFile(input));
+    ASSERT_TRUE(converter::SampleFile2D().WriteFile(input));
     host.AnswerOpenFile(input);
     Watched<CFileConverter> page;
     RunPage<CFileConverter>(page, [&](CFileConverter& p) {
@@ -89,7 +89,7 @@ TEST_F(FileConverterPage, ConvertsAGeneratedTvoFileWithTheRealConverter) {
 TEST_F(FileConverterPage, TheGridChoiceGivesTheGridFile) {
     RealConverter();
     const std::string input = work / "data/P.TVO";
-    ASSERT_TRUE(SampleFile2D().WriteFile(input));
+    ASSERT_TRUE(converter::SampleFile2D().WriteFile(input));
     host.AnswerOpenFile(input);
     CFileConverter page;
     RunPage<CFileConverter>(page, [&](CFileConverter& p) {

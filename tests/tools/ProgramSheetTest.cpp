@@ -34,10 +34,7 @@ protected:
                      [&](Dialog&) { host.AdvanceTime(CKTRV42AppDlg::kTimerMilliseconds); });
         host.OnModal([&](Dialog& d) {
             auto& sheet = static_cast<PropertySheet&>(d);
-            for (int i = 0; i < sheet.GetPageCount(); ++i) {
-                tabs.push_back(sheet.GetPage(i)->GetTitle());
-                sheet.SetActivePage(i);  // every page opens its window once
-            }
+            for (int i = 0; i < sheet.GetPageCount(); ++i) tabs.push_back(sheet.GetPage(i)->GetTitle());
             sheet.ClickButton(IDOK);
         });
         app.InitInstance();

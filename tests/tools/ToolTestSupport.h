@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/UsbLink.h"
 #include "gaugelink/usb/GageUsb.h"
 #include "platform/base/Clock.h"
 #include "platform/ui/HeadlessHost.h"
@@ -31,10 +32,12 @@ protected:
         emu.SetReadGraceMs(0);
         app.m_environment.localAppData = work / "appdata";
         app.m_environment.publicDocuments = work / "docs";
+        varnix::InstallUsbLink(app);  // as the program's start-up does
     }
     ~ToolPageTest() override {
         CGageUsb closer;  // whatever a test left open goes now
         closer.Close();
+        varnix::RemoveUsbLink();
         SetKtrvApp(nullptr);
     }
 

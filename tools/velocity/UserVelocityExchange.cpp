@@ -11,12 +11,12 @@ std::string SetUserVelocityCommand(const std::string& name, const std::string& v
     return "set user " + name + " " + value + " " + units;
 }
 
-VelocityReply VelocityExchange(gaugelink::GaugeConnection& link, const std::string& command) {
+VelocityReply VelocityExchange(gaugelink::usb::GaugeConnection& link, const std::string& command) {
     VelocityReply reply;
     if (!link.SendCommandWithRetry(command)) return reply;
     reply.written = true;
     reply.text =
-        gaugelink::CollectUntilReadFails(link.Usb(), gaugelink::CollectMode::Listing).text;
+        gaugelink::usb::CollectUntilReadFails(link.Usb(), gaugelink::usb::CollectMode::Listing).text;
     return reply;
 }
 

@@ -22,7 +22,7 @@ struct VelocityReply {
 
 // Writes the command (reconnecting once when that fails), then reads packets until the gauge
 // has sent nothing for one read time-out.
-VelocityReply VelocityExchange(gaugelink::GaugeConnection& link, const std::string& command);
+VelocityReply VelocityExchange(gaugelink::usb::GaugeConnection& link, const std::string& command);
 
 // A reply with a blank after its first character: the value before it and the unit after it.
 bool SplitVelocityReply(const std::string& reply, std::string& value, std::string& unit);

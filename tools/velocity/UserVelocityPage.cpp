@@ -97,7 +97,7 @@ bool CUserVelocity::BeginPress() {
         DrainUsb();
     }
     if (m_link.Connected()) return true;
-    GetKtrvApp()->ShowMessage(gaugelink::UsbOpenFailureMessage(), MB_ICONHAND);
+    GetKtrvApp()->ShowMessage(gaugelink::usb::UsbOpenFailureMessage(), MB_ICONHAND);
     return false;
 }
 

@@ -43,5 +43,5 @@ private:
     std::string Exchange(const std::string& command, bool* written);
 
     CGageUsb m_gageUsb;
-    gaugelink::GaugeConnection m_link{m_gageUsb};
+    gaugelink::usb::GaugeConnection m_link{m_gageUsb};
 };

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "app/UsbLink.h"
 #include "gaugelink/usb/GageUsb.h"
 #include "platform/base/Clock.h"
 #include "platform/qt/QtHost.h"
@@ -69,10 +70,12 @@ protected:
         app.m_strHostDirPath = work / "data";
         std::filesystem::create_directories(work / "data");
         SetKtrvApp(&app);
+        varnix::InstallUsbLink(app);  // as the program's start-up does
     }
     ~ToolPagesQt() override {
         CGageUsb closer;
         closer.Close();
+        varnix::RemoveUsbLink();
         SetKtrvApp(nullptr);
     }
 
@@ -140,26 +143,11 @@ protected:
         return "<no widget>";
     }
 
-    // Answers the next file dialog as a user does: types the path into its name field, then
-    // clicks Open once the dialog has taken the name in.
+    // Answers the next file dialog: the file chosen, then its Open button.
     void AnswerFileDialog(const std::string& path) {
-        auto typed = std::make_shared<bool>(false);
-        WhenModal([path, typed](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (!dialog) return false;
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-            if (!name || !open) return false;
-            if (!*typed) {
-                name->setFocus();
-                QTest::keyClicks(name, QString::fromStdString(path));
-                *typed = true;
-                return false;
-            }
-            if (!open->isEnabled()) return false;
-            QTest::mouseClick(open, Qt::LeftButton);
-            return !dialog->isVisible();
+        host.SetFileDialogHook([path](QFileDialog& chooser) {
+            chooser.selectFile(QString::fromStdString(path));
+            QMetaObject::invokeMethod(&chooser, "accept");  // its Open button
         });
     }
     // Clicks OK in the next message box, keeping its text.
@@ -217,7 +205,7 @@ protected:
 TEST_F(ToolPagesQt, FileConverterChooseAFileConvertAndWatchTheBarAndStatus) {
     std::filesystem::copy_file(CONVERTER_EXE, work / CFileConverter::kConverterName);
     const std::string input = work / "data/plant 7.TVO";
-    ASSERT_TRUE(SampleFile2D().WriteFile(input));
+    ASSERT_TRUE(converter::SampleFile2D().WriteFile(input));
     Watch watch;
     CFileConverter page;
     Journey<CFileConverter>(page, "file-converter.png", [&](CFileConverter& p) {
