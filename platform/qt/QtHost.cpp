@@ -156,7 +156,18 @@ QFont QtHost::DialogFont(const std::string& fontName, int pointSize) {
 }
 
 BaseUnits QtHost::DialogBaseUnits(const std::string& fontName, int pointSize) {
-    return BaseUnitsOf(DialogFont(fontName, pointSize));
+    // Measuring a font is slow and every dialog and page asks more than once; a change of the
+    // application font (which the template fonts derive from) measures again.
+    const QFont applicationFont = QApplication::font();
+    if (!(applicationFont == baseUnitsFont_)) {
+        baseUnits_.clear();
+        baseUnitsFont_ = applicationFont;
+    }
+    const auto key = std::make_pair(fontName, pointSize);
+    auto it = baseUnits_.find(key);
+    if (it == baseUnits_.end())
+        it = baseUnits_.emplace(key, BaseUnitsOf(DialogFont(fontName, pointSize))).first;
+    return it->second;
 }
 
 BaseUnits QtHost::BaseUnitsOf(const QFont& font) {

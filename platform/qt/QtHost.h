@@ -2,6 +2,7 @@
 // clipboard and printing. Needs a QApplication (RunQtApplication makes one).
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/Application.h"
@@ -112,6 +114,9 @@ private:
     std::unique_ptr<QFileIconProvider> icons_;  // the choosers' icons; outlives every chooser
     std::string pdfPath_;
     std::unique_ptr<QObject> context_;  // receiver of posted work, lives on the UI thread
+    // The base units of each template font, measured once while the application font stays.
+    std::map<std::pair<std::string, int>, platform::ui::BaseUnits> baseUnits_;
+    QFont baseUnitsFont_;  // the application font they were measured with
 };
 
 // The widget a chart control shows; the chart module installs a factory. Without one, a chart

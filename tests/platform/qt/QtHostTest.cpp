@@ -368,6 +368,21 @@ TEST_F(QtHostTest, EveryProgramTemplateRendersAtItsSize) {
     }
 }
 
+TEST_F(QtHostTest, BaseUnitsFollowTheApplicationFont) {
+    const BaseUnits before = host.DialogBaseUnits("MS Shell Dlg", 8);
+    EXPECT_EQ(host.DialogBaseUnits("MS Shell Dlg", 8), before);
+    EXPECT_EQ(host.DialogBaseUnits("MS Shell Dlg", 16),
+              platform::qt::QtHost::BaseUnitsOf(platform::qt::QtHost::DialogFont("MS Shell Dlg", 16)));
+    const QFont original = QApplication::font();
+    QFont wide = original;
+    wide.setLetterSpacing(QFont::AbsoluteSpacing, 6);
+    QApplication::setFont(wide);
+    const BaseUnits after = host.DialogBaseUnits("MS Shell Dlg", 8);
+    QApplication::setFont(original);
+    EXPECT_GT(after.baseX, before.baseX);
+    EXPECT_EQ(host.DialogBaseUnits("MS Shell Dlg", 8), before);
+}
+
 TEST_F(QtHostTest, ShellOpenHandsThePathToXdgOpenAsOneArgument) {
     // A stand-in opener, first in PATH, writes the arguments it got.
     const std::string bin = OutPath("shell-open-bin");
