@@ -44,7 +44,9 @@ namespace filecreate {
 int HitTestCell(const ReportListControl& list, Point p, int* column) {
     int sub = 0;
     const int row = list.HitTest(p, &sub);
-    if (column) *column = row < 0 ? 0 : sub;
+    // Outside report view a row is one item without cells: the column is the first.
+    const bool report = (list.GetStyle() & LVS_TYPEMASK) == LVS_REPORT;
+    if (column) *column = row < 0 || !report ? 0 : sub;
     return row;
 }
 

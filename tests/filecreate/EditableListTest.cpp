@@ -91,6 +91,58 @@ TEST_F(EditableList, EscRestoresTheCellAndAClickBelowTheRowsHitsNothing) {
     });
 }
 
+// The cell a click at a pixel of the labels' list falls on: each row names the pixel by the
+// edges of a cell's rectangle after a change to the list.
+TEST_F(EditableList, AClickFallsOnTheCellWhoseRectangleHoldsItsPixel) {
+    struct Case {
+        const char* behaviour;
+        std::function<void(ReportListControl&)> change;
+        int cellRow, cellColumn;                     // the rectangle the pixel is named by
+        std::function<Point(const Rect& cell)> at;
+        int row, column;
+    };
+    const auto none = [](ReportListControl&) {};
+    const Case cases[] = {
+        {"the first pixel of a label cell is in the label column", none, 1, 1,
+         [](const Rect& c) { return Point{c.left, c.top}; }, 1, 1},
+        {"the last pixel of a number cell is in the number column", none, 1, 0,
+         [](const Rect& c) { return Point{c.right - 1, c.bottom - 1}; }, 1, 0},
+        {"a row's bottom edge is the next row's top", none, 1, 1,
+         [](const Rect& c) { return Point{c.left, c.bottom}; }, 2, 1},
+        {"a click below the last row hits nothing", none, 3, 1,
+         [](const Rect& c) { return Point{c.left, c.bottom + 1}; }, -1, 0},
+        {"a click right of the label column hits nothing", none, 1, 1,
+         [](const Rect& c) { return Point{c.right, c.top}; }, -1, 0},
+        {"a list not in report view gives the row and the first column",
+         [](ReportListControl& l) { l.ModifyStyle(LVS_TYPEMASK, LVS_LIST); }, 1, 1,
+         [](const Rect& c) { return Point{c.left + 2, c.top + 2}; }, 1, 0},
+        {"scrolled right, the label cell's moved left edge is in the label column",
+         [](ReportListControl& l) {
+             l.SetColumnWidth(1, l.GetClientRect().Width());
+             l.Scroll(40, 0);
+             ASSERT_EQ(l.GetScrollX(), 40);
+         },
+         1, 1, [](const Rect& c) { return Point{c.left, c.top}; }, 1, 1},
+        {"scrolled right, the client's first pixel column is in the number column",
+         [](ReportListControl& l) {
+             l.SetColumnWidth(1, l.GetClientRect().Width());
+             l.Scroll(40, 0);
+         },
+         1, 0, [](const Rect& c) { return Point{0, c.top}; }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        Run([&](Dialog&, ReportListControl& list) {
+            c.change(list);
+            Rect cell;
+            ASSERT_TRUE(list.GetSubItemRect(c.cellRow, c.cellColumn, cell));
+            int column = 9;
+            EXPECT_EQ(filecreate::HitTestCell(list, c.at(cell), &column), c.row);
+            EXPECT_EQ(column, c.column);
+        });
+    }
+}
+
 TEST_F(EditableList, ARefusedSizeOfLabelOpensNoEditor) {
     // Each click is refused with the message.
     host.AnswerBox("Size of Label cannot be 0 or empty", IDOK);

@@ -2,6 +2,8 @@
 // the notifications it gets.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Ui.h"
 #include "tests/platform/ui/TestDialogs.h"
@@ -372,6 +374,78 @@ TEST_F(ReportTest, CellGeometryAndHitTest) {
     EXPECT_EQ(list().HitTest({5, head + 1}), 3);
     ASSERT_TRUE(list().GetItemRect(3, cell));
     EXPECT_EQ(cell.top, head);
+}
+
+// Where a pixel of the list lands: each row names the point by the edges of a cell's rectangle
+// (as GetSubItemRect gives it), after a change to the list, and the row and column HitTest
+// finds there. Every pixel a hit finds lies in that cell's rectangle, whose width is the
+// header's width of its column.
+TEST_F(ReportTest, HitTestFindsTheCellWhoseRectangleHoldsThePixel) {
+    struct Case {
+        const char* behaviour;
+        std::function<void(ReportListControl&)> change;
+        std::function<Point(const Rect& cell)> at;  // from the rectangle of row 2, column 0
+        int row, column;
+    };
+    const auto none = [](ReportListControl&) {};
+    // The columns a little wider than the list, scrolled right by 30 pixels.
+    const auto scrollRight = [](ReportListControl& l) {
+        l.SetColumnWidth(0, l.GetClientRect().Width() - 20);
+        l.Scroll(30, 0);
+        ASSERT_EQ(l.GetScrollX(), 30);
+    };
+    const Case cases[] = {
+        {"a cell's top left pixel is the cell's", none,
+         [](const Rect& c) { return Point{c.left, c.top}; }, 2, 0},
+        {"the last pixel of a cell's width is the cell's", none,
+         [](const Rect& c) { return Point{c.right - 1, c.top}; }, 2, 0},
+        {"the pixel on a cell's right edge is the next column's first", none,
+         [](const Rect& c) { return Point{c.right, c.top}; }, 2, 1},
+        {"the last pixel row of a row is the row's", none,
+         [](const Rect& c) { return Point{c.left, c.bottom - 1}; }, 2, 0},
+        {"the pixel row on a row's bottom edge is the next row's first", none,
+         [](const Rect& c) { return Point{c.left, c.bottom}; }, 3, 0},
+        {"the pixel right of the last column hits nothing", none,
+         [](const Rect& c) { return Point{c.right + 60, c.top}; }, -1, 0},
+        {"the header hits nothing", none,
+         [](const Rect& c) { return Point{c.left, c.top - 2 * (c.bottom - c.top) - 1}; }, -1, 0},
+        {"below the last row hits nothing",
+         [](ReportListControl& l) {
+             while (l.GetItemCount() > 3) l.DeleteItem(3);
+         },
+         [](const Rect& c) { return Point{c.left, c.bottom + 1}; }, -1, 0},
+        {"without a header the rows start at the top pixel",
+         [](ReportListControl& l) { l.ModifyStyle(0, LVS_NOCOLUMNHEADER); },
+         [](const Rect& c) { return Point{c.left, c.top - 2 * (c.bottom - c.top)}; }, 0, 0},
+        {"scrolled right, the next column starts at the cell's moved right edge", scrollRight,
+         [](const Rect& c) { return Point{c.right, c.top}; }, 2, 1},
+        {"scrolled right, the client's first pixel column is in the scrolled column",
+         scrollRight, [](const Rect& c) { return Point{0, c.top}; }, 2, 0},
+        {"a column of width 0 is never hit",
+         [](ReportListControl& l) { l.SetColumnWidth(0, 0); },
+         [](const Rect& c) { return Point{c.left, c.top}; }, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        ReportListControl& l = list();
+        // The list as the fixture made it: header, widths, twenty rows, no scroll.
+        l.ModifyStyle(LVS_NOCOLUMNHEADER, 0);
+        l.SetColumnWidth(0, 100);
+        l.Scroll(-l.GetScrollX(), -l.GetTopIndex() * l.GetRowHeight());
+        while (l.GetItemCount() < 20) l.InsertItem(l.GetItemCount(), "F");
+        c.change(l);
+        Rect cell;
+        ASSERT_TRUE(l.GetSubItemRect(2, 0, cell));
+        const Point p = c.at(cell);
+        int column = -1;
+        EXPECT_EQ(l.HitTest(p, &column), c.row);
+        EXPECT_EQ(column, c.column);
+        if (c.row < 0) continue;
+        Rect hit;
+        ASSERT_TRUE(l.GetSubItemRect(c.row, c.column, hit));
+        EXPECT_TRUE(hit.Contains(p));
+        EXPECT_EQ(hit.Width(), l.GetColumnWidth(c.column));
+    }
 }
 
 TEST_F(ControlsTest, EditorMadeOverACellIsTheListsChildAndTakesEnterEscAndFocusLoss) {
