@@ -200,31 +200,38 @@ DialogTemplate LocationNamesDialog() {
     }, WS_CAPTION | WS_SYSMENU};
 }
 
-// The manual grid dialogs of 2, 3 or 4 dimensions: the inspection rows, one group per
-// dimension (two to a row), the increments, the pattern, the notes file and the buttons.
+// The manual grid dialogs of 2, 3 or 4 dimensions, 541 x 338 units: the inspection rows, one
+// group per dimension (two to a row), the increments, the pattern, the notes file and the
+// buttons in the bottom right corner. The right-hand column starts at x 276.
 DialogTemplate ManualGridDialog(int id, const char* caption, int dimensions) {
+    constexpr int kGridWidth = 541;
+    constexpr int kGridHeight = 338;
+    constexpr int kRight = 276;
     DialogTemplate t = UfhDialog(id, caption, {}, false);
-    // Keep the name and inspection rows; the rest is laid out again below them.
+    // Keep the name and inspection rows, their right-hand half moved to the right column; the
+    // rest is laid out again below them.
     std::vector<ControlTemplate> c;
-    for (const ControlTemplate& ctl : t.controls) {
-        if (ctl.y < 64) c.push_back(ctl);
+    for (ControlTemplate ctl : t.controls) {
+        if (ctl.y >= 64) continue;
+        if (ctl.x >= 214) ctl.x += kRight - 214;
+        c.push_back(ctl);
     }
     static const char* const kGroups[] = {"Dimension 1", "Dimension 2", "Dimension 3",
                                           "Dimension 4"};
-    int y = 64;
+    int y = 70;
     for (int d = 0; d < dimensions; ++d) {
-        const int x = d % 2 == 0 ? 10 : 214;
-        const int top = y + (d / 2) * 40;
-        c.push_back({ControlType::GroupBox, IDC_FC_GROUP_DIMENSION_1 + 3 * d, x, top, 200, 34,
+        const int x = d % 2 == 0 ? 10 : kRight;
+        const int top = y + (d / 2) * 48;
+        c.push_back({ControlType::GroupBox, IDC_FC_GROUP_DIMENSION_1 + 3 * d, x, top, 255, 40,
                      BS_GROUPBOX, kGroups[d]});
-        c.push_back({ControlType::Static, IDC_FC_LABEL_LOCATIONS_1 + 3 * d, x + 8, top + 17, 84, 8,
-                     SS_LEFT, "Number of Locations"});
-        c.push_back({ControlType::Edit, IDC_FC_EDIT_LOCATIONS_1 + 3 * d, x + 94, top + 14, 30, 14,
+        c.push_back({ControlType::Static, IDC_FC_LABEL_LOCATIONS_1 + 3 * d, x + 10, top + 19, 90,
+                     8, SS_LEFT, "Number of Locations"});
+        c.push_back({ControlType::Edit, IDC_FC_EDIT_LOCATIONS_1 + 3 * d, x + 104, top + 16, 40, 14,
                      ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, ""});
-        c.push_back({ControlType::Button, IDC_FC_BTN_LOCATION_NAMES_1 + d, x + 128, top + 14, 66,
+        c.push_back({ControlType::Button, IDC_FC_BTN_LOCATION_NAMES_1 + d, x + 150, top + 16, 95,
                      14, BS_PUSHBUTTON | WS_TABSTOP, "Edit Location Names"});
     }
-    y += ((dimensions + 1) / 2) * 40;
+    y += ((dimensions + 1) / 2) * 48 + 4;
     const struct {
         int label;
         const char* text;
@@ -233,30 +240,32 @@ DialogTemplate ManualGridDialog(int id, const char* caption, int dimensions) {
                 {IDC_FC_LABEL_2ND_INC, "2nd Inc", IDC_FC_COMBO_2ND_INC},
                 {IDC_FC_LABEL_3RD_INC, "3rd Inc", IDC_FC_COMBO_3RD_INC}};
     for (int i = 0; i < dimensions - 1; ++i) {
-        const int x = i % 2 == 0 ? 10 : 214;
+        const int x = i % 2 == 0 ? 10 : kRight;
         const int top = y + (i / 2) * kRow;
         c.push_back({ControlType::Static, incs[i].label, x, top + 3, 62, 8, SS_LEFT, incs[i].text});
         c.push_back({ControlType::ComboBox, incs[i].combo, x + 66, top, 120, 80, kList, ""});
     }
     y += (dimensions / 2) * kRow;
     Place(c, kPattern[0], 10, y);
-    y += kRow;
+    y += kRow + 8;
     for (const ControlTemplate& ctl : t.controls) {
         const bool tail = ctl.id == IDC_FC_LABEL_NOTES_FILE || ctl.id == IDC_FC_BTN_SELECT_NOTES ||
                           ctl.id == IDC_FC_EDIT_NOTES_FILE;
         if (tail) {
             ControlTemplate moved = ctl;
             moved.y = y + (ctl.type == ControlType::Static ? 3 : 0);
+            if (ctl.id == IDC_FC_EDIT_NOTES_FILE) moved.cx = kGridWidth - 10 - ctl.x;
             c.push_back(moved);
         }
     }
-    y += kRow + 8;
-    c.push_back({ControlType::Button, IDOK, kWidth - 136, y, 60, 14, BS_DEFPUSHBUTTON | WS_TABSTOP,
-                 "&Create File"});
-    c.push_back({ControlType::Button, IDCANCEL, kWidth - 70, y, 60, 14, BS_PUSHBUTTON | WS_TABSTOP,
-                 "Ca&ncel"});
+    const int buttons = kGridHeight - 7 - 14;
+    c.push_back({ControlType::Button, IDOK, kGridWidth - 136, buttons, 60, 14,
+                 BS_DEFPUSHBUTTON | WS_TABSTOP, "&Create File"});
+    c.push_back({ControlType::Button, IDCANCEL, kGridWidth - 70, buttons, 60, 14,
+                 BS_PUSHBUTTON | WS_TABSTOP, "Ca&ncel"});
     t.controls = c;
-    t.cy = y + 22;
+    t.cx = kGridWidth;
+    t.cy = kGridHeight;
     return t;
 }
 

@@ -5,6 +5,7 @@
 
 #include "resources/Strings.h"
 #include "resources/Templates.h"
+#include "resources/resource.h"
 
 using platform::ui::ControlType;
 using platform::ui::DialogTemplate;
@@ -28,6 +29,16 @@ TEST(DialogTemplates, EveryControlLiesInsideItsDialogAndHasASize) {
             int bottom = c.type == ControlType::ComboBox ? c.y + std::min(c.cy, 12) : c.y + c.cy;
             EXPECT_LE(bottom, t->cy) << where;
         }
+    }
+}
+
+TEST(DialogTemplates, TheManualGridDialogsAreTheirGivenSize) {
+    for (int id : {IDD_FILETYPE_2D_MANUAL_TALVO, IDD_FILETYPE_3D_MANUAL_TALVO,
+                   IDD_FILETYPE_4D_MANUAL_TALVO}) {
+        const DialogTemplate* t = resources::FindDialogTemplate(id);
+        ASSERT_NE(t, nullptr) << id;
+        EXPECT_EQ(t->cx, 541) << id;
+        EXPECT_EQ(t->cy, 338) << id;
     }
 }
 
