@@ -123,6 +123,7 @@ bool CUfhFileTypeDialog::CheckValues() {
 bool CUfhFileTypeDialog::WriteDataloggerFile() {
     UfhFileInfo info;
     info.product = m_strProduct;
+    info.fileType = m_strFileType;
     info.description = m_strDescription;
     info.location = m_strLocation;
     info.inspectorId = m_strInspectorId;
@@ -136,6 +137,14 @@ bool CUfhFileTypeDialog::WriteDataloggerFile() {
         info.created = CreationTimeText();
         return UfhLayoutText(info);
     });
+    // The 2D + CUSTOM POINTS and the manual grid dialogs keep the Type value of the file they
+    // wrote in their file-type text.
+    const bool keepsTypeValue = info.type == UfhType::TwoDCpt ||
+                                info.type == UfhType::TwoDManual ||
+                                info.type == UfhType::ThreeDManual ||
+                                info.type == UfhType::FourDManual;
+    if (result == CreateResult::Written && keepsTypeValue && UfhWritesBody(info))
+        m_strFileType = UfhTypeValue(info.type);
     return result == CreateResult::Written || !StaysOpenUnlessWritten();
 }
 

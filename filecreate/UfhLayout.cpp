@@ -1,5 +1,6 @@
 #include "filecreate/UfhLayout.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "datalog/Writer.h"
@@ -11,43 +12,44 @@ namespace {
 
 struct TypeRow {
     UfhType type;
+    const char* name;  // in the product's list of types
     const char* value;
     std::vector<const char*> titles;  // between "File Version" and "# ID"
 };
 
 const std::vector<TypeRow>& TypeRows() {
     static const std::vector<TypeRow> rows = {
-        {UfhType::Linear, "LINEAR", {"Prefix", "Start Col", "End Col", "Col Step", "Pattern"}},
-        {UfhType::LinearCpt,
+        {UfhType::Linear, "LINEAR", "LINEAR", {"Prefix", "Start Col", "End Col", "Col Step", "Pattern"}},
+        {UfhType::LinearCpt, "LINEAR + CUSTOM POINTS",
          "LINEAR+CPT",
          {"Prefix", "Start Col", "Start Custom Point", "End Col", "End Custom Point", "1st Inc",
           "Col Step", "Pattern"}},
-        {UfhType::TwoD,
+        {UfhType::TwoD, "2D",
          "2D",
          {"Prefix", "Start Col", "Start Row", "End Col", "End Row", "1st Inc", "Col Step",
           "Row Step", "Pattern"}},
-        {UfhType::TwoDCpt,
+        {UfhType::TwoDCpt, "2D + CUSTOM POINTS",
          "2D+CPT",
          {"Prefix", "Start Col", "Start Row", "Start Custom Point", "End Col", "End Row",
           "End Custom Point", "1st Inc", "2nd Inc", "Col Step", "Row Step", "Pattern"}},
-        {UfhType::ThreeD,
+        {UfhType::ThreeD, "3D",
          "3D",
          {"Prefix", "Start Col", "Start Row", "Start Point", "End Col", "End Row", "End Point",
           "1st Inc", "2nd Inc", "Col Step", "Row Step", "Point Step", "Pattern"}},
-        {UfhType::Boiler,
+        {UfhType::Boiler, "BOILER",
          "BOILER",
          {"Prefix", "Start Tube", "Start Elev", "Start Test Pt", "End Tube", "End Elev",
           "End Test Pt", "Elev Units", "1st Inc", "2nd Inc", "Tube Step", "Elev Step",
           "Pattern"}},
-        {UfhType::Manual, "MANUAL", {"Prefix", "Pattern"}},
-        {UfhType::TwoDManual,
+        {UfhType::Manual, "MANUAL", "MANUAL", {"Prefix", "Pattern"}},
+        {UfhType::TwoDManual, "2D MANUAL",
          "2D-MANUAL",
          {"DIM1 LEN", "DIM1 # LABELS", "DIM2 LEN", "DIM2 # LABELS", "1st Inc", "Pattern"}},
-        {UfhType::ThreeDManual,
+        {UfhType::ThreeDManual, "3D MANUAL",
          "3D-MANUAL",
          {"DIM1 LEN", "DIM1 # LABELS", "DIM2 LEN", "DIM2 # LABELS", "DIM3 LEN", "DIM3 # LABELS",
           "1st Inc", "2nd Inc", "Pattern"}},
-        {UfhType::FourDManual,
+        {UfhType::FourDManual, "4D MANUAL",
          "4D-MANUAL",
          {"DIM1 LEN", "DIM1 # LABELS", "DIM2 LEN", "DIM2 # LABELS", "DIM3 LEN", "DIM3 # LABELS",
           "DIM4 LEN", "DIM4 # LABELS", "1st Inc", "2nd Inc", "3rd Inc", "Pattern"}},
@@ -132,6 +134,17 @@ std::vector<std::string> UfhTitles(UfhType type, bool kvl) {
 
 const char* UfhTypeValue(UfhType type) { return RowOf(type).value; }
 
+bool UfhWritesBody(const UfhFileInfo& info) {
+    const char* name = RowOf(info.type).name;
+    const std::vector<std::string> offered = FileTypesOf(info.product);
+    const bool ofProduct =
+        IsUfhProduct(info.product) &&
+        std::any_of(offered.begin(), offered.end(),
+                    [&](const std::string& t) { return platform::EqualsNoCase(t, name); });
+    return ofProduct &&
+           platform::EqualsNoCase(info.fileType, ChooseDialog(name, info.product).fileType);
+}
+
 std::string UfhLayoutText(const UfhFileInfo& info) {
     const bool kvl = IsKvl(info.product);
     const ProductCode code = LookupProductCode(info.product);
@@ -147,6 +160,7 @@ std::string UfhLayoutText(const UfhFileInfo& info) {
 
     datalog::Writer w;
     w.FieldsLine({"UFH: 1", "Product: " + code.code, "Version: " + code.version});
+    if (!UfhWritesBody(info)) return w.Take();
     const std::vector<std::string> titles = UfhTitles(info.type, kvl);
     for (const std::string& t : titles) (w += t) += ',';
     w += '\n';

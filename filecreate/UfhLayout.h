@@ -32,6 +32,9 @@ const char* UfhTypeValue(UfhType type);
 struct UfhFileInfo {
     UfhType type = UfhType::Linear;
     std::string product;   // "TALVO 9", "TALVO 7", "TALVO FD" or "KVL"
+    // The dialog's file-type text as the choice page gives it to the type's dialog ("2D" for
+    // 2D + CUSTOM POINTS too, "2D MANUAL", ...).
+    std::string fileType;
     std::string fileName;  // with ".CSV", without the folder
     std::string created;   // "03/07/2025 02:05 PM"
     // Values of the type's own titles ("Prefix", "Start Col", ...); a title without a value
@@ -44,7 +47,11 @@ struct UfhFileInfo {
     std::vector<std::string> ids;                           // MANUAL: the typed IDs
 };
 
-// The whole file with LF line ends.
+// Whether the file gets more than its identity line: the file-type text is the one the type's
+// dialog is opened with (without regard to case) and the product offers the type.
+bool UfhWritesBody(const UfhFileInfo& info);
+
+// The whole file with LF line ends; the identity line alone when UfhWritesBody is false.
 std::string UfhLayoutText(const UfhFileInfo& info);
 
 }  // namespace filecreate

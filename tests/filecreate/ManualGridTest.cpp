@@ -49,6 +49,7 @@ TEST_F(ManualGrid, A2DManualFileHoldsItsLabelBlocks) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(DataFile("GRIDM.CSV"),
               fctest::ReadFile(fctest::SourceDir() + "/golden/UFH_2DMANUAL_GRIDM.CSV"));
+    EXPECT_EQ(dlg.m_strFileType, "2D-MANUAL");  // the writer keeps the file's Type value
 }
 
 TEST_F(ManualGrid, ThreeAndFourDimensionFilesHoldEveryLabelBlock) {
@@ -67,6 +68,7 @@ TEST_F(ManualGrid, ThreeAndFourDimensionFilesHoldEveryLabelBlock) {
     EXPECT_EQ(three.DoModal(), IDOK);
     EXPECT_EQ(DataFile("TANKM.CSV"),
               fctest::ReadFile(fctest::SourceDir() + "/golden/UFH_3DMANUAL_TANKM.CSV"));
+    EXPECT_EQ(three.m_strFileType, "3D-MANUAL");
 
     host.AnswerBox("Successfully created file  FOURM.CSV", IDOK);
     CFileType4DManualTALVO four;
@@ -83,6 +85,7 @@ TEST_F(ManualGrid, ThreeAndFourDimensionFilesHoldEveryLabelBlock) {
     EXPECT_EQ(four.DoModal(), IDOK);
     EXPECT_EQ(DataFile("FOURM.CSV"),
               fctest::ReadFile(fctest::SourceDir() + "/golden/UFH_4DMANUAL_FOURM.CSV"));
+    EXPECT_EQ(four.m_strFileType, "4D-MANUAL");
 }
 
 TEST_F(ManualGrid, ChecksRefuseAndKeepTheDialogOpen) {

@@ -255,6 +255,7 @@ TEST_F(UfhDialogs, ManualCustomPointsComeFromTheCustomPointDialog) {
     EXPECT_EQ(dlg.m_customPoints.m_arrCustomPoints.size(), 20u);
     EXPECT_EQ(dlg.m_customPoints.m_strStartCustomPoint, "NORTH");
     EXPECT_EQ(dlg.m_customPoints.m_strEndCustomPoint, "SOUTH-1");
+    EXPECT_EQ(dlg.m_strFileType, "2D+CPT");  // the writer keeps the file's Type value
     const std::string file = DataFile("CP.CSV");
     EXPECT_NE(file.find(",01,NORTH,C,10,SOUTH-1,ROW,COL,"), std::string::npos);
     EXPECT_NE(file.find("CUSTOM POINT #,CUSTOM POINT TEXT,\r\n0,NORTH,\r\n1,SOUTH-1,\r\n2,,\r\n"),

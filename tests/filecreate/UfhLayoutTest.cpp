@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FileCreateTestSupport.h"
+#include "filecreate/ProductCodeTable.h"
 #include "filecreate/UfhLayout.h"
 #include "platform/base/TextFile.h"
 
@@ -19,6 +20,7 @@ UfhFileInfo Grid1(const std::string& product) {
     UfhFileInfo f;
     f.type = UfhType::TwoD;
     f.product = product;
+    f.fileType = "2D";
     f.fileName = "GRID1.CSV";
     f.created = "03/07/2025 02:05 PM";
     f.values = {{"Prefix", "P"},       {"Start Col", "A"}, {"Start Row", "01"},
@@ -32,6 +34,7 @@ TEST(UfhLayout, WritesTheExampleFilesByteForByte) {
     UfhFileInfo pipe1;
     pipe1.type = UfhType::Linear;
     pipe1.product = "talvo 9";
+    pipe1.fileType = "LINEAR";
     pipe1.fileName = "PIPE1.CSV";
     pipe1.created = "08/11/2024 03:57 PM";
     pipe1.values = {{"Prefix", "P"},
@@ -44,6 +47,7 @@ TEST(UfhLayout, WritesTheExampleFilesByteForByte) {
     UfhFileInfo kvlCpt;
     kvlCpt.type = UfhType::LinearCpt;
     kvlCpt.product = "KVL";
+    kvlCpt.fileType = "linear";
     kvlCpt.fileName = "PIPE2.CSV";
     kvlCpt.created = "08/11/2024 03:57 PM";
     kvlCpt.values = {{"Start Col", "A1"},          {"End Col", "B9"},
@@ -58,6 +62,7 @@ TEST(UfhLayout, WritesTheExampleFilesByteForByte) {
     UfhFileInfo tank;
     tank.type = UfhType::ThreeD;
     tank.product = "TALVO FD";
+    tank.fileType = "3D";
     tank.fileName = "TANK.CSV";
     tank.created = "08/11/2024 03:57 PM";
     tank.values = {{"Prefix", "T"},      {"Start Col", "A"},   {"Start Row", "1"},
@@ -70,6 +75,7 @@ TEST(UfhLayout, WritesTheExampleFilesByteForByte) {
     UfhFileInfo wall;
     wall.type = UfhType::Boiler;
     wall.product = "TALVO 7";
+    wall.fileType = "BOILER";
     wall.fileName = "WALL.CSV";
     wall.created = "08/11/2024 03:57 PM";
     wall.values = {{"Prefix", "B"},         {"Start Tube", "01"},      {"Start Elev", "A"},
@@ -101,12 +107,18 @@ TEST(UfhLayout, EachTypeHasItsNumberOfFileInformationFields) {
         UfhType type;
         const char* value;
         int talvo, kvl;
+        const char* fileType;  // the dialog's file-type text
     } rows[] = {
-        {UfhType::Linear, "LINEAR", 13, 12},         {UfhType::LinearCpt, "LINEAR+CPT", 16, 15},
-        {UfhType::TwoD, "2D", 17, 16},               {UfhType::TwoDCpt, "2D+CPT", 20, 19},
-        {UfhType::ThreeD, "3D", 21, 20},             {UfhType::Boiler, "BOILER", 21, 20},
-        {UfhType::Manual, "MANUAL", 10, 9},          {UfhType::TwoDManual, "2D-MANUAL", 14, 13},
-        {UfhType::ThreeDManual, "3D-MANUAL", 17, 16}, {UfhType::FourDManual, "4D-MANUAL", 20, 19},
+        {UfhType::Linear, "LINEAR", 13, 12, "LINEAR"},
+        {UfhType::LinearCpt, "LINEAR+CPT", 16, 15, "LINEAR"},
+        {UfhType::TwoD, "2D", 17, 16, "2D"},
+        {UfhType::TwoDCpt, "2D+CPT", 20, 19, "2D"},
+        {UfhType::ThreeD, "3D", 21, 20, "3D"},
+        {UfhType::Boiler, "BOILER", 21, 20, "BOILER"},
+        {UfhType::Manual, "MANUAL", 10, 9, "MANUAL"},
+        {UfhType::TwoDManual, "2D-MANUAL", 14, 13, "2D MANUAL"},
+        {UfhType::ThreeDManual, "3D-MANUAL", 17, 16, "3D MANUAL"},
+        {UfhType::FourDManual, "4D-MANUAL", 20, 19, "4D MANUAL"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(filecreate::UfhTitles(r.type, false).size(), static_cast<std::size_t>(r.talvo))
@@ -118,6 +130,7 @@ TEST(UfhLayout, EachTypeHasItsNumberOfFileInformationFields) {
         UfhFileInfo f;
         f.type = r.type;
         f.product = "TALVO 9";
+        f.fileType = r.fileType;
         const std::string text = filecreate::UfhLayoutText(f);
         const std::size_t l2 = text.find('\n') + 1, l3 = text.find('\n', l2) + 1;
         const std::string values = text.substr(l3, text.find('\n', l3) - l3);
@@ -159,6 +172,7 @@ TEST(UfhLayout, ManualFilesCarryTheirReadingTableByProduct) {
         UfhFileInfo f;
         f.type = UfhType::Manual;
         f.product = r.product;
+        f.fileType = "MANUAL";
         f.ids = {"A-1", "B-2"};
         const std::string text = filecreate::UfhLayoutText(f);
         const std::string tail = std::string(r.titlesEnd) + "\nA-1" +
@@ -171,6 +185,41 @@ TEST(UfhLayout, ManualFilesCarryTheirReadingTableByProduct) {
         const std::string line = text.substr(header, text.find('\n', header) - header);
         EXPECT_EQ(std::count(line.begin(), line.end(), ',') + 1, r.titles) << r.product;
         EXPECT_NE(text.find(",2,0,"), std::string::npos) << "# ID counts the typed IDs";
+    }
+}
+
+// A file-type text or a product the type is not opened with gives the identity line alone.
+TEST(UfhLayout, AFileTypeTextOfNoTypeGivesTheIdentityLineAlone) {
+    const struct {
+        const char* behaviour;
+        UfhType type;
+        const char* product;
+        const char* fileType;
+        bool body;
+    } rows[] = {
+        {"2D opened with its text", UfhType::TwoD, "TALVO 9", "2D", true},
+        {"the text is compared without regard to case", UfhType::TwoD, "KVL", "2d", true},
+        {"2D + CUSTOM POINTS is opened with the text 2D", UfhType::TwoDCpt, "TALVO 7", "2D", true},
+        {"2D + CUSTOM POINTS with its Type value", UfhType::TwoDCpt, "TALVO 7", "2D+CPT", false},
+        {"2D MANUAL opened with its text", UfhType::TwoDManual, "TALVO FD", "2D MANUAL", true},
+        {"2D MANUAL with its Type value", UfhType::TwoDManual, "TALVO FD", "2D-MANUAL", false},
+        {"2D MANUAL is no type of KVL", UfhType::TwoDManual, "KVL", "2D MANUAL", false},
+        {"a text of another type", UfhType::TwoD, "TALVO 9", "3D", false},
+        {"an empty text", UfhType::Manual, "TALVO 9", "", false},
+        {"an older model's product", UfhType::TwoD, "Color Corrosion Gage", "2D", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.behaviour);
+        UfhFileInfo f = Grid1(r.product);
+        f.type = r.type;
+        f.fileType = r.fileType;
+        EXPECT_EQ(filecreate::UfhWritesBody(f), r.body);
+        const std::string text = filecreate::UfhLayoutText(f);
+        const std::string identity =
+            "UFH: 1,Product: " + filecreate::LookupProductCode(r.product).code + ",Version: " +
+            filecreate::LookupProductCode(r.product).version + ",\n";
+        EXPECT_EQ(text.substr(0, identity.size()), identity);
+        EXPECT_EQ(text.size() == identity.size(), !r.body);
     }
 }
 
