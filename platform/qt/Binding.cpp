@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "platform/qt/QtHost.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
 
 namespace platform::qt {
@@ -90,5 +91,12 @@ void Binding::Sync(ControlChange what) {
 }
 
 bool Binding::FilterEvent(QObject*, QEvent*) { return false; }
+
+QStringList ItemTexts(const ItemListControl& list) {
+    QStringList texts;
+    texts.reserve(list.GetCount());
+    for (const ListItem& item : list.Items()) texts << ToQt(item.text);
+    return texts;
+}
 
 }  // namespace platform::qt

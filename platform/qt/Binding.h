@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -82,6 +83,9 @@ private:
 
 // The binding for a control, by its kind.
 std::unique_ptr<Binding> MakeBinding(ClientArea& area, platform::ui::Control& control);
+
+// The texts of a combo box's or list box's items, for the widget to take in one go.
+QStringList ItemTexts(const platform::ui::ItemListControl& list);
 
 // The alignment of a static's or an edit's text from its style's low bits.
 Qt::Alignment TextAlignment(unsigned style, unsigned center, unsigned right);

@@ -39,12 +39,12 @@ protected:
     void SyncWidget(ControlChange) override {
         auto* cb = static_cast<QComboBox*>(w_);
         auto& m = Model<ComboBoxControl>();
-        bool same = cb->count() == m.GetCount();
-        for (int i = 0; same && i < m.GetCount(); ++i)
-            same = cb->itemText(i) == ToQt(m.Items()[i].text);
+        const QStringList texts = ItemTexts(m);
+        bool same = cb->count() == texts.size();
+        for (int i = 0; same && i < texts.size(); ++i) same = cb->itemText(i) == texts[i];
         if (!same) {
             cb->clear();
-            for (const auto& it : m.Items()) cb->addItem(ToQt(it.text));
+            cb->addItems(texts);
         }
         cb->setCurrentIndex(m.GetCurSel());
         if (cb->isEditable() && cb->currentText() != ToQt(m.GetWindowText()))

@@ -3,7 +3,6 @@
 #include <QListWidget>
 
 #include "platform/qt/Binding.h"
-#include "platform/qt/QtText.h"
 
 namespace platform::qt {
 
@@ -36,12 +35,12 @@ protected:
     void SyncWidget(ControlChange) override {
         auto* lw = static_cast<QListWidget*>(w_);
         auto& m = Model<ListBoxControl>();
-        bool same = lw->count() == m.GetCount();
-        for (int i = 0; same && i < m.GetCount(); ++i)
-            same = lw->item(i)->text() == ToQt(m.Items()[i].text);
+        const QStringList texts = ItemTexts(m);
+        bool same = lw->count() == texts.size();
+        for (int i = 0; same && i < texts.size(); ++i) same = lw->item(i)->text() == texts[i];
         if (!same) {
             lw->clear();
-            for (const auto& it : m.Items()) lw->addItem(ToQt(it.text));
+            lw->addItems(texts);
         }
         for (int i = 0; i < m.GetCount(); ++i) lw->item(i)->setSelected(m.GetSel(i));
         if (m.GetCurSel() >= 0) lw->setCurrentRow(m.GetCurSel(), QItemSelectionModel::NoUpdate);
