@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "datalog/LineSource.h"
 #include "platform/base/Dates.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
-#include "platform/base/TextFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Host.h"
 #include "resources/resource.h"
@@ -128,12 +128,13 @@ void CFileMergePage::OnEnKillfocusFolder() {
 }
 
 std::optional<std::string> CFileMergePage::ReadFileType(const std::string& path) {
-    platform::TextFileReader reader(path);
+    datalog::LineSource source(path);
     std::string first;
-    if (!reader.IsOpen() || !reader.ReadWholeLine(first) || first.empty()) return std::nullopt;
-    std::string second;
-    if (!platform::StartsWithNoCase(first, "Filename") || !reader.ReadWholeLine(second))
-        return std::string();
+    if (!source.IsOpen() || !source.Read(first) || datalog::WithoutLineFeed(first).empty())
+        return std::nullopt;
+    std::string line;
+    if (!platform::StartsWithNoCase(first, "Filename") || !source.Read(line)) return std::string();
+    const std::string second(datalog::WithoutLineFeed(line));
     const std::size_t comma1 = second.find(',');
     if (comma1 == std::string::npos || comma1 == 0) return std::string();
     const std::size_t comma2 = second.find(',', comma1 + 1);

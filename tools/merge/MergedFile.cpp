@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "datalog/LineSource.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/base/TextFile.h"
@@ -60,12 +61,12 @@ IdLayout IdLayoutOf(const std::vector<std::string>& lines) {
 }
 
 std::optional<std::vector<std::string>> ReadFileLines(const std::string& path) {
-    platform::TextFileReader reader(path);
-    if (!reader.IsOpen()) return std::nullopt;
+    datalog::LineSource source(path);
+    if (!source.IsOpen()) return std::nullopt;
     std::vector<std::string> lines;
     std::string line;
-    while (reader.ReadWholeLine(line)) lines.push_back(line);
-    if (reader.Failed()) return std::nullopt;
+    while (source.Read(line)) lines.emplace_back(datalog::WithoutLineFeed(line));
+    if (source.Failed()) return std::nullopt;
     return lines;
 }
 
