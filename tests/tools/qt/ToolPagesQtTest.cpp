@@ -228,7 +228,7 @@ TEST_F(ToolPagesQt, FileConverterChooseAFileConvertAndWatchTheBarAndStatus) {
 
 TEST_F(ToolPagesQt, OutsideConverterTheBarMovesWhileTheProgramRuns) {
     StandIn(CFileConvertFile::kProgramName,
-            "for p in 0 25 60 100; do printf '%s' $p; sleep 0.3; done\n");
+            "for p in 0 25 60 100; do printf '%s\\n' $p; sleep 0.5; done\n");
     const std::string input = work / "data/A.csv";
     WriteFile(input, "R1,a\r\n");
     Watch watch;
