@@ -6,6 +6,8 @@
 
 #include "app/Pages.h"
 #include "app/UsbLink.h"
+#include "platform/excel/Excel.h"
+#include "platform/excel/calc/Calc.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/Application.h"
 #include "shell/KTRV42App.h"
@@ -25,6 +27,7 @@ public:
         theApp.m_pageFactories = varnix::AllPages();
         varnix::InstallUsbLink(theApp);
         varnix::InstallDataViewChart();
+        platform::excel::SetApplicationStarter(platform::excel::calc::StartCalc);
         theApp.InitInstance();
         SetExitCode(theApp.ExitCode());
         return false;

@@ -1,0 +1,390 @@
+// LibreOffice Calc behind the automation interface, against a real headless Calc started by
+// the test: values put and read back, the selection, workbooks saved and read by openpyxl,
+// files of three formats opened, damaged files and a missing Calc, a closed window. Then the
+// Excel page on Calc with the gauge emulator: the single-send and grid sequences, Open File,
+// the start failures, ten instances and the eleventh refused, and no Calc outliving the page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/ChildProcess.h"
+#include "platform/base/FileBytes.h"
+#include "platform/excel/Excel.h"
+#include "platform/excel/calc/Calc.h"
+#include "platform/ui/Constants.h"
+#include "resources/resource.h"
+#include "tests/support/WorkFolder.h"
+#include "tests/tools/ExcelTestSupport.h"
+
+namespace {
+
+namespace excel = platform::excel;
+namespace calc = platform::excel::calc;
+using namespace platform::ui;
+
+// Calc runs headless here, as the program does without a display.
+const bool noDisplay = [] {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    return true;
+}();
+
+// The Calc processes running on the test's private profiles.
+int CalcProcesses() {
+    const std::string profiles = std::string(std::getenv("XDG_CACHE_HOME")) + "/varnix/calc/";
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string cmdline =
+            platform::ReadFileBytes((entry.path() / "cmdline").string()).value_or("");
+        if (cmdline.find("soffice.bin") != std::string::npos &&
+            cmdline.find(profiles) != std::string::npos) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Runs /usr/bin/python3 with a script and its arguments; its output, or "failed".
+std::string Python(const std::string& script, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"/usr/bin/python3", "-c", script};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    platform::ChildProcess python;
+    if (!python.Start(argv)) return "failed";
+    std::string output;
+    while (!python.WaitForExit(100)) output += python.ReadAvailable();
+    output += python.ReadAvailable();
+    return python.ExitCode() == 0 ? output : "failed: " + output;
+}
+
+// Every cell of the active sheet with a value: "B2 float 0.25" or "C3 str Point 1".
+const char* const kReadCells = R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).active
+for row in ws.iter_rows():
+    for c in row:
+        if c.value is not None:
+            print(c.coordinate, type(c.value).__name__, c.value)
+)";
+
+// A workbook with a number in A1 and the active cell at the given address.
+const char* const kWriteBook = R"(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = 7.5
+ws.sheet_view.selection[0].activeCell = sys.argv[2]
+ws.sheet_view.selection[0].sqref = sys.argv[2]
+wb.save(sys.argv[1])
+)";
+
+std::string CellOf(excel::Application& app, const std::string& address) {
+    auto sheet = app.ActiveSheet();
+    auto range = sheet ? sheet->GetRange(address, address) : nullptr;
+    return range ? range->Value2().value_or("failed") : "failed";
+}
+
+std::string ActiveOf(excel::Application& app) {
+    auto cell = app.ActiveCell();
+    if (!cell || !cell->Column() || !cell->Row()) return "none";
+    std::string column;
+    for (int c = *cell->Column(); c > 0; c = (c - 1) / 26)
+        column.insert(column.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return column + std::to_string(*cell->Row());
+}
+
+bool Click(excel::Application& app, const std::string& address) {
+    auto sheet = app.ActiveSheet();
+    auto range = sheet ? sheet->GetRange(address, address) : nullptr;
+    return range && range->Select();
+}
+
+// One Calc for the cases of this suite.
+class CalcApplication : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { app = calc::StartCalc(); }
+    static void TearDownTestSuite() { app.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(app) << "Calc did not start";
+        ASSERT_TRUE(app->GetWorkbooks()->Add());
+    }
+
+    static inline std::shared_ptr<excel::Application> app;
+    testsupport::WorkFolder work;
+};
+
+TEST_F(CalcApplication, NumbersArePutAsNumbersAndOtherTextsAsTexts) {
+    struct Case {
+        const char* put;
+        const char* read;
+    } cases[] = {
+        {"0.250", "0.25"}, {"-1.5", "-1.5"}, {" 12 ", "12"},   {"1e3", "1000"},
+        {"Point 1", "Point 1"}, {"0.25 IN", "0.25 IN"}, {"0x10", "0x10"}, {"inf", "inf"},
+        {"", ""},         {"ü ß €", "ü ß €"},
+    };
+    auto sheet = app->ActiveSheet();
+    ASSERT_TRUE(sheet);
+    auto b2 = sheet->GetRange("B2", "B2");
+    ASSERT_TRUE(b2);
+    EXPECT_EQ(b2->Column(), 2);
+    EXPECT_EQ(b2->Row(), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.put);
+        EXPECT_TRUE(b2->PutValue2(c.put));
+        EXPECT_EQ(b2->Value2(), c.read);
+    }
+    auto far = sheet->GetRange("CV50000", "CV50000");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->Column(), 100);
+    EXPECT_EQ(far->Row(), 50000);
+    EXPECT_FALSE(sheet->GetRange("no address", "no address"));
+}
+
+TEST_F(CalcApplication, ActiveCellAndSelectionFollowTheSelectedCell) {
+    EXPECT_EQ(ActiveOf(*app), "A1");
+    for (const char* address : {"C4", "AA17", "B2"}) {
+        ASSERT_TRUE(Click(*app, address));
+        EXPECT_EQ(ActiveOf(*app), address);
+        auto selection = app->Selection();
+        ASSERT_TRUE(selection);
+        EXPECT_EQ(selection->Column(), ActiveOf(*app) == "B2" ? 2 : *app->ActiveCell()->Column());
+    }
+    EXPECT_TRUE(app->SetVisible(true));
+    EXPECT_TRUE(app->SetUserControl(true));
+    EXPECT_TRUE(app->Visible().has_value());
+    EXPECT_EQ(app->WindowState(), -4143);
+}
+
+TEST_F(CalcApplication, ASavedWorkbookReadsTheSameInOpenpyxlWithNumbersAsNumbers) {
+    auto sheet = app->ActiveSheet();
+    ASSERT_TRUE(sheet);
+    const std::pair<const char*, const char*> cells[] = {
+        {"B2", "0.2500"}, {"C2", "Point 1"}, {"B3", "12"}, {"D9", "0.25 IN"}};
+    for (const auto& [address, text] : cells) sheet->GetRange(address, address)->PutValue2(text);
+    const std::string path = (work / "saved book.xlsx");
+    ASSERT_TRUE(calc::SaveWorkbookCopy(*app, path));
+    EXPECT_EQ(Python(kReadCells, {path}),
+              "B2 float 0.25\nC2 str Point 1\nB3 int 12\nD9 str 0.25 IN\n");
+}
+
+TEST_F(CalcApplication, XlsxXlsAndOdsFilesOpenAndAnXlsxKeepsItsActiveCell) {
+    const std::string xlsx = (work / "made by openpyxl #1.xlsx");
+    ASSERT_EQ(Python(kWriteBook, {xlsx, "C5"}), "");
+    // The other two formats come from Calc itself.
+    app->ActiveSheet()->GetRange("A1", "A1")->PutValue2("7.5");
+    const std::string xls = (work / "book.xls");
+    const std::string ods = (work / "book.ods");
+    ASSERT_TRUE(calc::SaveWorkbookCopy(*app, xls));
+    ASSERT_TRUE(calc::SaveWorkbookCopy(*app, ods));
+    for (const std::string& path : {xlsx, xls, ods}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(app->GetWorkbooks()->Open(path));
+        EXPECT_EQ(CellOf(*app, "A1"), "7.5");
+        if (path == xlsx) {
+            EXPECT_EQ(ActiveOf(*app), "C5");
+        }
+        // The next reading's cell: a click, then what the active cell says.
+        ASSERT_TRUE(Click(*app, "D4"));
+        EXPECT_EQ(ActiveOf(*app), "D4");
+    }
+}
+
+TEST_F(CalcApplication, DamagedAndMissingFilesFailToOpen) {
+    std::ofstream(work / "damaged.xlsx") << "PK\x03\x04 this was a workbook once";
+    std::ofstream(work / "damaged.xls") << "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 broken";
+    for (const char* name : {"damaged.xlsx", "damaged.xls", "missing.xlsx"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(app->GetWorkbooks()->Open(work / name));
+    }
+    // The application is still there.
+    EXPECT_TRUE(app->GetWorkbooks()->Add());
+    EXPECT_EQ(CellOf(*app, "A1"), "");
+}
+
+TEST_F(CalcApplication, AClosedWindowFailsEveryCallWithoutACrash) {
+    auto cell = app->ActiveSheet()->GetRange("A1", "A1");
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(calc::CloseWorkbookWindow(*app));
+    EXPECT_FALSE(cell->PutValue2("1"));
+    EXPECT_FALSE(cell->Value2());
+    EXPECT_FALSE(cell->Select());
+    EXPECT_FALSE(app->ActiveCell());
+    EXPECT_FALSE(app->Selection());
+    EXPECT_FALSE(app->ActiveSheet());
+    EXPECT_FALSE(app->Visible());
+}
+
+// PATH without LibreOffice for one test.
+class HiddenOffice {
+public:
+    explicit HiddenOffice(const std::filesystem::path& empty) : saved_(std::getenv("PATH")) {
+        std::filesystem::create_directories(empty);
+        setenv("PATH", empty.c_str(), 1);
+    }
+    ~HiddenOffice() { setenv("PATH", saved_.c_str(), 1); }
+
+private:
+    std::string saved_;
+};
+
+TEST(CalcStart, NoLibreOfficeOnThePathIsAFailedStart) {
+    testsupport::WorkFolder work;
+    HiddenOffice hidden(work / "bin");
+    EXPECT_FALSE(calc::StartCalc());
+}
+
+TEST(CalcStart, TheLastReleaseEndsTheCalcProcess) {
+    const int before = CalcProcesses();
+    auto app = calc::StartCalc();
+    ASSERT_TRUE(app);
+    auto cell = app->GetWorkbooks()->Add() ? app->ActiveSheet()->GetRange("A1", "A1") : nullptr;
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(CalcProcesses(), before + 1);
+    app.reset();
+    EXPECT_TRUE(cell->PutValue2("1"));  // the range keeps its application
+    cell.reset();
+    EXPECT_EQ(CalcProcesses(), before);
+}
+
+// ---- The Excel page on Calc ----------------------------------------------------------------
+
+class CalcPage : public exceltest::ExcelTest {
+protected:
+    CalcPage() : gauge(bus.AddNewModelGauge(0x237A, 0x1000)) {
+        excel::SetApplicationStarter(calc::StartCalc);
+    }
+    excel::Application& Slot(int slot) { return *page.m_excelApp.at(static_cast<std::size_t>(slot)); }
+    void GetThickness(const std::string& answer) {
+        gauge.SetThickness(answer);
+        page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        Deliver(2);  // the answer and its end packet
+    }
+
+    gaugeemu::Gauge& gauge;
+};
+
+TEST_F(CalcPage, SingleSendWritesTheGaugeReadingIntoTheClickedCellAndMovesDown) {
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        ASSERT_TRUE(page.m_excelApp[0]);
+        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+        const int slot = page.m_nSelectedExcelSlot;
+        ASSERT_TRUE(Click(Slot(slot), "C4"));
+        GetThickness("0.2500 IN");
+        EXPECT_EQ(CellOf(Slot(slot), "C4"), "0.25");
+        EXPECT_EQ(ActiveOf(Slot(slot)), "C5");
+        GetThickness("0.3100 IN");
+        EXPECT_EQ(CellOf(Slot(slot), "C5"), "0.31");
+        EXPECT_EQ(ActiveOf(Slot(slot)), "C6");
+    });
+    EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+}
+
+TEST_F(CalcPage, GridWithHeadingsFillsTheBlockAndOpenpyxlReadsTheSameWorkbook) {
+    const std::string path = (work / "grid.xlsx");
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        ChooseGrid("Column", "3", "B", "2", true);
+        const int slot = page.m_nSelectedExcelSlot;
+        ASSERT_EQ(slot, 1);
+        GetThickness("0.1000 IN");
+        for (const char* reading : {"0.2 IN", "0.3 IN", "0.4 IN"}) page.SendReadingToExcel(reading);
+        const std::pair<const char*, const char*> cells[] = {
+            {"C2", "Point 1"}, {"D2", "Point 2"}, {"E2", "Point 3"}, {"B3", "1"}, {"B4", "2"},
+            {"C3", "0.1"},     {"D3", "0.2"},     {"E3", "0.3"},     {"C4", "0.4"}, {"D4", ""}};
+        for (const auto& [address, text] : cells) EXPECT_EQ(CellOf(Slot(slot), address), text) << address;
+        EXPECT_EQ(ActiveOf(Slot(slot)), "D4");
+        ASSERT_TRUE(calc::SaveWorkbookCopy(Slot(slot), path));
+    });
+    EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+    EXPECT_EQ(Python(kReadCells, {path}),
+              "C2 str Point 1\nD2 str Point 2\nE2 str Point 3\n"
+              "B3 int 1\nC3 float 0.1\nD3 float 0.2\nE3 float 0.3\n"
+              "B4 int 2\nC4 float 0.4\n");
+}
+
+TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) {
+    const std::string xlsx = work / "data/survey.xlsx";
+    std::filesystem::create_directories(work / "data");
+    ASSERT_EQ(Python(kWriteBook, {xlsx, "E7"}), "");
+    std::ofstream(work / "data/damaged.xlsx") << "PK\x03\x04 broken";
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        host.AnswerOpenFile(xlsx);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
+        EXPECT_EQ(ActiveOf(Slot(1)), "E7");
+        GetThickness("1.2500 MM");
+        EXPECT_EQ(CellOf(Slot(1), "E7"), "1.25");
+        EXPECT_EQ(CellOf(Slot(1), "A1"), "7.5");
+        EXPECT_TRUE(host.Boxes().empty());
+
+        host.AnswerBox(IDOK);
+        host.AnswerOpenFile(work / "data/damaged.xlsx");
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_EQ(page.m_nLastExcelSlot, 1);
+    });
+}
+
+TEST_F(CalcPage, NoLibreOfficeOnThePathShowsTheStartFailure) {
+    HiddenOffice hidden(work / "bin");
+    host.AnswerBox(IDOK);
+    RunPage([&] {
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_FALSE(page.m_excelApp[0]);
+    });
+}
+
+TEST_F(CalcPage, AClosedCalcWindowIsAFailedWriteThePageSurvives) {
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        ASSERT_TRUE(calc::CloseWorkbookWindow(Slot(0)));
+        host.AnswerBox(IDOK);
+        GetThickness("0.2500 IN");
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{
+                      "No active Excel workbooks are open - You must first start a new file"});
+    });
+}
+
+TEST_F(CalcPage, TenInstancesRunTheEleventhIsRefusedAndNoneOutlivesThePage) {
+    const int before = CalcProcesses();
+    // Ten files: a workbook open in one Calc is locked for the others.
+    std::vector<std::string> books;
+    for (int i = 0; i <= 10; ++i) {
+        books.push_back(work / ("book" + std::to_string(i) + ".xlsx"));
+        ASSERT_EQ(Python(kWriteBook, {books.back(), "B2"}), "");
+    }
+    {
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            ASSERT_TRUE(activated);
+            for (int i = 1; i <= 9; ++i) {
+                host.AnswerOpenFile(books[static_cast<std::size_t>(i)]);
+                fresh.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+                ASSERT_EQ(fresh.m_nSelectedExcelSlot, i);
+            }
+            EXPECT_EQ(CalcProcesses(), before + 10);
+            EXPECT_TRUE(host.Boxes().empty());
+            host.AnswerBox(IDOK);
+            host.AnswerOpenFile(books[10]);
+            fresh.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+            EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+            EXPECT_EQ(CalcProcesses(), before + 10);
+            // Readings go to the newest instance.
+            fresh.SendReadingToExcel("0.5 IN");
+            EXPECT_EQ(CellOf(*fresh.m_excelApp[9], "B2"), "0.5");
+        });
+    }
+    EXPECT_EQ(CalcProcesses(), before);
+}
+
+}  // namespace
