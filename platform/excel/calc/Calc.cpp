@@ -1,4 +1,5 @@
 #include "platform/excel/calc/Calc.h"
+#include "platform/excel/calc/CalcUno.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -165,6 +166,12 @@ Reference<css::uno::XComponentContext> LocalContext(const std::string& programFo
     static Reference<css::uno::XComponentContext> context;
     std::lock_guard<std::mutex> lock(mutex);
     if (!context.is()) {
+        // A Calc that ended (or was ended) leaves the UNO pipe without a reader: a write to it
+        // must fail as an error the bridge reports, not end this program.
+        struct sigaction current {};
+        if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+            signal(SIGPIPE, SIG_IGN);
+        }
         const std::optional<OUString> ini = FileUrl(programFolder + "/unorc");
         if (!ini) return {};
         // The office's unorc names its further type libraries (offapi) through the
@@ -257,6 +264,7 @@ public:
         } catch (const css::uno::Exception&) {
         }
         desktop_.clear();
+        context_.clear();
         bridge_.clear();
         process_.Close();  // the launcher, Calc and whatever they started: one process group
     }
@@ -311,6 +319,7 @@ public:
             const Reference<css::uno::XComponentContext> remote(
                 bridge_->getInstance(Ou("StarOffice.ComponentContext")), UNO_QUERY_THROW);
             desktop_ = css::frame::Desktop::create(remote);
+            context_ = remote;
         } catch (const css::uno::Exception&) {
             return false;
         }
@@ -318,6 +327,7 @@ public:
     }
 
     const Reference<css::frame::XDesktop2>& Desktop() const { return desktop_; }
+    const Reference<css::uno::XComponentContext>& Context() const { return context_; }
     void DrainOutput() { process_.ReadAvailable(); }
 
 private:
@@ -325,6 +335,7 @@ private:
     platform::ChildProcess process_;
     Reference<css::bridge::XBridge> bridge_;
     Reference<css::frame::XDesktop2> desktop_;
+    Reference<css::uno::XComponentContext> context_;
 };
 
 // Calc tells when a document goes (the user closed its window): its cells then take writes
@@ -628,6 +639,8 @@ public:
         }
     }
 
+    const std::shared_ptr<Office>& GetOffice() const { return session_->office; }
+
     bool CloseWindow() {
         const std::shared_ptr<Document>& document = session_->document;
         if (!document) return false;
@@ -710,6 +723,11 @@ std::shared_ptr<Application> StartCalc() {
     auto office = std::make_shared<Office>();
     if (!office->Start()) return nullptr;
     return std::make_shared<CalcApplication>(std::move(office));
+}
+
+Reference<css::uno::XComponentContext> OfficeContext(Application& application) {
+    auto* calc = dynamic_cast<CalcApplication*>(&application);
+    return calc != nullptr ? calc->GetOffice()->Context() : nullptr;
 }
 
 bool CloseWorkbookWindow(Application& application) {

@@ -1,0 +1,162 @@
+// 1000 readings written through the Excel page into a real headless LibreOffice Calc (single
+// send, Increment By Row: the page reads the active cell, writes the value and selects the cell
+// below), per reading, against the anchor: a bare UNO client doing the same job in the same
+// Calc process (take the selection's cell, put the number, select the cell below).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include "app/UsbLink.h"
+#include "platform/excel/Excel.h"
+#include "platform/excel/calc/Calc.h"
+#include "platform/excel/calc/CalcUno.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/PropertySheet.h"
+#include "resources/resource.h"
+#include "shell/KTRV42App.h"
+#include "tests/emulator/GaugeEmulator.h"
+#include "tools/excel/ExcelInterface.h"
+
+namespace {
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY_THROW;
+using Clock = std::chrono::steady_clock;
+using namespace platform::ui;
+
+constexpr int kReadings = 1000;
+double g_page = 0;    // seconds per reading
+double g_anchor = 0;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+struct World {
+    World() {
+        const std::string folder = std::string(EXCEL_BENCH_WORK) + "/calc-work";
+        std::filesystem::create_directories(folder);
+        app.m_environment.currentFolder = folder;
+        app.m_environment.localAppData = folder + "/appdata";
+        app.m_environment.publicDocuments = folder + "/docs";
+        SetKtrvApp(&app);
+        app.LoadSettings();
+        varnix::InstallUsbLink(app);
+        app.m_strCorrosionGageExcel = "Corrosion Gage";
+        bus.AddNewModelGauge();
+        platform::excel::SetApplicationStarter(platform::excel::calc::StartCalc);
+    }
+    ~World() {
+        platform::excel::SetApplicationStarter(nullptr);
+        varnix::RemoveUsbLink();
+        SetKtrvApp(nullptr);
+    }
+    CKTRV42AppApp app;
+    HeadlessHost host;
+    ScopedHost useHost{host};
+    gaugeemu::Emulator bus;
+};
+
+// The page on the headless host, with Calc started by its initialisation; `work` runs while it
+// is the active page.
+void OnPage(World& world, const std::function<void(CExcelInterface&)>& work) {
+    const DialogTemplate firstTemplate{9001, "First", 475, 282, "MS Shell Dlg", 8, {}, 0};
+    PropertyPage first(firstTemplate);
+    CExcelInterface page;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&first);
+    sheet.AddPage(&page);
+    world.host.OnModal([&](Dialog& d) {
+        auto& s = static_cast<PropertySheet&>(d);
+        s.SetActivePage(&page);
+        work(page);
+        s.SetActivePage(&first);
+        s.PressButton(IDCANCEL);
+    });
+    sheet.DoModal();
+    sheet.RemovePage(&page);
+    sheet.RemovePage(&first);
+}
+
+// The bare client on the same office: a document of its own, 1000 numbers down column A.
+double BareClient(platform::excel::Application& application) {
+    const Reference<css::uno::XComponentContext> context =
+        platform::excel::calc::OfficeContext(application);
+    const Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(context);
+    css::beans::PropertyValue hidden;
+    hidden.Name = "Hidden";
+    hidden.Value <<= true;
+    const Reference<css::frame::XModel> model(
+        desktop->loadComponentFromURL("private:factory/scalc", "_blank", 0,
+                                      css::uno::Sequence<css::beans::PropertyValue>(&hidden, 1)),
+        UNO_QUERY_THROW);
+    const Reference<css::frame::XController> controller = model->getCurrentController();
+    const Reference<css::view::XSelectionSupplier> selection(controller, UNO_QUERY_THROW);
+    const Reference<css::sheet::XSpreadsheet> sheet =
+        Reference<css::sheet::XSpreadsheetView>(controller, UNO_QUERY_THROW)->getActiveSheet();
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kReadings; ++i) {
+        const css::table::CellRangeAddress at =
+            Reference<css::sheet::XCellRangeAddressable>(selection->getSelection(), UNO_QUERY_THROW)
+                ->getRangeAddress();
+        sheet->getCellByPosition(at.StartColumn, at.StartRow)->setValue(0.25);
+        selection->select(css::uno::Any(sheet->getCellByPosition(at.StartColumn, at.StartRow + 1)));
+    }
+    const double seconds = Seconds(start);
+    Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
+    return seconds / kReadings;
+}
+
+void BM_PageWritesReadingsIntoCalc(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        OnPage(world, [&](CExcelInterface& page) {
+            page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+            page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+            page.ClickButton(IDC_EXCEL_BTN_OK);
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < kReadings; ++i) page.SendReadingToExcel("0.25 IN");
+            g_page = Seconds(start) / kReadings;
+            auto& application = *page.m_excelApp[static_cast<std::size_t>(page.m_nSelectedExcelSlot)];
+            g_anchor = BareClient(application);
+        });
+        state.SetIterationTime(g_page * kReadings);
+    }
+}
+BENCHMARK(BM_PageWritesReadingsIntoCalc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsetenv("DISPLAY");  // Calc headless, as the tests run it
+    unsetenv("WAYLAND_DISPLAY");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_anchor > 0) {
+        std::printf("Calc: %d readings through the Excel page %.1f us per reading; the same %d "
+                    "cell writes by a bare UNO client %.1f us each: the page adds %.0f %% "
+                    "(goal: under 20 %%)\n",
+                    kReadings, g_page * 1e6, kReadings, g_anchor * 1e6,
+                    (g_page / g_anchor - 1) * 100);
+    }
+    return 0;
+}
