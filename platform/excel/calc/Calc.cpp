@@ -64,6 +64,9 @@ using rtl::OUString;
 
 // How long a Calc start may take (a first start also creates the profile).
 constexpr auto kStartTimeout = std::chrono::seconds(60);
+// The exit codes by which Calc asks its launcher to start it again.
+constexpr int kRestart = 79;
+constexpr int kRestartAfterUpdate = 81;
 // Private profiles; one Calc process per profile at a time.
 constexpr int kProfiles = 32;
 // Excel's window states.
@@ -155,7 +158,11 @@ std::optional<Installation> FindInstallation() {
         if (ec) continue;
         const std::filesystem::path program = real.parent_path();
         if (!std::filesystem::exists(program / "unorc", ec)) continue;
-        return Installation{candidate.string(), program.string()};
+        // Calc itself rather than its launcher script and splash process: a child of ours
+        // that this program ends and reaps at once.
+        const std::filesystem::path office = program / "soffice.bin";
+        const bool direct = access(office.c_str(), X_OK) == 0;
+        return Installation{direct ? office.string() : candidate.string(), program.string()};
     }
     return std::nullopt;
 }
@@ -266,7 +273,14 @@ public:
         desktop_.clear();
         context_.clear();
         bridge_.clear();
-        process_.Close();  // the launcher, Calc and whatever they started: one process group
+        // The launcher, Calc and whatever they started are one process group: all are killed,
+        // and the application is gone only when the last of them is.
+        const pid_t group = process_.Pid();
+        process_.Close();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (group > 0 && kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     bool Start() {
@@ -299,6 +313,7 @@ public:
         if (!process_.Start(argv)) return false;
 
         const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+        int restarts = 0;
         try {
             const Reference<css::connection::XConnector> connector =
                 css::connection::Connector::create(local);
@@ -308,8 +323,14 @@ public:
                     connection = connector->connect(Ou("pipe,name=" + pipe));
                 } catch (const css::connection::NoConnectException&) {
                     process_.ReadAvailable();
-                    if (process_.HasExited() || std::chrono::steady_clock::now() > deadline) {
-                        return false;
+                    if (std::chrono::steady_clock::now() > deadline) return false;
+                    if (process_.HasExited()) {
+                        // Calc asks to be started again after it set up a new profile.
+                        const int code = process_.ExitCode();
+                        if ((code != kRestart && code != kRestartAfterUpdate) || ++restarts > 2 ||
+                            !process_.Start(argv)) {
+                            return false;
+                        }
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
