@@ -5,6 +5,8 @@
 // the start failures, ten instances and the eleventh refused, and no Calc outliving the page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,19 +35,20 @@ const bool noDisplay = [] {
     return true;
 }();
 
-// The Calc processes running on the test's private profiles.
+// The Calc processes this test program runs (the benchmark may run Calcs of its own meanwhile).
 int CalcProcesses() {
-    const std::string profiles = std::string(std::getenv("XDG_CACHE_HOME")) + "/varnix/calc/";
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string cmdline =
-            platform::ReadFileBytes((entry.path() / "cmdline").string()).value_or("");
-        if (cmdline.find("soffice.bin") != std::string::npos &&
-            cmdline.find(profiles) != std::string::npos) {
-            ++count;
-        }
+        const std::string stat =
+            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
+        const std::size_t end = stat.rfind(')');
+        if (end == std::string::npos) continue;
+        // "pid (name) state ppid ..."
+        const std::string command = stat.substr(stat.find('(') + 1, end - stat.find('(') - 1);
+        const long parent = std::strtol(stat.c_str() + end + 4, nullptr, 10);
+        if (command.rfind("soffice", 0) == 0 && parent == getpid()) ++count;
     }
     return count;
 }
