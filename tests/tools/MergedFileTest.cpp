@@ -197,6 +197,14 @@ TEST_F(MergedFileOnDisk, AFolderThatCannotBeWrittenLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(work / "ro"));
 }
 
+TEST_F(MergedFileOnDisk, AFolderNobodyMayWriteInRefusesTheMergedFile) {
+    // /proc takes no new files, not even from root (who may write in a folder of mode 555).
+    MergeBuilder builder;
+    builder.AddFile({",1,", "R1,a1,"});
+    EXPECT_FALSE(builder.WriteTo("/proc/merged.csv"));
+    EXPECT_FALSE(std::filesystem::exists("/proc/merged.csv"));
+}
+
 TEST_F(MergedFileOnDisk, AFileThatCannotBeOpenedHasNoLines) {
     EXPECT_FALSE(tools::merge::ReadFileLines(work / "missing.csv"));
 }
