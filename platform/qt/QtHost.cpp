@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -110,9 +112,14 @@ private:
 }  // namespace
 
 QtHost::QtHost() : context_(std::make_unique<QObject>()) {
-    // Every window of the program carries its icon.
+    // Every window of the program carries its icon. Read as the PNG it is: a reader that may
+    // detect the format loads every image format plugin first to ask each of them.
     const QString icon = ToQt(GetResourceDirectory() + "/app.png");
-    if (qApp && QFileInfo::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
+    if (qApp && QFileInfo::exists(icon)) {
+        QImageReader reader(icon, "png");
+        reader.setAutoDetectImageFormat(false);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+    }
     loopSeen_ = platform::GetClock().NowMicroseconds();
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
         auto seen = [this] { loopSeen_ = platform::GetClock().NowMicroseconds(); };
