@@ -22,7 +22,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
-#include "app/UsbLink.h"
+#include "bench/excel/BenchProgram.h"
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
 #include "platform/excel/calc/CalcUno.h"
@@ -51,24 +51,11 @@ double Seconds(Clock::time_point since) {
 
 struct World {
     World() {
-        const std::string folder = std::string(EXCEL_BENCH_WORK) + "/calc-work";
-        std::filesystem::create_directories(folder);
-        app.m_environment.currentFolder = folder;
-        app.m_environment.localAppData = folder + "/appdata";
-        app.m_environment.publicDocuments = folder + "/docs";
-        SetKtrvApp(&app);
-        app.LoadSettings();
-        varnix::InstallUsbLink(app);
-        app.m_strCorrosionGageExcel = "Corrosion Gage";
         bus.AddNewModelGauge();
         platform::excel::SetApplicationStarter(platform::excel::calc::StartCalc);
     }
-    ~World() {
-        platform::excel::SetApplicationStarter(nullptr);
-        varnix::RemoveUsbLink();
-        SetKtrvApp(nullptr);
-    }
-    CKTRV42AppApp app;
+    ~World() { platform::excel::SetApplicationStarter(nullptr); }
+    BenchProgram program{std::string(EXCEL_BENCH_WORK) + "/calc-work"};
     HeadlessHost host;
     ScopedHost useHost{host};
     gaugeemu::Emulator bus;

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/UsbLink.h"
+#include "bench/excel/BenchProgram.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "shell/KTRV42App.h"
@@ -63,23 +63,10 @@ void ActivateTwice(platform::qt::QtHost& qt, double& first, double& again) {
 
 struct World {
     World() {
-        const std::string folder = std::string(EXCEL_BENCH_WORK) + "/work";
-        std::filesystem::create_directories(folder);
-        app.m_environment.currentFolder = folder;
-        app.m_environment.localAppData = folder + "/appdata";
-        app.m_environment.publicDocuments = folder + "/docs";
-        SetKtrvApp(&app);
-        app.LoadSettings();
-        varnix::InstallUsbLink(app);
-        app.m_nReadTimeout = 20;
-        app.m_strCorrosionGageExcel = "Corrosion Gage";
+        program.app.m_nReadTimeout = 20;
         bus.AddNewModelGauge();
     }
-    ~World() {
-        varnix::RemoveUsbLink();
-        SetKtrvApp(nullptr);
-    }
-    CKTRV42AppApp app;
+    BenchProgram program{std::string(EXCEL_BENCH_WORK) + "/work"};
     platform::qt::QtHost qt;
     ScopedHost useQt{qt};
     gaugeemu::Emulator bus;

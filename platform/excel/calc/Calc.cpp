@@ -397,6 +397,9 @@ public:
     bool PutValue2(const std::string& text) override {
         try {
             const Reference<css::table::XCell>& cell = Cell();
+            // Putting back what was just read from this range changes nothing: no call.
+            if (lastRead_ && *lastRead_ == text) return true;
+            lastRead_.reset();
             if (const std::optional<double> number = NumberOf(text)) {
                 cell->setValue(*number);
             } else {
@@ -412,16 +415,21 @@ public:
     }
 
     std::optional<std::string> Value2() override {
+        lastRead_.reset();
         try {
             const Reference<css::table::XCell>& cell = Cell();
             switch (cell->getType()) {
                 case css::table::CellContentType_EMPTY:
-                    return std::string();
+                    lastRead_ = std::string();
+                    break;
                 case css::table::CellContentType_VALUE:
-                    return TextOf(cell->getValue());
+                    lastRead_ = TextOf(cell->getValue());
+                    break;
                 default:
-                    return Utf8(Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)->getString());
+                    lastRead_ =
+                        Utf8(Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)->getString());
             }
+            return lastRead_;
         } catch (const css::uno::Exception&) {
             return std::nullopt;
         }
@@ -456,6 +464,7 @@ private:
     Reference<css::table::XCell> cell_;
     sal_Int32 column_;
     sal_Int32 row_;
+    std::optional<std::string> lastRead_;  // what Value2 read last, until the next put
 };
 
 class CalcWorksheet final : public Worksheet {
