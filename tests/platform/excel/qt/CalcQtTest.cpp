@@ -1,0 +1,103 @@
+// The Excel page in the real window (Qt host, offscreen) on a real headless LibreOffice Calc:
+// a user opens the page's tab, chooses Single Send and Increment By Row with the mouse,
+// applies it, selects a cell in Calc, presses Get Thickness, and finds the gauge's reading in
+// that cell and the cell below selected; closing the sheet ends every Calc.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest/QTest>
+#include <cstdlib>
+#include <string>
+
+#include "platform/excel/Excel.h"
+#include "platform/excel/calc/Calc.h"
+#include "platform/qt/QtHost.h"
+#include "platform/ui/PropertySheet.h"
+#include "tests/emulator/GaugeEmulator.h"
+#include "tests/tools/ExcelTestSupport.h"
+#include "tools/excel/ExcelInterface.h"
+
+namespace {
+
+using namespace platform::ui;
+
+// The page's button (or radio button) that shows `text`.
+template <class W>
+W* ButtonShowing(platform::qt::QtHost& host, Dialog& d, const char* text) {
+    for (W* w : host.WidgetOf(d)->findChildren<W*>()) {
+        if (w->text() == QString::fromUtf8(text)) return w;
+    }
+    return nullptr;
+}
+
+std::string CellOf(platform::excel::Application& app, const std::string& address) {
+    auto range = app.ActiveSheet()->GetRange(address, address);
+    return range ? range->Value2().value_or("failed") : "failed";
+}
+
+TEST(CalcQt, AUserSendsAReadingIntoTheCalcCellSheSelected) {
+    unsetenv("DISPLAY");  // Calc headless; Qt offscreen
+    unsetenv("WAYLAND_DISPLAY");
+    static int argc = 1;
+    static char name[] = "excel_calc_qt_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    exceltest::TestProgram program;
+    program.app.m_nReadTimeout = 100;
+    platform::qt::QtHost qt;
+    ScopedHost useQt{qt};
+    gaugeemu::Emulator bus;
+    bus.AddNewModelGauge().SetThickness("0.2500 IN");
+    platform::excel::SetApplicationStarter(platform::excel::calc::StartCalc);
+
+    const DialogTemplate firstTemplate{9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8, {},
+                                       0};
+    PropertyPage first(firstTemplate);
+    {
+        CExcelInterface page;
+        PropertySheet sheet("Varnix");
+        sheet.AddPage(&first);
+        sheet.AddPage(&page);
+        qt.SetModalHook([&](Dialog& d) {
+            if (&d != &sheet) return;
+            QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            ASSERT_EQ(sheet.GetActivePage(), &page);
+            ASSERT_TRUE(page.m_excelApp[0]);  // the page started Calc
+
+            auto* singleSend = ButtonShowing<QRadioButton>(qt, page, "Si&ngle Send");
+            auto* byRow = ButtonShowing<QRadioButton>(qt, page, "Increment By &Row");
+            auto* ok = ButtonShowing<QPushButton>(qt, page, "O&K");
+            auto* getThickness = ButtonShowing<QPushButton>(qt, page, "Get Thickn&ess");
+            ASSERT_TRUE(singleSend && byRow && ok && getThickness);
+            for (QRadioButton* radio : {singleSend, byRow}) {
+                QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+            }
+            ASSERT_TRUE(byRow->isChecked());
+            QTest::mouseClick(ok, Qt::LeftButton);
+            ASSERT_EQ(page.m_nSelectedExcelSlot, 1);  // a changed setting: a new Calc workbook
+            platform::excel::Application& calc = *page.m_excelApp[1];
+            ASSERT_TRUE(calc.ActiveSheet()->GetRange("B2", "B2")->Select());
+
+            QTest::mouseClick(getThickness, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return CellOf(calc, "B2") == "0.25"; }, 5000));
+            auto active = calc.ActiveCell();
+            ASSERT_TRUE(active);
+            EXPECT_EQ(active->Column(), 2);
+            EXPECT_EQ(active->Row(), 3);
+
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            sheet.PressButton(IDCANCEL);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&page);
+        sheet.RemovePage(&first);
+    }
+    platform::excel::SetApplicationStarter(nullptr);
+}
+
+}  // namespace
