@@ -54,14 +54,12 @@ TEST(CalcQt, AUserSendsAReadingIntoTheCalcCellSheSelected) {
     bus.AddNewModelGauge().SetThickness("0.2500 IN");
     platform::excel::SetApplicationStarter(platform::excel::calc::StartCalc);
 
-    const DialogTemplate firstTemplate{9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8, {},
-                                       0};
-    PropertyPage first(firstTemplate);
+    PropertyPage first(exceltest::FirstPageTemplate());
     {
         CExcelInterface page;
         PropertySheet sheet("Varnix");
-        sheet.AddPage(&first);
-        sheet.AddPage(&page);
+        for (PropertyPage* p : {static_cast<PropertyPage*>(&first), static_cast<PropertyPage*>(&page)})
+            sheet.AddPage(p);
         qt.SetModalHook([&](Dialog& d) {
             if (&d != &sheet) return;
             QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
