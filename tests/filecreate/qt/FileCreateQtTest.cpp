@@ -28,6 +28,7 @@
 #include "resources/resource.h"
 #include "tests/filecreate/FileCreateTestSupport.h"
 #include "tests/platform/qt/GrabCheck.h"
+#include "tests/platform/qt/WidgetFor.h"
 
 namespace {
 
@@ -38,19 +39,6 @@ std::string GrabPath(const std::string& name) {
     const std::string folder = std::string(dir ? dir : ".") + "/filecreate-grabs";
     std::filesystem::create_directories(folder);
     return folder + "/" + name;
-}
-
-// The widget that shows a control: the child of the window at the control's place.
-template <class W>
-W* WidgetFor(platform::qt::QtHost& host, Dialog& d, int id) {
-    QWidget* top = host.WidgetOf(d);
-    Control* c = d.GetDlgItem(id);
-    if (!top || !c) return nullptr;
-    const QPoint at(c->GetWindowRect().left, c->GetWindowRect().top);
-    for (W* w : top->findChildren<W*>()) {
-        if (w->geometry().topLeft() == at) return w;
-    }
-    return nullptr;
 }
 
 // Answers the next message box from the event loop: checks its text begins as expected and

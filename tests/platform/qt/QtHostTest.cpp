@@ -27,6 +27,7 @@
 #include "resources/Templates.h"
 #include "tests/platform/qt/GrabCheck.h"
 #include "tests/platform/ui/TestDialogs.h"
+#include "tests/platform/qt/WidgetFor.h"
 
 using namespace platform::ui;
 using namespace testui;
@@ -39,19 +40,6 @@ std::string OutPath(const std::string& name) {
 }
 
 using qttest::DarkPixels;
-
-template <class W>
-W* WidgetFor(platform::qt::QtHost& host, Dialog& d, int id) {
-    QWidget* top = host.WidgetOf(d);
-    if (!top) return nullptr;
-    Control* c = d.GetDlgItem(id);
-    for (W* w : top->findChildren<W*>()) {
-        QRect r(c->GetWindowRect().left, c->GetWindowRect().top, c->GetWindowRect().Width(),
-                c->GetWindowRect().Height());
-        if (w->geometry().topLeft() == r.topLeft()) return w;
-    }
-    return nullptr;
-}
 
 void Type(QWidget* w, const QString& text) {
     for (QChar ch : text) {

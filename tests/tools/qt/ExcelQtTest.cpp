@@ -22,23 +22,11 @@
 #include "tests/spreadsheet/RecordingSpreadsheet.h"
 #include "tests/tools/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
+#include "tests/platform/qt/WidgetFor.h"
 
 namespace {
 
 using namespace platform::ui;
-
-// The widget that shows a control: the child of the window at the control's place.
-template <class W>
-W* WidgetFor(platform::qt::QtHost& host, Dialog& d, int id) {
-    QWidget* top = host.WidgetOf(d);
-    Control* c = d.GetDlgItem(id);
-    if (!top || !c) return nullptr;
-    const QPoint at(c->GetWindowRect().left, c->GetWindowRect().top);
-    for (W* w : top->findChildren<W*>()) {
-        if (w->geometry().topLeft() == at) return w;
-    }
-    return nullptr;
-}
 
 // A radio button takes clicks on its circle and label only: click on the circle.
 void ClickRadio(QRadioButton* radio) {
