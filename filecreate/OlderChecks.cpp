@@ -1,5 +1,7 @@
 #include "filecreate/OlderChecks.h"
 
+#include <initializer_list>
+
 #include "platform/base/Strings.h"
 #include "platform/ui/Constants.h"
 #include "resources/resource.h"
@@ -46,6 +48,17 @@ bool CheckOrder(const Range& r, Findings& out, int focus) {
     out.push_back(
         Message("IDS_MSG_FILECREAE_START_MORETHAN_END", IDS_FC_MSG_START_MORETHAN_END, focus));
     return false;
+}
+
+// The labels of each dimension in `labels` order, then the order of each in `order` order; a
+// refusal puts the focus on its dimension's start edit and ends the check.
+bool CheckDimensions(std::initializer_list<Range> labels, std::initializer_list<Range> order,
+                     const std::string& product, Findings& out) {
+    for (const Range& r : labels)
+        if (!CheckLabels(r, product, out, r.startEdit)) return false;
+    for (const Range& r : order)
+        if (!CheckOrder(r, out, r.startEdit)) return false;
+    return true;
 }
 
 struct CountMessages {
@@ -121,11 +134,7 @@ Findings Check2D(const OlderFileInfo& f) {
     Findings out;
     const Range cols{f.startCol, f.endCol, IDC_FC_EDIT_START_COL, IDC_FC_EDIT_END_COL};
     const Range rows{f.startRow, f.endRow, IDC_FC_EDIT_START_ROW, IDC_FC_EDIT_END_ROW};
-    if (!CheckLabels(cols, f.product, out, cols.startEdit) ||
-        !CheckLabels(rows, f.product, out, rows.startEdit))
-        return out;
-    if (!CheckOrder(rows, out, rows.startEdit) || !CheckOrder(cols, out, cols.startEdit))
-        return out;
+    if (!CheckDimensions({cols, rows}, {rows, cols}, f.product, out)) return out;
     CheckCount(Span(f.startCol, f.endCol) * Span(f.startRow, f.endRow), f.saveMode,
                {"IDS_MSG_FILECREATE_2D_STARTEND_CHECK_THK", IDS_FC_MSG_2D_CHECK_THK,
                 "IDS_MSG_FILECREATE_2D_STARTEND_CHECK_THKASCAN", IDS_FC_MSG_2D_CHECK_THKASCAN},
@@ -138,13 +147,7 @@ Findings Check3D(const OlderFileInfo& f) {
     const Range cols{f.startCol, f.endCol, IDC_FC_EDIT_START_COL, IDC_FC_EDIT_END_COL};
     const Range rows{f.startRow, f.endRow, IDC_FC_EDIT_START_ROW, IDC_FC_EDIT_END_ROW};
     const Range elev{f.startElev, f.endElev, IDC_FC_EDIT_START_ELEV, IDC_FC_EDIT_END_ELEV};
-    if (!CheckLabels(cols, f.product, out, cols.startEdit) ||
-        !CheckLabels(rows, f.product, out, rows.startEdit) ||
-        !CheckLabels(elev, f.product, out, elev.startEdit))
-        return out;
-    if (!CheckOrder(rows, out, rows.startEdit) || !CheckOrder(cols, out, cols.startEdit) ||
-        !CheckOrder(elev, out, elev.startEdit))
-        return out;
+    if (!CheckDimensions({cols, rows, elev}, {rows, cols, elev}, f.product, out)) return out;
     // Counted in 64 bits: 4096 x 4096 x 256 readings must be refused, not wrap round to 0.
     const std::int64_t count =
         Span(f.startElev, f.endElev) * Span(f.startCol, f.endCol) * Span(f.startRow, f.endRow);
@@ -160,11 +163,7 @@ Findings CheckBoiler(const OlderFileInfo& f) {
     Findings out;
     const Range elev{f.startElev, f.endElev, IDC_FC_EDIT_START_ELEV, IDC_FC_EDIT_END_ELEV};
     const Range tubes{f.startTube, f.endTube, IDC_FC_EDIT_START_TUBE, IDC_FC_EDIT_END_TUBE};
-    if (!CheckLabels(elev, f.product, out, elev.startEdit) ||
-        !CheckLabels(tubes, f.product, out, tubes.startEdit))
-        return out;
-    if (!CheckOrder(elev, out, elev.startEdit) || !CheckOrder(tubes, out, tubes.startEdit))
-        return out;
+    if (!CheckDimensions({elev, tubes}, {elev, tubes}, f.product, out)) return out;
     const std::int64_t count = Span(f.startTube, f.endTube) * Span(f.startElev, f.endElev) *
                                NumberOfTestPoints(f.testPoints);
     CheckCount(count, f.saveMode,
