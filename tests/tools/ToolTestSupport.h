@@ -19,6 +19,7 @@
 #include "shell/KTRV42App.h"
 #include "tests/emulator/GaugeEmulator.h"
 #include "tests/support/WorkFolder.h"
+#include "tests/support/SheetRun.h"
 
 namespace toolstest {
 
@@ -51,14 +52,7 @@ protected:
     // Shows the page in a sheet, runs `inPage` on it and closes the sheet with OK.
     template <class Page>
     void RunPage(Page& page, const std::function<void(Page&)>& inPage) {
-        platform::ui::PropertySheet sheet("Varnix");
-        sheet.AddPage(&page);
-        host.OnModal([&](platform::ui::Dialog& d) {
-            inPage(page);
-            static_cast<platform::ui::PropertySheet&>(d).PressButton(platform::ui::IDOK);
-        });
-        sheet.DoModal();
-        sheet.RemovePage(&page);
+        RunPageInSheet(host, page, platform::ui::IDOK, [&] { inPage(page); });
     }
 
     static std::vector<std::string> Column(const platform::ui::ReportListControl& list, int col) {

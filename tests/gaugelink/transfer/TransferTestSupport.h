@@ -25,6 +25,7 @@
 #include "shell/KTRV42App.h"
 #include "tests/emulator/GaugeEmulator.h"
 #include "tests/support/WorkFolder.h"
+#include "tests/support/SheetRun.h"
 
 namespace transfertest {
 
@@ -70,14 +71,7 @@ protected:
     // window goes (and writes Settings.ini) when it leaves the sheet.
     void RunPage(const std::function<void(CFileTransferPage&)>& inPage) {
         CFileTransferPage page;
-        platform::ui::PropertySheet sheet("Varnix");
-        sheet.AddPage(&page);
-        host.OnModal([&](platform::ui::Dialog& d) {
-            inPage(page);
-            static_cast<platform::ui::PropertySheet&>(d).PressButton(platform::ui::IDOK);
-        });
-        sheet.DoModal();
-        sheet.RemovePage(&page);
+        RunPageInSheet(host, page, platform::ui::IDOK, [&] { inPage(page); });
     }
 
     // The wire without time-stamps and enumeration: one line per call.

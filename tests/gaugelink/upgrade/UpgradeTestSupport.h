@@ -23,6 +23,7 @@
 #include "shell/KTRV42App.h"
 #include "tests/emulator/GaugeEmulator.h"
 #include "tests/support/WorkFolder.h"
+#include "tests/support/SheetRun.h"
 
 namespace upgradetest {
 
@@ -66,14 +67,7 @@ protected:
     // Shows the page in a sheet, runs `action` inside the sheet's modal run, then cancels the
     // sheet and removes the page.
     void RunPage(platform::ui::PropertyPage& page, const std::function<void()>& action) {
-        platform::ui::PropertySheet sheet("Varnix");
-        sheet.AddPage(&page);
-        host.OnModal([&](platform::ui::Dialog& d) {
-            action();
-            static_cast<platform::ui::PropertySheet&>(d).PressButton(platform::ui::IDCANCEL);
-        });
-        sheet.DoModal();
-        sheet.RemovePage(&page);
+        RunPageInSheet(host, page, platform::ui::IDCANCEL, action);
     }
 
     // The wire without enumeration and set-up calls: "@<ms> <call> [ep] [bytes] -> result".
