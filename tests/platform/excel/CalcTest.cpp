@@ -20,7 +20,7 @@
 #include "platform/ui/Constants.h"
 #include "resources/resource.h"
 #include "tests/support/WorkFolder.h"
-#include "tests/tools/ExcelTestSupport.h"
+#include "tests/tools/excel/ExcelTestSupport.h"
 
 namespace {
 

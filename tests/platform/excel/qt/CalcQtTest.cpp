@@ -18,7 +18,7 @@
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "tests/emulator/GaugeEmulator.h"
-#include "tests/tools/ExcelTestSupport.h"
+#include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "ToolTestSupport.h"
+#include "tests/tools/ToolTestSupport.h"
 #include "platform/ui/Controls.h"
 #include "shell/DirectoryDlg.h"
 

@@ -3,7 +3,7 @@
 // fresh connection, and no gauge gives one message. Every press ends with the link closed.
 #include "tools/velocity/UserVelocityPage.h"
 
-#include "ToolTestSupport.h"
+#include "tests/tools/ToolTestSupport.h"
 #include "platform/ui/Controls.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "TestFiles.h"
-#include "ToolTestSupport.h"
+#include "tests/tools/ToolTestSupport.h"
 #include "platform/ui/Controls.h"
 #include "tools/convert/FileConvertFilePage.h"
 #include "tools/convert/FileConverterPage.h"

@@ -20,7 +20,7 @@
 #include "shell/KTRV42App.h"
 #include "tests/emulator/GaugeEmulator.h"
 #include "tests/spreadsheet/RecordingSpreadsheet.h"
-#include "tests/tools/ExcelTestSupport.h"
+#include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 #include "tests/platform/qt/WidgetFor.h"
 
