@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <clocale>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include "platform/base/ChildProcess.h"
 #include "platform/base/Clock.h"
@@ -525,7 +528,13 @@ void QtHost::Post(std::function<void()> work) {
 void QtHost::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 int RunQtApplication(Application& app, int argc, char** argv) {
+    // The first text a window measures makes Qt load fontconfig's configuration and the list
+    // of installed fonts, a few milliseconds of reading and parsing. Loaded here, on a thread
+    // of its own, it is ready by the time Qt has connected to the display; Qt then finds it
+    // loaded.
+    std::thread fonts([] { FcInit(); });
     QApplication qapp(argc, argv);
+    fonts.join();
     // Numbers in files and on screen use the C locale, whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
     QtHost host;
