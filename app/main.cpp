@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/CalcModule.h"
 #include "app/Pages.h"
 #include "app/UsbLink.h"
 #include "platform/excel/Excel.h"
-#include "platform/excel/calc/Calc.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/Application.h"
 #include "shell/KTRV42App.h"
@@ -27,7 +27,7 @@ public:
         theApp.m_pageFactories = varnix::AllPages();
         varnix::InstallUsbLink(theApp);
         varnix::InstallDataViewChart();
-        platform::excel::SetApplicationStarter(platform::excel::calc::StartCalc);
+        platform::excel::SetApplicationStarter(varnix::StartCalcFromModule);
         theApp.InitInstance();
         SetExitCode(theApp.ExitCode());
         return false;

@@ -1,0 +1,59 @@
+#include "app/CalcModule.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+
+namespace varnix {
+
+namespace {
+
+constexpr char kModuleName[] = "varnix-calc.so";
+
+// The folder of the running program's binary, from the system, never from outside input.
+std::string ProgramFolder() {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return {};
+    const std::string path(buffer, static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+}  // namespace
+
+std::vector<std::string> CalcModuleCandidates(const std::string& programFolder) {
+    return {programFolder + "/" + kModuleName,
+            programFolder + "/" VARNIX_CALC_MODULE_FROM_PROGRAM "/" + kModuleName};
+}
+
+std::shared_ptr<platform::excel::Application> StartCalcFrom(const std::string& path) {
+    // Loaded at once and for good: the UNO runtime the module links is not made to be unloaded,
+    // and loading it again only counts up.
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        std::fprintf(stderr, "Varnix: no spreadsheet module: %s\n", ::dlerror());
+        return nullptr;
+    }
+    auto* start = reinterpret_cast<CalcModuleStart*>(::dlsym(module, kCalcModuleStartName));
+    if (start == nullptr) {
+        std::fprintf(stderr, "Varnix: %s is no spreadsheet module\n", path.c_str());
+        ::dlclose(module);
+        return nullptr;
+    }
+    std::shared_ptr<platform::excel::Application> started;
+    start(&started);
+    return started;
+}
+
+std::shared_ptr<platform::excel::Application> StartCalcFromModule() {
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) return nullptr;
+    for (const std::string& path : CalcModuleCandidates(folder))
+        if (::access(path.c_str(), F_OK) == 0) return StartCalcFrom(path);
+    std::fprintf(stderr, "Varnix: no spreadsheet module %s beside the program\n", kModuleName);
+    return nullptr;
+}
+
+}  // namespace varnix
