@@ -6,7 +6,10 @@ namespace converter {
 
 namespace {
 bool g_verbose = false;
-}
+
+// The pieces of an export go to the file in blocks of this size.
+constexpr std::size_t kOutputBlock = 256 * 1024;
+}  // namespace
 
 void ConsoleLine(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -17,39 +20,74 @@ void ConsoleLine(std::string_view line) {
 void SetVerbose(bool on) { g_verbose = on; }
 bool IsVerbose() { return g_verbose; }
 
-int WriteLine(std::string_view text, FILE* out) {
-    // The console copy goes through the same stream as the console lines, so the order
-    // holds; those lines flush it.
-    if (g_verbose) std::fwrite(text.data(), 1, text.size(), stdout);
-    // The output is a text-mode file on the gauge's platform: each "\n" is CR LF on disk.
-    // The text is turned into that form in a local buffer and written with one call per run
-    // of the buffer (the converter has one thread, so without the stream's lock).
-    char converted[1024];
-    std::size_t used = 0;
+char* PutText(char* dst, std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
         const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
         const char* const nl = found ? static_cast<const char*>(found) : end;
-        std::size_t n = static_cast<std::size_t>(nl - p);
-        if (used + n + 2 > sizeof converted) {
-            if (used > 0) fwrite_unlocked(converted, 1, used, out);
-            used = 0;
-            if (n + 2 > sizeof converted) {
-                fwrite_unlocked(p, 1, n, out);
-                p += n;
-                n = 0;
-            }
-        }
-        std::memcpy(converted + used, p, n);
-        used += n;
+        std::memcpy(dst, p, static_cast<std::size_t>(nl - p));
+        dst += nl - p;
         if (nl == end) break;
-        converted[used++] = '\r';
-        converted[used++] = '\n';
+        *dst++ = '\r';
+        *dst++ = '\n';
         p = nl + 1;
     }
-    if (used > 0) fwrite_unlocked(converted, 1, used, out);
+    return dst;
+}
+
+int WriteLine(std::string_view text, FILE* out) {
+    // The console copy goes through the same stream as the console lines, so the order
+    // holds; those lines flush it.
+    if (g_verbose) std::fwrite(text.data(), 1, text.size(), stdout);
+    // The text is turned into its file form in a local buffer, a run at a time, and written
+    // with one call per run (the converter has one thread, so without the stream's lock).
+    char converted[1024];
+    for (std::size_t at = 0; at < text.size(); at += sizeof converted / 2) {
+        const std::string_view run = text.substr(at, sizeof converted / 2);
+        fwrite_unlocked(converted, 1, static_cast<std::size_t>(PutText(converted, run) - converted),
+                        out);
+    }
     return 1;
+}
+
+OutputBuffer::OutputBuffer(FILE* out)
+    : out_(out),
+      verbose_(g_verbose),
+      bytes_(new char[kOutputBlock]),
+      capacity_(kOutputBlock) {}
+
+void OutputBuffer::Flush() {
+    if (used_ > 0) fwrite_unlocked(bytes_.get(), 1, used_, out_);
+    used_ = 0;
+}
+
+void OutputBuffer::MakeRoom(std::size_t n) {
+    Flush();
+    // A piece larger than a block (never made by the writers' own texts) gets its own room.
+    if (n > capacity_) {
+        bytes_.reset(new char[n]);
+        capacity_ = n;
+    }
+}
+
+void OutputBuffer::CopyToConsole(const char* bytes, std::size_t n) {
+    // Every line end of final text is a CR LF made by the line end rule: the console gets
+    // the "\n" alone.
+    const char* p = bytes;
+    const char* const end = bytes + n;
+    while (p < end) {
+        const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (found == nullptr) {
+            std::fwrite(p, 1, static_cast<std::size_t>(end - p), stdout);
+            break;
+        }
+        const char* const nl = static_cast<const char*>(found);
+        const char* const stop = nl > p && nl[-1] == '\r' ? nl - 1 : nl;
+        std::fwrite(p, 1, static_cast<std::size_t>(stop - p), stdout);
+        std::fputc('\n', stdout);
+        p = nl + 1;
+    }
 }
 
 int CloseOutputFile(FILE* out) {

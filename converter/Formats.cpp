@@ -61,10 +61,11 @@ std::size_t PaddedNumber(char (&text)[6], bool blank, int width, int precision,
     return used;
 }
 
-}  // namespace
-
-int AppendFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
-                std::uint32_t model, int doubled, std::uint32_t measType) {
+// The fixed-point text of AppendFixed in text (at most 16 characters); gives its length and
+// sets *integerChars to the number of integer characters.
+std::size_t FixedText(char (&text)[16], std::int32_t value, std::uint32_t units,
+                      std::uint32_t resolution, std::uint32_t model, int doubled,
+                      std::uint32_t measType, int* integerChars) {
     // The gauge's numbers are 32-bit: magnitudes and sums wrap as they do there.
     std::uint32_t a =
         value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
@@ -112,7 +113,6 @@ int AppendFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::
         w = 7, i = 3, d = res1 ? 2 : 1, r = res1 ? 50 : 500, h = 1000000;
     }
     const std::uint32_t b = a + r;
-    char text[16];
     std::size_t used = 0;
     if (value < 0) {
         text[used++] = '-';
@@ -134,8 +134,29 @@ int AppendFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::
             used += decimals;
         }
     }
-    dst->append(text, used);
-    return coatingInteger ? i - 1 : i;
+    *integerChars = coatingInteger ? i - 1 : i;
+    return used;
+}
+
+}  // namespace
+
+int AppendFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
+                std::uint32_t model, int doubled, std::uint32_t measType) {
+    char text[16];
+    int intChars = 0;
+    dst->append(text,
+                FixedText(text, value, units, resolution, model, doubled, measType, &intChars));
+    return intChars;
+}
+
+char* PutFixed(char* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
+               std::uint32_t model, int doubled, std::uint32_t measType) {
+    char text[16];
+    int intChars = 0;
+    const std::size_t n =
+        FixedText(text, value, units, resolution, model, doubled, measType, &intChars);
+    std::memcpy(dst, text, n);
+    return dst + n;
 }
 
 int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,

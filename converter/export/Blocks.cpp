@@ -195,21 +195,21 @@ int WaveformBlock(DlSession& s, const ThicknessRecord& t, std::string* text,
 
 }  // namespace
 
-int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, FILE* out, int notLast,
+int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, OutputBuffer& out, int notLast,
                        const SetupRecord7* setup) {
     // The block is built whole and written in one piece, also before a failure.
     std::string block;
     const int ok = WaveformBlock(s, t, &block, setup);
-    EmitText(out, block);
+    out.Write(block);
     if (!ok) return 0;
     return notLast ? WriteColumnHeader(s.gaugeType, out) : 1;
 }
 
-int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head, FILE* out,
-                     int notLast) {
-    if (!Emit(out, ",%s,%s,%s,%s,%s\n", GaugeLabel(152), GaugeLabel(101), GaugeLabel(133),
-              GaugeLabel(134), GaugeLabel(153)))
-        return 0;
+int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
+                     OutputBuffer& out, int notLast) {
+    std::string lines;
+    Format(&lines, ",%s,%s,%s,%s,%s\n", GaugeLabel(152), GaugeLabel(101), GaugeLabel(133),
+           GaugeLabel(134), GaugeLabel(153));
     std::uint32_t units, res, model, measType;
     int doubled = 0;
     if (s.gaugeType == 7) {
@@ -230,7 +230,6 @@ int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
         GetGaugeText((s.gaugeType == 6 && measType == 5) ? 1406 + units : 13 + units);
     // A point is a pair of samples; never more points than the samples read.
     const std::size_t points = std::min<std::size_t>(w.sampleCount, w.samplesRead / 2);
-    std::string lines;
     for (std::size_t i = 0; i < points; ++i) {
         const std::uint16_t flag = w.samples[2 * i];
         const std::uint16_t low = w.samples[2 * i + 1];
@@ -261,11 +260,11 @@ int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
         lines += minMax;
         lines += '\n';
         if (lines.size() > 16384) {
-            if (!EmitText(out, lines)) return 0;
+            out.Write(lines);
             lines.clear();
         }
     }
-    if (!lines.empty() && !EmitText(out, lines)) return 0;
+    out.Write(lines);
     return notLast ? WriteColumnHeader(s.gaugeType, out) : 1;
 }
 

@@ -107,9 +107,6 @@ class CellWriter {
 public:
     CellWriter(DlSession& s, FILE* out)
         : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)), budget_(s) {}
-    ~CellWriter() { Flush(); }
-    CellWriter(const CellWriter&) = delete;
-    CellWriter& operator=(const CellWriter&) = delete;
 
     int Cell(std::uint32_t n) {
         if (!budget_.Take() || !LoadReading(s_, n, 0, &r_)) return 0;
@@ -118,38 +115,27 @@ public:
             velocity = HasVelocityMark(r_.head);
             if (velocity) SetVelocityText(s_, r_.head);
         }
-        const int ok = WriteReadingRow(s_, r_.head, &text_, 1, gaugeIndex_, 0,
-                                       r_.aScan ? &r_.thickness : nullptr, velocity);
-        Spill();
-        return ok;
+        return WriteGridCell(s_, r_.head, gaugeIndex_, r_.aScan ? &r_.thickness : nullptr,
+                             velocity, &text_, out_);
     }
     // A label heading a line, with its comma.
     int Label(const std::string& label) {
-        Format(&text_, "%s,", label.c_str());
+        out_.Write(label);
+        out_.Write(",");
         return 1;
     }
     int Text(const char* text) {
-        text_ += text;
-        Spill();
+        out_.Write(text);
         return 1;
     }
 
 private:
-    void Spill() {
-        if (text_.size() >= kPieceSize) Flush();
-    }
-    void Flush() {
-        if (!text_.empty()) EmitText(out_, text_);
-        text_.clear();
-    }
-
-    static constexpr std::size_t kPieceSize = 16 * 1024;
     DlSession& s_;
-    FILE* out_;
+    OutputBuffer out_;
     std::uint32_t gaugeIndex_;
     EntryBudget budget_;
     Reading r_;
-    std::string text_;
+    std::string text_;  // a cell made as text
 };
 
 }  // namespace

@@ -6,22 +6,16 @@
 
 namespace converter::exportcsv {
 
-int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
-    const bool detailed = mode == 1;
+namespace {
+
+// The rows of a LINEAR or MANUAL file, with their blocks in the detailed layout.
+int WriteReadings(DlSession& s, bool detailed, std::uint32_t count, FILE* file) {
     const bool manual = s.fileType == kFileManual;
-    const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
-    if (detailed) {
-        if (!WriteUfhLine(200, s.gaugeType, kConverterVersionText, out)) return 0;
-        if (!Emit(out, "%s\n", LinearOrManualTitles(s.fileType))) return 0;
-        if (!WriteHeaderValues(s, out)) return 0;
-        if (!WriteDescriptionLines(s, out)) return 0;
-        if (!WriteNotesSection(s, out)) return 0;
-        if (!WriteColumnHeader(s.gaugeType, out)) return 0;
-    }
-    const std::uint32_t gaugeIndex = GaugeIndex(s);
+    OutputBuffer out(file);
+    RowWriter rows(s, out);
     Reading r;
     EntryBudget budget(s);
-    std::string row;  // one reading's row, written in one piece
+    std::string id;
     std::uint64_t n = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!budget.Take() || !LoadReading(s, n, detailed ? 1 : 0, &r)) return 0;
@@ -39,11 +33,11 @@ int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
             }
         }
         if (manual)
-            ReadStoredIdText(s, n, &row);
+            ReadStoredIdText(s, n, &id);
         else
-            GetIdText(s, n, &row, 1);
+            GetIdText(s, n, &id, 1);
         const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
-        if (!WriteRow(s, r, t, gaugeIndex, detailed ? 1 : 0, velocity, &row, out)) return 0;
+        if (!rows.Row(r, t, detailed ? 1 : 0, velocity, id)) return 0;
         if (detailed) {
             const int notLast = i + 1 < count ? 1 : 0;
             if (r.aScan) {
@@ -55,6 +49,23 @@ int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
         }
         n = manual ? n + 1 : NextId(s);
     }
+    return 1;
+}
+
+}  // namespace
+
+int ExportLinearOrManual(DlSession& s, int mode, FILE* out) {
+    const bool detailed = mode == 1;
+    const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
+    if (detailed) {
+        if (!WriteUfhLine(200, s.gaugeType, kConverterVersionText, out)) return 0;
+        if (!Emit(out, "%s\n", LinearOrManualTitles(s.fileType))) return 0;
+        if (!WriteHeaderValues(s, out)) return 0;
+        if (!WriteDescriptionLines(s, out)) return 0;
+        if (!WriteNotesSection(s, out)) return 0;
+        if (!WriteColumnHeader(s.gaugeType, out)) return 0;
+    }
+    if (!WriteReadings(s, detailed, count, out)) return 0;
     return detailed ? WriteSetupsSection(s, out) : 1;
 }
 

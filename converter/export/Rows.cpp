@@ -191,39 +191,81 @@ EntryBudget::EntryBudget(DlSession& s) : s_(s) {
     left_ = held_;
 }
 
-int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
+const char* ColumnHeader(std::uint32_t gaugeType) {
     switch (gaugeType) {
         case 5:
-            return EmitText(out,
-                            "\nID,THICKNESS,UNITS,ALARM,DIFF,GAIN,FAST,NOTE #,SETUP #,MEAS MODE,"
-                            "B SCAN,A SCAN,MEASUREMENT,TYPE,MEASUREMENT,TYPE,MEASUREMENT,TYPE\n");
+            return "\nID,THICKNESS,UNITS,ALARM,DIFF,GAIN,FAST,NOTE #,SETUP #,MEAS MODE,"
+                   "B SCAN,A SCAN,MEASUREMENT,TYPE,MEASUREMENT,TYPE,MEASUREMENT,TYPE\n";
         case 6:
-            return EmitText(out,
-                            "\nID,THICKNESS,UNITS,ALARM,FAST,NOTE #,SETUP #,B SCAN,A SCAN,"
-                            "MEASUREMENT,TYPE,MEASUREMENT,TYPE,MEASUREMENT,TYPE\n");
+            return "\nID,THICKNESS,UNITS,ALARM,FAST,NOTE #,SETUP #,B SCAN,A SCAN,"
+                   "MEASUREMENT,TYPE,MEASUREMENT,TYPE,MEASUREMENT,TYPE\n";
         case 7:
-            return EmitText(out,
-                            "\nID,UNITS,MEAS BOX 1,VALUE,MEAS BOX 2,VALUE,MEAS BOX 3,VALUE,SETUP,"
-                            "NOTES,A SCAN,B SCAN,GATE1 ALARM,GATE2 ALARM\n");
+            return "\nID,UNITS,MEAS BOX 1,VALUE,MEAS BOX 2,VALUE,MEAS BOX 3,VALUE,SETUP,"
+                   "NOTES,A SCAN,B SCAN,GATE1 ALARM,GATE2 ALARM\n";
         default:
-            return 0;
+            return nullptr;
     }
 }
 
+int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
+    const char* header = ColumnHeader(gaugeType);
+    return header ? EmitText(out, header) : 0;
+}
+
+int WriteColumnHeader(std::uint32_t gaugeType, OutputBuffer& out) {
+    const char* header = ColumnHeader(gaugeType);
+    if (!header) return 0;
+    out.Write(header);
+    return 1;
+}
+
+namespace {
+
+// Room the THICKNESS cell of gauge types 5 and 6 needs besides the velocity text.
+constexpr std::size_t kThicknessRoom = 16;
+
+// The THICKNESS cell of gauge types 5 and 6 at p; gives its end. An empty position leaves the
+// cell empty.
+char* PutThicknessCell(char* p, const DlSession& s, const IdEntry& head, std::uint32_t gaugeIndex,
+                       std::uint32_t measMode, bool velocity) {
+    if (IsEmpty(head)) return p;
+    if (NoValue(head)) {
+        const std::string_view mark = gaugeIndex == 1 ? "-.---" : "--.---";
+        return std::copy(mark.begin(), mark.end(), p);
+    }
+    if (velocity) return std::copy(s.writer.velocityText.begin(), s.writer.velocityText.end(), p);
+    return PutFixed(p, ScaledThickness(head), Units(head), Resolution(head), gaugeIndex, 0,
+                    measMode);
+}
+
+}  // namespace
+
 int WriteThicknessCell(const DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
                        std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity) {
-    // An empty position leaves the cell empty.
-    if (!IsEmpty(head)) {
-        if (NoValue(head))
-            row->append(gaugeIndex == 1 ? "-.---" : "--.---");
-        else if (velocity)
-            row->append(s.writer.velocityText);
-        else
-            AppendFixed(row, ScaledThickness(head), Units(head), Resolution(head), gaugeIndex, 0,
-                        measMode);
-    }
+    char text[kThicknessRoom];
+    if (velocity && !IsEmpty(head) && !NoValue(head))
+        row->append(s.writer.velocityText);
+    else
+        row->append(text, PutThicknessCell(text, s, head, gaugeIndex, measMode, velocity));
     if (trailingComma) row->push_back(',');
     return 1;
+}
+
+int WriteGridCell(DlSession& s, const IdEntry& head, std::uint32_t gaugeIndex,
+                  const ThicknessRecord* thickness, bool velocity, std::string* text,
+                  OutputBuffer& out) {
+    if (s.gaugeType != 7 && (IsEmpty(head) || !NoValue(head))) {
+        // A THICKNESS cell: made in its final form.
+        char* p = out.Room(s.writer.velocityText.size() + kThicknessRoom + 1);
+        p = PutThicknessCell(p, s, head, gaugeIndex, MeasModeOf(Setup56(s, head)), velocity);
+        *p++ = ',';
+        out.Commit(p);
+        return 1;
+    }
+    text->clear();
+    const int ok = WriteReadingRow(s, head, text, 1, gaugeIndex, 0, thickness, velocity);
+    out.Write(*text);
+    return ok;
 }
 
 int WriteReadingRow(DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
@@ -648,24 +690,75 @@ int WriteReadingRowType7(DlSession& s, const IdEntry& head, std::string* row, in
 
 // ---- the body ----
 
-int WriteRow(DlSession& s, const Reading& r, const ThicknessRecord* thickness,
-             std::uint32_t gaugeIndex, int fullRow, bool velocity, std::string* row, FILE* out) {
+namespace {
+
+// The tail of a row of gauge types 5 and 6 without measurement values depends on nothing but
+// the head's flags, setup number and note mask and the A-scan and velocity marks: the fields
+// of its key (word0's bits 4, 11-15 and 19-27, the notes above them).
+constexpr std::uint32_t kTailFlags = 1u << 4 | 0x1Fu << 11 | 0x1FFu << 19;
+
+bool TailWithoutValues(const IdEntry& head, bool velocity) {
+    const std::uint32_t measure1 = Bits(head.word3, 2, 2);
+    const std::uint32_t measure2 = Bits(head.word3, 0, 2);
+    return measure1 == 0 && (velocity || measure2 == 0);
+}
+
+}  // namespace
+
+RowWriter::RowWriter(DlSession& s, OutputBuffer& out)
+    : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)) {}
+
+RowWriter::Tail RowWriter::TailOf(const IdEntry& head, bool aScan, bool velocity, int* ok) {
+    static constexpr std::string_view kEmpty5 = ",,,,,,,,,,,,,,,,\r\n";
+    static constexpr std::string_view kEmpty6 = ",,,,,,,,,,,,,\r\n";
+    if (IsEmpty(head)) return {s_.gaugeType == 5 ? kEmpty5 : kEmpty6, true};
+    const bool cached = TailWithoutValues(head, velocity);
+    TailEntry* entry = nullptr;
+    std::uint64_t key = 0;
+    if (cached) {
+        key = (head.word0 & kTailFlags) | static_cast<std::uint64_t>(head.notesMask) << 32 |
+              static_cast<std::uint64_t>(aScan) << 48 | static_cast<std::uint64_t>(velocity) << 49;
+        entry = &tails_[(key ^ key >> 11 ^ key >> 19 ^ key >> 32) % tails_.size()];
+        if (entry->key == key) return {std::string_view(entry->text, entry->size), true};
+    }
+    tail_.clear();
+    *ok = s_.gaugeType == 5 ? WriteRowTailType5(s_, head, aScan, &tail_, velocity)
+                            : WriteRowTailType6(s_, head, aScan, &tail_, velocity);
+    if (!cached || !*ok || 2 * tail_.size() > sizeof entry->text) return {tail_, false};
+    entry->key = key;
+    entry->size = static_cast<std::uint8_t>(PutText(entry->text, tail_) - entry->text);
+    return {std::string_view(entry->text, entry->size), true};
+}
+
+int RowWriter::Row(const Reading& r, const ThicknessRecord* thickness, int fullRow, bool velocity,
+                   const std::string& idText) {
     // The ID goes out as a C text: a part that its arithmetic ran past the characters can
     // hold a NUL, which ends it.
-    row->resize(std::strlen(row->c_str()));
-    row->push_back(',');
-    int ok = WriteReadingRow(s, r.head, row, 0, gaugeIndex, fullRow, thickness, velocity);
-    if (!fullRow) {
-        if (ok) row->push_back('\n');
-    } else if (ok && s.gaugeType == 5) {
-        ok = WriteRowTailType5(s, r.head, r.aScan, row, velocity);
-    } else if (ok && s.gaugeType == 6) {
-        ok = WriteRowTailType6(s, r.head, r.aScan, row, velocity);
-    } else if (s.gaugeType != 7) {
-        ok = 0;
+    const std::string_view id(idText.c_str());
+    if (!fullRow || (s_.gaugeType != 5 && s_.gaugeType != 6)) {
+        // Gauge type 7 and the short rows: the cells built as text, then the row in one piece.
+        row_.assign(1, ',');
+        int ok = WriteReadingRow(s_, r.head, &row_, 0, gaugeIndex_, fullRow, thickness, velocity);
+        if (!fullRow) {
+            if (ok) row_.push_back('\n');
+        } else if (s_.gaugeType != 7) {
+            ok = 0;
+        }
+        char* p = out_.Room(2 * (id.size() + row_.size()));
+        p = PutText(p, id);
+        out_.Commit(PutText(p, row_));
+        return ok;
     }
-    // What was built goes out, also before a failure.
-    EmitText(out, *row);
+    const IdEntry& head = r.head;
+    int ok = 1;
+    const Tail tail = TailOf(head, r.aScan, velocity, &ok);
+    const std::string& velocityText = s_.writer.velocityText;
+    char* p = out_.Room(2 * id.size() + 1 + velocityText.size() + kThicknessRoom + 2 * tail.text.size());
+    p = PutText(p, id);
+    *p++ = ',';
+    p = PutThicknessCell(p, s_, head, gaugeIndex_, MeasModeOf(Setup56(s_, head)), velocity);
+    p = tail.final ? std::copy(tail.text.begin(), tail.text.end(), p) : PutText(p, tail.text);
+    out_.Commit(p);
     return ok;
 }
 
@@ -682,11 +775,17 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
     if (!WriteNotesSection(s, out)) return 0;
     if (!WriteColumnHeader(s.gaugeType, out)) return 0;
 
+    if (!ExportReadings(s, out)) return 0;
+    return WriteSetupsSection(s, out);
+}
+
+int ExportReadings(DlSession& s, FILE* file) {
     const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
-    const std::uint32_t gaugeIndex = GaugeIndex(s);
+    OutputBuffer out(file);
+    RowWriter rows(s, out);
     Reading r;
     EntryBudget budget(s);
-    std::string row;  // one reading's row, written in one piece
+    std::string id;
     std::uint64_t n = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!budget.Take() || !LoadReading(s, n, 1, &r)) return 0;
@@ -695,8 +794,8 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
             if (r.velocity) SetVelocityText(s, r.head);
         }
         const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
-        GetIdText(s, n, &row, 1);
-        if (!WriteRow(s, r, t, gaugeIndex, 1, r.velocity, &row, out)) return 0;
+        GetIdText(s, n, &id, 1);
+        if (!rows.Row(r, t, 1, r.velocity, id)) return 0;
         const int notLast = i + 1 < count ? 1 : 0;
         if (r.aScan) {
             const SetupRecord7* setup =
@@ -707,7 +806,7 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
         }
         n = NextId(s);
     }
-    return WriteSetupsSection(s, out);
+    return 1;
 }
 
 }  // namespace converter::exportcsv

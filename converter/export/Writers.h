@@ -3,10 +3,13 @@
 // which has printed its own console line, or a gauge type without a layout).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "converter/Console.h"
 #include "converter/DlSession.h"
 #include "converter/Formats.h"
 #include "converter/Records.h"
@@ -89,16 +92,56 @@ int WriteNotesSection(DlSession& s, FILE* out);
 
 // Reading table.
 int ExportDetailedBody(DlSession& s, FILE* out);
-// The row of reading r after its ID, which *row holds: a comma, its cells, then in the full
-// row (fullRow 1) the tail of its gauge type, else a line end. The row goes out in one piece,
-// also when a cell fails (0).
-int WriteRow(DlSession& s, const Reading& r, const ThicknessRecord* thickness,
-             std::uint32_t gaugeIndex, int fullRow, bool velocity, std::string* row, FILE* out);
+// The rows of the detailed body, each with its A-scan or B-scan block.
+int ExportReadings(DlSession& s, FILE* out);
+
+// The writer of the reading rows of one export, into its output buffer. Rows of gauge types
+// 5 and 6 are made in their final form in the buffer's room; the tails of those without
+// measurement values are kept for the head fields they are made of (a file holds few
+// different ones).
+class RowWriter {
+public:
+    RowWriter(DlSession& s, OutputBuffer& out);
+    // The row of reading r after its ID text: a comma, its cells, then in the full row
+    // (fullRow 1) the tail of its gauge type, else a line end. The row goes out in one piece,
+    // also when a cell fails (0).
+    int Row(const Reading& r, const ThicknessRecord* thickness, int fullRow, bool velocity,
+            const std::string& id);
+
+private:
+    // A row tail, final (line ends CR LF) or as its writer made it.
+    struct Tail {
+        std::string_view text;
+        bool final;
+    };
+    struct TailEntry {
+        std::uint64_t key = ~0ull;  // never a key
+        std::uint8_t size = 0;
+        char text[247];
+    };
+    Tail TailOf(const IdEntry& head, bool aScan, bool velocity, int* ok);
+
+    DlSession& s_;
+    OutputBuffer& out_;
+    std::uint32_t gaugeIndex_;
+    std::array<TailEntry, 64> tails_;
+    std::string tail_;  // a tail being made
+    std::string row_;   // the cells of a row being made as text
+};
+
+// The title line of the reading table of a gauge type (nullptr for a type without one).
+const char* ColumnHeader(std::uint32_t gaugeType);
 int WriteColumnHeader(std::uint32_t gaugeType, FILE* out);
+int WriteColumnHeader(std::uint32_t gaugeType, OutputBuffer& out);
 // The row writers append to the row being built (`row`); their callers write it.
 int WriteReadingRow(DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
                     std::uint32_t gaugeIndex, int fullRow, const ThicknessRecord* thickness,
                     bool velocity);
+// A cell of the grid layout: the short form of WriteReadingRow with its comma, into out.
+// text is room for a cell made as text.
+int WriteGridCell(DlSession& s, const IdEntry& head, std::uint32_t gaugeIndex,
+                  const ThicknessRecord* thickness, bool velocity, std::string* text,
+                  OutputBuffer& out);
 int WriteThicknessCell(const DlSession& s, const IdEntry& head, std::string* row, int trailingComma,
                        std::uint32_t gaugeIndex, std::uint32_t measMode, bool velocity);
 int WriteRowTailType5(DlSession& s, const IdEntry& head, bool aScan, std::string* row,
@@ -127,10 +170,10 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* thic
                           std::uint32_t* sampleDivisor);
 
 // Waveform and B-scan blocks.
-int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, FILE* out, int notLast,
+int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, OutputBuffer& out, int notLast,
                        const SetupRecord7* setup);
-int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head, FILE* out,
-                     int notLast);
+int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
+                     OutputBuffer& out, int notLast);
 
 // Setup section.
 int WriteSetupsSection(DlSession& s, FILE* out);
