@@ -39,26 +39,36 @@ Int Truncate(Real v) {
 const char kSixBlanks[] = "      ";
 
 // printf's "%*.*lu" (with a blank before it when `blank`) into `text`, cut to its first 6
-// characters: at least `precision` digits, zeros in front, then blanks in front up to
+// characters (the rest of `text` is scratch): at least `precision` digits, zeros in front, then blanks in front up to
 // `width` characters. Gives the length.
-std::size_t PaddedNumber(char (&text)[6], bool blank, int width, int precision,
-                         unsigned long value) {
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    std::size_t used = 0;
-    auto put = [&](char c) {
-        if (used < sizeof text) text[used++] = c;
-    };
-    if (blank) put(' ');
-    const int length = std::max(n, precision);
-    for (int k = length; k < width; ++k) put(' ');
-    for (int k = n; k < precision; ++k) put('0');
-    while (n > 0) put(digits[--n]);
-    return used;
+std::size_t PaddedNumber(char (&text)[12], bool blank, int width, int precision,
+                         std::uint32_t value) {
+    // Made from the right: the digits, the zeros and blanks before them, then the first
+    // characters are kept. Copies are of fixed sizes (the buffers have room past the text).
+    char full[56];
+    char* const end = full + 48;
+    char* p = end;
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (value >= 100) {
+        const std::uint32_t pair = value % 100;
+        value /= 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * value, 2);
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
+    while (end - p < precision && p > full) *--p = '0';
+    while (end - p < width && p > full) *--p = ' ';
+    if (blank && p > full) *--p = ' ';
+    std::memcpy(text, p, 6);
+    return std::min(static_cast<std::size_t>(end - p), std::size_t{6});
 }
 
 // The fixed-point text of AppendFixed in text (at most 16 characters); gives its length and
@@ -119,18 +129,19 @@ std::size_t FixedText(char (&text)[16], std::int32_t value, std::uint32_t units,
         --w;
         if (b < h) --i;
     }
-    char printed[6];
+    char printed[12];
     const std::size_t length = PaddedNumber(printed, spaced, w, spaced ? precision : 5, b);
-    // The integer digits, the point and the decimals that follow them.
+    // The integer digits, the point and the decimals that follow them (copied six at a time:
+    // text has room past them).
     const std::size_t intChars = std::min(static_cast<std::size_t>(i), length);
-    std::memcpy(text + used, printed, intChars);
+    std::memcpy(text + used, printed, 6);
     used += intChars;
     if (d > 0) {
         text[used++] = '.';
         if (length > static_cast<std::size_t>(i)) {
             const std::size_t decimals =
                 std::min(static_cast<std::size_t>(d), length - static_cast<std::size_t>(i));
-            std::memcpy(text + used, printed + i, decimals);
+            std::memcpy(text + used, printed + i, 6);
             used += decimals;
         }
     }
@@ -155,7 +166,7 @@ char* PutFixed(char* dst, std::int32_t value, std::uint32_t units, std::uint32_t
     int intChars = 0;
     const std::size_t n =
         FixedText(text, value, units, resolution, model, doubled, measType, &intChars);
-    std::memcpy(dst, text, n);
+    std::memcpy(dst, text, sizeof text);
     return dst + n;
 }
 

@@ -19,7 +19,7 @@ int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::
 // The same text appended to dst.
 int AppendFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
                 std::uint32_t model, int doubled, std::uint32_t measType);
-// The same text written at dst (at most 16 characters); gives its end.
+// The same text written at dst, which must have room for 16 characters; gives its end.
 char* PutFixed(char* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
                std::uint32_t model, int doubled, std::uint32_t measType);
 // The shorter layout of the A-scan settings (model 1).

@@ -144,6 +144,7 @@ void PrepareTemplate(IdPart& part) {
     IdPartCache& c = part.cache;
     c.ready = true;
     c.built = false;
+    c.counted = false;
     std::string distance;
     c.distanceOk = IdPartDistance(part.end, part.start, &distance, nullptr);
     if (!c.distanceOk) return;
@@ -171,7 +172,10 @@ void PrepareTemplate(IdPart& part) {
 void SetDigits(IdPartCache& c, std::uint64_t k) {
     const std::size_t length = std::min(c.templ.size(), kIdPartMax);
     // A walk mostly steps to the next position: count one up from the last digits.
-    if (c.built && c.exactWeights && length > 0 && k == c.lastK + 1) {
+    const bool next = c.counted && k == c.digitsK + 1;
+    c.counted = true;
+    c.digitsK = k;
+    if (next && c.exactWeights && length > 0) {
         std::size_t p = length - 1;
         ++c.digits[p];
         while (p > 0 && c.digits[p] == (IsUpper(c.templ[p]) ? 26u : 10u)) {
@@ -206,10 +210,12 @@ bool AdvancedStart(const IdPart& part, std::string* text) {
 
 void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k) {
     if (part.step == 0) {
+        ++part.builds;
         part.current.clear();
         return;
     }
     if (IsManualGrid(fileType)) {
+        ++part.builds;
         part.current = std::to_string(static_cast<std::int32_t>(k & 0xFFFFFFFFu));
         return;
     }
@@ -219,15 +225,31 @@ void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k) {
     if (!c.distanceOk) return;
     // The writers ask for the text of a position and then step from it: the same k twice.
     if (c.built && c.lastK == k) return;
-    SetDigits(c, k);
+    ++part.builds;
     c.built = true;
     c.lastK = k;
+    IdPartCache::Recent& recent = c.recent[k % c.recent.size()];
+    if (recent.filled && recent.k == k) {
+        part.current = recent.text;
+        return;
+    }
+    SetDigits(c, k);
     if (!AdvancedStart(part, &part.current)) part.current.clear();
+    recent.filled = true;
+    recent.k = k;
+    recent.text = part.current;
 }
 
 void BuildAllIdParts(IdGenerator& g, std::uint32_t fileType) {
-    for (int k = 0; k < 4; ++k)
-        BuildIdPart(g.part[k], fileType, StepTimesIndex(g.part[k].step, g.indices[k]));
+    const bool manual = IsManualGrid(fileType);
+    for (int k = 0; k < 4; ++k) {
+        IdPart& part = g.part[k];
+        const std::uint64_t at = StepTimesIndex(part.step, g.indices[k]);
+        // Most parts keep the text of their position from one reading to the next.
+        const bool unchanged = part.step == 0 ? part.current.empty()
+                                              : !manual && part.cache.built && part.cache.lastK == at;
+        if (!unchanged) BuildIdPart(part, fileType, at);
+    }
 }
 
 bool InitIdGenerator(IdGenerator& g, const std::string& prefix, const std::string starts[3],
@@ -286,6 +308,7 @@ std::uint64_t LinearIndexOf(const IdGenerator& g) {
     const std::uint64_t* i = g.indices;
     return ((i[3] * s[2] + i[2]) * s[1] + i[1]) * s[0] + i[0];
 }
+
 
 namespace {
 
@@ -383,10 +406,28 @@ int GetIdText(DlSession& s, std::uint64_t n, std::string* dst, int withPrefix) {
     BuildAllIdParts(g, s.fileType);
     if (s.fileType == kFileManual || s.fileType == kFileIncremental)
         return ReadStoredIdText(s, n, dst);
-    if (withPrefix == 1 && !g.prefix.empty() && s.fileType != kFile4DManual) *dst = g.prefix;
-    const int highest = s.fileType == kFile4DManual ? 3 : 2;
     const bool customPoints =
         s.fileType == kFileLinearCpt || s.fileType == kFile2DCpt || s.fileType == kFileBoiler;
+    if (!customPoints && !IsManualGrid(s.fileType)) {
+        // The prefix and the generated parts: what comes before part 1 mostly stays as it
+        // was for the previous reading.
+        ComposedId& c = g.composed;
+        if (!c.valid || c.withPrefix != withPrefix || c.builds[0] != g.part[1].builds ||
+            c.builds[1] != g.part[2].builds) {
+            c.head.clear();
+            if (withPrefix == 1) c.head = g.prefix;
+            c.head += g.part[2].current;
+            c.head += g.part[1].current;
+            c.valid = true;
+            c.withPrefix = withPrefix;
+            c.builds[0] = g.part[1].builds;
+            c.builds[1] = g.part[2].builds;
+        }
+        dst->assign(c.head).append(g.part[0].current);
+        return 1;
+    }
+    if (withPrefix == 1 && !g.prefix.empty() && s.fileType != kFile4DManual) *dst = g.prefix;
+    const int highest = s.fileType == kFile4DManual ? 3 : 2;
     for (int k = highest; k >= 0; --k) {
         if (g.part[k].current.empty()) continue;
         if (IsManualGrid(s.fileType))

@@ -8,6 +8,7 @@
 // digit position 0 to 9.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -25,9 +26,19 @@ struct IdPartCache {
     std::string templ;        // the distance's digits, leading zero characters but one removed
     std::uint64_t weights[kIdPartMax] = {};  // of each template position
     bool exactWeights = false;               // no weight passed 64 bits
-    bool built = false;                      // current was built from lastK
+    bool built = false;                      // current is the text of lastK
     std::uint64_t lastK = 0;
-    std::uint64_t digits[kIdPartMax] = {};  // lastK in the template's radices
+    bool counted = false;                   // digits hold digitsK
+    std::uint64_t digitsK = 0;
+    std::uint64_t digits[kIdPartMax] = {};  // digitsK in the template's radices
+    // Texts of recent positions, at k modulo their count: a part of few positions (the
+    // fastest part of a grid) is worked out once per position, not once per reading.
+    struct Recent {
+        bool filled = false;
+        std::uint64_t k = 0;
+        std::string text;
+    };
+    std::array<Recent, 32> recent;
 };
 
 // A part's start and end are set before it is first built and keep their texts from then on,
@@ -37,7 +48,17 @@ struct IdPart {
     std::string end;
     std::string current;
     std::int32_t step = 0;  // 0: the part is not in use
+    std::uint64_t builds = 0;  // times BuildIdPart set current
     IdPartCache cache;
+};
+
+// The ID text GetIdText last made of a prefix and generated parts, without its part 1 text
+// (the part that changes from one reading to the next), and what it was made of.
+struct ComposedId {
+    bool valid = false;
+    int withPrefix = 0;
+    std::uint64_t builds[2] = {0, 0};  // of parts 2 and 3
+    std::string head;
 };
 
 struct IdGenerator {
@@ -45,6 +66,7 @@ struct IdGenerator {
     IdPart part[4];
     std::uint64_t sizes[4] = {0, 0, 0, 0};    // positions along each dimension; 0: not in use
     std::uint64_t indices[4] = {0, 0, 0, 0};  // current position, 0 to size - 1
+    ComposedId composed;
 };
 
 // Patterns of the walk.

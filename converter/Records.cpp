@@ -12,9 +12,10 @@ bool IsManualGrid(std::uint32_t fileType) {
 
 // base + size x n, saturated so that an absurd index fails as a seek instead of wrapping.
 std::uint64_t OffsetOf(std::uint64_t base, std::uint64_t size, std::uint64_t n) {
-    if (n > (std::numeric_limits<std::uint64_t>::max() - base) / size)
+    std::uint64_t offset = 0;
+    if (__builtin_mul_overflow(size, n, &offset) || __builtin_add_overflow(offset, base, &offset))
         return std::numeric_limits<std::uint64_t>::max();
-    return base + size * n;
+    return offset;
 }
 
 // Field readers that keep going only while everything before them succeeded.
