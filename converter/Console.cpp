@@ -1,5 +1,8 @@
 #include "converter/Console.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 namespace converter {
@@ -58,7 +61,22 @@ OutputBuffer::OutputBuffer(FILE* out)
       capacity_(kOutputBlock) {}
 
 void OutputBuffer::Flush() {
-    if (used_ > 0) fwrite_unlocked(bytes_.get(), 1, used_, out_);
+    if (used_ == 0) return;
+    // A file with a descriptor takes the block straight from here, after what its stream
+    // holds: the stream would copy it into its own buffer first.
+    std::size_t done = 0;
+    const int fd = fileno(out_);
+    if (fd >= 0 && std::fflush(out_) == 0) {
+        while (done < used_) {
+            const ssize_t n = ::write(fd, bytes_.get() + done, used_ - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    // What the descriptor did not take goes through the stream, which then keeps the failure
+    // for CloseOutputFile.
+    if (done < used_) fwrite_unlocked(bytes_.get() + done, 1, used_ - done, out_);
     used_ = 0;
 }
 
