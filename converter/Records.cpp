@@ -18,28 +18,53 @@ std::uint64_t OffsetOf(std::uint64_t base, std::uint64_t size, std::uint64_t n) 
     return offset;
 }
 
-// Field readers that keep going only while everything before them succeeded.
+// Field readers that keep going only while everything before them succeeded. A record the
+// file holds whole can be read in one piece first (Hold): its fields then come from memory.
 struct FieldReader {
     TvoFile& file;
     std::uint64_t base;
     int ok = 1;
+    const std::uint8_t* held = nullptr;  // the first heldSize bytes from base
+    std::size_t heldSize = 0;
+
+    // Reads the first n bytes from base into room (n at most its size) when the file holds
+    // them; else the fields are read one by one, so that the first one a cut file lacks fails
+    // and says so.
+    template <std::size_t N>
+    void Hold(std::uint8_t (&room)[N], std::size_t n) {
+        if (n <= N && file.ReadBytes(base, room, n) == TvoFile::kReadOk) {
+            held = room;
+            heldSize = n;
+        }
+    }
 
     template <typename T>
     void U8(std::uint64_t at, T* out) {
         std::uint8_t v = 0;
-        if (ok) ok = ReadByteAt(file, base + at, &v);
+        if (at < heldSize)
+            v = held[at];
+        else if (ok)
+            ok = ReadByteAt(file, base + at, &v);
         *out = static_cast<T>(v);
     }
     template <typename T>
     void U16(std::uint64_t at, T* out) {
         std::uint16_t v = 0;
-        if (ok) ok = ReadU16At(file, base + at, &v);
+        if (at + 2 <= heldSize)
+            v = static_cast<std::uint16_t>(held[at] << 8 | held[at + 1]);
+        else if (ok)
+            ok = ReadU16At(file, base + at, &v);
         *out = static_cast<T>(v);
     }
     template <typename T>
     void U32(std::uint64_t at, T* out) {
         std::uint32_t v = 0;
-        if (ok) ok = ReadU32At(file, base + at, &v);
+        if (at + 4 <= heldSize)
+            v = static_cast<std::uint32_t>(held[at]) << 24 |
+                static_cast<std::uint32_t>(held[at + 1]) << 16 |
+                static_cast<std::uint32_t>(held[at + 2]) << 8 | held[at + 3];
+        else if (ok)
+            ok = ReadU32At(file, base + at, &v);
         *out = static_cast<T>(v);
     }
     void Text(std::uint64_t at, std::size_t max, std::string* out) {
@@ -186,25 +211,7 @@ std::string GetCustomPointName(DlSession& s, std::uint64_t n) {
 
 namespace {
 
-// The fields of an entry that is already in memory, read as FieldReader reads them.
-struct BufferReader {
-    const std::uint8_t* bytes;
-    int ok = 1;
-
-    template <typename T>
-    void U16(std::uint64_t at, T* out) {
-        *out = static_cast<T>(bytes[at] << 8 | bytes[at + 1]);
-    }
-    template <typename T>
-    void U32(std::uint64_t at, T* out) {
-        *out = static_cast<T>(static_cast<std::uint32_t>(bytes[at]) << 24 |
-                              static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-                              static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3]);
-    }
-};
-
-template <typename Reader>
-int ReadEntryFields(const DlSession& s, Reader& r, IdEntry* e) {
+int ReadEntryFields(const DlSession& s, FieldReader& r, IdEntry* e) {
     r.U32(0, &e->word0);
     if (!r.ok) return 0;
     const std::uint32_t kind = EntryKind(*e);
@@ -234,11 +241,8 @@ int LocateEntry(DlSession& s, IdEntry* e, std::uint64_t offset) {
     // The whole entry in one read when the file holds it; else field by field, so that a
     // file cut inside the entry fails (and says so) at the first field it cuts.
     std::uint8_t bytes[16];
-    if (s.file.ReadBytes(offset, bytes, sizeof bytes) == TvoFile::kReadOk) {
-        BufferReader r{bytes};
-        return ReadEntryFields(s, r, e);
-    }
     FieldReader r{s.file, offset};
+    r.Hold(bytes, sizeof bytes);
     return ReadEntryFields(s, r, e);
 }
 
@@ -265,6 +269,9 @@ int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* rec
     record->Clear();
     if (!LocateEntry(s, &record->head, offset)) return 0;
     FieldReader r{s.file, offset};
+    // The record's fields lie in its first 1316 bytes (gauge types 5 and 6) or 1046 bytes.
+    std::uint8_t whole[1316];
+    r.Hold(whole, s.gaugeType != 7 ? 1316 : 1046);
     if (s.gaugeType != 7) {
         r.U16(1288, &record->count);
         for (int k = 2; k <= 26; k += 2) r.U16(1288 + k, &record->trailer[k]);
