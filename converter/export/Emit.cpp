@@ -76,8 +76,10 @@ struct StringSink {
     void Append(char c) { text.push_back(c); }
 };
 
+// Writes the format's plain directives itself; false, with the text written so far, at the
+// first directive of another kind (its argument not taken).
 template <typename Sink>
-void PlainFormat(Sink& text, const char* fmt, va_list args) {
+bool PlainFormat(Sink& text, const char* fmt, va_list args) {
     for (const char* p = fmt; *p != '\0'; ++p) {
         if (*p != '%') {
             const char* run = p;
@@ -102,11 +104,14 @@ void PlainFormat(Sink& text, const char* fmt, va_list args) {
             case 'c':
                 text.Append(static_cast<char>(va_arg(args, int)));
                 break;
-            default:  // "%%"
+            case '%':
                 text.Append('%');
                 break;
+            default:
+                return false;
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -130,12 +135,16 @@ int EmitText(FILE* out, const std::string& text) { return WriteLine(text, out); 
 int Format(std::string* text, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    if (IsPlainFormat(fmt)) {
-        StringSink sink{*text};
-        PlainFormat(sink, fmt, args);
-    } else {
-        text->append(VFormat(fmt, args));
+    va_list again;
+    va_copy(again, args);
+    // Most formats hold plain directives only; the others go through printf from the start.
+    const std::size_t size = text->size();
+    StringSink sink{*text};
+    if (!PlainFormat(sink, fmt, args)) {
+        text->resize(size);
+        text->append(VFormat(fmt, again));
     }
+    va_end(again);
     va_end(args);
     return 1;
 }
