@@ -22,6 +22,9 @@ bool TvoFile::Open(const std::string& path) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     fd_ = fd;
+    struct stat st {};
+    openSize_ = ::fstat(fd_, &st) == 0 && st.st_size >= 0 ? static_cast<std::uint64_t>(st.st_size)
+                                                          : ~std::uint64_t{0};
     return true;
 }
 
@@ -52,10 +55,15 @@ const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
     if (fd_ < 0) return nullptr;
     if (victim == recent_) recent_ = nullptr;
     if (victim->bytes.size() != kBlockSize) victim->bytes.resize(kBlockSize);
+    // The bytes of the block that the file held when it was opened (the last block of a file
+    // is shorter); a file that shrank since ends where its reads end.
+    const std::size_t want =
+        openSize_ > start ? static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, openSize_ - start))
+                          : 0;
     std::size_t got = 0;
-    while (got < kBlockSize) {
+    while (got < want) {
         ++systemReads_;
-        const ssize_t n = ::pread(fd_, victim->bytes.data() + got, kBlockSize - got,
+        const ssize_t n = ::pread(fd_, victim->bytes.data() + got, want - got,
                                   static_cast<off_t>(start + got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

@@ -52,7 +52,7 @@ public:
     std::uint64_t SystemReads() const { return systemReads_; }
 
 private:
-    static constexpr std::size_t kBlockSize = 16 * 1024;
+    static constexpr std::size_t kBlockSize = 64 * 1024;
     static constexpr std::size_t kBlockCount = 8;
     struct Block {
         std::uint64_t start = 0;
@@ -67,6 +67,7 @@ private:
     ReadStatus ReadBytesSlow(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
 
     int fd_ = -1;
+    std::uint64_t openSize_ = 0;  // size when opened; the largest value when unknown
     std::array<Block, kBlockCount> blocks_{};
     const Block* recent_ = nullptr;  // the block of the last read, valid while cached
     std::uint64_t useCounter_ = 0;
