@@ -38,9 +38,8 @@ Int Truncate(Real v) {
 
 const char kSixBlanks[] = "      ";
 
-// printf's "%*.*lu" (with a blank before it when `blank`) into `text`, cut to its first 6
-// characters (the rest of `text` is scratch): at least `precision` digits, zeros in front, then blanks in front up to
-// `width` characters. Gives the length.
+}  // namespace
+
 std::size_t PaddedNumber(char (&text)[12], bool blank, int width, int precision,
                          std::uint32_t value) {
     // Made from the right: the digits, the zeros and blanks before them, then the first
@@ -70,6 +69,8 @@ std::size_t PaddedNumber(char (&text)[12], bool blank, int width, int precision,
     std::memcpy(text, p, 6);
     return std::min(static_cast<std::size_t>(end - p), std::size_t{6});
 }
+
+namespace {
 
 // The fixed-point text of AppendFixed in text (at most 16 characters); gives its length and
 // sets *integerChars to the number of integer characters.

@@ -22,6 +22,11 @@ int AppendFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::
 // The same text written at dst, which must have room for 16 characters; gives its end.
 char* PutFixed(char* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
                std::uint32_t model, int doubled, std::uint32_t measType);
+// printf's "%*.*lu" (with a blank before it when `blank`) into `text`, cut to its first 6
+// characters (the rest of `text` is scratch): at least `precision` digits, zeros in front,
+// then blanks in front up to `width` characters. Gives the length (at most 6).
+std::size_t PaddedNumber(char (&text)[12], bool blank, int width, int precision,
+                         std::uint32_t value);
 // The shorter layout of the A-scan settings (model 1).
 void FormatFixedShort(std::string* dst, std::int32_t value, std::uint32_t units,
                       std::uint32_t measType, std::uint32_t model);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "converter/GaugeText.h"
 #include "converter/export/Emit.h"
@@ -31,6 +32,17 @@ void AppendSampleList(const std::uint16_t* values, std::size_t count, std::strin
     text->resize(static_cast<std::size_t>(p - text->data()));
 }
 
+// One setting of the A-scan settings line: "NAME=VALUE[UNIT],".
+void Setting(std::string* text, std::string_view name, std::string_view value,
+             std::string_view unit = {}) {
+    text->append(name).append(1, '=').append(value).append(unit).push_back(',');
+}
+void Setting(std::string* text, std::string_view name, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text->append(name).append(1, '=').append(digits, end).push_back(',');
+}
+
 std::string StripLeadingBlanks(std::string text) {
     text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
                                                                    : text.find_first_not_of(' '));
@@ -42,7 +54,10 @@ std::string StripLeadingBlanks(std::string text) {
 std::string Type5Length(std::uint32_t value, std::uint32_t units) {
     const int intChars = units == 0 ? 2 : 3;
     const int decChars = units == 0 ? 3 : 2;
-    const std::string digits = Printf(5, "%5.*lu", decChars + 1, static_cast<unsigned long>(value));
+    // "%5.*lu" with one decimal more than shown, cut to five characters.
+    char printed[12];
+    const std::size_t length = PaddedNumber(printed, false, 5, decChars + 1, value);
+    const std::string digits(printed, std::min<std::size_t>(length, 5));
     std::string text = digits.substr(0, std::min<std::size_t>(intChars, digits.size())) + ".";
     if (digits.size() > static_cast<std::size_t>(intChars))
         text += digits.substr(intChars, decChars);
@@ -69,15 +84,17 @@ int AScanSettings56(DlSession& s, const ThicknessRecord& t, std::string* text) {
 
     if (s.gaugeType == 5) {
         const char* unit = GetGaugeText(13 + units);
-        return Format(text, "%s=%s%s,", "DELAY", Type5Length(delay, units).c_str(), unit) &&
-               Format(text, "%s=%s%s,", "RANGE", Type5Length(range, units).c_str(), unit) &&
-               Format(text, "%s=%s,", "RECT", rect) && Format(text, "%s=%s,", "ZOOM", zoom) &&
-               Format(text, "%s=%s,", "FREEZE", freeze) &&
-               Format(text, "%s=%d,", "MB BLANK", mbBlank) &&
-               Format(text, "%s=%d,", "IF BLANK", static_cast<int>(ifEnd) - marker1) &&
-               Format(text, "%s=%d,", "MARKER1", marker1) &&
-               Format(text, "%s=%d,", "MARKER2", marker2) &&
-               Format(text, "%s=%s", "WAVEFORM", waveform);
+        Setting(text, "DELAY", Type5Length(delay, units), unit);
+        Setting(text, "RANGE", Type5Length(range, units), unit);
+        Setting(text, "RECT", rect);
+        Setting(text, "ZOOM", zoom);
+        Setting(text, "FREEZE", freeze);
+        Setting(text, "MB BLANK", mbBlank);
+        Setting(text, "IF BLANK", static_cast<int>(ifEnd) - marker1);
+        Setting(text, "MARKER1", marker1);
+        Setting(text, "MARKER2", marker2);
+        text->append("WAVEFORM=").append(waveform);
+        return 1;
     }
 
     const std::uint32_t measMode = s.setups[Bits(t.head.word0, 11, 5)].thk.measMode >> 12;
@@ -90,18 +107,20 @@ int AScanSettings56(DlSession& s, const ThicknessRecord& t, std::string* text) {
     };
     std::string delayText = shortLength(delay);
     if (measMode == 5 && Bits(displayWord, 7, 1) && !delayText.empty()) delayText[0] = '-';
-    return Format(text, "%s=%s%s,", "DELAY", delayText.c_str(), unit) &&
-           Format(text, "%s=%s%s,", "RANGE", shortLength(range).c_str(), unit) &&
-           Format(text, "%s=%s,", "RECT", rect) && Format(text, "%s=%s,", "ZOOM", zoom) &&
-           Format(text, "%s=%s,", "FREEZE", freeze) &&
-           Format(text, "%s=%s,", "WAVEFORM", waveform) &&
-           Format(text, "%s=%d,", "MARKER1", marker1) &&
-           Format(text, "%s=%d,", "MB BLANK", mbBlank) &&
-           Format(text, "%s=%d,", "MARKER2", marker2) &&
-           Format(text, "%s=%d,", "IF BLANK", static_cast<std::int16_t>(ifEnd - marker1)) &&
-           Format(text, "%s=%d,", "MARKER3", marker3) &&
-           Format(text, "%s=%d,", "C3 BLANK", c3Blank) &&
-           Format(text, "%s=%d,", "ECHO WIND", window);
+    Setting(text, "DELAY", delayText, unit);
+    Setting(text, "RANGE", shortLength(range), unit);
+    Setting(text, "RECT", rect);
+    Setting(text, "ZOOM", zoom);
+    Setting(text, "FREEZE", freeze);
+    Setting(text, "WAVEFORM", waveform);
+    Setting(text, "MARKER1", marker1);
+    Setting(text, "MB BLANK", mbBlank);
+    Setting(text, "MARKER2", marker2);
+    Setting(text, "IF BLANK", static_cast<std::int16_t>(ifEnd - marker1));
+    Setting(text, "MARKER3", marker3);
+    Setting(text, "C3 BLANK", c3Blank);
+    Setting(text, "ECHO WIND", window);
+    return 1;
 }
 
 // Distance of a DAC point from its detection count, through the velocity of the setup.
