@@ -187,7 +187,6 @@ std::string CKTRV42AppApp::ExpandMySettings(const std::string& path) {
 }
 
 void CKTRV42AppApp::LoadSettings() {
-    using platform::GetProfileInt;
     using platform::GetProfileString;
 
     m_strWorkingDir = CurrentFolder();
@@ -195,15 +194,16 @@ void CKTRV42AppApp::LoadSettings() {
     m_nWaitAfterMorvBootDownload = 0;
 
     shell::TraceLog& log = m_startupLog;
-    const std::string config = AppConfigIniPath();
-    log.Write("Before reading config file: " + config + "\n");
+    const std::string configPath = AppConfigIniPath();
+    log.Write("Before reading config file: " + configPath + "\n");
+    // Read once for all its settings, with the rules of the profile functions.
+    platform::IniFile config;
+    config.Load(configPath);
 
     auto text = [&](const char* key, const char* def, std::size_t max) {
-        return GetProfileString(config, "CONFIG", key, def, max);
+        return config.GetString("CONFIG", key, def, max);
     };
-    auto number = [&](const char* key, int def) {
-        return GetProfileInt(config, "CONFIG", key, def);
-    };
+    auto number = [&](const char* key, int def) { return config.GetInt("CONFIG", key, def); };
 
     m_strGageName = text("GageName", "RV-42", 49);
     m_strAppTitle = text("AppTitle", "Varnix", 99);
@@ -226,7 +226,7 @@ void CKTRV42AppApp::LoadSettings() {
     m_strFDExcel = text("FD Excel Interface", "", 49);
     m_strMagneticGageExcel = text("Magnetic Gage Excel Interface", "", 49);
 
-    m_nDebug = GetProfileInt(config, "LOG", "Debug", 0);
+    m_nDebug = config.GetInt("LOG", "Debug", 0);
     m_bShowFileTransferTabOnly = number("ShowFileTransferTabOnly", 0);
     m_bUserVelocity = number("UserVelocity", 0);
     m_bDataLogger = number("DataLogger", 1);
@@ -279,11 +279,14 @@ void CKTRV42AppApp::LoadSettings() {
 
 void CKTRV42AppApp::LoadLanguageTable() {
     using platform::GetProfileString;
-    const std::string language = LanguageIniPath();
     const std::string settings = SettingsIniPath();
+    // The table reads hundreds of texts at once: Language.ini is read once for all of them,
+    // with the rules of the profile functions (a missing file gives every default).
+    platform::IniFile language;
+    language.Load(LanguageIniPath());
 
     m_strLanguage = GetProfileString(settings, "Language", "Default", "ENU", 49);
-    m_strSupportedLanguages = GetProfileString(language, "Language", "Supported", "", 254);
+    m_strSupportedLanguages = language.GetString("Language", "Supported", "", 254);
 
     m_mapLanguageNames.clear();
     m_arrLanguageNames.clear();
@@ -295,7 +298,7 @@ void CKTRV42AppApp::LoadLanguageTable() {
         const std::string code = m_strSupportedLanguages.substr(start, comma - start);
         if (!code.empty()) {
             const std::string name =
-                GetProfileString(language, "Language Definition", code, "UNKNOWN", 254);
+                language.GetString("Language Definition", code, "UNKNOWN", 254);
             m_arrLanguageNames.push_back(name);
             m_arrLanguageCodes.push_back(code);
             m_mapLanguageNames[code] = name;
@@ -307,19 +310,19 @@ void CKTRV42AppApp::LoadLanguageTable() {
     for (std::size_t i = 0; i < shell::kUiTextCount; ++i) {
         const shell::UiTextEntry& e = table[i];
         if (e.stringResource == 0) {
-            m_arrUiText[i] = GetProfileString(language, m_strLanguage, e.key, e.english, 254);
+            m_arrUiText[i] = language.GetString(m_strLanguage, e.key, e.english, 254);
         }
     }
 
     m_mapMessages.clear();
     for (const std::string& key : MessageMapKeys()) {
-        m_mapMessages[key] = GetProfileString(language, m_strLanguage, key, "", 511);
+        m_mapMessages[key] = language.GetString(m_strLanguage, key, "", 511);
     }
 
     for (std::size_t i = 0; i < shell::kUiTextCount; ++i) {
         const shell::UiTextEntry& e = table[i];
         if (e.stringResource != 0) {
-            std::string value = GetProfileString(language, m_strLanguage, e.key, "", 511);
+            std::string value = language.GetString(m_strLanguage, e.key, "", 511);
             m_arrUiText[i] = value.empty() ? shell::LoadStringResource(e.stringResource) : value;
         }
     }
