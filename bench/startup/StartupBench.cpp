@@ -2,6 +2,7 @@
 // folder with the shipped AppConfig.ini and Language.ini until its sheet is mapped, against a
 // bare Qt window program of the same build until its window is mapped, in the same run. A
 // window counts as shown when the X server maps a top-level window wider than 400 pixels.
+// For information only, the same run also starts a Qt window that shows one line of text.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -104,7 +105,7 @@ private:
 
 XServer g_server;
 bool g_serverStarted = false;
-double g_median[2] = {0, 0};  // 0: the bare window, 1: Varnix
+double g_median[3] = {0, 0, 0};  // 0: the bare window, 1: Varnix, 2: the window with text
 
 bool EnsureServer() {
     if (!g_serverStarted) {
@@ -169,8 +170,13 @@ void BM_VarnixToShownSheet(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
+void BM_QtLabelWindowToShown(benchmark::State& state) {
+    RunToShown(state, {QT_LABEL_WINDOW}, STARTUP_BENCH_WORK, &g_median[2]);
+}
+
 BENCHMARK(BM_BareQtWindowToShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_VarnixToShownSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_QtLabelWindowToShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 }  // namespace
 
@@ -185,6 +191,12 @@ int main(int argc, char** argv) {
             "Start-up to a shown window (medians): Varnix %.1f ms, bare Qt window %.1f ms: "
             "ratio %.2f (goal: at most %.2f)\n",
             g_median[1] * 1000, g_median[0] * 1000, g_median[1] / g_median[0], kGoal);
+    }
+    if (g_median[2] > 0 && g_median[1] > 0) {
+        std::printf(
+            "For information, not the goal's anchor: a Qt window with one line of text %.1f ms: "
+            "Varnix at %.2f times it\n",
+            g_median[2] * 1000, g_median[1] / g_median[2]);
     }
     return 0;
 }
