@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -60,7 +61,28 @@ OutputBuffer::OutputBuffer(FILE* out)
       bytes_(new char[kOutputBlock]),
       capacity_(kOutputBlock) {}
 
+void OutputBuffer::Committed(std::size_t used) {
+    // Each line end of final text is a CR LF made by the line end rule.
+    const char* const from = bytes_.get() + used_;
+    const std::size_t n = used - used_;
+    textSize_ += n - static_cast<std::size_t>(std::count(from, from + n, '\n'));
+    if (!hold_) {
+        CopyToConsole(from, n);
+        shown_ = used;
+    }
+}
+
+void OutputBuffer::CopyHeldToConsole() {
+    if (!verbose_) return;
+    CopyToConsole(heldCopy_.data(), heldCopy_.size());
+    heldCopy_.clear();
+    CopyToConsole(bytes_.get() + shown_, used_ - shown_);
+    shown_ = used_;
+}
+
 void OutputBuffer::Flush() {
+    // What the console has not got yet waits outside the buffer.
+    if (verbose_) heldCopy_.append(bytes_.get() + shown_, used_ - shown_);
     if (used_ == 0) return;
     // A file with a descriptor takes the block straight from here, after what its stream
     // holds: the stream would copy it into its own buffer first.
@@ -78,6 +100,7 @@ void OutputBuffer::Flush() {
     // for CloseOutputFile.
     if (done < used_) fwrite_unlocked(bytes_.get() + done, 1, used_ - done, out_);
     used_ = 0;
+    shown_ = 0;
 }
 
 void OutputBuffer::MakeRoom(std::size_t n) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace converter {
@@ -38,7 +40,10 @@ int WriteLine(std::string_view text, FILE* out);
 class OutputBuffer {
 public:
     explicit OutputBuffer(FILE* out);
-    ~OutputBuffer() { Flush(); }
+    ~OutputBuffer() {
+        CopyHeldToConsole();
+        Flush();
+    }
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -50,22 +55,34 @@ public:
     // The final bytes from the last Room up to end belong to the file.
     void Commit(const char* end) {
         const std::size_t used = static_cast<std::size_t>(end - bytes_.get());
-        if (verbose_) CopyToConsole(bytes_.get() + used_, used - used_);
+        if (verbose_) Committed(used);
         used_ = used;
     }
     // A writer's text, with the line end rule applied.
     void Write(std::string_view text) { Commit(PutText(Room(2 * text.size()), text)); }
     void Flush();
 
+    // For a writer that shows its text on the console in pieces: the console copy of what
+    // is committed waits for CopyHeldToConsole (or a Flush). TextSize counts what was
+    // committed as the writers made it (line ends as "\n"), in verbose mode only.
+    void HoldConsoleCopy() { hold_ = true; }
+    void CopyHeldToConsole();
+    std::uint64_t TextSize() const { return textSize_; }
+
 private:
     void MakeRoom(std::size_t n);
+    void Committed(std::size_t used);
     static void CopyToConsole(const char* bytes, std::size_t n);
 
     FILE* out_;
     bool verbose_;
+    bool hold_ = false;
     std::unique_ptr<char[]> bytes_;
     std::size_t capacity_;
     std::size_t used_ = 0;
+    std::size_t shown_ = 0;  // bytes up to here are on the console (verbose mode)
+    std::string heldCopy_;   // bytes held back from the console that left the buffer
+    std::uint64_t textSize_ = 0;
 };
 
 // Flushes and closes the output file; 0 when the flush, an earlier write or the close failed.

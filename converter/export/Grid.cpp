@@ -100,13 +100,16 @@ int PlaneLabels(DlSession& s, FILE* out, const Sizes& z, std::uint32_t cubes) {
     return EmitText(out, ",\n") ? 1 : 0;
 }
 
-// Cells of one export with the labels and line ends of their lines, gathered and written in
-// large pieces; what is gathered goes out when the writer ends, also after a failure. The
-// buffers of the records are allocated once.
+// Cells of one export with the labels and line ends of their lines, written through one
+// output buffer; what is gathered goes out when the writer ends, also after a failure. In
+// verbose mode the console shows the text in pieces of 16 kB (a read error's line comes
+// before the piece it cut). The buffers of the records are allocated once.
 class CellWriter {
 public:
     CellWriter(DlSession& s, FILE* out)
-        : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)), budget_(s) {}
+        : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)), budget_(s) {
+        out_.HoldConsoleCopy();
+    }
 
     int Cell(std::uint32_t n) {
         if (!budget_.Take() || !LoadReading(s_, n, 0, &r_)) return 0;
@@ -115,8 +118,10 @@ public:
             velocity = HasVelocityMark(r_.head);
             if (velocity) SetVelocityText(s_, r_.head);
         }
-        return WriteGridCell(s_, r_.head, gaugeIndex_, r_.aScan ? &r_.thickness : nullptr,
-                             velocity, &text_, out_);
+        const int ok = WriteGridCell(s_, r_.head, gaugeIndex_,
+                                     r_.aScan ? &r_.thickness : nullptr, velocity, &text_, out_);
+        Spill();
+        return ok;
     }
     // A label heading a line, with its comma.
     int Label(const std::string& label) {
@@ -126,16 +131,25 @@ public:
     }
     int Text(const char* text) {
         out_.Write(text);
+        Spill();
         return 1;
     }
 
 private:
+    void Spill() {
+        if (out_.TextSize() - shown_ < kPieceSize) return;
+        out_.CopyHeldToConsole();
+        shown_ = out_.TextSize();
+    }
+
+    static constexpr std::uint64_t kPieceSize = 16 * 1024;
     DlSession& s_;
     OutputBuffer out_;
     std::uint32_t gaugeIndex_;
     EntryBudget budget_;
     Reading r_;
-    std::string text_;  // a cell made as text
+    std::string text_;         // a cell made as text
+    std::uint64_t shown_ = 0;  // the text size when the console last got its copy
 };
 
 }  // namespace
