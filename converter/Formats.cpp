@@ -250,10 +250,8 @@ std::string GainText(std::uint32_t mode, std::uint16_t gain) {
 std::string TimeText(std::int32_t value) {
     // At least five digits; the last two are dropped and a point goes before the next two,
     // so the text shows microseconds with two decimals, cut.
-    std::string s = Print(32, "%-5.5d", value);
-    s.resize(s.size() - 2);
-    s.insert(s.size() - 2, ".");
-    return s + " US";
+    const std::string s = Print(32, "%-5.5d", value);
+    return s.substr(0, s.size() - 4) + "." + s.substr(s.size() - 4, 2) + " US";
 }
 
 std::string ParamTimeText(GaugeParameterState& s, int param) {
@@ -278,9 +276,9 @@ std::string ParamValueText(GaugeParameterState& s, int param) {
             break;
         }
         case 90: {
-            std::string f = Print(3, "%d", static_cast<int>(s.transducerFrequency));
-            f.insert(f.size() - 1, ".");
-            s.lastValueText = f + " MHZ";
+            // Tenths of a megahertz: a point before the last digit.
+            const std::string f = Print(3, "%d", static_cast<int>(s.transducerFrequency));
+            s.lastValueText = f.substr(0, f.size() - 1) + "." + f.substr(f.size() - 1) + " MHZ";
             break;
         }
         case 91:

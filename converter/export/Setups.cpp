@@ -95,7 +95,8 @@ std::string GainValue(std::uint32_t v) {
 
 std::string SignedGainValue(std::int16_t v) {
     const int magnitude = v < 0 ? -static_cast<int>(v) : v;
-    return (v < 0 ? "-" : "+") + GainValue(static_cast<std::uint32_t>(magnitude));
+    std::string text(1, v < 0 ? '-' : '+');
+    return text += GainValue(static_cast<std::uint32_t>(magnitude));
 }
 
 std::string GateLevel(std::uint16_t level, std::uint32_t rectification) {
