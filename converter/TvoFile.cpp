@@ -55,15 +55,10 @@ const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
     if (fd_ < 0) return nullptr;
     if (victim == recent_) recent_ = nullptr;
     if (victim->bytes.size() != kBlockSize) victim->bytes.resize(kBlockSize);
-    // The bytes of the block that the file held when it was opened (the last block of a file
-    // is shorter); a file that shrank since ends where its reads end.
-    const std::size_t want =
-        openSize_ > start ? static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, openSize_ - start))
-                          : 0;
     std::size_t got = 0;
-    while (got < want) {
+    while (got < kBlockSize) {
         ++systemReads_;
-        const ssize_t n = ::pread(fd_, victim->bytes.data() + got, want - got,
+        const ssize_t n = ::pread(fd_, victim->bytes.data() + got, kBlockSize - got,
                                   static_cast<off_t>(start + got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -72,6 +67,9 @@ const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+        // A short read that reaches the size the file had when it was opened is its end: no
+        // further read is needed to find that out.
+        if (got < kBlockSize && start + got >= openSize_) break;
     }
     victim->start = start;
     victim->length = got;
