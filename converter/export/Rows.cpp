@@ -718,7 +718,10 @@ RowWriter::Tail RowWriter::TailOf(const IdEntry& head, bool aScan, bool velocity
     if (cached) {
         key = (head.word0 & kTailFlags) | static_cast<std::uint64_t>(head.notesMask) << 32 |
               static_cast<std::uint64_t>(aScan) << 48 | static_cast<std::uint64_t>(velocity) << 49;
-        entry = &tails_[(key ^ key >> 11 ^ key >> 19 ^ key >> 32) % tails_.size()];
+        // Every bit of the key mixed into the index (the finish of SplitMix64).
+        std::uint64_t mixed = (key ^ key >> 30) * 0xBF58476D1CE4E5B9ull;
+        mixed = (mixed ^ mixed >> 27) * 0x94D049BB133111EBull;
+        entry = &tails_[(mixed ^ mixed >> 31) % tails_.size()];
         if (entry->key == key) return {std::string_view(entry->text, entry->size), true};
     }
     tail_.clear();

@@ -124,7 +124,7 @@ private:
     DlSession& s_;
     OutputBuffer& out_;
     std::uint32_t gaugeIndex_;
-    std::array<TailEntry, 64> tails_;
+    std::array<TailEntry, 64> tails_;  // at their mixed key
     std::string tail_;  // a tail being made
     std::string row_;   // the cells of a row being made as text
 };
