@@ -13,24 +13,32 @@ namespace converter::exportcsv {
 
 namespace {
 
-// The values as the gauge lists them: ten to a line, each line started with a comma.
-void AppendSampleList(const std::uint16_t* values, std::size_t count, std::string* text) {
-    // Five digits and a comma a value, a line end and a comma every ten values and at the end.
-    const std::size_t from = text->size();
-    text->resize(from + count * 6 + (count / 10) * 2 + 2);
-    char* p = text->data() + from;
-    for (std::size_t i = 0; i < count; ++i) {
-        p = std::to_chars(p, p + 5, values[i]).ptr;
-        *p++ = ',';
-        if ((i + 1) % 10 == 0) {
-            *p++ = '\n';
+// A block being written: its formatted texts gathered in `text`, its sample lists made in
+// their final form straight in the output's room (the text before them written first).
+struct BlockWriter {
+    OutputBuffer& out;
+    std::string text;
+
+    // The values as the gauge lists them: ten to a line, each line started with a comma.
+    void SampleList(const std::uint16_t* values, std::size_t count) {
+        out.Write(text);
+        text.clear();
+        // Five digits and a comma a value, a line end and a comma every ten values and at
+        // the end.
+        char* p = out.Room(count * 6 + (count / 10) * 3 + 3);
+        for (std::size_t i = 0; i < count; ++i) {
+            p = std::to_chars(p, p + 5, values[i]).ptr;
             *p++ = ',';
+            if ((i + 1) % 10 == 0) p = std::copy_n("\r\n,", 3, p);
         }
+        out.Commit(std::copy_n("\r\n,", 3, p));
     }
-    *p++ = '\n';
-    *p++ = ',';
-    text->resize(static_cast<std::size_t>(p - text->data()));
-}
+    // What is gathered after the last list.
+    void Finish() {
+        out.Write(text);
+        text.clear();
+    }
+};
 
 // One setting of the A-scan settings line: "NAME=VALUE[UNIT],".
 void Setting(std::string* text, std::string_view name, std::string_view value,
@@ -144,13 +152,14 @@ std::string DacDistanceText(std::uint16_t count, const SetupRecord7& setup) {
     return text + " " + GetGaugeText(13 + units);
 }
 
-int AScanSettings7(const ThicknessRecord& t, std::string* text, const SetupRecord7& setup) {
+int AScanSettings7(const ThicknessRecord& t, BlockWriter& block, const SetupRecord7& setup) {
     const std::size_t n = std::min<std::size_t>(t.count, kThicknessArraySize);
+    std::string* const text = &block.text;
     if (t.head.word0 & (1u << 16)) {
         if (!Format(text, "\n,%s %s [%d][%d][%d][%d]\n,", GetGaugeText(954), GaugeLabel(121),
                     t.count, t.secondCount, t.flags >> 13, (t.flags >> 10) & 7))
             return 0;
-        AppendSampleList(t.peaks.data(), n, text);
+        block.SampleList(t.peaks.data(), n);
     }
     const std::uint16_t gate1Amplitude = t.finalValues[0];
     const std::uint16_t gate1Time = t.finalValues[1];
@@ -181,30 +190,27 @@ int AScanSettings7(const ThicknessRecord& t, std::string* text, const SetupRecor
     return 1;
 }
 
-}  // namespace
-
-namespace {
-
 // The A-scan block of a thickness record without its closing column titles.
-int WaveformBlock(DlSession& s, const ThicknessRecord& t, std::string* text,
+int WaveformBlock(DlSession& s, const ThicknessRecord& t, BlockWriter& block,
                   const SetupRecord7* setup) {
     // The arrays hold at most their room; a record claiming more was refused by the reader.
     const std::size_t n = std::min<std::size_t>(t.count, kThicknessArraySize);
+    std::string* const text = &block.text;
     if (s.gaugeType == 7) {
         const int a = t.secondCount, b = t.flags >> 13, c = (t.flags >> 10) & 7;
         Format(text, ",%s [%d][%d][%d][%d]\n,", GaugeLabel(121), t.count, a, b, c);
-        AppendSampleList(t.second.data(), n, text);
+        block.SampleList(t.second.data(), n);
         Format(text, "\n,%s [%d][%d][%d][%d]\n,", GaugeLabel(122), t.count, a, b, c);
-        AppendSampleList(t.first.data(), n, text);
+        block.SampleList(t.first.data(), n);
         static const SetupRecord7 kNoSetup{};
-        if (!AScanSettings7(t, text, setup ? *setup : kNoSetup)) return 0;
+        if (!AScanSettings7(t, block, setup ? *setup : kNoSetup)) return 0;
     } else {
         const int listIndex = t.trailer[24];
         const int third = (t.trailer[6] >> 8) & 3;
         Format(text, ",%s [%d][%d][%d]\n,", GaugeLabel(121), t.count, listIndex, third);
-        AppendSampleList(t.second.data(), n, text);
+        block.SampleList(t.second.data(), n);
         Format(text, "\n,%s [%d][%d][%d]\n,", GaugeLabel(122), t.count, listIndex, third);
-        AppendSampleList(t.first.data(), n, text);
+        block.SampleList(t.first.data(), n);
         if (s.gaugeType != 5 && s.gaugeType != 6) return 0;
         if (!AScanSettings56(s, t, text)) return 0;
     }
@@ -216,10 +222,10 @@ int WaveformBlock(DlSession& s, const ThicknessRecord& t, std::string* text,
 
 int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, OutputBuffer& out, int notLast,
                        const SetupRecord7* setup) {
-    // The block is built whole and written in one piece, also before a failure.
-    std::string block;
-    const int ok = WaveformBlock(s, t, &block, setup);
-    out.Write(block);
+    // What was made goes out, also before a failure.
+    BlockWriter block{out, {}};
+    const int ok = WaveformBlock(s, t, block, setup);
+    block.Finish();
     if (!ok) return 0;
     return notLast ? WriteColumnHeader(s.gaugeType, out) : 1;
 }
