@@ -1,15 +1,18 @@
 // 1000 readings written through the Excel page into a real headless LibreOffice Calc (single
 // send, Increment By Row: the page reads the active cell, writes the value and selects the cell
 // below), per reading, against the anchor: a bare UNO client doing the same job in the same
-// Calc process (take the selection's cell, put the number, select the cell below).
+// Calc process (take the selection's cell, put the number, select the cell below), both into a
+// hidden document. Three turns each; the medians are printed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -42,11 +45,26 @@ using Clock = std::chrono::steady_clock;
 using namespace platform::ui;
 
 constexpr int kReadings = 1000;
-double g_page = 0;    // seconds per reading
+// Page and anchor take turns, so a change of load on the machine meets both; the medians count.
+constexpr int kRounds = 3;
+double g_page = 0;  // seconds per reading
 double g_anchor = 0;
+platform::excel::calc::UnoTraffic g_pageTraffic;  // messages per 1000 readings
+platform::excel::calc::UnoTraffic g_anchorTraffic;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+platform::excel::calc::UnoTraffic Since(platform::excel::Application& application,
+                                        const platform::excel::calc::UnoTraffic& before) {
+    const platform::excel::calc::UnoTraffic now = platform::excel::calc::Traffic(application);
+    return {now.sent - before.sent, now.received - before.received};
 }
 
 struct World {
@@ -98,6 +116,7 @@ double BareClient(platform::excel::Application& application) {
     const Reference<css::view::XSelectionSupplier> selection(controller, UNO_QUERY_THROW);
     const Reference<css::sheet::XSpreadsheet> sheet =
         Reference<css::sheet::XSpreadsheetView>(controller, UNO_QUERY_THROW)->getActiveSheet();
+    const platform::excel::calc::UnoTraffic before = platform::excel::calc::Traffic(application);
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < kReadings; ++i) {
         const css::table::CellRangeAddress at =
@@ -107,6 +126,7 @@ double BareClient(platform::excel::Application& application) {
         selection->select(css::uno::Any(sheet->getCellByPosition(at.StartColumn, at.StartRow + 1)));
     }
     const double seconds = Seconds(start);
+    g_anchorTraffic = Since(application, before);
     Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true);
     return seconds / kReadings;
 }
@@ -118,16 +138,29 @@ void BM_PageWritesReadingsIntoCalc(benchmark::State& state) {
             page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
             page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
             page.ClickButton(IDC_EXCEL_BTN_OK);
-            const Clock::time_point start = Clock::now();
-            for (int i = 0; i < kReadings; ++i) page.SendReadingToExcel("0.25 IN");
-            g_page = Seconds(start) / kReadings;
-            auto& application = *page.m_excelApp[static_cast<std::size_t>(page.m_nSelectedExcelSlot)];
-            g_anchor = BareClient(application);
+            auto& application =
+                *page.m_excelApp[static_cast<std::size_t>(page.m_nSelectedExcelSlot)];
+            std::vector<double> pageTimes;
+            std::vector<double> anchorTimes;
+            for (int round = 0; round < kRounds; ++round) {
+                const platform::excel::calc::UnoTraffic before =
+                    platform::excel::calc::Traffic(application);
+                const Clock::time_point start = Clock::now();
+                for (int i = 0; i < kReadings; ++i) page.SendReadingToExcel("0.25 IN");
+                pageTimes.push_back(Seconds(start) / kReadings);
+                g_pageTraffic = Since(application, before);
+                anchorTimes.push_back(BareClient(application));
+            }
+            g_page = Median(pageTimes);
+            g_anchor = Median(anchorTimes);
         });
         state.SetIterationTime(g_page * kReadings);
     }
 }
-BENCHMARK(BM_PageWritesReadingsIntoCalc)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PageWritesReadingsIntoCalc)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -139,11 +172,16 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_anchor > 0) {
-        std::printf("Calc: %d readings through the Excel page %.1f us per reading; the same %d "
-                    "cell writes by a bare UNO client %.1f us each: the page adds %.0f %% "
-                    "(goal: under 20 %%)\n",
-                    kReadings, g_page * 1e6, kReadings, g_anchor * 1e6,
-                    (g_page / g_anchor - 1) * 100);
+        std::printf(
+            "Calc: %d readings through the Excel page %.1f us per reading; the same %d "
+            "cell writes by a bare UNO client %.1f us each: the page adds %.0f %% "
+            "(goal: under 20 %%)\n",
+            kReadings, g_page * 1e6, kReadings, g_anchor * 1e6, (g_page / g_anchor - 1) * 100);
+        std::printf(
+            "UNO messages per reading, sent and received: the page %.1f and %.1f, the "
+            "bare client %.1f and %.1f\n",
+            g_pageTraffic.sent / double(kReadings), g_pageTraffic.received / double(kReadings),
+            g_anchorTraffic.sent / double(kReadings), g_anchorTraffic.received / double(kReadings));
     }
     return 0;
 }

@@ -24,6 +24,7 @@
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
@@ -32,6 +33,8 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XEventListener.hpp>
+#include <com/sun/star/sheet/XActivationBroadcaster.hpp>
+#include <com/sun/star/sheet/XActivationEventListener.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -42,9 +45,11 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionChangeListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <cppuhelper/implbase2.hxx>
 #include <osl/file.hxx>
 #include <rtl/ref.hxx>
 #include <rtl/ustring.hxx>
@@ -239,7 +244,8 @@ public:
         std::error_code ec;
         std::filesystem::create_directories(base, ec);
         for (int k = 0; k < kProfiles; ++k) {
-            const std::filesystem::path lockFile = base / ("profile-" + std::to_string(k) + ".lock");
+            const std::filesystem::path lockFile =
+                base / ("profile-" + std::to_string(k) + ".lock");
             const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             if (fd < 0) continue;
             if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -259,6 +265,35 @@ public:
 private:
     int fd_ = -1;
     std::filesystem::path folder_;
+};
+
+// The pipe to Calc as the bridge uses it, counting the messages that cross it: each message
+// the bridge sends is one write, each one it receives one read of its header and one of its
+// body. A call waits for one reply, so the messages received count the round trips.
+class CountedConnection final : public cppu::WeakImplHelper1<css::connection::XConnection> {
+public:
+    explicit CountedConnection(Reference<css::connection::XConnection> pipe)
+        : pipe_(std::move(pipe)) {}
+
+    sal_Int32 SAL_CALL read(css::uno::Sequence<sal_Int8>& bytes, sal_Int32 count) override {
+        const sal_Int32 n = pipe_->read(bytes, count);
+        ++reads_;
+        return n;
+    }
+    void SAL_CALL write(const css::uno::Sequence<sal_Int8>& bytes) override {
+        pipe_->write(bytes);
+        ++writes_;
+    }
+    void SAL_CALL flush() override { pipe_->flush(); }
+    void SAL_CALL close() override { pipe_->close(); }
+    OUString SAL_CALL getDescription() override { return pipe_->getDescription(); }
+
+    UnoTraffic Traffic() const { return {writes_.load(), reads_.load() / 2}; }
+
+private:
+    Reference<css::connection::XConnection> pipe_;
+    std::atomic<long> writes_{0};
+    std::atomic<long> reads_{0};
 };
 
 // One Calc process and the UNO connection to it.
@@ -298,11 +333,11 @@ public:
             "varnix-calc-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        const bool headless = (display == nullptr || *display == '\0') &&
-                              (wayland == nullptr || *wayland == '\0');
+        headless_ =
+            (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
         const std::vector<std::string> argv{
             installation->launcher,
-            headless ? "--headless" : "--invisible",
+            headless_ ? "--headless" : "--invisible",
             "--nologo",
             "--nodefault",
             "--norestore",
@@ -335,8 +370,10 @@ public:
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
             }
+            connection_ = new CountedConnection(connection);
             bridge_ = css::bridge::BridgeFactory::create(local)->createBridge(
-                OUString(), Ou("urp"), connection, nullptr);
+                OUString(), Ou("urp"), Reference<css::connection::XConnection>(connection_.get()),
+                nullptr);
             const Reference<css::uno::XComponentContext> remote(
                 bridge_->getInstance(Ou("StarOffice.ComponentContext")), UNO_QUERY_THROW);
             desktop_ = css::frame::Desktop::create(remote);
@@ -350,49 +387,141 @@ public:
     const Reference<css::frame::XDesktop2>& Desktop() const { return desktop_; }
     const Reference<css::uno::XComponentContext>& Context() const { return context_; }
     void DrainOutput() { process_.ReadAvailable(); }
+    bool Headless() const { return headless_; }
+    UnoTraffic Traffic() const { return connection_.is() ? connection_->Traffic() : UnoTraffic{}; }
 
 private:
     Profile profile_;
     platform::ChildProcess process_;
+    rtl::Reference<CountedConnection> connection_;
+    bool headless_ = true;  // no display: Calc runs without windows
     Reference<css::bridge::XBridge> bridge_;
     Reference<css::frame::XDesktop2> desktop_;
     Reference<css::uno::XComponentContext> context_;
 };
 
-// Calc tells when a document goes (the user closed its window): its cells then take writes
-// without a word, so every call checks this first.
-class ClosedFlag final : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+// Set while this thread asks Calc to select a range: what Calc tells of the selection during
+// that call is the program's own doing.
+thread_local bool t_selecting = false;
+
+struct OwnSelection {
+    OwnSelection() { t_selecting = true; }
+    ~OwnSelection() { t_selecting = false; }
+    OwnSelection(const OwnSelection&) = delete;
+    OwnSelection& operator=(const OwnSelection&) = delete;
+};
+
+// What Calc tells of one document: that it went (the user closed its window: its cells then
+// take writes without a word, so every call checks this first), and each change of its view's
+// selection and active sheet. Calc tells them on its own threads, the program's own selection
+// inside the selecting call.
+class ViewEvents final : public cppu::WeakImplHelper2<css::view::XSelectionChangeListener,
+                                                      css::sheet::XActivationEventListener> {
 public:
     void SAL_CALL disposing(const css::lang::EventObject&) override { closed_ = true; }
+    void SAL_CALL selectionChanged(const css::lang::EventObject&) override {
+        if (!t_selecting) ++selectionChanges_;
+    }
+    void SAL_CALL activeSpreadsheetChanged(const css::sheet::ActivationEvent&) override {
+        ++sheetChanges_;
+        if (!t_selecting) ++selectionChanges_;
+    }
+
     bool Closed() const { return closed_; }
+    // Changes of the selection that the program did not make, and switches of the sheet.
+    unsigned SelectionChanges() const { return selectionChanges_; }
+    unsigned SheetChanges() const { return sheetChanges_; }
 
 private:
     std::atomic<bool> closed_{false};
+    std::atomic<unsigned> selectionChanges_{0};
+    std::atomic<unsigned> sheetChanges_{0};
 };
 
-// One spreadsheet document of an office, with what its controller offers.
-struct Document {
+// A range of cells of the active sheet by its 0-based bounds.
+struct Bounds {
+    sal_Int32 column = 0;
+    sal_Int32 row = 0;
+    sal_Int32 lastColumn = 0;
+    sal_Int32 lastRow = 0;
+    bool Single() const { return column == lastColumn && row == lastRow; }
+};
+
+Bounds BoundsOf(const css::table::CellRangeAddress& a) {
+    return {a.StartColumn, a.StartRow, a.EndColumn, a.EndRow};
+}
+
+// One spreadsheet document of an office, with what its controller offers. Every call to Calc
+// costs a round trip, so the document keeps the active sheet and the selection as they were
+// last read or made, for as long as Calc has told of no change: the user's clicks, keys and
+// switches of sheet are told at once, and only they make the next call ask Calc again.
+class Document {
+public:
     std::shared_ptr<Office> office;
     Reference<css::frame::XModel> model;
     Reference<css::sheet::XSpreadsheetView> view;
     Reference<css::view::XSelectionSupplier> selection;
     Reference<css::awt::XWindow> window;
-    rtl::Reference<ClosedFlag> closed = new ClosedFlag;
+    rtl::Reference<ViewEvents> events = new ViewEvents;
+    bool watched = false;  // Calc tells this view's changes
 
     // Throws when the document was closed.
     void Check() const {
-        if (closed->Closed()) throw css::lang::DisposedException();
+        if (events->Closed()) throw css::lang::DisposedException();
     }
+
+    const Reference<css::sheet::XSpreadsheet>& ActiveSheet() {
+        Check();
+        const unsigned at = events->SheetChanges();
+        if (!watched || !sheet_.is() || sheetAt_ != at) {
+            sheet_ = view->getActiveSheet();
+            sheetAt_ = at;
+        }
+        return sheet_;
+    }
+
+    // The selection's bounds when Calc told of no change since they were read or made.
+    std::optional<Bounds> KnownSelection() const {
+        if (!watched || !selected_ || selectedAt_ != events->SelectionChanges())
+            return std::nullopt;
+        return selected_;
+    }
+    // The selection is `bounds` since the moment of Calc's count `at`.
+    void Remember(const Bounds& bounds, unsigned at) {
+        selected_ = bounds;
+        selectedAt_ = at;
+    }
+
+    // After a failed call: the next one asks Calc again.
+    void Forget() {
+        sheet_.clear();
+        selected_.reset();
+    }
+
+    // The cell or range at `bounds` on the active sheet.
+    Reference<css::uno::XInterface> At(const Bounds& bounds) {
+        const Reference<css::sheet::XSpreadsheet>& sheet = ActiveSheet();
+        if (bounds.Single()) return sheet->getCellByPosition(bounds.column, bounds.row);
+        return sheet->getCellRangeByPosition(bounds.column, bounds.row, bounds.lastColumn,
+                                             bounds.lastRow);
+    }
+
+private:
+    Reference<css::sheet::XSpreadsheet> sheet_;
+    unsigned sheetAt_ = 0;
+    std::optional<Bounds> selected_;
+    unsigned selectedAt_ = 0;
 };
 
 class CalcRange final : public Range {
 public:
+    // `object` is the cell or range at `bounds`; when empty it is taken when first needed.
     CalcRange(std::shared_ptr<Document> document, Reference<css::uno::XInterface> object,
-              sal_Int32 column, sal_Int32 row)
-        : document_(std::move(document)), object_(std::move(object)), column_(column), row_(row) {}
+              const Bounds& bounds)
+        : document_(std::move(document)), object_(std::move(object)), bounds_(bounds) {}
 
-    std::optional<int> Column() override { return column_ + 1; }
-    std::optional<int> Row() override { return row_ + 1; }
+    std::optional<int> Column() override { return bounds_.column + 1; }
+    std::optional<int> Row() override { return bounds_.row + 1; }
 
     bool PutValue2(const std::string& text) override {
         try {
@@ -438,8 +567,17 @@ public:
     bool Select() override {
         try {
             document_->Check();
-            return document_->selection->select(css::uno::Any(object_));
+            if (!object_.is()) object_ = document_->At(bounds_);
+            const unsigned at = document_->events->SelectionChanges();
+            bool selected = false;
+            {
+                const OwnSelection own;
+                selected = document_->selection->select(css::uno::Any(object_));
+            }
+            if (selected) document_->Remember(bounds_, at);
+            return selected;
         } catch (const css::uno::Exception&) {
+            document_->Forget();
             return false;
         }
     }
@@ -449,6 +587,7 @@ private:
     const Reference<css::table::XCell>& Cell() {
         document_->Check();
         if (!cell_.is()) {
+            if (!object_.is()) object_ = document_->At(bounds_);
             cell_.set(object_, UNO_QUERY);
             if (!cell_.is()) {
                 cell_ = Reference<css::table::XCellRange>(object_, UNO_QUERY_THROW)
@@ -462,40 +601,39 @@ private:
     std::shared_ptr<Document> document_;
     Reference<css::uno::XInterface> object_;
     Reference<css::table::XCell> cell_;
-    sal_Int32 column_;
-    sal_Int32 row_;
+    Bounds bounds_;
     std::optional<std::string> lastRead_;  // what Value2 read last, until the next put
 };
 
+// The document's active sheet, whichever the user switched to.
 class CalcWorksheet final : public Worksheet {
 public:
-    CalcWorksheet(std::shared_ptr<Document> document, Reference<css::sheet::XSpreadsheet> sheet)
-        : document_(std::move(document)), sheet_(std::move(sheet)) {}
+    explicit CalcWorksheet(std::shared_ptr<Document> document) : document_(std::move(document)) {}
 
     std::shared_ptr<Range> GetRange(const std::string& first, const std::string& last) override {
         try {
-            document_->Check();
-            sal_Int32 column = 0;
-            sal_Int32 row = 0;
-            if (first == last && ParseCellAddress(first, column, row)) {
+            const Reference<css::sheet::XSpreadsheet>& sheet = document_->ActiveSheet();
+            Bounds cell;
+            if (first == last && ParseCellAddress(first, cell.column, cell.row)) {
+                cell.lastColumn = cell.column;
+                cell.lastRow = cell.row;
                 return std::make_shared<CalcRange>(
-                    document_, sheet_->getCellByPosition(column, row), column, row);
+                    document_, sheet->getCellByPosition(cell.column, cell.row), cell);
             }
             const Reference<css::table::XCellRange> range =
-                sheet_->getCellRangeByName(Ou(first == last ? first : first + ":" + last));
+                sheet->getCellRangeByName(Ou(first == last ? first : first + ":" + last));
             const css::table::CellRangeAddress address =
                 Reference<css::sheet::XCellRangeAddressable>(range, UNO_QUERY_THROW)
                     ->getRangeAddress();
-            return std::make_shared<CalcRange>(document_, range, address.StartColumn,
-                                               address.StartRow);
+            return std::make_shared<CalcRange>(document_, range, BoundsOf(address));
         } catch (const css::uno::Exception&) {
+            document_->Forget();
             return nullptr;
         }
     }
 
 private:
     std::shared_ptr<Document> document_;
-    Reference<css::sheet::XSpreadsheet> sheet_;
 };
 
 class CalcSheets final : public Sheets {
@@ -516,7 +654,7 @@ public:
         try {
             document_->Check();
             const Reference<css::sheet::XSpreadsheetDocument> book(document_->model,
-                                                                  UNO_QUERY_THROW);
+                                                                   UNO_QUERY_THROW);
             return std::make_shared<CalcSheets>(document_, book->getSheets());
         } catch (const css::uno::Exception&) {
             return nullptr;
@@ -552,13 +690,13 @@ private:
             session_->office->DrainOutput();
             const css::beans::PropertyValue hidden = Property("Hidden", css::uno::Any(true));
             const css::uno::Sequence<css::beans::PropertyValue> arguments(&hidden, 1);
-            component = session_->office->Desktop()->loadComponentFromURL(url, Ou("_blank"), 0,
-                                                                          arguments);
+            component =
+                session_->office->Desktop()->loadComponentFromURL(url, Ou("_blank"), 0, arguments);
             auto document = std::make_shared<Document>();
             document->office = session_->office;
             document->model.set(component, UNO_QUERY_THROW);
-            component->addEventListener(
-                Reference<css::lang::XEventListener>(document->closed.get()));
+            const Reference<css::view::XSelectionChangeListener> events(document->events.get());
+            component->addEventListener(events.get());
             // A file that loads as something other than a spreadsheet is no workbook, nor is
             // a damaged one that Calc could only read as plain text.
             Reference<css::sheet::XSpreadsheetDocument>(component, UNO_QUERY_THROW);
@@ -568,7 +706,17 @@ private:
             document->view.set(controller, UNO_QUERY_THROW);
             document->selection.set(controller, UNO_QUERY_THROW);
             document->window = controller->getFrame()->getContainerWindow();
+            // Without both kinds of news every selection and sheet is asked of Calc.
+            const Reference<css::sheet::XActivationBroadcaster> sheets(controller, UNO_QUERY);
+            if (sheets.is()) {
+                document->selection->addSelectionChangeListener(events);
+                sheets->addActivationEventListener(
+                    Reference<css::sheet::XActivationEventListener>(document->events.get()));
+                document->watched = true;
+            }
             session_->document = document;
+            if (session_->visible && !session_->office->Headless())
+                document->window->setVisible(true);
             return std::make_shared<CalcWorkbook>(document);
         } catch (const css::uno::Exception&) {
             Close(component);
@@ -597,7 +745,8 @@ private:
 
 class CalcApplication final : public Application {
 public:
-    explicit CalcApplication(std::shared_ptr<Office> office) : session_(std::make_shared<Session>()) {
+    explicit CalcApplication(std::shared_ptr<Office> office)
+        : session_(std::make_shared<Session>()) {
         session_->office = std::move(office);
     }
 
@@ -609,8 +758,8 @@ public:
         const std::shared_ptr<Document>& document = session_->document;
         if (!document) return nullptr;
         try {
-            document->Check();
-            return std::make_shared<CalcWorksheet>(document, document->view->getActiveSheet());
+            document->ActiveSheet();
+            return std::make_shared<CalcWorksheet>(document);
         } catch (const css::uno::Exception&) {
             return nullptr;
         }
@@ -626,7 +775,8 @@ public:
         try {
             document->Check();
             const Reference<css::awt::XWindow2> window(document->window, UNO_QUERY_THROW);
-            return static_cast<bool>(window->isVisible());
+            const bool shown = window->isVisible();
+            return session_->office->Headless() ? session_->visible : shown;
         } catch (const css::uno::Exception&) {
             return std::nullopt;
         }
@@ -638,7 +788,8 @@ public:
         if (!document) return true;
         try {
             document->Check();
-            document->window->setVisible(visible);
+            // Without a display no one sees the window: Calc would paint it for nothing.
+            if (!session_->office->Headless()) document->window->setVisible(visible);
             return true;
         } catch (const css::uno::Exception&) {
             return false;
@@ -670,6 +821,9 @@ public:
     }
 
     const std::shared_ptr<Office>& GetOffice() const { return session_->office; }
+    Reference<css::frame::XModel> Model() const {
+        return session_->document ? session_->document->model : nullptr;
+    }
 
     bool CloseWindow() {
         const std::shared_ptr<Document>& document = session_->document;
@@ -711,25 +865,31 @@ private:
         if (!document) return nullptr;
         try {
             document->Check();
+            if (const std::optional<Bounds> known = document->KnownSelection()) {
+                return std::make_shared<CalcRange>(document, nullptr, *known);
+            }
+            const unsigned at = document->events->SelectionChanges();
             const css::uno::Any selected = document->selection->getSelection();
             Reference<css::uno::XInterface> object;
-            css::table::CellRangeAddress address;
+            Bounds bounds;
             const Reference<css::sheet::XCellRangeAddressable> range(selected, UNO_QUERY);
             if (range.is()) {
                 object = range;
-                address = range->getRangeAddress();
+                bounds = BoundsOf(range->getRangeAddress());
             } else {
+                // Several ranges: their first cell.
                 const Reference<css::sheet::XSheetCellRanges> ranges(selected, UNO_QUERY_THROW);
                 const css::uno::Sequence<css::table::CellRangeAddress> all =
                     ranges->getRangeAddresses();
                 if (!all.hasElements()) return nullptr;
-                address = all[0];
-                object = document->view->getActiveSheet()->getCellByPosition(address.StartColumn,
-                                                                             address.StartRow);
+                bounds = BoundsOf(all[0]);
+                bounds.lastColumn = bounds.column;
+                bounds.lastRow = bounds.row;
             }
-            return std::make_shared<CalcRange>(document, object, address.StartColumn,
-                                               address.StartRow);
+            document->Remember(bounds, at);
+            return std::make_shared<CalcRange>(document, object, bounds);
         } catch (const css::uno::Exception&) {
+            document->Forget();
             return nullptr;
         }
     }
@@ -758,6 +918,16 @@ std::shared_ptr<Application> StartCalc() {
 Reference<css::uno::XComponentContext> OfficeContext(Application& application) {
     auto* calc = dynamic_cast<CalcApplication*>(&application);
     return calc != nullptr ? calc->GetOffice()->Context() : nullptr;
+}
+
+Reference<css::frame::XModel> OfficeDocument(Application& application) {
+    auto* calc = dynamic_cast<CalcApplication*>(&application);
+    return calc != nullptr ? calc->Model() : nullptr;
+}
+
+UnoTraffic Traffic(Application& application) {
+    auto* calc = dynamic_cast<CalcApplication*>(&application);
+    return calc != nullptr ? calc->GetOffice()->Traffic() : UnoTraffic{};
 }
 
 bool CloseWorkbookWindow(Application& application) {

@@ -13,10 +13,19 @@
 #include <string>
 #include <vector>
 
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
 #include "platform/base/ChildProcess.h"
 #include "platform/base/FileBytes.h"
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
+#include "platform/excel/calc/CalcUno.h"
 #include "platform/ui/Constants.h"
 #include "resources/resource.h"
 #include "tests/support/WorkFolder.h"
@@ -24,6 +33,7 @@
 
 namespace {
 
+namespace css = com::sun::star;
 namespace excel = platform::excel;
 namespace calc = platform::excel::calc;
 using namespace platform::ui;
@@ -107,6 +117,55 @@ bool Click(excel::Application& app, const std::string& address) {
     return range && range->Select();
 }
 
+// The user in Calc's window: what she does there goes to Calc's own view of the document,
+// past the program, which only hears of it from Calc.
+class User {
+public:
+    explicit User(excel::Application& app) : model_(calc::OfficeDocument(app)) {
+        if (!model_.is()) return;
+        controller_ = model_->getCurrentController();
+        view_.set(controller_, css::uno::UNO_QUERY);
+    }
+    bool Click(const std::string& address) {
+        const css::uno::Reference<css::view::XSelectionSupplier> selection(controller_,
+                                                                           css::uno::UNO_QUERY);
+        return selection.is() && selection->select(css::uno::Any(
+                                     view_->getActiveSheet()->getCellRangeByName(Ou(address))));
+    }
+    // Adds the sheet when the workbook has no sheet at `index`, and shows it.
+    void SwitchToSheet(int index) {
+        const css::uno::Reference<css::sheet::XSpreadsheets> sheets = Sheets()->getSheets();
+        const css::uno::Reference<css::container::XIndexAccess> all(sheets, css::uno::UNO_QUERY);
+        if (all->getCount() <= index)
+            sheets->insertNewByName(Ou("Sheet" + std::to_string(index + 1)),
+                                    static_cast<sal_Int16>(index));
+        view_->setActiveSheet(css::uno::Reference<css::sheet::XSpreadsheet>(all->getByIndex(index),
+                                                                            css::uno::UNO_QUERY));
+    }
+    // The cell's value on the sheet at `index`, as text.
+    std::string CellOn(int index, const std::string& address) {
+        const css::uno::Reference<css::container::XIndexAccess> all(Sheets()->getSheets(),
+                                                                    css::uno::UNO_QUERY);
+        const css::uno::Reference<css::sheet::XSpreadsheet> sheet(all->getByIndex(index),
+                                                                  css::uno::UNO_QUERY);
+        const css::uno::Reference<css::table::XCell> cell(
+            sheet->getCellRangeByName(Ou(address))->getCellByPosition(0, 0));
+        return cell->getFormula().toUtf8().getStr();
+    }
+
+private:
+    static rtl::OUString Ou(const std::string& text) {
+        return rtl::OUString::createFromAscii(text.c_str());
+    }
+    css::uno::Reference<css::sheet::XSpreadsheetDocument> Sheets() {
+        return css::uno::Reference<css::sheet::XSpreadsheetDocument>(model_, css::uno::UNO_QUERY);
+    }
+
+    css::uno::Reference<css::frame::XModel> model_;
+    css::uno::Reference<css::frame::XController> controller_;
+    css::uno::Reference<css::sheet::XSpreadsheetView> view_;
+};
+
 // One Calc for the cases of this suite.
 class CalcApplication : public ::testing::Test {
 protected:
@@ -161,6 +220,37 @@ TEST_F(CalcApplication, ActiveCellAndSelectionFollowTheSelectedCell) {
     EXPECT_TRUE(app->SetUserControl(true));
     EXPECT_TRUE(app->Visible().has_value());
     EXPECT_EQ(app->WindowState(), -4143);
+}
+
+TEST_F(CalcApplication, ActiveCellSelectionAndActiveSheetFollowWhatTheUserDoesInCalc) {
+    User user(*app);
+    ASSERT_TRUE(Click(*app, "B2"));
+    EXPECT_EQ(ActiveOf(*app), "B2");
+    ASSERT_TRUE(user.Click("D7"));
+    EXPECT_EQ(ActiveOf(*app), "D7");
+    auto selection = app->Selection();
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->Row(), 7);
+    ASSERT_TRUE(Click(*app, "E1"));
+    ASSERT_TRUE(user.Click("E1"));  // the same cell again
+    EXPECT_EQ(ActiveOf(*app), "E1");
+    ASSERT_TRUE(user.Click("A3:C4"));
+    EXPECT_EQ(ActiveOf(*app), "A3");
+
+    // A worksheet taken before the user switched sheets writes into the sheet she shows.
+    auto sheet = app->ActiveSheet();
+    ASSERT_TRUE(sheet);
+    user.SwitchToSheet(1);
+    ASSERT_TRUE(user.Click("C3"));
+    EXPECT_EQ(ActiveOf(*app), "C3");
+    ASSERT_TRUE(sheet->GetRange("C3", "C3")->PutValue2("5"));
+    EXPECT_EQ(user.CellOn(1, "C3"), "5");
+    EXPECT_EQ(user.CellOn(0, "C3"), "");
+    ASSERT_TRUE(Click(*app, "C4"));
+    user.SwitchToSheet(0);
+    EXPECT_EQ(ActiveOf(*app), "A3");  // each sheet keeps its own selection
+    user.SwitchToSheet(1);
+    EXPECT_EQ(ActiveOf(*app), "C4");
 }
 
 TEST_F(CalcApplication, ASavedWorkbookReadsTheSameInOpenpyxlWithNumbersAsNumbers) {
@@ -261,7 +351,9 @@ protected:
     CalcPage() : gauge(bus.AddNewModelGauge(0x237A, 0x1000)) {
         excel::SetApplicationStarter(calc::StartCalc);
     }
-    excel::Application& Slot(int slot) { return *page.m_excelApp.at(static_cast<std::size_t>(slot)); }
+    excel::Application& Slot(int slot) {
+        return *page.m_excelApp.at(static_cast<std::size_t>(slot));
+    }
     void GetThickness(const std::string& answer) {
         gauge.SetThickness(answer);
         page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
@@ -290,6 +382,33 @@ TEST_F(CalcPage, SingleSendWritesTheGaugeReadingIntoTheClickedCellAndMovesDown) 
     EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
 }
 
+TEST_F(CalcPage, AReadingLandsInTheCellTheUserClickedOnTheSheetSheSwitchedTo) {
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+        excel::Application& calc = Slot(page.m_nSelectedExcelSlot);
+        User user(calc);
+        GetThickness("0.1000 IN");  // into A1; A2 selected
+        ASSERT_TRUE(user.Click("B5"));
+        GetThickness("0.2000 IN");
+        user.SwitchToSheet(1);
+        ASSERT_TRUE(user.Click("D3"));
+        GetThickness("0.3000 IN");
+        GetThickness("0.4000 IN");
+        EXPECT_EQ(user.CellOn(0, "A1"), "0.1");
+        EXPECT_EQ(user.CellOn(0, "B5"), "0.2");
+        EXPECT_EQ(user.CellOn(1, "D3"), "0.3");
+        EXPECT_EQ(user.CellOn(1, "D4"), "0.4");
+        EXPECT_EQ(user.CellOn(0, "D3"), "");
+        EXPECT_EQ(ActiveOf(calc), "D5");
+        user.SwitchToSheet(0);
+        EXPECT_EQ(ActiveOf(calc), "B6");
+    });
+    EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+}
+
 TEST_F(CalcPage, GridWithHeadingsFillsTheBlockAndOpenpyxlReadsTheSameWorkbook) {
     const std::string path = (work / "grid.xlsx");
     RunPage([&] {
@@ -300,9 +419,10 @@ TEST_F(CalcPage, GridWithHeadingsFillsTheBlockAndOpenpyxlReadsTheSameWorkbook) {
         GetThickness("0.1000 IN");
         for (const char* reading : {"0.2 IN", "0.3 IN", "0.4 IN"}) page.SendReadingToExcel(reading);
         const std::pair<const char*, const char*> cells[] = {
-            {"C2", "Point 1"}, {"D2", "Point 2"}, {"E2", "Point 3"}, {"B3", "1"}, {"B4", "2"},
+            {"C2", "Point 1"}, {"D2", "Point 2"}, {"E2", "Point 3"}, {"B3", "1"},   {"B4", "2"},
             {"C3", "0.1"},     {"D3", "0.2"},     {"E3", "0.3"},     {"C4", "0.4"}, {"D4", ""}};
-        for (const auto& [address, text] : cells) EXPECT_EQ(CellOf(Slot(slot), address), text) << address;
+        for (const auto& [address, text] : cells)
+            EXPECT_EQ(CellOf(Slot(slot), address), text) << address;
         EXPECT_EQ(ActiveOf(Slot(slot)), "D4");
         ASSERT_TRUE(calc::SaveWorkbookCopy(Slot(slot), path));
     });
@@ -332,7 +452,8 @@ TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) 
         host.AnswerBox(IDOK);
         host.AnswerOpenFile(work / "data/damaged.xlsx");
         page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"Could not start Excel and get Workbook"});
         EXPECT_EQ(page.m_nLastExcelSlot, 1);
     });
 }
@@ -341,7 +462,8 @@ TEST_F(CalcPage, NoLibreOfficeOnThePathShowsTheStartFailure) {
     HiddenOffice hidden(work / "bin");
     host.AnswerBox(IDOK);
     RunPage([&] {
-        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"Could not start Excel and get Workbook"});
         EXPECT_FALSE(page.m_excelApp[0]);
     });
 }
@@ -380,7 +502,8 @@ TEST_F(CalcPage, TenInstancesRunTheEleventhIsRefusedAndNoneOutlivesThePage) {
             host.AnswerBox(IDOK);
             host.AnswerOpenFile(books[10]);
             fresh.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-            EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Could not start Excel and get Workbook"});
+            EXPECT_EQ(host.BoxTexts(),
+                      std::vector<std::string>{"Could not start Excel and get Workbook"});
             EXPECT_EQ(CalcProcesses(), before + 10);
             // Readings go to the newest instance.
             fresh.SendReadingToExcel("0.5 IN");
