@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -134,6 +135,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
         return false;
     }
 
+    const pid_t parent = getpid();
+    const bool endWithStarter = endWithStarter_;
     const pid_t pid = fork();
     if (pid < 0) {
         error_ = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
@@ -143,6 +146,9 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     if (pid == 0) {
         // The child: only async-signal-safe calls from here to exec.
         setpgid(0, 0);
+        if (endWithStarter && prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ChildFail(status[1]);
+        // The starter died before the request: no signal comes for that, so end here.
+        if (endWithStarter && getppid() != parent) _exit(127);
         ResetSignals();
         if (dup2(devNull, 0) < 0 || dup2(output[1], 1) < 0 || dup2(output[1], 2) < 0) {
             ChildFail(status[1]);

@@ -25,6 +25,11 @@ public:
     bool Start(const std::vector<std::string>& argv, const std::string& workingFolder = "");
     const std::string& Error() const { return error_; }
 
+    // Children started from now on end with this program however it ends, killed outright
+    // included: the system kills such a child (SIGKILL) as soon as the thread that started it
+    // ends, so start them from a thread that lives as long as they should.
+    void EndWithStartingThread() { endWithStarter_ = true; }
+
     // Bytes of output that can be read now without waiting (like PeekNamedPipe).
     std::size_t Available();
     // All output that is there now, without waiting; empty when none.
@@ -55,6 +60,7 @@ private:
     int outputFd_ = -1;
     int pidFd_ = -1;
     bool outputEnded_ = false;
+    bool endWithStarter_ = false;
     std::string pending_;
     int exitCode_ = -1;
     int signal_ = 0;

@@ -296,10 +296,32 @@ private:
     std::atomic<long> reads_{0};
 };
 
+// Set when the object it listens to is disposed.
+class EndFlag final : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+public:
+    void SAL_CALL disposing(const css::lang::EventObject&) override { ended_ = true; }
+    bool Ended() const { return ended_; }
+
+private:
+    std::atomic<bool> ended_{false};
+};
+
 // One Calc process and the UNO connection to it.
 class Office {
 public:
     ~Office() {
+        // The launcher, Calc and whatever they started are one process group: all are killed
+        // first, and the application is gone only when the last of them is. A message of
+        // Calc's still on its way while the bridge is disposed would keep the disposal
+        // waiting for it for ever (Calc tells of a closed window's view some time after it
+        // closed); with Calc gone the bridge reads the end of the pipe and ends by itself.
+        const pid_t group = process_.Pid();
+        process_.Close();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (bridge_.is() && !bridgeEnded_->Ended() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         try {
             Reference<css::lang::XComponent> bridge(bridge_, UNO_QUERY);
             if (bridge.is()) bridge->dispose();
@@ -308,11 +330,6 @@ public:
         desktop_.clear();
         context_.clear();
         bridge_.clear();
-        // The launcher, Calc and whatever they started are one process group: all are killed,
-        // and the application is gone only when the last of them is.
-        const pid_t group = process_.Pid();
-        process_.Close();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (group > 0 && kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -345,6 +362,8 @@ public:
             "--accept=pipe,name=" + pipe + ";urp;",
             profileArgument,
         };
+        // Calc ends with the program even when it is killed outright.
+        process_.EndWithStartingThread();
         if (!process_.Start(argv)) return false;
 
         const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
@@ -374,6 +393,8 @@ public:
             bridge_ = css::bridge::BridgeFactory::create(local)->createBridge(
                 OUString(), Ou("urp"), Reference<css::connection::XConnection>(connection_.get()),
                 nullptr);
+            Reference<css::lang::XComponent>(bridge_, UNO_QUERY_THROW)
+                ->addEventListener(bridgeEnded_.get());
             const Reference<css::uno::XComponentContext> remote(
                 bridge_->getInstance(Ou("StarOffice.ComponentContext")), UNO_QUERY_THROW);
             desktop_ = css::frame::Desktop::create(remote);
@@ -396,6 +417,7 @@ private:
     rtl::Reference<CountedConnection> connection_;
     bool headless_ = true;  // no display: Calc runs without windows
     Reference<css::bridge::XBridge> bridge_;
+    rtl::Reference<EndFlag> bridgeEnded_ = new EndFlag;
     Reference<css::frame::XDesktop2> desktop_;
     Reference<css::uno::XComponentContext> context_;
 };

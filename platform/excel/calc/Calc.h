@@ -13,7 +13,9 @@
 namespace platform::excel::calc {
 
 // Starts Calc (the `soffice` found on PATH); nullptr when it is not installed, does not start
-// within the start timeout or no private profile is free.
+// within the start timeout or no private profile is free. Calc ends with the calling thread
+// at the latest, whatever ends it (the program killed outright too): call it from a thread that
+// lives as long as the program, the user-interface thread.
 std::shared_ptr<Application> StartCalc();
 
 // Stores a copy of the application's workbook at `path`, in the format its extension names

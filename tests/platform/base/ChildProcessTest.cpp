@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempFolder.h"
@@ -115,6 +116,20 @@ TEST(ChildProcess, ReportsExitCodeAndSignal) {
     EXPECT_FALSE(sleeper.HasExited());
     sleeper.Close();
     EXPECT_EQ(sleeper.TerminatingSignal(), SIGKILL);
+}
+
+TEST(ChildProcess, AChildToldToEndWithItsStartingThreadEndsWhenThatThreadEnds) {
+    platform::ChildProcess bound;
+    platform::ChildProcess free;
+    std::thread starter([&] {
+        bound.EndWithStartingThread();
+        ASSERT_TRUE(bound.Start({"sleep", "30"}));
+        ASSERT_TRUE(free.Start({"sleep", "30"}));
+    });
+    starter.join();
+    ASSERT_TRUE(bound.WaitForExit(10000));
+    EXPECT_EQ(bound.TerminatingSignal(), SIGKILL);
+    EXPECT_FALSE(free.WaitForExit(200));
 }
 
 TEST(ChildProcess, AStartThatCannotWorkFailsAtOnceWithAClearError) {

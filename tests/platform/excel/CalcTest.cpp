@@ -5,12 +5,16 @@
 // the start failures, ten instances and the eleventh refused, and no Calc outliving the page.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -61,6 +65,46 @@ int CalcProcesses() {
         if (command.rfind("soffice", 0) == 0 && parent == getpid()) ++count;
     }
     return count;
+}
+
+// Whether a process of the group still lives (one that ended but was not reaped yet counts
+// as ended).
+bool GroupLives(pid_t group) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat =
+            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
+        const std::size_t end = stat.rfind(')');
+        if (end == std::string::npos) continue;
+        // "pid (name) state ppid pgrp ..."
+        char state = 0;
+        long parent = 0;
+        long pgrp = 0;
+        if (std::sscanf(stat.c_str() + end + 1, " %c %ld %ld", &state, &parent, &pgrp) != 3)
+            continue;
+        if (pgrp == group && state != 'Z' && state != 'X') return true;
+    }
+    return false;
+}
+
+// The Calc processes started by the process `parent`.
+std::vector<pid_t> CalcsOf(pid_t parent) {
+    std::vector<pid_t> calcs;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat =
+            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
+        const std::size_t end = stat.rfind(')');
+        if (end == std::string::npos) continue;
+        const std::string command = stat.substr(stat.find('(') + 1, end - stat.find('(') - 1);
+        if (command.rfind("soffice", 0) == 0 &&
+            std::strtol(stat.c_str() + end + 4, nullptr, 10) == parent) {
+            calcs.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return calcs;
 }
 
 // Runs /usr/bin/python3 with a script and its arguments; its output, or "failed".
@@ -185,9 +229,10 @@ TEST_F(CalcApplication, NumbersArePutAsNumbersAndOtherTextsAsTexts) {
         const char* put;
         const char* read;
     } cases[] = {
-        {"0.250", "0.25"}, {"-1.5", "-1.5"}, {" 12 ", "12"},   {"1e3", "1000"},
-        {"Point 1", "Point 1"}, {"0.25 IN", "0.25 IN"}, {"0x10", "0x10"}, {"inf", "inf"},
-        {"", ""},         {"ü ß €", "ü ß €"},
+        {"0.250", "0.25"},  {"-1.5", "-1.5"},       {" 12 ", "12"},
+        {"1e3", "1000"},    {"Point 1", "Point 1"}, {"0.25 IN", "0.25 IN"},
+        {"0x10", "0x10"},   {"inf", "inf"},         {"", ""},
+        {"ü ß €", "ü ß €"},
     };
     auto sheet = app->ActiveSheet();
     ASSERT_TRUE(sheet);
@@ -342,6 +387,30 @@ TEST(CalcStart, TheLastReleaseEndsTheCalcProcess) {
     EXPECT_TRUE(cell->PutValue2("1"));  // the range keeps its application
     cell.reset();
     EXPECT_EQ(CalcProcesses(), before);
+}
+
+TEST(CalcStart, ACalcEndsWithAProgramKilledOutright) {
+    platform::ChildProcess holder;
+    ASSERT_TRUE(holder.Start({CALC_HOLDER})) << holder.Error();
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           !holder.WaitForExit(50)) {
+        said += holder.ReadAvailable();
+    }
+    ASSERT_EQ(said, "ready\n");
+    const std::vector<pid_t> calcs = CalcsOf(holder.Pid());
+    ASSERT_EQ(calcs.size(), 1u);
+    // Calc runs in a process group of its own, with whatever it starts.
+    ASSERT_TRUE(GroupLives(calcs[0]));
+
+    ASSERT_EQ(kill(holder.Pid(), SIGKILL), 0);
+    ASSERT_TRUE(holder.WaitForExit(10000));
+    const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (GroupLives(calcs[0]) && std::chrono::steady_clock::now() < ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(GroupLives(calcs[0]));
 }
 
 // ---- The Excel page on Calc ----------------------------------------------------------------
