@@ -422,17 +422,6 @@ private:
     Reference<css::uno::XComponentContext> context_;
 };
 
-// Set while this thread asks Calc to select a range: what Calc tells of the selection during
-// that call is the program's own doing.
-thread_local bool t_selecting = false;
-
-struct OwnSelection {
-    OwnSelection() { t_selecting = true; }
-    ~OwnSelection() { t_selecting = false; }
-    OwnSelection(const OwnSelection&) = delete;
-    OwnSelection& operator=(const OwnSelection&) = delete;
-};
-
 // What Calc tells of one document: that it went (the user closed its window: its cells then
 // take writes without a word, so every call checks this first), and each change of its view's
 // selection and active sheet. Calc tells them on its own threads, the program's own selection
@@ -442,12 +431,27 @@ class ViewEvents final : public cppu::WeakImplHelper2<css::view::XSelectionChang
 public:
     void SAL_CALL disposing(const css::lang::EventObject&) override { closed_ = true; }
     void SAL_CALL selectionChanged(const css::lang::EventObject&) override {
-        if (!t_selecting) ++selectionChanges_;
+        if (!Own()) ++selectionChanges_;
     }
     void SAL_CALL activeSpreadsheetChanged(const css::sheet::ActivationEvent&) override {
         ++sheetChanges_;
-        if (!t_selecting) ++selectionChanges_;
+        if (!Own()) ++selectionChanges_;
     }
+
+    // While one thread of the program asks Calc to select a range, what Calc tells of the
+    // selection on that thread (inside the call) is the program's own doing.
+    class OwnSelection {
+    public:
+        explicit OwnSelection(ViewEvents& events) : events_(events) {
+            events_.selecting_ = std::this_thread::get_id();
+        }
+        ~OwnSelection() { events_.selecting_ = std::thread::id(); }
+        OwnSelection(const OwnSelection&) = delete;
+        OwnSelection& operator=(const OwnSelection&) = delete;
+
+    private:
+        ViewEvents& events_;
+    };
 
     bool Closed() const { return closed_; }
     // Changes of the selection that the program did not make, and switches of the sheet.
@@ -455,7 +459,10 @@ public:
     unsigned SheetChanges() const { return sheetChanges_; }
 
 private:
+    bool Own() const { return selecting_ == std::this_thread::get_id(); }
+
     std::atomic<bool> closed_{false};
+    std::atomic<std::thread::id> selecting_{};
     std::atomic<unsigned> selectionChanges_{0};
     std::atomic<unsigned> sheetChanges_{0};
 };
@@ -593,7 +600,7 @@ public:
             const unsigned at = document_->events->SelectionChanges();
             bool selected = false;
             {
-                const OwnSelection own;
+                const ViewEvents::OwnSelection own(*document_->events);
                 selected = document_->selection->select(css::uno::Any(object_));
             }
             if (selected) document_->Remember(bounds_, at);
