@@ -49,62 +49,55 @@ const bool noDisplay = [] {
     return true;
 }();
 
-// The Calc processes this test program runs (the benchmark may run Calcs of its own meanwhile).
-int CalcProcesses() {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat =
-            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
-        const std::size_t end = stat.rfind(')');
-        if (end == std::string::npos) continue;
-        // "pid (name) state ppid ..."
-        const std::string command = stat.substr(stat.find('(') + 1, end - stat.find('(') - 1);
-        const long parent = std::strtol(stat.c_str() + end + 4, nullptr, 10);
-        if (command.rfind("soffice", 0) == 0 && parent == getpid()) ++count;
-    }
-    return count;
-}
+// A process as /proc/<pid>/stat tells of it: "pid (name) state ppid pgrp ...".
+struct Process {
+    pid_t pid = 0;
+    std::string command;
+    char state = 0;
+    long parent = 0;
+    long group = 0;
+    bool Calc() const { return command.rfind("soffice", 0) == 0; }
+    // One that ended but was not reaped yet counts as ended.
+    bool Lives() const { return state != 'Z' && state != 'X'; }
+};
 
-// Whether a process of the group still lives (one that ended but was not reaped yet counts
-// as ended).
-bool GroupLives(pid_t group) {
+std::vector<Process> Processes() {
+    std::vector<Process> all;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const std::string stat =
             platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
+        const std::size_t begin = stat.find('(');
         const std::size_t end = stat.rfind(')');
-        if (end == std::string::npos) continue;
-        // "pid (name) state ppid pgrp ..."
-        char state = 0;
-        long parent = 0;
-        long pgrp = 0;
-        if (std::sscanf(stat.c_str() + end + 1, " %c %ld %ld", &state, &parent, &pgrp) != 3)
-            continue;
-        if (pgrp == group && state != 'Z' && state != 'X') return true;
+        if (begin == std::string::npos || end == std::string::npos || end < begin) continue;
+        Process p;
+        p.pid = static_cast<pid_t>(std::stol(name));
+        p.command = stat.substr(begin + 1, end - begin - 1);
+        if (std::sscanf(stat.c_str() + end + 1, " %c %ld %ld", &p.state, &p.parent, &p.group) == 3)
+            all.push_back(p);
     }
-    return false;
+    return all;
 }
 
 // The Calc processes started by the process `parent`.
 std::vector<pid_t> CalcsOf(pid_t parent) {
     std::vector<pid_t> calcs;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat =
-            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
-        const std::size_t end = stat.rfind(')');
-        if (end == std::string::npos) continue;
-        const std::string command = stat.substr(stat.find('(') + 1, end - stat.find('(') - 1);
-        if (command.rfind("soffice", 0) == 0 &&
-            std::strtol(stat.c_str() + end + 4, nullptr, 10) == parent) {
-            calcs.push_back(static_cast<pid_t>(std::stol(name)));
-        }
+    for (const Process& p : Processes()) {
+        if (p.Calc() && p.parent == parent) calcs.push_back(p.pid);
     }
     return calcs;
+}
+
+// The Calc processes this test program runs (the benchmark may run Calcs of its own meanwhile).
+int CalcProcesses() { return static_cast<int>(CalcsOf(getpid()).size()); }
+
+// Whether a process of the group still lives.
+bool GroupLives(pid_t group) {
+    for (const Process& p : Processes()) {
+        if (p.group == group && p.Lives()) return true;
+    }
+    return false;
 }
 
 // Runs /usr/bin/python3 with a script and its arguments; its output, or "failed".
