@@ -56,6 +56,15 @@ struct FieldReader {
             ok = ReadU16At(file, base + at, &v);
         *out = static_cast<T>(v);
     }
+    // count u16 fields one after another from at.
+    void U16s(std::uint64_t at, std::size_t count, std::uint16_t* out) {
+        if (at + 2 * count <= heldSize) {
+            for (std::size_t i = 0; i < count; ++i)
+                out[i] = static_cast<std::uint16_t>(held[at + 2 * i] << 8 | held[at + 2 * i + 1]);
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) U16(at + 2 * i, &out[i]);
+    }
     template <typename T>
     void U32(std::uint64_t at, T* out) {
         std::uint32_t v = 0;
@@ -280,8 +289,8 @@ int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* rec
         if (record->count > kMaxThicknessPoints) return 0;
         record->trailerValue =
             static_cast<std::uint32_t>(record->trailer[26]) << 16 | record->trailer[4];
-        for (std::uint16_t i = 0; i < record->count; ++i) r.U16(16 + 2 * i, &record->first[i]);
-        for (std::uint16_t i = 0; i < record->count; ++i) r.U16(652 + 2 * i, &record->second[i]);
+        r.U16s(16, record->count, record->first.data());
+        r.U16s(652, record->count, record->second.data());
         return r.ok;
     }
     r.U16(16, &record->flags);
