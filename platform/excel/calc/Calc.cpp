@@ -706,14 +706,14 @@ class CalcWorkbooks final : public Workbooks {
 public:
     explicit CalcWorkbooks(std::shared_ptr<Session> session) : session_(std::move(session)) {}
 
-    std::shared_ptr<Workbook> Add() override { return Load(Ou("private:factory/scalc")); }
+    std::shared_ptr<Workbook> Add() override { return Load(Ou("private:factory/scalc"), false); }
     std::shared_ptr<Workbook> Open(const std::string& path) override {
         const std::optional<OUString> url = FileUrl(path);
-        return url ? Load(*url) : nullptr;
+        return url ? Load(*url, true) : nullptr;
     }
 
 private:
-    std::shared_ptr<Workbook> Load(const OUString& url) {
+    std::shared_ptr<Workbook> Load(const OUString& url, bool file) {
         Reference<css::lang::XComponent> component;
         try {
             session_->office->DrainOutput();
@@ -735,6 +735,12 @@ private:
             document->view.set(controller, UNO_QUERY_THROW);
             document->selection.set(controller, UNO_QUERY_THROW);
             document->window = controller->getFrame()->getContainerWindow();
+            // Calc takes a file's stored view (the active cell of an .xls) only when its
+            // window is first shown; without a display the window is shown once and hidden.
+            if (file && session_->office->Headless()) {
+                document->window->setVisible(true);
+                document->window->setVisible(false);
+            }
             // Without both kinds of news every selection and sheet is asked of Calc.
             const Reference<css::sheet::XActivationBroadcaster> sheets(controller, UNO_QUERY);
             if (sheets.is()) {

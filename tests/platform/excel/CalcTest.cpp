@@ -18,7 +18,9 @@
 #include <vector>
 
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -169,6 +171,9 @@ public:
         return selection.is() && selection->select(css::uno::Any(
                                      view_->getActiveSheet()->getCellRangeByName(Ou(address))));
     }
+    // Shows the document's window, as a user has it when she saves: Calc stores the view,
+    // and with it her cell, only for a document shown in a window.
+    void ShowWindow() { controller_->getFrame()->getContainerWindow()->setVisible(true); }
     // Adds the sheet when the workbook has no sheet at `index`, and shows it.
     void SwitchToSheet(int index) {
         const css::uno::Reference<css::sheet::XSpreadsheets> sheets = Sheets()->getSheets();
@@ -303,11 +308,14 @@ TEST_F(CalcApplication, ASavedWorkbookReadsTheSameInOpenpyxlWithNumbersAsNumbers
               "B2 float 0.25\nC2 str Point 1\nB3 int 12\nD9 str 0.25 IN\n");
 }
 
-TEST_F(CalcApplication, XlsxXlsAndOdsFilesOpenAndAnXlsxKeepsItsActiveCell) {
+TEST_F(CalcApplication, XlsxXlsAndOdsFilesOpenEachWithTheActiveCellItStores) {
     const std::string xlsx = (work / "made by openpyxl #1.xlsx");
     ASSERT_EQ(Python(kWriteBook, {xlsx, "C5"}), "");
-    // The other two formats come from Calc itself.
+    // The other two formats come from Calc itself, with the user's cell stored in them.
     app->ActiveSheet()->GetRange("A1", "A1")->PutValue2("7.5");
+    User user(*app);
+    user.ShowWindow();
+    ASSERT_TRUE(user.Click("F9"));
     const std::string xls = (work / "book.xls");
     const std::string ods = (work / "book.ods");
     ASSERT_TRUE(calc::SaveWorkbookCopy(*app, xls));
@@ -316,9 +324,7 @@ TEST_F(CalcApplication, XlsxXlsAndOdsFilesOpenAndAnXlsxKeepsItsActiveCell) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(app->GetWorkbooks()->Open(path));
         EXPECT_EQ(CellOf(*app, "A1"), "7.5");
-        if (path == xlsx) {
-            EXPECT_EQ(ActiveOf(*app), "C5");
-        }
+        EXPECT_EQ(ActiveOf(*app), path == xlsx ? "C5" : "F9");
         // The next reading's cell: a click, then what the active cell says.
         ASSERT_TRUE(Click(*app, "D4"));
         EXPECT_EQ(ActiveOf(*app), "D4");
@@ -518,6 +524,33 @@ TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) 
                   std::vector<std::string>{"Could not start Excel and get Workbook"});
         EXPECT_EQ(page.m_nLastExcelSlot, 1);
     });
+}
+
+TEST_F(CalcPage, OpenFileOfAnXlsOrOdsLandsTheNextReadingInTheActiveCellItStores) {
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        // Files Calc wrote with E7 as the user's cell.
+        excel::Application& first = Slot(0);
+        ASSERT_TRUE(first.ActiveSheet()->GetRange("A1", "A1")->PutValue2("7.5"));
+        User user(first);
+        user.ShowWindow();
+        ASSERT_TRUE(user.Click("E7"));
+        for (const char* name : {"survey.xls", "survey.ods"}) {
+            ASSERT_TRUE(calc::SaveWorkbookCopy(first, work / name));
+        }
+        int slot = 0;
+        for (const char* name : {"survey.xls", "survey.ods"}) {
+            SCOPED_TRACE(name);
+            host.AnswerOpenFile(work / name);
+            page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+            ASSERT_EQ(page.m_nSelectedExcelSlot, ++slot);
+            EXPECT_EQ(ActiveOf(Slot(slot)), "E7");
+            GetThickness("1.2500 MM");
+            EXPECT_EQ(CellOf(Slot(slot), "E7"), "1.25");
+            EXPECT_EQ(CellOf(Slot(slot), "A1"), "7.5");
+        }
+    });
+    EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
 }
 
 TEST_F(CalcPage, NoLibreOfficeOnThePathShowsTheStartFailure) {
