@@ -96,7 +96,6 @@ TEST(CalcOnADisplay, VisibleMapsTheWindowAndWindowStateTellsItsState) {
     ASSERT_TRUE(app->SetUserControl(true));
     EXPECT_TRUE(ShownWithin(true, std::chrono::seconds(30)));
     EXPECT_EQ(app->Visible(), true);
-    EXPECT_EQ(app->WindowState(), -4143);  // normal
 
     // A click and keys of the user's own in the window: the active cell follows them.
     EXPECT_EQ(ActiveOf(*app), "A1");
@@ -104,7 +103,6 @@ TEST(CalcOnADisplay, VisibleMapsTheWindowAndWindowStateTellsItsState) {
                          "--sync", "mousemove", "--window", "%1", "400", "300", "click", "1"}));
     EXPECT_TRUE(ActiveCellBecomes(*app, CalcSelection(*app), std::chrono::seconds(10)));
     EXPECT_NE(ActiveOf(*app), "A1");
-    const std::string clicked = ActiveOf(*app);
     ASSERT_TRUE(Xdotool({"key", "--delay", "50", "ctrl+Home", "Down", "Down", "Right"}));
     EXPECT_TRUE(ActiveCellBecomes(*app, "B3", std::chrono::seconds(10))) << ActiveOf(*app);
     EXPECT_EQ(CalcSelection(*app), "B3");
@@ -115,6 +113,10 @@ TEST(CalcOnADisplay, VisibleMapsTheWindowAndWindowStateTellsItsState) {
             ->getFrame()
             ->getContainerWindow(),
         css::uno::UNO_QUERY_THROW);
+    // The window comes up as Calc's profile last kept it.
+    window->setIsMinimized(false);
+    window->setIsMaximized(false);
+    EXPECT_EQ(app->WindowState(), -4143);  // normal
     window->setIsMaximized(true);
     EXPECT_EQ(app->WindowState(), -4137);  // maximized
     window->setIsMaximized(false);
