@@ -2,7 +2,7 @@
 // send, Increment By Row: the page reads the active cell, writes the value and selects the cell
 // below), per reading, against the anchor: a bare UNO client doing the same job in the same
 // Calc process (take the selection's cell, put the number, select the cell below), both into a
-// hidden document. Three turns each; the medians are printed.
+// hidden document. Five turns each; the medians are printed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,7 +46,7 @@ using namespace platform::ui;
 
 constexpr int kReadings = 1000;
 // Page and anchor take turns, so a change of load on the machine meets both; the medians count.
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 double g_page = 0;  // seconds per reading
 double g_anchor = 0;
 platform::excel::calc::UnoTraffic g_pageTraffic;  // messages per 1000 readings
