@@ -146,8 +146,10 @@ void PrepareTemplate(IdPart& part) {
     c.built = false;
     c.counted = false;
     std::string distance;
-    c.distanceOk = IdPartDistance(part.end, part.start, &distance, nullptr);
+    std::int64_t distanceValue = 0;
+    c.distanceOk = IdPartDistance(part.end, part.start, &distance, &distanceValue);
     if (!c.distanceOk) return;
+    c.distance = static_cast<std::uint64_t>(distanceValue);
     c.templ = distance.substr(TailStart(distance));
     // Of the zero characters that lead the template, only the last is kept.
     std::size_t lead = 0;
@@ -166,6 +168,29 @@ void PrepareTemplate(IdPart& part) {
         }
         c.weights[p] = weight;
     }
+    // Each template digit must be a digit of the start's character at its place.
+    c.countsUp = length <= part.start.size() && length <= kIdPartMax;
+    const std::size_t head = part.start.size() - length;
+    for (std::size_t p = 0; c.countsUp && p < length; ++p) {
+        const char a = part.start[head + p];
+        const char t = c.templ[p];
+        c.countsUp = (IsUpper(a) && IsUpper(t)) || (IsDigit(a) && IsDigit(t));
+    }
+}
+
+// Counts the characters of text from first to end up by one, dropping a carry out of the
+// first; value is theirs before and after.
+void CountUp(std::string& text, std::size_t first, std::size_t end, std::int64_t* value) {
+    for (std::size_t i = end; i-- > first;) {
+        char& ch = text[i];
+        if (ch != '9' && ch != 'Z') {
+            ++ch;
+            ++*value;
+            return;
+        }
+        ch = ch == '9' ? '0' : 'A';
+    }
+    *value = 0;
 }
 
 // k in the template's radices: the first position takes what the others cannot hold.
@@ -192,7 +217,7 @@ void SetDigits(IdPartCache& c, std::uint64_t k) {
 
 // The part's start advanced by the digits (IdPartSum of the start's last characters and
 // the digits); false when the sum cannot be formed.
-bool AdvancedStart(const IdPart& part, std::string* text) {
+bool AdvancedStart(const IdPart& part, std::string* text, std::int64_t* value) {
     const IdPartCache& c = part.cache;
     const std::size_t length = c.templ.size();
     if (length > part.start.size() || length > kIdPartMax) return false;
@@ -203,7 +228,7 @@ bool AdvancedStart(const IdPart& part, std::string* text) {
     const std::size_t head = part.start.size() - length;
     text->assign(part.start, 0, head);
     return AppendSum(std::string_view(part.start).substr(head), std::string_view(digits, length),
-                     text, nullptr, nullptr);
+                     text, value, nullptr);
 }
 
 }  // namespace
@@ -212,10 +237,12 @@ void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k) {
     if (part.step == 0) {
         ++part.builds;
         part.current.clear();
+        part.cache.value = -1;
         return;
     }
     if (IsManualGrid(fileType)) {
         ++part.builds;
+        part.cache.value = -1;
         part.current = std::to_string(static_cast<std::int32_t>(k & 0xFFFFFFFFu));
         return;
     }
@@ -226,18 +253,34 @@ void BuildIdPart(IdPart& part, std::uint32_t fileType, std::uint64_t k) {
     // The writers ask for the text of a position and then step from it: the same k twice.
     if (c.built && c.lastK == k) return;
     ++part.builds;
+    const bool next = c.built && k != 0 && k - 1 == c.lastK;
     c.built = true;
     c.lastK = k;
+    // A walk mostly steps to the next position: count the last text up in place.
+    if (next && c.countsUp && c.value >= 0 && k <= c.distance) {
+        CountUp(part.current, part.start.size() - c.templ.size(), part.current.size(), &c.value);
+        if (c.value > kNumberLimit) {
+            part.current.clear();
+            c.value = -1;
+        }
+        return;
+    }
     IdPartCache::Recent& recent = c.recent[k % c.recent.size()];
     if (recent.filled && recent.k == k) {
         part.current = recent.text;
+        c.value = recent.value;
         return;
     }
     SetDigits(c, k);
-    if (!AdvancedStart(part, &part.current)) part.current.clear();
+    c.value = -1;
+    if (!AdvancedStart(part, &part.current, &c.value)) {
+        part.current.clear();
+        c.value = -1;
+    }
     recent.filled = true;
     recent.k = k;
     recent.text = part.current;
+    recent.value = c.value;
 }
 
 void BuildAllIdParts(IdGenerator& g, std::uint32_t fileType) {
@@ -246,8 +289,9 @@ void BuildAllIdParts(IdGenerator& g, std::uint32_t fileType) {
         IdPart& part = g.part[k];
         const std::uint64_t at = StepTimesIndex(part.step, g.indices[k]);
         // Most parts keep the text of their position from one reading to the next.
-        const bool unchanged = part.step == 0 ? part.current.empty()
-                                              : !manual && part.cache.built && part.cache.lastK == at;
+        const bool unchanged = part.step == 0
+                                   ? part.current.empty()
+                                   : !manual && part.cache.built && part.cache.lastK == at;
         if (!unchanged) BuildIdPart(part, fileType, at);
     }
 }
@@ -308,7 +352,6 @@ std::uint64_t LinearIndexOf(const IdGenerator& g) {
     const std::uint64_t* i = g.indices;
     return ((i[3] * s[2] + i[2]) * s[1] + i[1]) * s[0] + i[0];
 }
-
 
 namespace {
 
@@ -439,6 +482,69 @@ int GetIdText(DlSession& s, std::uint64_t n, std::string* dst, int withPrefix) {
         if (k == 1 && s.fileType == kFileBoiler) *dst += ElevationUnitText(s.elevationUnit);
     }
     return 1;
+}
+
+bool StartIdCounter(DlSession& s, std::string* id, IdCounter* c) {
+    *c = IdCounter{};
+    const IdGenerator& g = s.idGenerator;
+    const std::uint32_t type = s.fileType;
+    if (type == kFileManual || type == kFileIncremental || type == kFileLinearCpt ||
+        type == kFile2DCpt || type == kFileBoiler || IsManualGrid(type))
+        return false;
+    if (s.pattern != kPatternStandard) return false;
+    // The parts in use come first, and the order names them fastest first; entries that
+    // name nothing or a dimension without positions leave the walk as it is.
+    int used = 0;
+    while (used < 3 && g.part[used].step != 0) ++used;
+    for (int k = used; k < 4; ++k)
+        if (g.part[k].step != 0 || g.sizes[k] != 0) return false;
+    if (used == 0) return false;
+    int named = 0;
+    for (const std::uint8_t e : s.incrementOrder) {
+        if (e == 0 || e > 4 || g.sizes[e - 1] == 0) continue;
+        if (e != named + 1) return false;
+        ++named;
+    }
+    if (named != used) return false;
+    if (!GetIdText(s, 0, id, 1)) return false;
+    c->parts = used;
+    std::size_t end = id->size();
+    for (int k = 0; k < used; ++k) {
+        const IdPart& part = g.part[k];
+        const IdPartCache& cache = part.cache;
+        IdCounter::Part& p = c->part[k];
+        // Every position's text must be the start's counted up, and none may fail.
+        if (part.step != 1 || !cache.built || cache.lastK != 0 || !cache.distanceOk ||
+            !cache.countsUp || cache.value < 0 || g.sizes[k] != cache.distance + 1 ||
+            cache.distance > static_cast<std::uint64_t>(kNumberLimit - cache.value) ||
+            part.current.size() != part.start.size() || part.current.size() > end ||
+            id->compare(end - part.current.size(), part.current.size(), part.current) != 0)
+            return false;
+        p.end = end;
+        end -= part.current.size();
+        p.first = p.end - cache.templ.size();
+        p.size = g.sizes[k];
+        p.value = p.startValue = cache.value;
+        p.start = part.current;
+    }
+    return true;
+}
+
+std::uint64_t NextCountedId(IdCounter& c, std::string* id) {
+    for (int k = 0; k < c.parts; ++k) {
+        IdCounter::Part& p = c.part[k];
+        if (p.index + 1 < p.size) {
+            ++p.index;
+            CountUp(*id, p.first, p.end, &p.value);
+            ++c.n;
+            return c.n;
+        }
+        p.index = 0;
+        p.value = p.startValue;
+        id->replace(p.end - p.start.size(), p.start.size(), p.start);
+    }
+    c.n = 0;
+    return 0;
 }
 
 std::string GetIdPartText(DlSession& s, std::uint64_t n, int d, int withUnit) {

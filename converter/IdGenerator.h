@@ -28,7 +28,13 @@ struct IdPartCache {
     bool exactWeights = false;               // no weight passed 64 bits
     bool built = false;                      // current is the text of lastK
     std::uint64_t lastK = 0;
-    bool counted = false;                   // digits hold digitsK
+    // Counting up: the text of position k + 1 is current with its last templ.size()
+    // characters counted up by one in the start's radices, a carry out of the first of them
+    // dropped, while k + 1 stays within the distance.
+    bool countsUp = false;       // the start's last characters and the template allow it
+    std::uint64_t distance = 0;  // end - start in positions
+    std::int64_t value = -1;     // of current's counted characters; -1: not known
+    bool counted = false;        // digits hold digitsK
     std::uint64_t digitsK = 0;
     std::uint64_t digits[kIdPartMax] = {};  // digitsK in the template's radices
     // Texts of recent positions, at k modulo their count: a part of few positions (the
@@ -37,6 +43,7 @@ struct IdPartCache {
         bool filled = false;
         std::uint64_t k = 0;
         std::string text;
+        std::int64_t value = -1;
     };
     std::array<Recent, 32> recent;
 };
@@ -47,7 +54,7 @@ struct IdPart {
     std::string start;
     std::string end;
     std::string current;
-    std::int32_t step = 0;  // 0: the part is not in use
+    std::int32_t step = 0;     // 0: the part is not in use
     std::uint64_t builds = 0;  // times BuildIdPart set current
     IdPartCache cache;
 };
@@ -118,6 +125,30 @@ std::uint64_t NextId(IdGenerator& g, const std::uint8_t order[4], std::uint32_t 
                      std::uint32_t fileType);
 // The same with the session's increment order, fourth order entry, pattern and file type.
 std::uint64_t NextId(DlSession& s);
+
+// Counts the IDs of the simplest walk in place: the standard pattern over dimensions 1, 2, 3
+// in that order, every part stepping by one. A part that steps to its next position counts
+// its last characters up; one that runs out goes back to its start and carries into the next.
+struct IdCounter {
+    struct Part {
+        std::size_t end = 0;    // of the part's text in the ID
+        std::size_t first = 0;  // of its counted characters in the ID
+        std::uint64_t index = 0;
+        std::uint64_t size = 0;
+        std::int64_t value = 0;  // of its counted characters
+        std::int64_t startValue = 0;
+        std::string start;  // its text at index 0
+    };
+    Part part[3];
+    int parts = 0;
+    std::uint64_t n = 0;
+};
+// Makes *id the full ID text of reading 0 (GetIdText with the prefix) and sets the counter up
+// from it; false when the session's walk is not one the counter gives the same IDs for.
+bool StartIdCounter(DlSession& s, std::string* id, IdCounter* c);
+// What NextId(s) and then GetIdText(s, n, id, 1) give, without the generator: the linear
+// index of the next position, *id turned into its ID.
+std::uint64_t NextCountedId(IdCounter& c, std::string* id);
 
 // The full ID text of reading n (the prefix only when withPrefix is 1). 0 when the stored
 // ID text of a MANUAL or INCREMENTAL file cannot be read.

@@ -756,7 +756,8 @@ int RowWriter::Row(const Reading& r, const ThicknessRecord* thickness, int fullR
     int ok = 1;
     const Tail tail = TailOf(head, r.aScan, velocity, &ok);
     const std::string& velocityText = s_.writer.velocityText;
-    char* p = out_.Room(2 * id.size() + 1 + velocityText.size() + kThicknessRoom + 2 * tail.text.size());
+    char* p =
+        out_.Room(2 * id.size() + 1 + velocityText.size() + kThicknessRoom + 2 * tail.text.size());
     p = PutText(p, id);
     *p++ = ',';
     p = PutThicknessCell(p, s_, head, gaugeIndex_, MeasModeOf(Setup56(s_, head)), velocity);
@@ -790,6 +791,8 @@ int ExportReadings(DlSession& s, FILE* file) {
     EntryBudget budget(s);
     std::string id;
     std::uint64_t n = 0;
+    IdCounter counter;
+    const bool counting = count > 0 && StartIdCounter(s, &id, &counter);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!budget.Take() || !LoadReading(s, n, 1, &r)) return 0;
         if (s.gaugeType != 7) {
@@ -797,7 +800,7 @@ int ExportReadings(DlSession& s, FILE* file) {
             if (r.velocity) SetVelocityText(s, r.head);
         }
         const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
-        GetIdText(s, n, &id, 1);
+        if (!counting) GetIdText(s, n, &id, 1);
         if (!rows.Row(r, t, 1, r.velocity, id)) return 0;
         const int notLast = i + 1 < count ? 1 : 0;
         if (r.aScan) {
@@ -807,7 +810,7 @@ int ExportReadings(DlSession& s, FILE* file) {
         } else if (r.bScan) {
             if (!WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
         }
-        n = NextId(s);
+        n = counting ? NextCountedId(counter, &id) : NextId(s);
     }
     return 1;
 }

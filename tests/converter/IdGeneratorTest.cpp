@@ -314,6 +314,70 @@ TEST_F(IdTextTest, TextsFromTheFileAreKeptAsData) {
     EXPECT_EQ(Id(3), "%s%n-B2");
 }
 
+// The counter gives, position after position, what stepping the generator and asking for the
+// ID text gives: wraps of the fastest part, carries through several parts, counted characters
+// that run out before the part's start does, and the walk back to the first position after the
+// end ID.
+TEST_F(IdTextTest, TheCounterGivesTheGeneratorsIds) {
+    struct Case {
+        std::uint16_t fileType;
+        const char* start3;
+        const char* end3;
+        const char* start2;
+        const char* end2;
+        const char* start1;
+        const char* end1;
+        std::uint8_t order[3];
+        bool counts;
+    } cases[] = {
+        {kFile2D, "", "", "A", "C", "01", "10", {1, 2, 0}, true},
+        {kFile3D, "X8", "Y1", "AY", "BB", "7", "9", {1, 2, 3}, true},
+        {kFile3D, "", "", "PIPE-08", "PIPE-12", "A9Y", "B0B", {1, 2, 3}, true},
+        {kFileLinear, "", "", "", "", "0995", "1005", {1, 0, 0}, true},
+        {kFileLinear, "", "", "", "", "AZY", "BAB", {1, 0, 0}, true},
+        {kFileLinear, "", "", "", "", "499999998", "500000003", {1, 0, 0}, true},
+        {kFile2D, "", "", "A", "C", "01", "03", {2, 1, 0}, false},
+        {kFile2D, "", "", "A", "C", "01", "03", {1, 1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start3 << c.start2 << c.start1);
+        TvoBuilder b(c.fileType, 5);
+        b.Grid("P-", c.start3, c.end3, c.start2, c.end2, c.start1, c.end1)
+            .Order(c.order[0], c.order[1], c.order[2]);
+        Open(b);
+        IdCounter counter;
+        std::string counted;
+        ASSERT_EQ(StartIdCounter(s_, &counted, &counter), c.counts);
+        if (!c.counts) continue;
+        const IdGenerator& g = s_.idGenerator;
+        const std::uint64_t positions =
+            (g.sizes[0]) * (g.sizes[1] ? g.sizes[1] : 1) * (g.sizes[2] ? g.sizes[2] : 1);
+        // Twice round the walk, then the texts asked for last to first, so that no part is
+        // counted up from its previous text.
+        std::vector<std::pair<std::uint64_t, std::string>> ids;
+        std::uint64_t n = 0;
+        for (std::uint64_t i = 0; i < 2 * positions; ++i) {
+            ids.emplace_back(n, counted);
+            n = NextId(s_);
+            ASSERT_EQ(NextCountedId(counter, &counted), n) << "position " << i;
+        }
+        Open(b);
+        for (auto i = ids.rbegin(); i != ids.rend(); ++i)
+            EXPECT_EQ(i->second, Id(i->first)) << "position " << i->first;
+    }
+    // A pattern other than the standard one and steps other than one are left to the generator.
+    TvoBuilder zigzag(kFile2D, 5);
+    zigzag.Grid("", "", "", "A", "C", "01", "03").Pattern(kPatternZigzag);
+    Open(zigzag);
+    IdCounter counter;
+    std::string id;
+    EXPECT_FALSE(StartIdCounter(s_, &id, &counter));
+    TvoBuilder stepped(kFile2D, 5);
+    stepped.Grid("", "", "", "A", "C", "01", "09").Steps(2, 1);
+    Open(stepped);
+    EXPECT_FALSE(StartIdCounter(s_, &id, &counter));
+}
+
 TEST(ElevationUnitTest, Texts) {
     const char* expected[] = {"", "IN", "FT", "MM", "M", "", ""};
     const std::uint32_t units[] = {0, 1, 2, 3, 4, 5, 0xFFFFFFFF};
