@@ -17,6 +17,8 @@ int WriteReadings(DlSession& s, bool detailed, std::uint32_t count, FILE* file) 
     EntryBudget budget(s);
     std::string id;
     std::uint64_t n = 0;
+    IdCounter counter;
+    const bool counting = !manual && count > 0 && StartIdCounter(s, &id, &counter);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!budget.Take() || !LoadReading(s, n, detailed ? 1 : 0, &r)) return 0;
         // The velocity mark is looked for in the table entry and, for a thickness reading,
@@ -34,7 +36,7 @@ int WriteReadings(DlSession& s, bool detailed, std::uint32_t count, FILE* file) 
         }
         if (manual)
             ReadStoredIdText(s, n, &id);
-        else
+        else if (!counting)
             GetIdText(s, n, &id, 1);
         const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
         if (!rows.Row(r, t, detailed ? 1 : 0, velocity, id)) return 0;
@@ -47,7 +49,7 @@ int WriteReadings(DlSession& s, bool detailed, std::uint32_t count, FILE* file) 
             }
             if (r.bScan && !WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
         }
-        n = manual ? n + 1 : NextId(s);
+        n = manual ? n + 1 : counting ? NextCountedId(counter, &id) : NextId(s);
     }
     return 1;
 }
