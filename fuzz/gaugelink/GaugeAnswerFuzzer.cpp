@@ -16,7 +16,7 @@
 #include "gaugelink/usb/GageUsb.h"
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "platform/base/Clock.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace {
 

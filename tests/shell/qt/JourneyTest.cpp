@@ -36,7 +36,7 @@
 #include "resources/resource.h"
 #include "shell/HostDialog.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace {
 

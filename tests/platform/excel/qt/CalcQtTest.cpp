@@ -17,7 +17,7 @@
 #include "platform/excel/calc/Calc.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 

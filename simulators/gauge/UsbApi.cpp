@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/base/Clock.h"
-#include "tests/emulator/EmulatorImpl.h"
+#include "simulators/gauge/EmulatorImpl.h"
 
 using gaugeemu::Emulator;
 using gaugeemu::Gauge;
