@@ -138,7 +138,7 @@ def real_tree():
         names = text.split("May include:", 1)[1].split(". ")[0].rstrip(".\n")
         for name in names.split(","):
             name = name.strip().rstrip("/")
-            if "/" in name or name.islower():
+            if name not in ("nothing", "Qt", "libusb", "UNO"):
                 files.setdefault(f"{name}/readme.md", f"# {name}\nMay include: nothing.\n")
     files["tools/merge/MergedFile.h"] = ""
     files["platform/excel/Excel.h"] = ""
