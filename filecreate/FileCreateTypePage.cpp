@@ -96,7 +96,6 @@ const ProductEntry* CFileCreateTypePage::SelectedProduct() const {
     return &m_ProductList[static_cast<std::size_t>(index)];
 }
 
-
 void CFileCreateTypePage::OnSelchangeProduct() {
     auto* types = GetControl<ComboBoxControl>(IDC_FC_COMBO_TYPE);
     if (!types) return;
