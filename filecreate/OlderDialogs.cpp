@@ -53,7 +53,7 @@ void COlderFileTypeDialog::OnOK() {
 
 OlderFileInfo COlderFileTypeDialog::FileInfo() const {
     OlderFileInfo info;
-    info.product = m_strProduct;
+    info.product = m_product;
     info.fileType = m_strFileType;
     info.saveMode = SelectedText(IDC_FC_COMBO_SAVEMODE);
     TakeFields(info);
