@@ -180,6 +180,10 @@ BaseUnits QtHost::DialogBaseUnits(const std::string& fontName, int pointSize) {
     return it->second;
 }
 
+int QtHost::TextWidth(const std::string& fontName, int pointSize, const std::string& utf8) {
+    return QFontMetrics(DialogFont(fontName, pointSize)).horizontalAdvance(ToQt(utf8));
+}
+
 BaseUnits QtHost::BaseUnitsOf(const QFont& font) {
     QFontMetrics fm(font);
     // The average width of the letters, rounded as the dialog manager rounds it.

@@ -65,6 +65,9 @@ public:
     virtual void EndModal(Dialog& dialog, int result) = 0;
     // Base units of a dialog font.
     virtual BaseUnits DialogBaseUnits(const std::string& fontName, int pointSize) = 0;
+    // Width in pixels of a line of text in a dialog font. The default counts the font's
+    // average letter width for each character.
+    virtual int TextWidth(const std::string& fontName, int pointSize, const std::string& utf8);
 
     // Choosers; nothing when the user cancels.
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogOptions& options) = 0;

@@ -117,6 +117,24 @@ TEST_F(OlderDialogs, SetTheirCaptionsAndListsWhenTheyOpen) {
                  !std::filesystem::is_empty(DataPath("")));
 }
 
+// Create File follows the language in LINEAR, 3D and BOILER; the 2D dialog keeps the text of
+// its template.
+TEST_F(OlderDialogs, CreateFileTakesTheLanguagesTextExceptIn2D) {
+    app.m_arrUiText[shell::UiTextIndex(189)] = "&Anlegen";
+    const std::pair<const char*, const char*> expected[] = {
+        {"LINEAR", "&Anlegen"}, {"2D", "&Create File"}, {"3D", "&Anlegen"}, {"BOILER", "&Anlegen"}};
+    for (const auto& [type, text] : expected) {
+        SCOPED_TRACE(type);
+        auto dlg = DialogOf(type);
+        host.OnModal([&](Dialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(IDOK), text);
+            EXPECT_EQ(d.GetDlgItemText(IDCANCEL), "Cancel");
+            d.ClickButton(IDCANCEL);
+        });
+        EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+    }
+}
+
 TEST_F(OlderDialogs, AFailedCheckShowsItsBoxMovesTheFocusAndKeepsTheEntries) {
     CFileType3D dlg;
     host.AnswerBox("cannot be more than 5000", IDOK);
