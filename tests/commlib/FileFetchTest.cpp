@@ -224,7 +224,9 @@ TEST_F(FileFetchTest, LocalFileThatCannotBeWrittenGives1005AndKeepsWhatWasThere)
     }
     chmod(locked.c_str(), 0755);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked), {}), 0);
-    EXPECT_EQ(gauge.Commands().size(), 4u) << "each case fetched the file before it failed";
+    // A missing folder and a read-only one show only when the file is written; a "folder"
+    // that is a file, and a name taken by a folder, are known before the gauge is asked.
+    EXPECT_EQ(gauge.Commands().size(), 2u);
     EXPECT_EQ(emu.OpenHandles(), 0);
 }
 

@@ -167,12 +167,18 @@ TEST_F(CopyToPc, ListingNameThatLeavesTheDataFolderIsRefused) {
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     g.Script("dir /dev/datalog",
              "../EVIL.CSV,CSV,12/18/2026 09:45:00,\r\nSUB/X.CSV,CSV,12/18/2026 09:45:00,\r\n");
+    host.AnswerBox(IDOK);
     RunPage([&](CFileTransferPage& page) {
         ListAndSelect(page, {"../EVIL.CSV", "SUB/X.CSV"});
         page.ClickButton(IDC_FT_BTN_FROM_GAGE);
         EXPECT_EQ(Status(page), "File transfer failed");
         EXPECT_EQ(page.HostList()->GetItemCount(), 0);
     });
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text,
+              "These files were not copied to the PC:\n"
+              "../EVIL.CSV - the name leads out of the PC data folder or holds control characters\n"
+              "SUB/X.CSV - the name leads out of the PC data folder or holds control characters");
     EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog"}));
     EXPECT_FALSE(exists(transfertest::fs::path(dataDir).parent_path() / "EVIL.CSV"));
     EXPECT_FALSE(exists(dataDir + "/SUB"));
@@ -320,6 +326,7 @@ TEST_F(CopyToPc, NameThePcFolderCannotHoldIsRefusedBeforeAnyTraffic) {
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     const std::string longName = std::string(296, 'N') + ".CSV";  // 300 characters
     g.Script("dir /dev/datalog", longName + ",CSV,12/18/2026 09:45:00,\r\n");
+    host.AnswerBox(IDOK);
     RunPage([&](CFileTransferPage& page) {
         ListAndSelect(page, {longName});
         emu.ClearLog();
@@ -328,7 +335,48 @@ TEST_F(CopyToPc, NameThePcFolderCannotHoldIsRefusedBeforeAnyTraffic) {
     });
     EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog"}));
     EXPECT_EQ(Calls(), std::vector<std::string>{});
-    EXPECT_TRUE(host.Boxes().empty());
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "These files were not copied to the PC:\n" + longName +
+                                         " - the name is too long for the PC data folder");
+}
+
+// A selection of refused names and one good file: the good file is copied with its own status,
+// and one box names each file that was not copied and why, its control bytes shown as \xNN.
+TEST_F(CopyToPc, SkippedNamesAreToldBesideTheFileThatWasCopied) {
+    const struct {
+        const char* listed;  // as the gauge lists it
+        const char* shown;   // as the message shows it
+    } refused[] = {
+        {"../EVIL1.CSV", "../EVIL1.CSV"},
+        {"..\\EVIL2.CSV", "..\\EVIL2.CSV"},
+        {"/tmp/EVIL3.CSV", "/TMP/EVIL3.CSV"},  // names are asked for in upper case
+        {"A\x1b[2J.CSV", "A\\x1B[2J.CSV"},
+    };
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    std::string listing = "GOOD.CSV,LINEAR,12/18/2026 09:45:00,\r\n";
+    std::vector<std::string> names = {"GOOD.CSV"};
+    std::string expected = "These files were not copied to the PC:";
+    for (const auto& r : refused) {
+        listing += std::string(r.listed) + ",CSV,12/18/2026 09:45:00,\r\n";
+        names.push_back(r.listed);
+        expected += std::string("\n") + r.shown +
+                    " - the name leads out of the PC data folder or holds control characters";
+    }
+    g.Script("dir /dev/datalog", listing);
+    g.PutFile("/dev/datalog", "GOOD.CSV", "good\n", "LINEAR");
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, names);
+        ASSERT_EQ(page.GageList()->GetSelectedCount(), 5);
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer complete. File GOOD.CSV saved");
+    });
+    EXPECT_EQ(ReadFile(dataDir + "/GOOD.CSV"), "good\r\n");
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, expected);
+    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONEXCLAMATION);
+    EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
 }
 
 TEST_F(CopyToPc, OpenRefusedByPermissionsShowsTheOpenMessageAndTracesWhy) {
