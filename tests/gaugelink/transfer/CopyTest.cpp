@@ -3,6 +3,7 @@
 // the listing that must stay in the data folder) and to the gauge (pieces and answers, the
 // name checks, the gauge's error answers, silence, the debug file).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -185,19 +186,39 @@ TEST_F(CopyToPc, ListingNameThatLeavesTheDataFolderIsRefused) {
 }
 
 TEST_F(CopyToPc, FileThatCannotBeWrittenIsReportedNotPassedOffAsSaved) {
+    // The PC name is taken by something a file cannot be written into: a folder, a FIFO (the
+    // write would wait for a reader for ever) or a link to /dev/null (the file would vanish).
+    namespace fs = transfertest::fs;
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"link to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }},
+    };
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     g.PutFile("/dev/datalog", "A.CSV", "data\n", "LINEAR");
-    transfertest::fs::create_directory(dataDir + "/A.CSV");  // the name is taken by a folder
-    host.AnswerBox(IDOK);
-    RunPage([&](CFileTransferPage& page) {
-        ListAndSelect(page, {"A.CSV"});
-        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
-        EXPECT_EQ(Status(page), "File transfer failed");
-    });
-    ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + dataDir + "/A.CSV");
-    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const std::string target = dataDir + "/A.CSV";
+        kind.make(target);
+        const fs::file_type before = fs::symlink_status(target).type();
+        host.ClearBoxes();
+        host.AnswerBox(IDOK);
+        RunPage([&](CFileTransferPage& page) {
+            ListAndSelect(page, {"A.CSV"});
+            page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+            EXPECT_EQ(Status(page), "File transfer failed");
+        });
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + target);
+        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+        EXPECT_EQ(fs::symlink_status(target).type(), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dataDir), fs::directory_iterator()), 1);
+        fs::remove(target);
+    }
     EXPECT_EQ(emu.LeakReport(), "");
 }
 
