@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "converter/Console.h"
+#include "platform/base/RegularFile.h"
 
 namespace converter {
 
@@ -16,10 +17,8 @@ TvoFile::~TvoFile() { Close(); }
 
 bool TvoFile::Open(const std::string& path) {
     Close();
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    // Only a regular file: a FIFO would hold the open, a device would never end.
+    const int fd = platform::OpenRegularFileForReading(path);
     if (fd < 0) return false;
     fd_ = fd;
     struct stat st {};

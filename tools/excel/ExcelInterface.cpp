@@ -6,6 +6,7 @@
 #include "gaugelink/usb/UsbLinkServices.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/Strings.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
@@ -488,6 +489,9 @@ bool CExcelInterface::StartInstance(int slot, const std::string* path) {
     if (app) books = app->GetWorkbooks();
     // A workbook that cannot be opened is as much a failed start as an application that
     // cannot be started.
+    // Calc is handed a regular file (or a name it reports missing itself), never a FIFO or a
+    // device under the chosen name, whose load would never end.
+    if (books && path && !platform::IsAbsentOrRegularFile(*path)) books = nullptr;
     if (books) book = path ? books->Open(*path) : books->Add();
     if (!book) {
         GetKtrvApp()->LookupMessageText("IDS_MSG_EXCEL_START_ERROR", IDS_EXCEL_MSG_START_ERROR,
