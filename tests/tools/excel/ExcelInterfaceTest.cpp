@@ -3,6 +3,9 @@
 // the reader thread's end, the instances and their failures.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,64 @@ TEST_F(ExcelPage, WaveformAnswersWaitForTheirEndAndABurstLosesNoReading) {
             EXPECT_EQ(spreadsheet.Cell(last, "A" + std::to_string(i)), std::to_string(i) + ".5");
         EXPECT_EQ(spreadsheet.At(last).selection, "A21");
     });
+}
+
+TEST_F(ExcelPage, AWaveformTitleCutAtAnyOfItsBytesBetweenTwoPacketsWritesNothing) {
+    const std::string title = kWaveformTitle;
+    // The gauge's answer to Get Thickness, queued whole: no silent read comes between its
+    // packets, as none does with a gauge that sends them back to back.
+    auto answer = [&](const std::vector<std::string>& packets) {
+        gauge.ScriptPackets("get thk", packets);
+        page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+    };
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+        const int last = spreadsheet.Started() - 1;
+        for (std::size_t cut = 1; cut < title.size(); ++cut) {
+            const std::string first = "A-SCAN" + title.substr(0, cut);
+            const std::string second = title.substr(cut) + ",512 1,2";
+            SCOPED_TRACE("\"" + first + "\" then \"" + second + "\"");
+            answer({first, second, "4,5,6", "\xFF\xFF"});
+            Deliver(4);
+            EXPECT_TRUE(spreadsheet.At(last).cells.empty());
+            EXPECT_EQ(page.m_strResponse, "");  // the end packet emptied the display
+        }
+        // A reading that merely ends like the start of the title is written all the same:
+        // with the next packet, or once the gauge falls silent.
+        answer({"1.5 IN,", "2.5 IN"});
+        Deliver(2);
+        answer({"3.5 IN,M"});
+        Deliver(2);  // the packet, then the silent read that releases it
+        EXPECT_EQ(CellsAt({"A1", "A2", "A3"}), (Cells{"1.5", "2.5", "3.5"}));
+    });
+}
+
+TEST(ExcelReaderTexts, AHeldPacketIsQueuedUnlessTheTitleGoesOn) {
+    struct Case {
+        std::vector<std::string> packets;  // the last one may be the end packet ("\xFF")
+        bool silenceAfter;
+        std::vector<std::string> queued;
+    } cases[] = {
+        {{"0.5 IN\r\n"}, false, {"0.5 IN"}},
+        {{"A-SCAN,MAX DATA,512", "1,2", "3\xFF"}, false, {}},
+        {{"A-SCAN,MA", "X DATA,512", "1,2"}, true, {}},
+        {{"A-SCAN,M", "A", "X DATA"}, true, {}},
+        {{"1.0 IN,", "2.0 IN"}, false, {"1.0 IN,", "2.0 IN"}},
+        {{"1.0 IN,MAX", "\xFF"}, false, {"1.0 IN,MAX"}},
+        {{"1.0 IN,MAX D"}, true, {"1.0 IN,MAX D"}},
+        {{"1.0 IN,MAX D"}, false, {}},  // still held: the title may go on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.packets));
+        ExcelReaderTexts texts;
+        for (const std::string& p : c.packets) texts.AddPacket(p, p.back() == '\xFF');
+        if (c.silenceAfter) texts.ReleaseHeld();
+        const std::deque<std::string> queued = texts.TakePending();
+        EXPECT_EQ(std::vector<std::string>(queued.begin(), queued.end()), c.queued);
+    }
 }
 
 TEST_F(ExcelPage, LeavingThePageEndsTheReaderBeforeTheDeviceCloses) {
