@@ -417,18 +417,19 @@ void CExcelInterface::OnBnClickedOk() {
         if (direction != m_nAppliedDirection) {
             changed = true;
             m_nAppliedDirection = direction;
-            const int size = SelectTypedItem(IDC_EXCEL_COMBO_GRID_SIZE);
-            if (direction == 0) {
-                m_bDirectionColumn = 1;
-                m_bDirectionRow = 0;
-                m_nAppliedColumnsIndex = size;
-                m_nGridColumns = size + 1;
-            } else if (direction == 1) {
-                m_bDirectionColumn = 0;
-                m_bDirectionRow = 1;
-                m_nAppliedRowsIndex = size;
-                m_nGridRows = size + 1;
-            }
+            m_bDirectionColumn = direction == 0 ? 1 : 0;
+            m_bDirectionRow = direction == 1 ? 1 : 0;
+        }
+        // The size applies with or without a change of direction (a user who changes only
+        // the number of columns expects the grid to follow); a typed size that names no item
+        // keeps the size applied before.
+        const int size = SelectTypedItem(IDC_EXCEL_COMBO_GRID_SIZE);
+        if (size >= 0 && direction == 0) {
+            apply(size, m_nAppliedColumnsIndex);
+            m_nGridColumns = m_nAppliedColumnsIndex + 1;
+        } else if (size >= 0 && direction == 1) {
+            apply(size, m_nAppliedRowsIndex);
+            m_nGridRows = m_nAppliedRowsIndex + 1;
         }
         m_bHeadings = IsDlgButtonChecked(IDC_EXCEL_CHECK_HEADINGS) == BST_CHECKED ? 1 : 0;
         apply(m_bHeadings, m_bAppliedHeadings);
@@ -509,7 +510,11 @@ void CExcelInterface::OnBnClickedOpenFile() {
     options.title =
         GetKtrvApp()->GetMessageText("IDS_STR_FILESELECTTITLE", IDS_UPG_STR_FILESELECTTITLE);
     options.filter = "Excel Files (*.xls*)|*.xls*||";
-    options.initialFolder = platform::GetCurrentFolder() + "/data";
+    // The chooser starts in the data folder; without one, in the working folder itself (a
+    // folder that does not exist would come up as a name typed into the chooser).
+    const std::string workingFolder = platform::GetCurrentFolder();
+    const std::string dataFolder = platform::JoinPath(workingFolder, "data");
+    options.initialFolder = platform::FolderExists(dataFolder) ? dataFolder : workingFolder;
     const std::optional<std::string> path = shell::ChooseFileToOpen(options);
     if (!path || path->empty()) return;
     StartNextInstance(&*path);

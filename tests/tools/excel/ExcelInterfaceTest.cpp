@@ -292,6 +292,66 @@ TEST_F(ExcelPage, StartAndOpenFailuresAndTheEleventhInstanceAreRefused) {
     });
 }
 
+TEST_F(ExcelPage, OkAppliesAChangedGridSizeWithOrWithoutADirectionAndRestartsAtTheStart) {
+    struct Grid {
+        const char* direction;
+        const char* size;
+        const char* startColumn;
+        const char* startRow;
+    };
+    struct Case {
+        Grid first;   // applied, then two readings
+        Grid second;  // applied, then the readings below
+        std::vector<std::string> cells;
+    } cases[] = {
+        {{"Column", "3", "B", "2"}, {"Column", "2", "B", "2"}, {"B2", "C2", "B3", "C3"}},
+        {{"Column", "3", "B", "2"}, {"Column", "2", "A", "16"}, {"A16", "B16", "A17"}},
+        {{"Column", "3", "B", "2"}, {"Row", "2", "B", "2"}, {"B2", "B3", "C2"}},
+        {{"Row", "2", "A", "1"}, {"Row", "3", "A", "1"}, {"A1", "A2", "A3", "B1"}},
+        {{"Row", "2", "A", "1"}, {"Column", "4", "A", "1"}, {"A1", "B1", "C1", "D1", "A2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first.direction) + " " + c.first.size + ", then " +
+                     c.second.direction + " " + c.second.size + " from " + c.second.startColumn +
+                     c.second.startRow);
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            const Grid& a = c.first;
+            ChooseGridOn(fresh, a.direction, a.size, a.startColumn, a.startRow, false);
+            fresh.SendReadingToExcel("9.1 IN");
+            fresh.SendReadingToExcel("9.2 IN");
+            const int before = spreadsheet.Started();
+            const Grid& b = c.second;
+            ChooseGridOn(fresh, b.direction, b.size, b.startColumn, b.startRow, false);
+            ASSERT_EQ(spreadsheet.Started(), before + 1);  // applied: a new workbook
+            Cells expected;
+            for (std::size_t i = 0; i < c.cells.size(); ++i) {
+                const std::string value = "0." + std::to_string(i + 1);
+                fresh.SendReadingToExcel(value + " IN");
+                expected.push_back(value);
+            }
+            EXPECT_EQ(CellsAt(c.cells), expected);
+        });
+    }
+    EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+}
+
+TEST_F(ExcelPage, OpenFileStartsInTheDataFolderOrElseTheWorkingFolderWithNoNameTyped) {
+    RunPage([&] {
+        host.AnswerOpenFile(std::nullopt);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);  // no data folder yet
+        std::filesystem::create_directories(work / "data");
+        host.AnswerOpenFile(std::nullopt);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+    });
+    ASSERT_EQ(host.Choosers().size(), 2u);
+    const std::string folders[] = {work.Path(), work / "data"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(host.Choosers()[i].options.initialFolder, folders[i]);
+        EXPECT_EQ(host.Choosers()[i].options.defaultName, "");
+    }
+}
+
 TEST_F(ExcelPage, ATypedStartThatNamesNoItemKeepsTheStartApplied) {
     RunPage([&] {
         ChooseGrid("Column", "2", "C", "3", false);
