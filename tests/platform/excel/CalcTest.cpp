@@ -501,6 +501,24 @@ TEST_F(CalcPage, GridWithHeadingsFillsTheBlockAndOpenpyxlReadsTheSameWorkbook) {
               "B4 int 2\nC4 float 0.4\n");
 }
 
+TEST_F(CalcPage, AChangedGridSizeAloneAppliesAndTheReadingsRestartAtTheStartCell) {
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        ChooseGrid("Column", "3", "B", "2", false);
+        for (const char* reading : {"0.1 IN", "0.2 IN"}) page.SendReadingToExcel(reading);
+        ChooseGrid("Column", "2", "A", "16", false);  // the direction stays "Column"
+        const int slot = page.m_nSelectedExcelSlot;
+        ASSERT_EQ(slot, 2);
+        for (const char* reading : {"0.3 IN", "0.4 IN", "0.5 IN"}) page.SendReadingToExcel(reading);
+        const std::pair<const char*, const char*> cells[] = {
+            {"A16", "0.3"}, {"B16", "0.4"}, {"C16", ""}, {"A17", "0.5"}, {"B17", ""}};
+        for (const auto& [address, text] : cells)
+            EXPECT_EQ(CellOf(Slot(slot), address), text) << address;
+        EXPECT_EQ(ActiveOf(Slot(slot)), "B17");
+    });
+    EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+}
+
 TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) {
     const std::string xlsx = work / "data/survey.xlsx";
     std::filesystem::create_directories(work / "data");

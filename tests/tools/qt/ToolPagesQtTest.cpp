@@ -15,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +225,57 @@ TEST_F(ToolPagesQt, FileConverterChooseAFileConvertAndWatchTheBarAndStatus) {
         EXPECT_EQ(Must<QProgressBar>(p, IDC_FC_PROGRESS)->value(), 100);
         EXPECT_EQ(Text(p, IDC_FC_STATUS), "File conversion completed");
     });
+    EXPECT_TRUE(std::filesystem::exists(work / "data/plant 7_detailed_output.csv"));
+}
+
+TEST_F(ToolPagesQt, FileConverterAfterLeavingAndComingBackConvertWaitsForANewFile) {
+    std::filesystem::copy_file(CONVERTER_EXE, work / CFileConverter::kConverterName);
+    const std::string input = work / "data/plant 7.TVO";
+    ASSERT_TRUE(converter::SampleFile2D().WriteFile(input));
+    CFileConverter page;
+    CFileConvertFile other;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&page);
+    sheet.AddPage(&other);
+    bool ran = false;
+    host.SetModalHook([&](Dialog& d) {
+        if (&d != &sheet || ran) return;
+        ran = true;
+        auto* tabWidget = host.WidgetOf(sheet)->findChild<QTabWidget*>();
+        ASSERT_NE(tabWidget, nullptr);
+        QTabBar* tabs = tabWidget->tabBar();
+        ASSERT_EQ(tabs->count(), 2);
+        AnswerFileDialog(input);
+        Click(page, IDC_FC_BTN_BROWSE);
+        Click(page, IDC_FC_BTN_CONVERT);
+        EXPECT_EQ(Text(page, IDC_FC_STATUS), "File conversion completed");
+        std::filesystem::remove(work / "data/plant 7_detailed_output.csv");
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        ASSERT_EQ(sheet.GetActivePage(), &other);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        auto* convert = Must<QPushButton>(page, IDC_FC_BTN_CONVERT);
+        ASSERT_NE(convert, nullptr);
+        EXPECT_FALSE(convert->isEnabled());
+        EXPECT_EQ(Text(page, IDC_FC_EDIT_FILE), "");
+        EXPECT_EQ(Must<QProgressBar>(page, IDC_FC_PROGRESS)->value(), 0);
+        // A press on the disabled button runs nothing.
+        QTest::mouseClick(convert, Qt::LeftButton);
+        EXPECT_EQ(Text(page, IDC_FC_STATUS), "File conversion completed");
+
+        AnswerFileDialog(input);
+        Click(page, IDC_FC_BTN_BROWSE);
+        EXPECT_TRUE(convert->isEnabled());
+        Click(page, IDC_FC_BTN_CONVERT);
+        EXPECT_EQ(Text(page, IDC_FC_STATUS), "File conversion completed");
+        sheet.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    host.SetModalHook(nullptr);
+    sheet.RemovePage(&other);
+    sheet.RemovePage(&page);
+    EXPECT_TRUE(ran);
     EXPECT_TRUE(std::filesystem::exists(work / "data/plant 7_detailed_output.csv"));
 }
 
