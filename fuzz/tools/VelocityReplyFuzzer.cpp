@@ -13,7 +13,7 @@
 #include "gaugelink/usb/GageUsb.h"
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "platform/base/Clock.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 #include "tools/velocity/UserVelocityExchange.h"
 
 namespace {
