@@ -564,6 +564,7 @@ void Reader::ReadBlockSetups() {
             const std::string value(TrimBlanks(line.substr(pair + 1)));
             if (Contains(name, "VELOCITY")) f_.m_strVelocity = value;
             if (names && values) {
+                Hold(TextCost(name) + TextCost(value));
                 names->push_back(name);
                 values->push_back(value);
             }

@@ -192,9 +192,10 @@ bool MeasureOpen(const std::string& path, Open& open) {
     FirstPaint paint;
     CDataViewDlg* dialog = OpenAndPaint(path, paint);
     const double shown = shownAt;
-    if (!dialog) return false;
+    // A file refused with the open error still shows what the attempt took.
     open.seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     open.growthMiB = StatusMiB("VmHWM:") - before;
+    if (!dialog) return false;
     open.rows = paint.rows;
     if (std::getenv("DATAVIEW_BENCH_TRACE"))
         std::fprintf(stderr, "open %.1f ms (dialog shown %.1f ms), growth %.1f MiB\n", open.seconds * 1e3, shown, open.growthMiB);
@@ -242,12 +243,10 @@ void OpenShape(benchmark::State& state, const std::string& name,
     BoxAnswerer answerer;
     WarmUp();
     double growth = 0;
+    bool refused = false;
     for (auto _ : state) {
         Open open;
-        if (!MeasureOpen(path, open)) {
-            state.SkipWithError("the data view did not open");
-            break;
-        }
+        refused = !MeasureOpen(path, open);  // "Error opening file": the box is answered
         state.SetIterationTime(open.seconds);
         growth = std::max(growth, open.growthMiB);
     }
@@ -256,8 +255,9 @@ void OpenShape(benchmark::State& state, const std::string& name,
     state.counters["growth_MiB"] = growth;
     state.counters["growth_per_file_size"] = growth / fileMiB;
     std::printf("data view, memory growth of the open of %s / its size: %.1f MiB / %.1f MiB = %.2f"
-                " (goal <= 3.00)\n",
-                name.c_str(), growth, fileMiB, growth / fileMiB);
+                " (goal <= 3.00)%s\n",
+                name.c_str(), growth, fileMiB, growth / fileMiB,
+                refused ? ", refused with the open error" : "");
 }
 
 // The memory cases: files of other shapes, each opened in a process of its own (this program
@@ -272,6 +272,12 @@ const MemoryCase kMemoryCases[] = {
     // One reading row with 26 million fields past the table's three titles (about 50 MB).
     {"wide-row", "dataview-bench-wide-row.csv",
      [](const std::string& path) { dataview_bench::WriteWideRowFile(path, 26LL * 1000 * 1000); }},
+    // One reading, then a setup title line of 5 million names (about 10 MB): the reader's
+    // budget holds for the setups too, and such a file is refused before it takes more.
+    {"wide-setup-title", "dataview-bench-wide-setup-title.csv",
+     [](const std::string& path) {
+         dataview_bench::WriteWideSetupTitleFile(path, 5LL * 1000 * 1000);
+     }},
     // 10,000 readings, each with its waveform of 180 maximum and 180 minimum values.
     {"waveforms", "dataview-bench-waveforms.csv",
      [](const std::string& path) { dataview_bench::WriteReadingsFile(path, 10000, 1); }},

@@ -2,6 +2,7 @@
 // grid and single-send sequences, readings asked for and sent by the gauge, waveform answers,
 // the reader thread's end, the instances and their failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <deque>
 #include <filesystem>
@@ -350,6 +351,28 @@ TEST_F(ExcelPage, OpenFileStartsInTheDataFolderOrElseTheWorkingFolderWithNoNameT
         EXPECT_EQ(host.Choosers()[i].options.initialFolder, folders[i]);
         EXPECT_EQ(host.Choosers()[i].options.defaultName, "");
     }
+}
+
+// Open File with a FIFO or a link to /dev/zero chosen: Calc is never handed it (its load would
+// never end); the page says the workbook could not be had, as for any failed open.
+TEST_F(ExcelPage, OpenFileRefusesAChosenNameThatIsNoRegularFile) {
+    ASSERT_EQ(mkfifo((work / "fifo.xlsx").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", work / "zero.xlsx");
+    RunPage([&] {
+        for (const char* name : {"fifo.xlsx", "zero.xlsx"}) {
+            SCOPED_TRACE(name);
+            const int slot = page.m_nLastExcelSlot;
+            host.ClearBoxes();
+            host.AnswerBox(IDOK);
+            host.AnswerOpenFile(work / name);
+            page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+            EXPECT_EQ(host.BoxTexts(),
+                      std::vector<std::string>{"Could not start Excel and get Workbook"});
+            EXPECT_EQ(page.m_nLastExcelSlot, slot);
+            for (int i = 0; i < spreadsheet.Started(); ++i)
+                EXPECT_EQ(spreadsheet.At(i).openedPath, "") << "nothing was handed to Calc";
+        }
+    });
 }
 
 TEST_F(ExcelPage, ATypedStartThatNamesNoItemKeepsTheStartApplied) {

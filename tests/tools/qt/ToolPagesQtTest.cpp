@@ -350,6 +350,55 @@ TEST_F(ToolPagesQt, FileMergeTypeTheFolderPickTheFilesAndMerge) {
               ",1,2,3,4,5,6,\r\nR1,a1,a2,a3,c4,c5,c6,\r\nR2,b1,b2,b3,d4,d5,d6,\r\n");
 }
 
+// A data folder that holds a FIFO, a link to /dev/zero and a dangling link under CSV names:
+// the merge page lists only the real files, searches without hanging, and a merged name that
+// is a FIFO gets the creation failure, never the success message.
+TEST_F(ToolPagesQt, FileMergeKeepsFilesThatAreNoRegularFilesOutAndRefusesToWriteOnAFifo) {
+    const std::string folder = work / "data";
+    WriteFile(folder + "/A.CSV", ",1,\r\nR1,a1,\r\n");
+    ASSERT_EQ(mkfifo((folder + "/GOOD.CSV").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder + "/Z.CSV");
+    std::filesystem::create_symlink(folder + "/GONE", folder + "/MISSING.CSV");
+    ASSERT_EQ(mkfifo((folder + "/fifo.csv").c_str(), 0600), 0);
+    QString failure;
+    CFileMergePage page;
+    Journey<CFileMergePage>(page, "file-merge-special-files.png", [&](CFileMergePage& p) {
+        TypeInto(p, IDC_FM_EDIT_FOLDER, QString::fromStdString(folder));
+        Click(p, IDC_FM_BTN_REFRESH_DIR);
+        auto* files = Must<QTableView>(p, IDC_FM_LIST_FOLDER);
+        ASSERT_NE(files, nullptr);
+        ASSERT_EQ(files->model()->rowCount(), 1);
+        EXPECT_EQ(files->model()->index(0, 0).data().toString(), "A.CSV");
+        ClickRow(p, IDC_FM_LIST_FOLDER, 0);
+        Click(p, IDC_FM_BTN_SEARCH);
+        auto* matching = Must<QTableView>(p, IDC_FM_LIST_MATCHING);
+        ASSERT_EQ(matching->model()->rowCount(), 1);
+        ClickRow(p, IDC_FM_LIST_MATCHING, 0);
+        TypeInto(p, IDC_FM_EDIT_MERGED_FILE, "fifo");
+        AnswerMessageBox(&failure);
+        Click(p, IDC_FM_BTN_MERGE);
+    });
+    EXPECT_EQ(failure.toStdString(), "Error in creating new merged file: " + folder + "/fifo.csv");
+    EXPECT_EQ(std::filesystem::status(folder + "/fifo.csv").type(), std::filesystem::file_type::fifo);
+}
+
+// The converter page with a FIFO chosen as the .TVO file: the conversion fails at once (the
+// converter does not wait for a writer) and says so.
+TEST_F(ToolPagesQt, FileConverterRefusesAFifoAsItsInputAtOnce) {
+    std::filesystem::copy_file(CONVERTER_EXE, work / CFileConverter::kConverterName);
+    const std::string input = work / "data/WAIT.TVO";
+    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+    CFileConverter page;
+    Journey<CFileConverter>(page, "file-converter-fifo.png", [&](CFileConverter& p) {
+        AnswerFileDialog(input);
+        Click(p, IDC_FC_BTN_BROWSE);
+        EXPECT_EQ(Text(p, IDC_FC_EDIT_FILE).toStdString(), input);
+        Click(p, IDC_FC_BTN_CONVERT);
+        EXPECT_EQ(Text(p, IDC_FC_STATUS), "File conversion failed");
+    });
+    EXPECT_FALSE(std::filesystem::exists(work / "data/WAIT_detailed_output.csv"));
+}
+
 TEST_F(ToolPagesQt, FileMergeWithoutANameAsksForOne) {
     const std::string folder = work / "data";
     WriteFile(folder + "/A.CSV", ",1,\r\nR1,a,\r\n");
