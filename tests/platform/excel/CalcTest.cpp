@@ -424,6 +424,27 @@ pid_t NewCalc(const std::vector<pid_t>& before) {
     return -1;
 }
 
+// Stops a process and waits until every thread of it has stopped: a loaded machine may take
+// its time over the signal.
+bool StopOutright(pid_t pid) {
+    if (kill(pid, SIGSTOP) != 0) return false;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        bool all = true;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+            const std::string stat =
+                platform::ReadFileBytes((task.path() / "stat").string()).value_or("");
+            const std::size_t end = stat.rfind(')');
+            const char state = end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : 0;
+            if (state != 'T' && state != 't') all = false;
+        }
+        if (all) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 // A Calc that stops answering (stopped outright, as a deadlock inside it looks from here):
 // the call fails as a call to a Calc that went away once its bound has passed, the Calc is
 // ended and reaped, and every later call fails at once.
@@ -434,7 +455,7 @@ TEST(CalcStart, ACalcThatStopsAnsweringFailsTheCallWithinItsBoundAndIsEndedAndRe
     ASSERT_TRUE(app->GetWorkbooks()->Add());
     const pid_t pid = NewCalc(before);
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(StopOutright(pid));
     const Clock::time_point start = Clock::now();
     EXPECT_FALSE(app->ActiveCell());
     const auto took = Clock::now() - start;

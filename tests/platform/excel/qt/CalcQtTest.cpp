@@ -71,6 +71,28 @@ std::vector<pid_t> OurCalcs() {
     return calcs;
 }
 
+// Stops a process and waits until every thread of it has stopped: a loaded machine may take
+// its time over the signal.
+bool StopOutright(pid_t pid) {
+    if (kill(pid, SIGSTOP) != 0) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        bool all = true;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+            const std::string stat =
+                platform::ReadFileBytes((task.path() / "stat").string()).value_or("");
+            const std::size_t end = stat.rfind(')');
+            const char state = end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : 0;
+            if (state != 'T' && state != 't') all = false;
+        }
+        if (all) return true;
+        usleep(5000);
+    }
+    return false;
+}
+
 void StartQt() {
     unsetenv("DISPLAY");  // Calc headless; Qt offscreen
     unsetenv("WAYLAND_DISPLAY");
@@ -106,7 +128,8 @@ TEST(CalcQt, ACalcThatStopsAnsweringGivesThePagesMessageWithinTheBoundAndTheWind
             std::vector<pid_t> calcs = OurCalcs();
             ASSERT_EQ(calcs.size(), before.size() + 1);
             for (const pid_t pid : calcs)
-                if (std::find(before.begin(), before.end(), pid) == before.end()) kill(pid, SIGSTOP);
+                if (std::find(before.begin(), before.end(), pid) == before.end())
+                    ASSERT_TRUE(StopOutright(pid));
 
             // The user reads the box when it comes and presses its OK.
             QString shown;
@@ -125,6 +148,9 @@ TEST(CalcQt, ACalcThatStopsAnsweringGivesThePagesMessageWithinTheBoundAndTheWind
             ASSERT_TRUE(getThickness);
             clock.start();
             QTest::mouseClick(getThickness, Qt::LeftButton);
+            // The reading comes in through the page's reader and is written when the window
+            // takes it; the box follows once the call into Calc has failed.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000));
             reader.stop();
             EXPECT_EQ(shown.toStdString(),
                       "No active Excel workbooks are open - You must first start a new file");
