@@ -26,6 +26,7 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "platform/base/ChildProcess.h"
@@ -357,6 +358,21 @@ TEST_F(CalcApplication, AClosedWindowFailsEveryCallWithoutACrash) {
     EXPECT_FALSE(app->Selection());
     EXPECT_FALSE(app->ActiveSheet());
     EXPECT_FALSE(app->Visible());
+}
+
+// The user closes the workbook's window in Calc, past the program: the next reading's calls
+// fail, and so does a write through a cell taken before.
+TEST_F(CalcApplication, AWindowTheUserClosedInCalcFailsTheNextCalls) {
+    auto cell = app->ActiveSheet()->GetRange("A1", "A1");
+    ASSERT_TRUE(cell);
+    const css::uno::Reference<css::util::XCloseable> window(calc::OfficeDocument(*app),
+                                                            css::uno::UNO_QUERY);
+    ASSERT_TRUE(window.is());
+    window->close(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a reading comes later
+    EXPECT_FALSE(app->ActiveCell());
+    EXPECT_FALSE(cell->PutValue2("1"));
+    EXPECT_FALSE(app->ActiveSheet());
 }
 
 // PATH without LibreOffice for one test.
