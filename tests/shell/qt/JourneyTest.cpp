@@ -217,15 +217,16 @@ protected:
 };
 
 TEST_F(Journey, TwoDataViewsFromTheTransferPageStayUsableWhileTheSheetRuns) {
-    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
         auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
         ASSERT_NE(page, nullptr);
         TopWindow* first = OpenFromTransferPage(*page, "ASCAN.CSV");
         ASSERT_NE(first, nullptr);
-        // In front of the sheet, which it belongs to; the sheet's run does not block it.
+        // In front of the sheet, which it belongs to; the sheet's run blocks the host only.
         ASSERT_NE(first->windowHandle(), nullptr);
         EXPECT_EQ(first->windowHandle()->transientParent(), window.windowHandle());
-        EXPECT_EQ(window.windowModality(), Qt::WindowModal);
+        EXPECT_EQ(host.BlockerOf(first), nullptr);
+        EXPECT_EQ(host.BlockerOf(&window), nullptr);
 
         auto& dv = *static_cast<CDataViewDlg*>(first->Model());
         auto* table = dynamic_cast<QTableView*>(WidgetOf(dv, IDC_DV_LIST_READINGS));
