@@ -417,7 +417,9 @@ int QtHost::RunModal(Dialog& dialog) {
 void QtHost::ShowModeless(Dialog& dialog) {
     dialog.InitializeWindow();
     if (!dialog.IsWindowCreated() || windows_.count(&dialog)) return;
-    auto* w = new TopWindow(*this, dialog, TransientOwner(OwnerWindow(dialog)));
+    // A modeless window stays in front of its owner whatever the owner's state (a data view
+    // opened while the sheet is minimised comes back with it).
+    auto* w = new TopWindow(*this, dialog, OwnerWindow(dialog));
     windows_[&dialog] = w;
     if (dialog.IsIconic()) {
         w->showMinimized();

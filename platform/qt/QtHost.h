@@ -104,8 +104,8 @@ private:
     };
     // The window a dialog's run blocks (nullptr: none).
     QWidget* OwnerWindow(const platform::ui::Dialog& dialog) const;
-    // The window a new window of this owner stays in front of: the owner, unless it is
-    // minimised (the host), which the window manager would restore along with the new window.
+    // The window a modal run or message box of this owner stays in front of: the owner, unless
+    // it is minimised (the host), which the window manager would restore along with it.
     static QWidget* TransientOwner(QWidget* owner);
     // The parent of a message box or chooser.
     QWidget* BoxParent() const;

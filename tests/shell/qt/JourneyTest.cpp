@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
@@ -165,13 +169,26 @@ public:
         if (!host) return false;
         host->SetModalHook([this, host](Dialog& d) {
             auto* sheet = dynamic_cast<PropertySheet*>(&d);
-            if (!sheet) return;
+            if (!sheet) {
+                auto* window = dynamic_cast<TopWindow*>(host->WidgetOf(d));
+                if (!inDialog || !window) return;
+                EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+                inDialog(d, *window);
+                if (!d.IsEnded()) {
+                    ADD_FAILURE() << "the dialog is still open";
+                    d.EndDialog(IDCANCEL);
+                }
+                return;
+            }
             auto* window = dynamic_cast<TopWindow*>(host->WidgetOf(*sheet));
             if (!window) {
                 ADD_FAILURE() << "the sheet has no window";
                 sheet->PressButton(IDOK);
                 return;
             }
+            // A user starts once the window is there and has the keyboard (a window manager
+            // gives it a moment after it is shown).
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
             inSheet(*sheet, *window, *host);
             if (!sheet->IsEnded()) Click(WidgetOf(*sheet, IDOK));  // its Close button
             sheetEnded = sheet->IsEnded();
@@ -183,6 +200,8 @@ public:
     }
     CKTRV42AppApp app;
     std::function<void(PropertySheet&, TopWindow&, QtHost&)> inSheet;
+    // Acts in each other modal dialog while it runs (it must end it).
+    std::function<void(Dialog&, TopWindow&)> inDialog;
     bool sheetEnded = false;
 };
 
@@ -274,6 +293,107 @@ TEST_F(Journey, TwoDataViewsFromTheTransferPageStayUsableWhileTheSheetRuns) {
         Settle();
         EXPECT_TRUE(DataViews().empty());
         EXPECT_FALSE(sheet.IsEnded());
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+TEST_F(Journey, ADataViewTakesTheKeyboardAndStaysUsableBesideAFileCreationDialog) {
+    bool dialogRan = false;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        TopWindow* view = OpenFromTransferPage(*page, "PLAIN.CSV");
+        ASSERT_NE(view, nullptr);
+        // The new window has the keyboard: Down, to whatever has the focus, moves its rows.
+        // (A window manager gives it the focus a moment later.)
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QApplication::focusWidget() && QApplication::focusWidget()->window() == view;
+            },
+            3000));
+        auto& dv = *static_cast<CDataViewDlg*>(view->Model());
+        auto* table = dynamic_cast<QTableView*>(WidgetOf(dv, IDC_DV_LIST_READINGS));
+        ASSERT_NE(table, nullptr);
+
+        // The File Create page's type list, and its first type (Down) runs the LINEAR dialog.
+        ClickTab(window.findChild<QTabWidget*>(), "File Create");
+        PropertyPage* create = PageTitled(sheet, "File Create");
+        ASSERT_NE(create, nullptr);
+        auto* types = dynamic_cast<QComboBox*>(WidgetOf(*create, IDC_FC_COMBO_TYPE));
+        ASSERT_NE(types, nullptr);
+        application.inDialog = [&](Dialog& dialog, TopWindow& dialogWindow) {
+            dialogRan = true;
+            EXPECT_EQ(dialog.GetWindowText(), "LINEAR");
+            // The run blocks the sheet, not the data view.
+            EXPECT_EQ(host.BlockerOf(&window), &dialogWindow);
+            EXPECT_EQ(host.BlockerOf(view), nullptr);
+            ClickRow(table, 1);
+            EXPECT_EQ(dv.ReadingList()->GetSelectionMark(), 1);
+            QTest::keyClick(table, Qt::Key_Down);
+            Settle();
+            EXPECT_EQ(dv.ReadingList()->GetSelectionMark(), 2);
+            // The sheet's Close button takes no click while the dialog runs.
+            Click(WidgetOf(sheet, IDOK));
+            EXPECT_FALSE(sheet.IsEnded());
+            EXPECT_TRUE(view->isVisible());
+            // Back in the dialog, Esc ends it.
+            dialogWindow.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogWindow));
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->window(), &dialogWindow);
+            Key(&dialogWindow, Qt::Key_Escape);
+            EXPECT_TRUE(dialog.IsEnded());
+        };
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        Settle();
+        application.inDialog = nullptr;
+        EXPECT_TRUE(view->isVisible());
+        Click(WidgetOf(dv, IDOK));
+        EXPECT_TRUE(DataViews().empty());
+        EXPECT_FALSE(sheet.IsEnded());
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(dialogRan);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+TEST_F(Journey, MinimizeFromTheSheetsMenuMinimisesItAndARestoreBringsItBack) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        TopWindow* hostWindow = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* top = dynamic_cast<TopWindow*>(w); top && dynamic_cast<CKTRV42AppDlg*>(top->Model()))
+                hostWindow = top;
+        ASSERT_NE(hostWindow, nullptr);
+        EXPECT_TRUE(hostWindow->isMinimized());
+        for (int round = 0; round < 2; ++round) {
+            // The menu of a right click, its first item ("Minimize").
+            QTimer::singleShot(100, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                ASSERT_FALSE(menu->actions().isEmpty());
+                EXPECT_EQ(menu->actions().first()->text(), "Minimize");
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            const QPoint spot(window.width() * 3 / 4, window.height() - 12);
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, spot, window.mapToGlobal(spot));
+            QApplication::sendEvent(&window, &menuEvent);
+            Settle();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }, 3000));
+            EXPECT_TRUE(sheet.IsIconic());
+            EXPECT_FALSE(sheet.IsEnded());
+            EXPECT_TRUE(hostWindow->isMinimized());
+            // Restored as the taskbar does it: the program's state follows.
+            window.showNormal();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 3000));
+            Settle();
+            EXPECT_FALSE(sheet.IsIconic());
+            EXPECT_TRUE(hostWindow->isMinimized());
+        }
     };
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(application.sheetEnded);
