@@ -14,12 +14,14 @@
 #include <QMenu>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
@@ -359,6 +361,52 @@ TEST_F(Journey, ADataViewTakesTheKeyboardAndStaysUsableBesideAFileCreationDialog
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(dialogRan);
     EXPECT_TRUE(application.sheetEnded);
+}
+
+TEST_F(Journey, TheFolderPickerShowsDriveAndFolderIconsAndNoMaximiseButton) {
+    bool picked = false;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
+        // A window of fixed size: the window manager is asked for no maximise button.
+        EXPECT_TRUE(window.windowFlags() & Qt::CustomizeWindowHint);
+        EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        application.inDialog = [&](Dialog& dialog, TopWindow& picker) {
+            picked = true;
+            EXPECT_FALSE(picker.windowFlags() & Qt::WindowMaximizeButtonHint);
+            auto* tree = dynamic_cast<QTreeWidget*>(WidgetOf(dialog, IDC_DIRECTORY_TREE));
+            ASSERT_NE(tree, nullptr);
+            ASSERT_GT(tree->topLevelItemCount(), 0);
+            QTreeWidgetItem* top = tree->topLevelItem(0);
+            ASSERT_GT(top->childCount(), 0);
+            const QStyle* style = QApplication::style();
+            const int size = style->pixelMetric(QStyle::PM_SmallIconSize);
+            auto same = [size](const QIcon& icon, QStyle::StandardPixmap which, QIcon::Mode mode) {
+                return icon.pixmap(size, mode).toImage() ==
+                       QApplication::style()->standardIcon(which).pixmap(size).toImage();
+            };
+            EXPECT_TRUE(same(top->icon(0), QStyle::SP_DriveHDIcon, QIcon::Normal));
+            EXPECT_TRUE(same(top->child(0)->icon(0), QStyle::SP_DirClosedIcon, QIcon::Normal));
+            EXPECT_TRUE(same(top->child(0)->icon(0), QStyle::SP_DirOpenIcon, QIcon::Selected));
+            const std::string grabs = std::string(std::getenv("VARNIX_BINARY_DIR")) + "/shell-grabs";
+            std::filesystem::create_directories(grabs);
+            EXPECT_TRUE(host.GrabToPng(dialog, grabs + "/folder-picker-" +
+                                                   QGuiApplication::platformName().toStdString() +
+                                                   ".png"));
+            // (A window manager may have handed the focus round meanwhile.)
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return QApplication::focusWidget() &&
+                           QApplication::focusWidget()->window() == &picker;
+                },
+                3000));
+            Key(&picker, Qt::Key_Escape);
+        };
+        Click(WidgetOf(*page, IDC_FT_BTN_HOST_DIR));
+        application.inDialog = nullptr;
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(picked);
 }
 
 TEST_F(Journey, MinimizeFromTheSheetsMenuMinimisesItAndARestoreBringsItBack) {
