@@ -1,8 +1,11 @@
-// Journeys through the program's own windows under the Qt host (offscreen), driven with real
-// input events on the real widgets (mouse clicks on rows, headers, buttons and tabs; keys to
-// the focused widget), with the gauge emulator on the bus and the program's waits on virtual
-// time: data views opened from the transfer page while the sheet runs, the terminal page's
-// keys, the sheet's tab order and a software upgrade that shows its progress while it runs.
+// Journeys through the program's own windows under the Qt host (offscreen, and on Xvfb with
+// and without a window manager), driven with real input events on the real widgets (mouse
+// clicks on rows, headers, buttons and tabs; keys to the focused widget), with the gauge
+// emulator on the bus and the program's waits on virtual time: data views opened from the
+// transfer page while the sheet runs, a new data view taking the keyboard and staying usable
+// beside a file-creation dialog, the folder picker's icons, Minimize from the sheet's menu,
+// the terminal page's keys, the sheet's tab order and a software upgrade that shows its
+// progress while it runs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
