@@ -36,7 +36,8 @@ endfunction()
 # varnix_add_display_runs(test)
 # Runs a test program of real Qt windows (a varnix_add_test) twice more on an X server of its
 # own (scripts/with-display): without a window manager (<test>_xvfb) and under openbox
-# (<test>_openbox), as users run the program. Label "display".
+# (<test>_openbox), as users run the program. Label "display". Call it after the test's own
+# properties are set.
 function(varnix_add_display_runs name)
   set(env ${VARNIX_TEST_ENV})
   list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
@@ -47,4 +48,7 @@ function(varnix_add_display_runs name)
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display --wm $<TARGET_FILE:${name}>)
   set_tests_properties(${name}_xvfb ${name}_openbox PROPERTIES
     ENVIRONMENT "${env}" TIMEOUT 600 LABELS display)
+  # The three runs share the program's files in the build tree (grabs, scratch folders): one
+  # at a time.
+  set_property(TEST ${name} ${name}_xvfb ${name}_openbox APPEND PROPERTY RESOURCE_LOCK ${name})
 endfunction()
