@@ -374,6 +374,8 @@ TEST_F(Journey, FilesThatAreNoRegularFilesInTheDataFolderNeitherHangNorPassForFi
     EXPECT_EQ(dataViewBox, "Error opening file - " + data + "/PLAIN.CSV");
     EXPECT_EQ(exportBox, "Error opening file - PLAIN.CSV");
     EXPECT_FALSE(std::filesystem::exists(data + "/PLAIN.DAT"));
+}
+
 TEST_F(Journey, ADataViewTakesTheKeyboardAndStaysUsableBesideAFileCreationDialog) {
     bool dialogRan = false;
     application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
