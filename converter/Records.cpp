@@ -353,7 +353,7 @@ int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* th
     if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
     if (kind == kKindThicknessHead || kind == kKindWaveformHead) return 0;
     if (kind == kKindThicknessRef) {
-        thickness->Clear();
+        // The record is cleared when it is read; a failure here ends the export.
         if (!LocateEntry(s, &thickness->head, entry->word1)) return 0;
         if (EntryKind(thickness->head) != kKindThicknessHead) return 0;
         return ReadThicknessRecord(s, entry->word1, thickness);

@@ -215,7 +215,19 @@ int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
 int WriteColumnHeader(std::uint32_t gaugeType, OutputBuffer& out) {
     const char* header = ColumnHeader(gaugeType);
     if (!header) return 0;
-    out.Write(header);
+    // Written again after every A-scan block: made in its final form once.
+    static const std::array<std::string, 3> kFinal = [] {
+        std::array<std::string, 3> bytes;
+        for (std::uint32_t type = 5; type <= 7; ++type) {
+            const std::string_view text = ColumnHeader(type);
+            bytes[type - 5].resize(2 * text.size());
+            bytes[type - 5].resize(
+                static_cast<std::size_t>(PutText(bytes[type - 5].data(), text) - bytes[type - 5].data()));
+        }
+        return bytes;
+    }();
+    const std::string& final = kFinal[gaugeType - 5];
+    out.Commit(std::copy(final.begin(), final.end(), out.Room(final.size())));
     return 1;
 }
 
@@ -792,6 +804,7 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     std::string id;
     std::uint64_t n = 0;
     IdCounter counter;
+    AScanTexts aScanTexts;
     const bool counting = !layout.storedIds && count > 0 && StartIdCounter(s, &id, &counter);
     const int fullRow = layout.detailed ? 1 : 0;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -813,7 +826,8 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
             if (r.aScan) {
                 const SetupRecord7* setup =
                     s.gaugeType == 7 ? &s.setups[Bits(r.head.word0, 24, 5)].fd : nullptr;
-                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup)) return 0;
+                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup, aScanTexts))
+                    return 0;
             } else if (r.bScan) {
                 if (!WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
             }
