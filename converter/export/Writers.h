@@ -127,7 +127,10 @@ private:
         std::uint8_t size = 0;
         char text[247];
     };
+    // The tail of a row: a kept one, or made (and kept in `entry` under `key`, when given).
     Tail TailOf(const IdEntry& head, bool aScan, bool velocity, int* ok);
+    [[gnu::noinline]] Tail MakeTail(const IdEntry& head, bool aScan, bool velocity,
+                                    TailEntry* entry, std::uint64_t key, int* ok);
 
     DlSession& s_;
     OutputBuffer& out_;
