@@ -120,8 +120,8 @@ struct CellLayout {
 // band of lines are therefore read ahead, one positioned read per group (a column of a 2D
 // grid, a plane of a 3D one) and band, and gaps small enough to be cheaper read than skipped
 // are read with them. The records the band's entries point to are read ahead the same way,
-// sorted by offset, a part of the band at a time. Each holds at most about a megabyte, so
-// memory stays flat for any grid.
+// sorted by offset, a part of the band at a time. The entries held stay below 1 MB and the
+// records below 1.5 MB (gaps included), so memory stays flat for any grid.
 class ReadAheadBands {
 public:
     ReadAheadBands(DlSession& s, const CellLayout& c)
@@ -187,7 +187,8 @@ private:
              ++recordsTo_) {
             const std::uint32_t l = firstLine_ + static_cast<std::uint32_t>(recordsTo_ / groups);
             const std::uint64_t g = firstGroup_ + recordsTo_ % groups;
-            for (std::uint32_t i = 0; i < c_.width; ++i) {
+            // A group of more records than a band holds has the rest read as they come.
+            for (std::uint32_t i = 0; i < c_.width && bytes < 2 * kRecordBytes; ++i) {
                 std::uint8_t head[8];
                 const std::uint64_t entry = base_ + std::uint64_t{c_.Reading(l, g, i)} * size_;
                 if (!s_.file.PeekHeld(entry, head, sizeof head)) continue;
