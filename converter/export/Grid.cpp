@@ -121,7 +121,7 @@ struct CellLayout {
 // grid, a plane of a 3D one) and band, and gaps small enough to be cheaper read than skipped
 // are read with them. The records the band's entries point to are read ahead the same way,
 // sorted by offset, a part of the band at a time. The entries held stay within 4 MB and the
-// records within 1.5 MB (gaps included), so memory stays flat for any grid.
+// records within 1.5 MB (gaps included), so memory stays bounded for any grid.
 class ReadAheadBands {
 public:
     ReadAheadBands(DlSession& s, const CellLayout& c)
