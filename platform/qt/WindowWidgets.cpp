@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QShortcutEvent>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -157,6 +158,20 @@ void ClientArea::ShowFocus() {
             b->widget()->setFocus(Qt::OtherFocusReason);
 }
 
+void ShowKeyboardCues(QWidget& widget, const QKeyEvent* ke) {
+    // The keys that move the focus about a dialog (Tab, the arrows, Alt with a letter) make its
+    // window show where the focus is, as the style draws it on every kind of widget; until
+    // then, as after a click, the focus is drawn only where the style always draws it.
+    const int k = ke->key();
+    const bool moves = k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Left ||
+                       k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
+                       MnemonicKey(ke) != 0;
+    QWidget* window = widget.window();
+    if (!moves || !window || window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focus = window->focusWidget()) focus->update();
+}
+
 char MnemonicKey(const QKeyEvent* ke) {
     if (!(ke->modifiers() & Qt::AltModifier)) return 0;
     const int k = ke->key();
@@ -169,6 +184,7 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     Dialog* d = dialog_;
     Control* c = binding->control();
     if (!d || !c) return false;
+    ShowKeyboardCues(*this, ke);
     if (char letter = MnemonicKey(ke)) {
         d->PressMnemonic(letter);
         return true;
@@ -216,6 +232,24 @@ bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
             if (HandleKey(binding, static_cast<QKeyEvent*>(event))) return true;
             break;
+        case QEvent::ShortcutOverride:
+            // Alt+letter is the dialog's mnemonic (PressMnemonic), never a Qt shortcut of a
+            // label or group box: it comes back as the key press.
+            if (MnemonicKey(static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::Shortcut: {
+            // A mnemonic Qt matched while the focus was outside the dialog's controls.
+            const QKeySequence keys = static_cast<QShortcutEvent*>(event)->key();
+            const int k = keys.isEmpty() ? 0 : keys[0].key();
+            if (k >= Qt::Key_A && k <= Qt::Key_Z)
+                dialog_->PressMnemonic(static_cast<char>('a' + (k - Qt::Key_A)));
+            else if (k >= Qt::Key_0 && k <= Qt::Key_9)
+                dialog_->PressMnemonic(static_cast<char>('0' + (k - Qt::Key_0)));
+            return true;
+        }
         default:
             break;
     }
@@ -230,6 +264,7 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog)
       dialog_(&dialog),
       sheet_(dynamic_cast<PropertySheet*>(&dialog)) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    installEventFilter(this);
     area_ = new ClientArea(host, dialog, this);
     area_->move(0, 0);
     area_->onWindowChange = [this](WindowChange what) {
@@ -368,12 +403,19 @@ void TopWindow::ShowFocus() {
 }
 
 bool TopWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Alt+letter on the window or its tab strip is the dialog's mnemonic, not a Qt shortcut.
+    if (event->type() == QEvent::ShortcutOverride &&
+        MnemonicKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     if (!sheet_ || !tabs_ || watched != tabs_->tabBar())
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         if (!sheet_->IsTabStripFocused()) sheet_->FocusTabStrip();
     } else if (event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
+        ShowKeyboardCues(*this, ke);
         if (char letter = MnemonicKey(ke)) {
             sheet_->PressMnemonic(letter);
             return true;
@@ -394,6 +436,7 @@ void TopWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TopWindow::keyPressEvent(QKeyEvent* event) {
+    ShowKeyboardCues(*this, event);
     if (char letter = MnemonicKey(event); letter && dialog_) {
         dialog_->PressMnemonic(letter);
         return;

@@ -24,6 +24,8 @@ class Binding;
 int VirtualKeyOf(int qtKey);
 // The letter or digit of an Alt key press (a mnemonic), lower case; 0 for other keys.
 char MnemonicKey(const QKeyEvent* event);
+// A key that moves the focus makes the widget's window draw the focus from then on.
+void ShowKeyboardCues(QWidget& widget, const QKeyEvent* event);
 
 // The client area of one dialog or page: a widget per control at the control's geometry.
 class ClientArea : public QWidget, public platform::ui::WindowView {
