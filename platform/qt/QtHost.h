@@ -41,6 +41,8 @@ public:
     void CloseWindow(platform::ui::Dialog& dialog) override;
     void EndModal(platform::ui::Dialog& dialog, int result) override;
     platform::ui::BaseUnits DialogBaseUnits(const std::string& fontName, int pointSize) override;
+    int TabStripHeight(const std::vector<std::string>& titles, int width,
+                       const std::string& fontName, int pointSize) override;
     std::optional<std::string> ChooseOpenFile(const platform::ui::FileDialogOptions& o) override;
     std::optional<std::string> ChooseSaveFile(const platform::ui::FileDialogOptions& o) override;
     std::optional<std::string> ChooseFolder(const std::string& title,

@@ -6,7 +6,12 @@
 #include <QMenu>
 #include <QShortcutEvent>
 #include <QTabBar>
+#include <QMouseEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabWidget>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/qt/Binding.h"
 #include "platform/qt/QtHost.h"
@@ -57,6 +62,162 @@ int VirtualKeyOf(int k) {
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
     return 0;
 }
+
+// ---------------------------------------------------------------- sheet tabs
+
+SheetTabBar::SheetTabBar(QWidget* parent) : QTabBar(parent) {
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
+    setExpanding(false);
+    setDrawBase(false);
+}
+
+void SheetTabBar::SetStripWidth(int width) {
+    if (width == stripWidth_) return;
+    stripWidth_ = width;
+    updateGeometry();
+    update();
+}
+
+int SheetTabBar::RowHeight() const {
+    int h = 0;
+    for (int i = 0; i < count(); ++i) h = std::max(h, tabSizeHint(i).height());
+    return h;
+}
+
+SheetTabBar::Rows SheetTabBar::LayOut() const {
+    Rows rows;
+    const int n = count();
+    const int width = stripWidth_ > 0 ? stripWidth_ : this->width();
+    const int h = RowHeight();
+    std::vector<int> widths(n);
+    int total = 0;
+    for (int i = 0; i < n; ++i) total += widths[i] = tabSizeHint(i).width();
+    rows.row.assign(n, 0);
+    rows.rect.resize(n);
+    if (total <= width) {
+        for (int i = 0, x = 0; i < n; x += widths[i], ++i) rows.rect[i] = QRect(x, 0, widths[i], h);
+        return rows;
+    }
+    // Rows filled in order; a tab wider than the strip still gets a row of its own.
+    std::vector<std::vector<int>> members(1);
+    int used = 0;
+    for (int i = 0; i < n; ++i) {
+        if (used + widths[i] > width && !members.back().empty()) {
+            members.emplace_back();
+            used = 0;
+        }
+        members.back().push_back(i);
+        used += widths[i];
+    }
+    rows.count = static_cast<int>(members.size());
+    for (int r = 0; r < rows.count; ++r) {
+        int natural = 0;
+        for (int i : members[r]) natural += widths[i];
+        const int k = static_cast<int>(members[r].size());
+        const int extra = std::max(0, width - natural);
+        int x = 0;
+        for (int j = 0; j < k; ++j) {
+            const int i = members[r][j];
+            // Each tab gets its share of what the row has left; the last one takes the rest.
+            const int w = widths[i] + (j == k - 1 ? extra - extra / k * (k - 1) : extra / k);
+            rows.row[i] = r;
+            rows.rect[i] = QRect(x, 0, w, h);
+            x += w;
+        }
+    }
+    return rows;
+}
+
+int SheetTabBar::RowCount() const { return LayOut().count; }
+
+QRect SheetTabBar::TabArea(int index) const {
+    const Rows rows = LayOut();
+    if (index < 0 || index >= static_cast<int>(rows.rect.size())) return QRect();
+    // The selected tab's row lies next to the page, at the bottom; the rows after it follow
+    // from the top, in their order.
+    const int selected = currentIndex() >= 0 ? rows.row[currentIndex()] : 0;
+    const int place = ((rows.row[index] - selected - 1) % rows.count + rows.count) % rows.count;
+    return rows.rect[index].translated(0, place * RowHeight());
+}
+
+QSize SheetTabBar::sizeHint() const {
+    const int width = stripWidth_ > 0 ? stripWidth_ : QTabBar::sizeHint().width();
+    return QSize(width, RowCount() * RowHeight());
+}
+
+QSize SheetTabBar::minimumSizeHint() const { return sizeHint(); }
+
+void SheetTabBar::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    const Rows rows = LayOut();
+    const int current = currentIndex();
+    auto draw = [&](int i) {
+        QStyleOptionTab option;
+        initStyleOption(&option, i);
+        option.rect = TabArea(i);
+        option.state &= ~QStyle::State_MouseOver;
+        const int r = rows.row[i];
+        const bool first = i == 0 || rows.row[i - 1] != r;
+        const bool last = i == count() - 1 || rows.row[i + 1] != r;
+        option.position = first && last ? QStyleOptionTab::OnlyOneTab
+                          : first       ? QStyleOptionTab::Beginning
+                          : last        ? QStyleOptionTab::End
+                                        : QStyleOptionTab::Middle;
+        option.selectedPosition = QStyleOptionTab::NotAdjacent;
+        if (current >= 0 && rows.row[current] == r) {
+            if (current == i - 1) option.selectedPosition = QStyleOptionTab::PreviousIsSelected;
+            if (current == i + 1) option.selectedPosition = QStyleOptionTab::NextIsSelected;
+        }
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+    };
+    // The selected tab last, over its neighbours.
+    for (int i = 0; i < count(); ++i)
+        if (i != current) draw(i);
+    if (current >= 0) draw(current);
+}
+
+void SheetTabBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    for (int i = 0; i < count(); ++i) {
+        if (isTabEnabled(i) && TabArea(i).contains(event->position().toPoint())) {
+            setCurrentIndex(i);
+            update();
+            break;
+        }
+    }
+    event->accept();
+}
+
+// Tabs are not dragged nor turned over by the wheel.
+void SheetTabBar::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void SheetTabBar::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void SheetTabBar::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+int SheetTabStripHeight(const QStringList& titles, int width, const QFont& font) {
+    SheetTabBar bar;
+    bar.setFont(font);
+    for (const QString& t : titles) bar.addTab(t);
+    bar.SetStripWidth(width);
+    const int rows = bar.RowCount();
+    return rows > 1 ? rows * bar.RowHeight() : 0;
+}
+
+QPoint TabClickPoint(const QTabBar& bar, int index) {
+    if (auto* sheetBar = dynamic_cast<const SheetTabBar*>(&bar))
+        return sheetBar->TabArea(index).center();
+    return bar.tabRect(index).center();
+}
+
+namespace {
+
+// The sheet's tab widget with its stacking tab bar.
+class SheetTabs : public QTabWidget {
+public:
+    explicit SheetTabs(QWidget* parent) : QTabWidget(parent) { setTabBar(new SheetTabBar(this)); }
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------- client area
 
@@ -291,7 +452,7 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog)
         }
     };
     if (sheet_) {
-        tabs_ = new QTabWidget(this);
+        tabs_ = new SheetTabs(this);
         tabs_->setFont(area_->font());
         QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
             if (syncing_ || !sheet_) return;
@@ -359,6 +520,7 @@ void TopWindow::SyncPages() {
         for (PropertyPage* p : pages) tabs_->addTab(new QWidget(), WithoutMnemonic(p->GetTitle()));
     }
     Rect pr = sheet_->GetPageRect();
+    static_cast<SheetTabBar*>(tabs_->tabBar())->SetStripWidth(pr.Width());
     int tabBar = tabs_->tabBar()->sizeHint().height();
     tabs_->setGeometry(pr.left, pr.top - tabBar, pr.Width() + 4, pr.Height() + tabBar + 4);
     syncing_ = false;

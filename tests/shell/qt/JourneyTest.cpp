@@ -81,7 +81,7 @@ void ClickTab(QTabWidget* tabs, const QString& title) {
     QTabBar* bar = tabs->tabBar();
     for (int i = 0; i < bar->count(); ++i) {
         if (bar->tabText(i) == title) {
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, platform::qt::TabClickPoint(*bar, i));
             Settle();
             return;
         }
