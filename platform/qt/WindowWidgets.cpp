@@ -134,6 +134,7 @@ int SheetTabBar::RowCount() const { return LayOut().count; }
 QRect SheetTabBar::TabArea(int index) const {
     const Rows rows = LayOut();
     if (index < 0 || index >= static_cast<int>(rows.rect.size())) return QRect();
+    if (rows.count == 1) return tabRect(index);  // one row: the tab bar's own
     // The selected tab's row lies next to the page, at the bottom; the rows after it follow
     // from the top, in their order.
     const int selected = currentIndex() >= 0 ? rows.row[currentIndex()] : 0;
@@ -142,15 +143,22 @@ QRect SheetTabBar::TabArea(int index) const {
 }
 
 QSize SheetTabBar::sizeHint() const {
-    const int width = stripWidth_ > 0 ? stripWidth_ : QTabBar::sizeHint().width();
-    return QSize(width, RowCount() * RowHeight());
+    const int rows = RowCount();
+    if (rows == 1) return QTabBar::sizeHint();
+    return QSize(stripWidth_ > 0 ? stripWidth_ : width(), rows * RowHeight());
 }
 
-QSize SheetTabBar::minimumSizeHint() const { return sizeHint(); }
+QSize SheetTabBar::minimumSizeHint() const {
+    return RowCount() == 1 ? QTabBar::minimumSizeHint() : sizeHint();
+}
 
-void SheetTabBar::paintEvent(QPaintEvent*) {
-    QStylePainter painter(this);
+void SheetTabBar::paintEvent(QPaintEvent* event) {
     const Rows rows = LayOut();
+    if (rows.count == 1) {
+        QTabBar::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
     const int current = currentIndex();
     auto draw = [&](int i) {
         QStyleOptionTab option;
@@ -178,6 +186,10 @@ void SheetTabBar::paintEvent(QPaintEvent*) {
 }
 
 void SheetTabBar::mousePressEvent(QMouseEvent* event) {
+    if (RowCount() == 1) {
+        QTabBar::mousePressEvent(event);
+        return;
+    }
     if (event->button() != Qt::LeftButton) return;
     for (int i = 0; i < count(); ++i) {
         if (isTabEnabled(i) && TabArea(i).contains(event->position().toPoint())) {
@@ -189,10 +201,16 @@ void SheetTabBar::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-// Tabs are not dragged nor turned over by the wheel.
-void SheetTabBar::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
-void SheetTabBar::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
-void SheetTabBar::wheelEvent(QWheelEvent* event) { event->ignore(); }
+// Stacked tabs are not dragged nor turned over by the wheel.
+void SheetTabBar::mouseMoveEvent(QMouseEvent* event) {
+    if (RowCount() == 1) QTabBar::mouseMoveEvent(event);
+}
+void SheetTabBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (RowCount() == 1) QTabBar::mouseReleaseEvent(event);
+}
+void SheetTabBar::wheelEvent(QWheelEvent* event) {
+    if (RowCount() == 1) QTabBar::wheelEvent(event);
+}
 
 int SheetTabStripHeight(const QStringList& titles, int width, const QFont& font) {
     SheetTabBar bar;

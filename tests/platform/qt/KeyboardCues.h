@@ -125,11 +125,14 @@ inline char MnemonicLetter(const std::string& text) {
     return 0;
 }
 
-// Pixels of one row dark enough to be text.
-inline int DarkPixelsInRow(const QImage& image, int y) {
+// Pixels of row y that are clearly darker in `a` than in `b`, less those clearly lighter (a
+// disabled label's grey text counts as well as black).
+inline int DarkerPixelsInRow(const QImage& a, const QImage& b, int y) {
     int n = 0;
-    for (int x = 0; x < image.width(); ++x)
-        if (qGray(image.pixel(x, y)) < 128) ++n;
+    for (int x = 0; x < a.width(); ++x) {
+        const int d = qGray(b.pixel(x, y)) - qGray(a.pixel(x, y));
+        n += d > 32 ? 1 : d < -32 ? -1 : 0;
+    }
     return n;
 }
 
@@ -161,7 +164,7 @@ inline std::string MnemonicIsUnderlined(platform::ui::Control& label) {
     // darkens many more, over the text's height.
     int gained = 0, underline = 0;
     for (int y = 0; y < with.height(); ++y) {
-        const int more = DarkPixelsInRow(with, y) - DarkPixelsInRow(without, y);
+        const int more = DarkerPixelsInRow(with, without, y);
         gained += more;
         underline = std::max(underline, more);
     }

@@ -1,7 +1,8 @@
 // The program's sheet with every page of the shipped configuration on: the tabs that do
 // not fit in one row stack in rows, every title whole inside the window; a real click on a tab
 // of any row selects its page and brings that row next to the page; Ctrl+Tab still goes
-// through every page. The sheet is grabbed to shell-grabs/sheet-tabs*.png. Runs on whatever
+// through every page; on every page each stop draws the focus and each label's mnemonic is
+// underlined and moves the focus. The sheet is grabbed to shell-grabs/sheet-tabs*.png. Runs on whatever
 // platform Qt is given (offscreen in the test run, an X server with or without a window
 // manager): nothing here asks the window manager.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "shell/KTRV42App.h"
 #include "tests/emulator/GaugeEmulator.h"
+#include "tests/platform/qt/KeyboardCues.h"
 #include "tests/spreadsheet/RecordingSpreadsheet.h"
 
 namespace {
@@ -117,6 +119,19 @@ private:
             Settle();
             EXPECT_EQ(sheet.GetActiveIndex(), (start + k) % bar->count()) << "Ctrl+Tab " << k;
             EXPECT_EQ(bar->currentIndex(), sheet.GetActiveIndex());
+        }
+
+        // On every page of the program: each stop draws the focus when Tab brings it there,
+        // each label's mnemonic is underlined and moves the focus after the label.
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            ASSERT_TRUE(sheet.SetActivePage(i));
+            Settle();
+            PropertyPage& page = *sheet.GetPage(i);
+            SCOPED_TRACE(page.GetTitle());
+            for (const std::string& fault : qttest::StopsThatHideTheFocus(host, sheet))
+                ADD_FAILURE() << fault;
+            for (const std::string& fault : qttest::LabelsThatFailTheirMnemonic(host, sheet, page))
+                ADD_FAILURE() << fault;
         }
     }
     std::string out_;
