@@ -6,6 +6,7 @@
 #include "commlib/Exchange.h"
 #include "gaugelink/protocol/GaugeProtocol.h"
 #include "platform/base/FileBytes.h"
+#include "platform/base/RegularFile.h"
 
 namespace commlib {
 
@@ -80,6 +81,13 @@ int FetchGageFile(const char* name, bool toDisk, const char* localDir, char** da
     }
     // Names and paths the buffers cannot hold are refused before any command goes; a
     // connection the caller kept still ends here, as after every other failure.
+    // One name rule for every export that names a gauge file: a name that leads out of the
+    // gauge's folder, or holds a byte the gauge would take for part of the command, is refused
+    // before any traffic, whether the file goes to disk or to the caller.
+    if (name != nullptr && !gaugelink::protocol::IsSafeGaugeFileName(name)) {
+        ResetAndCloseGage();
+        return kErrFileNotFound;
+    }
     GageFileName split;
     std::string command;
     if (name == nullptr || !SplitGageFileName(name, &split) ||
@@ -88,7 +96,10 @@ int FetchGageFile(const char* name, bool toDisk, const char* localDir, char** da
         return kErrWriteFailed;
     }
     std::string path;
-    if (toDisk && (localDir == nullptr || !BuildLocalPath(localDir, name, &path))) {
+    // A local file that cannot be written (a FIFO, a device or a folder of that name) is
+    // known before the gauge is asked: the fetch would only be lost, or block on the FIFO.
+    if (toDisk && (localDir == nullptr || !BuildLocalPath(localDir, name, &path) ||
+                   !platform::IsAbsentOrRegularFile(path))) {
         ResetAndCloseGage();
         return kErrFileNotFound;
     }

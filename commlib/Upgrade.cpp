@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "commlib/Exchange.h"
+#include "platform/base/RegularFile.h"
 
 namespace commlib {
 
@@ -63,15 +64,8 @@ std::uint16_t BlockChecksum(const unsigned char* bytes, int length) {
 
 std::FILE* OpenImage(const char* path) {
     if (path == nullptr || *path == '\0') return nullptr;
-    std::FILE* image = std::fopen(path, "rb");
-    if (image == nullptr) return nullptr;
-    // A folder opens on Linux but is no image.
-    struct stat info;
-    if (fstat(fileno(image), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(image);
-        return nullptr;
-    }
-    return image;
+    // Only a regular file is an image: a folder, a FIFO or a device is refused at once.
+    return platform::OpenRegularFileStream(path);
 }
 
 int StreamImage(std::FILE* file) {

@@ -272,15 +272,16 @@ int ReadStoredIdText(DlSession& s, std::uint64_t n, std::string* dst) {
     return 0;
 }
 
+std::size_t ThicknessRecordBytes(const DlSession& s) { return s.gaugeType != 7 ? 1316 : 1046; }
+
 int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* record) {
     // Cleared for every record: a gauge type 7 reading whose words ask for a peak or DAC
     // list that its flags did not store shows zeros, never the lists of another reading.
     record->Clear();
     if (!LocateEntry(s, &record->head, offset)) return 0;
     FieldReader r{s.file, offset};
-    // The record's fields lie in its first 1316 bytes (gauge types 5 and 6) or 1046 bytes.
     std::uint8_t whole[1316];
-    r.Hold(whole, s.gaugeType != 7 ? 1316 : 1046);
+    r.Hold(whole, ThicknessRecordBytes(s));
     if (s.gaugeType != 7) {
         r.U16(1288, &record->count);
         for (int k = 2; k <= 26; k += 2) r.U16(1288 + k, &record->trailer[k]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -184,6 +185,8 @@ int LocateEntry(DlSession& s, IdEntry* e, std::uint64_t offset);
 // without a NUL give the first 20). 0 when a read fails.
 int ReadStoredIdText(DlSession& s, std::uint64_t n, std::string* dst);
 int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* record);
+// Bytes of a thickness record that hold its fields: 1316 for gauge types 5 and 6, 1046 for 7.
+std::size_t ThicknessRecordBytes(const DlSession& s);
 int ReadWaveformRecord(DlSession& s, std::uint64_t offset, WaveformRecord* record);
 
 // Fills what reading n has: its entry, and for kind 2 the thickness record, for kind 4 the

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "converter/Console.h"
+#include "platform/base/RegularFile.h"
 
 namespace converter {
 
@@ -16,10 +17,8 @@ TvoFile::~TvoFile() { Close(); }
 
 bool TvoFile::Open(const std::string& path) {
     Close();
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    // Only a regular file: a FIFO would hold the open, a device would never end.
+    const int fd = platform::OpenRegularFileForReading(path);
     if (fd < 0) return false;
     fd_ = fd;
     struct stat st {};
@@ -38,7 +37,75 @@ void TvoFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     for (Block& b : blocks_) b.valid = false;
-    recent_ = nullptr;
+    for (Held& h : held_) h.views.clear();
+    recent_ = View{};
+}
+
+long TvoFile::ReadFully(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        ++systemReads_;
+        const ssize_t r = ::pread(fd_, dst + got, n - got, static_cast<off_t>(offset + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+        // A short read that reaches the size the file had when it was opened is its end: no
+        // further read is needed to find that out.
+        if (got < n && offset + got >= openSize_) break;
+    }
+    return static_cast<long>(got);
+}
+
+void TvoFile::ReadAhead(std::size_t slot, const std::vector<Range>& ranges) {
+    Held& h = held_[slot];
+    h.views.clear();
+    h.cursor = 0;
+    recent_ = View{};
+    std::size_t total = 0;
+    for (const Range& r : ranges) total += r.length;
+    if (h.bytes.size() < total) h.bytes.resize(total);
+    std::size_t at = 0;
+    for (const Range& r : ranges) {
+        // Ranges a file position cannot reach, or past the end, are left to the usual reads
+        // and their errors.
+        if (fd_ < 0 || r.length == 0 || r.start > kMaxTvoOffset || r.start >= openSize_) continue;
+        const std::size_t length = static_cast<std::size_t>(
+            std::min<std::uint64_t>(r.length, kMaxTvoOffset - r.start + 1));
+        const long got = ReadFully(r.start, h.bytes.data() + at, length);
+        if (got <= 0) continue;
+        h.views.push_back(View{r.start, static_cast<std::size_t>(got), h.bytes.data() + at});
+        at += static_cast<std::size_t>(got);
+    }
+}
+
+const TvoFile::View* TvoFile::HeldIn(Held& h, std::uint64_t offset, std::size_t n) {
+    if (h.views.empty()) return nullptr;
+    auto holds = [&](const View& v) {
+        return offset >= v.start && offset - v.start < v.length &&
+               n <= v.length - (offset - v.start);
+    };
+    // Reads walk the ranges in order: the one used last, or the next.
+    for (std::size_t i = h.cursor; i < h.views.size() && i < h.cursor + 2; ++i)
+        if (holds(h.views[i])) return &h.views[h.cursor = i];
+    auto after = std::upper_bound(h.views.begin(), h.views.end(), offset,
+                                  [](std::uint64_t o, const View& v) { return o < v.start; });
+    if (after == h.views.begin() || !holds(*(after - 1))) return nullptr;
+    h.cursor = static_cast<std::size_t>(after - 1 - h.views.begin());
+    return &h.views[h.cursor];
+}
+
+const TvoFile::View* TvoFile::HeldFor(std::uint64_t offset, std::size_t n) {
+    for (Held& h : held_)
+        if (const View* v = HeldIn(h, offset, n)) return v;
+    return nullptr;
+}
+
+bool TvoFile::PeekHeld(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+    const View* v = HeldFor(offset, n);
+    if (v == nullptr) return false;
+    std::memcpy(dst, v->data + (offset - v->start), n);
+    return true;
 }
 
 const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
@@ -47,35 +114,25 @@ const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
     for (Block& b : blocks_) {
         if (b.valid && b.start == start) {
             b.lastUse = ++useCounter_;
-            recent_ = &b;
+            recent_ = View{b.start, b.length, b.bytes.data()};
             return offset - start < b.length ? &b : nullptr;
         }
         if (!b.valid || b.lastUse < victim->lastUse) victim = &b;
     }
     if (fd_ < 0) return nullptr;
-    if (victim == recent_) recent_ = nullptr;
     if (victim->bytes.size() != kBlockSize) victim->bytes.resize(kBlockSize);
-    std::size_t got = 0;
-    while (got < kBlockSize) {
-        ++systemReads_;
-        const ssize_t n = ::pread(fd_, victim->bytes.data() + got, kBlockSize - got,
-                                  static_cast<off_t>(start + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            victim->valid = false;
-            return nullptr;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-        // A short read that reaches the size the file had when it was opened is its end: no
-        // further read is needed to find that out.
-        if (got < kBlockSize && start + got >= openSize_) break;
+    if (recent_.data == victim->bytes.data()) recent_ = View{};
+    const long read = ReadFully(start, victim->bytes.data(), kBlockSize);
+    if (read < 0) {
+        victim->valid = false;
+        return nullptr;
     }
+    const std::size_t got = static_cast<std::size_t>(read);
     victim->start = start;
     victim->length = got;
     victim->valid = true;
     victim->lastUse = ++useCounter_;
-    recent_ = victim;
+    recent_ = View{victim->start, victim->length, victim->bytes.data()};
     return offset - start < got ? victim : nullptr;
 }
 
@@ -85,6 +142,11 @@ TvoFile::ReadStatus TvoFile::ReadByte(std::uint64_t offset, std::uint8_t& out) {
 
 TvoFile::ReadStatus TvoFile::ReadBytesSlow(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
     if (offset > kMaxTvoOffset || fd_ < 0) return kSeekFailed;
+    if (const View* v = HeldFor(offset, n)) {
+        std::memcpy(dst, v->data + (offset - v->start), n);
+        recent_ = *v;
+        return kReadOk;
+    }
     // The bytes past the last offset a file position can reach fail as a seek, after the
     // bytes before them have been read.
     const std::size_t reachable =

@@ -1,7 +1,9 @@
 // The native .TVO datalogger file as a read-only byte source, and the read primitives every
 // reader of the converter uses. The file is read in place at absolute offsets, never loaded
 // whole: positioned reads go through a small block cache, so the field-by-field reading of
-// the header and the records costs one system call per block, not one per byte.
+// the header and the records costs one system call per block, not one per byte. A writer
+// that reads across the file (a grid's lines take one cell from each column) names the
+// ranges it is about to read, and they are read ahead in one positioned read each.
 #pragma once
 
 #include <array>
@@ -38,20 +40,43 @@ public:
     // n bytes from an absolute offset, all or nothing. The status is the one that reading the
     // bytes one by one would give at the first byte that fails.
     ReadStatus ReadBytes(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
-        // Most reads fall in the block the previous read used.
-        if (recent_ != nullptr && offset >= recent_->start &&
-            offset - recent_->start <= recent_->length &&
-            n <= recent_->length - (offset - recent_->start)) {
-            std::memcpy(dst, recent_->bytes.data() + (offset - recent_->start), n);
+        // Most reads fall in the bytes the previous read used.
+        if (recent_.data != nullptr && offset >= recent_.start &&
+            offset - recent_.start <= recent_.length &&
+            n <= recent_.length - (offset - recent_.start)) {
+            std::memcpy(dst, recent_.data + (offset - recent_.start), n);
             return kReadOk;
         }
         return ReadBytesSlow(offset, dst, n);
     }
 
+    // Byte ranges to read ahead, sorted by offset and disjoint: each is read with one
+    // positioned read, and reads inside it are served from what was read until the next call
+    // for the same slot (which drops them); the slots are independent (a grid holds the
+    // entries of a band of lines in one and their records in the other). A range the file
+    // holds only in part keeps the bytes it holds; reads past them go the usual way, which
+    // fails as it always does. Only bytes are read early: the error line of a failing read
+    // comes when that read is asked for.
+    struct Range {
+        std::uint64_t start = 0;
+        std::size_t length = 0;
+    };
+    static constexpr std::size_t kReadAheadSlots = 2;
+    void ReadAhead(std::size_t slot, const std::vector<Range>& ranges);
+    // Copies n bytes at offset when a range read ahead holds them; never reads the file and
+    // never reports.
+    bool PeekHeld(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
+
     // Number of reads that reached the operating system (for tests and benchmarks).
     std::uint64_t SystemReads() const { return systemReads_; }
 
 private:
+    // Bytes of the file at hand: a cached block or a range read ahead.
+    struct View {
+        std::uint64_t start = 0;
+        std::size_t length = 0;
+        const std::uint8_t* data = nullptr;
+    };
     static constexpr std::size_t kBlockSize = 64 * 1024;
     static constexpr std::size_t kBlockCount = 8;
     struct Block {
@@ -65,12 +90,24 @@ private:
     // past the end of the file or the read fails.
     const Block* BlockFor(std::uint64_t offset);
     ReadStatus ReadBytesSlow(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
+    // Ranges read ahead into one buffer, by offset.
+    struct Held {
+        std::vector<View> views;
+        std::vector<std::uint8_t> bytes;
+        std::size_t cursor = 0;  // the view the last read used
+    };
+    // The range read ahead that holds the n bytes at offset whole; nullptr when none does.
+    const View* HeldFor(std::uint64_t offset, std::size_t n);
+    const View* HeldIn(Held& h, std::uint64_t offset, std::size_t n);
+    // Reads up to n bytes at offset (fewer at the end of the file); the count read, or -1.
+    long ReadFully(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
 
     int fd_ = -1;
     std::uint64_t openSize_ = 0;  // size when opened; the largest value when unknown
     std::array<Block, kBlockCount> blocks_{};
-    const Block* recent_ = nullptr;  // the block of the last read, valid while cached
+    View recent_;  // the bytes of the last read, valid while cached or held
     std::uint64_t useCounter_ = 0;
+    std::array<Held, kReadAheadSlots> held_;
     std::uint64_t systemReads_ = 0;
 };
 

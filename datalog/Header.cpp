@@ -6,6 +6,10 @@
 
 namespace datalog {
 
+std::string UfhHeadLine(const Product& product) {
+    return "UFH: 1,Product: " + product.code + ",Version: " + product.version + ",\n";
+}
+
 std::size_t ProductStart(std::string_view line) {
     constexpr std::string_view kWord = "Product:";
     std::size_t at = line.find(kWord);

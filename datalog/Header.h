@@ -8,7 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "datalog/Product.h"
+
 namespace datalog {
+
+// The product line file creation writes first in a UFH file and a notes file, with its line
+// end: "UFH: 1,Product: 83-524,Version: V1.03,". The converter's export begins its files
+// with a line of its own ("UFH: 1,PRODUCT: 83-524,VERSION: V3.03.03", by gauge type and the
+// converter's version); the readers here take both.
+std::string UfhHeadLine(const Product& product);
 
 // The product the data view assumes when a file has no product line.
 inline constexpr const char* kDefaultProduct = "RV-42";

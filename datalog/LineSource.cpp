@@ -1,6 +1,6 @@
 #include "datalog/LineSource.h"
 
-#include <filesystem>
+#include "platform/base/RegularFile.h"
 
 namespace datalog {
 
@@ -11,11 +11,8 @@ constexpr std::size_t kChunk = 1 << 16;
 LineSource::LineSource(std::string_view bytes, std::size_t maxPiece)
     : maxPiece_(maxPiece), inMemory_(true), memory_(bytes), data_(bytes), fileEnded_(true) {}
 
-LineSource::LineSource(const std::string& path, std::size_t maxPiece) : maxPiece_(maxPiece) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return;
-    file_ = std::fopen(path.c_str(), "rb");
-}
+LineSource::LineSource(const std::string& path, std::size_t maxPiece)
+    : maxPiece_(maxPiece), file_(platform::OpenRegularFileStream(path)) {}
 
 LineSource::~LineSource() {
     if (file_ != nullptr) std::fclose(file_);

@@ -22,7 +22,8 @@ class LineSource {
 public:
     // Over bytes in memory, as they are on disk; the bytes must outlive the source.
     explicit LineSource(std::string_view bytes, std::size_t maxPiece = kWholeLines);
-    // Over the file at `path`; IsOpen() tells whether it could be opened (a folder cannot).
+    // Over the file at `path`; IsOpen() tells whether it could be opened. Only a regular file
+    // opens: a folder, a FIFO, a device or a dangling link under a data file's name does not.
     explicit LineSource(const std::string& path, std::size_t maxPiece = kWholeLines);
     ~LineSource();
     LineSource(const LineSource&) = delete;

@@ -130,10 +130,21 @@ private:
         if (held_ > budget_) throw std::bad_alloc();
     }
     // The comma rule of every datalogger reader; lines here keep their line feed.
+    // The fields are counted and paid for before any is stored, and the list is sized once:
+    // a title line of millions of fields is refused before its list takes the memory, not
+    // after the list has doubled past the budget.
     Fields Split(std::string_view line) {
-        Fields fields;
+        std::size_t count = 0;
+        std::size_t cost = 0;
         datalog::ForEachFieldOfLine(line, [&](std::string_view field) {
-            Hold(TextCost(field) + sizeof(std::string));  // with the list's room to grow
+            ++count;
+            cost += TextCost(field);
+            return true;
+        });
+        Hold(cost);
+        Fields fields;
+        fields.reserve(count);
+        datalog::ForEachFieldOfLine(line, [&](std::string_view field) {
             fields.emplace_back(field);
             return true;
         });
@@ -553,6 +564,7 @@ void Reader::ReadBlockSetups() {
             const std::string value(TrimBlanks(line.substr(pair + 1)));
             if (Contains(name, "VELOCITY")) f_.m_strVelocity = value;
             if (names && values) {
+                Hold(TextCost(name) + TextCost(value));
                 names->push_back(name);
                 values->push_back(value);
             }

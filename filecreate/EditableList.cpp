@@ -39,6 +39,19 @@ void CInPlaceEdit::OnKillFocus() {
     });
 }
 
+void CInPlaceEdit::FitToText() {
+    Dialog* dialog = GetParent();
+    auto* list = dynamic_cast<ReportListControl*>(GetParentControl());
+    if (!dialog || !list) return;
+    const DialogTemplate& font = dialog->Template();
+    // A little room for the caret and the border.
+    const int width = GetHost().TextWidth(font.fontName, font.fontPointSize, GetWindowText()) + 5;
+    Rect r = GetWindowRect();
+    if (width <= r.Width()) return;
+    r.right = std::max(r.right, std::min(r.left + width, list->GetClientRect().right));
+    MoveWindow(r);
+}
+
 namespace filecreate {
 
 int HitTestCell(const ReportListControl& list, Point p, int* column) {
@@ -72,15 +85,12 @@ CInPlaceEdit* BeginCellEdit(Dialog& dialog, ReportListControl& list, int row, in
     return made;
 }
 
-void HandleClick(Dialog& dialog, ReportListControl& list, Point p, int& clickedRow) {
+void HandleClick(Dialog& dialog, ReportListControl& list, Point p, unsigned stateBefore) {
     list.ModifyStyle(0, LVS_EDITLABELS);
     int column = 0;
     const int row = HitTestCell(list, p, &column);
     if (row < 0) return;
-    // The list selects the row under the click itself; whether the row had the focus before
-    // is what the last click tells.
-    if (row != clickedRow) {
-        clickedRow = row;
+    if (!(stateBefore & LVIS_FOCUSED)) {
         list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         return;
     }

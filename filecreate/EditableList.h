@@ -23,6 +23,9 @@ public:
 
     bool PreTranslateKey(unsigned message, int key) override;
     void OnKillFocus() override;
+    // After a change of its text: widens the editor to fit the text in the list's font, up to
+    // the list's client area; it never narrows.
+    void FitToText();
 };
 
 namespace filecreate {
@@ -36,11 +39,12 @@ int HitTestCell(const platform::ui::ReportListControl& list, platform::ui::Point
 CInPlaceEdit* BeginCellEdit(platform::ui::Dialog& dialog, platform::ui::ReportListControl& list,
                             int row, int column);
 
-// A click at a point of the list: the first click on a row selects and focuses it; a further
-// click on a cell of that row beyond the first column opens the editor over it. `clickedRow`
-// is the row the last click selected (-1 at first), kept by the list's owner.
+// The list's click at a point: a click on a row that did not hold the focus selects and
+// focuses it; a click on a cell beyond the first column of the focused row opens the editor
+// over it. `stateBefore` is the clicked row's state before the click (the click notification
+// carries it), so the rule follows the focused row whether a click or a key moved it there.
 void HandleClick(platform::ui::Dialog& dialog, platform::ui::ReportListControl& list,
-                 platform::ui::Point p, int& clickedRow);
+                 platform::ui::Point p, unsigned stateBefore);
 
 // The cell an editor's change goes to: its text in capitals (the old text after Esc).
 void TakeEditorText(platform::ui::ReportListControl& list, const CInPlaceEdit& editor);

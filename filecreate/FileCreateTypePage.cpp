@@ -89,11 +89,11 @@ bool CFileCreateTypePage::OnInitDialog() {
     return true;
 }
 
-std::string CFileCreateTypePage::SelectedProductName() const {
+const ProductEntry* CFileCreateTypePage::SelectedProduct() const {
     const auto* products = GetControl<ComboBoxControl>(IDC_FC_COMBO_PRODUCT);
     const int index = products ? products->GetCurSel() : -1;
-    if (index < 0 || static_cast<std::size_t>(index) >= m_ProductList.size()) return "";
-    return m_ProductList[static_cast<std::size_t>(index)].ProductName();
+    if (index < 0 || static_cast<std::size_t>(index) >= m_ProductList.size()) return nullptr;
+    return &m_ProductList[static_cast<std::size_t>(index)];
 }
 
 void CFileCreateTypePage::OnSelchangeProduct() {
@@ -102,19 +102,22 @@ void CFileCreateTypePage::OnSelchangeProduct() {
     types->ResetContent();
     // Without a product there is nothing to create.
     if (m_ProductList.empty()) return;
-    for (const std::string& type : FileTypesOf(SelectedProductName())) types->AddString(type);
+    const ProductEntry* entry = SelectedProduct();
+    for (const std::string& type : FileTypesOf(entry ? entry->product : datalog::Product()))
+        types->AddString(type);
     types->SetCurSel(-1);
 }
 
 void CFileCreateTypePage::OnSelchangeType() {
     auto* types = GetControl<ComboBoxControl>(IDC_FC_COMBO_TYPE);
     if (!types) return;
-    const std::string product = SelectedProductName();
+    const ProductEntry* entry = SelectedProduct();
     const std::string type = types->GetLBText(types->GetCurSel());
-    if (!product.empty() && !type.empty()) {
-        const DialogChoice choice = ChooseDialog(type, product);
+    if (entry && !entry->ProductName().empty() && !type.empty()) {
+        const DialogChoice choice = ChooseDialog(type, entry->product);
         if (std::unique_ptr<CFileTypeDialog> dlg = m_factory(choice)) {
-            dlg->m_strProduct = product;
+            // The dialog takes the product by its name and resolves it once as it opens.
+            dlg->m_strProduct = entry->ProductName();
             dlg->m_strFileType = choice.fileType;
             dlg->DoModal();
         }

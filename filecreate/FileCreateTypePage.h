@@ -29,8 +29,8 @@ public:
 
     // The products in list order.
     const std::vector<filecreate::ProductEntry>& ProductList() const { return m_ProductList; }
-    // The product name of the selected item; "" when there is no product.
-    std::string SelectedProductName() const;
+    // The selected item; nullptr when there is no product.
+    const filecreate::ProductEntry* SelectedProduct() const;
 
     // The dialogs this build has, by class name.
     static std::unique_ptr<CFileTypeDialog> MakeDialog(const filecreate::DialogChoice& choice);

@@ -7,6 +7,11 @@
 
 using namespace platform::ui;
 
+bool CFileTypeDialog::OnInitDialog() {
+    m_product = m_strProduct;
+    return Dialog::OnInitDialog();
+}
+
 void CFileTypeDialog::FillList(int id, const std::vector<std::string>& items, int selected) {
     auto* combo = GetControl<ComboBoxControl>(id);
     if (!combo) return;

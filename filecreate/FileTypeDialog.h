@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datalog/Product.h"
 #include "filecreate/Findings.h"
 #include "platform/ui/Dialog.h"
 
@@ -16,7 +17,12 @@ public:
     std::string m_strProduct;   // set by the choice page before the modal run
     std::string m_strFileType;  // "LINEAR", "2D", ...
 
+    // Resolves m_strProduct into m_product, which the checks and layouts are handed.
+    bool OnInitDialog() override;
+
 protected:
+    datalog::Product m_product;
+
     // Empties a drop-down list, adds the items and selects one of them.
     void FillList(int id, const std::vector<std::string>& items, int selected);
     // The selected item's text ("" when nothing is selected).

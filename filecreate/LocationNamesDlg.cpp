@@ -103,14 +103,16 @@ void CLocationNames::OnClickList(NotifyInfo& info, LResult*) {
     // Editing a label in its cell needs a valid size of label first.
     if (!CheckLabelSize()) return;
     if (auto* list = GetControl<ReportListControl>(IDC_FC_LIST_LABELS))
-        HandleClick(*this, *list, info.point, m_nClickedRow);
+        HandleClick(*this, *list, info.point, info.oldState);
 }
 
 void CLocationNames::OnSetCellText(NotifyInfo& info, LResult*) {
     // The editor over a label cell carries the list's id: its every change reaches the cell.
     auto* editor = dynamic_cast<CInPlaceEdit*>(info.control);
     auto* list = GetControl<ReportListControl>(IDC_FC_LIST_LABELS);
-    if (editor && list) TakeEditorText(*list, *editor);
+    if (!editor || !list) return;
+    editor->FitToText();
+    TakeEditorText(*list, *editor);
 }
 
 void CLocationNames::OnAutoLabeler() {

@@ -35,7 +35,4 @@ public:
 
 protected:
     bool OnInitDialog() override;
-
-private:
-    int m_nClickedRow = -1;  // the row the last click in the list selected
 };

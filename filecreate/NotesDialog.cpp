@@ -18,8 +18,9 @@ constexpr int kNameLimit = 32;
 constexpr int kNoteLimit = 30;
 
 // TALVO FD takes notes files of 16-character names, the other two of 32.
-int NameLimitOf(const std::string& product) {
-    return platform::EqualsNoCase(product, "TALVO 9") || platform::EqualsNoCase(product, "TALVO 7")
+int NameLimitOf(const datalog::Product& product) {
+    return product.model == datalog::ProductModel::Talvo9 ||
+                   product.model == datalog::ProductModel::Talvo7
                ? 32
                : 16;
 }
@@ -56,7 +57,7 @@ void CFileTypeNotes::DoDataExchange(DataExchange& dx) {
 void CFileTypeNotes::OnOK() {
     UpdateData(true);
     if (!HasFileName(m_strFileName)) return;
-    const int limit = NameLimitOf(m_strProduct);
+    const int limit = NameLimitOf(m_product);
     if (!shell::IsValidTxtFileName(m_strFileName, limit)) {
         ShowInvalidName("IDS_MSG_FILE_INVALIDFILENAME", IDS_FC_MSG_INVALIDFILENAME, limit);
         return;
@@ -83,6 +84,6 @@ bool CFileTypeNotes::WriteDataloggerFile() {
     m_strFileName = platform::ToUpper(m_strFileName);
     const std::vector<std::string> notes(m_strNotes.begin(), m_strNotes.end());
     return WriteCreatedFile(NotesName(m_strFileName), [&](const std::string& name) {
-               return NotesFileText(m_strProduct, name, notes);
+               return NotesFileText(m_product, name, notes);
            }) != CreateResult::Declined;
 }

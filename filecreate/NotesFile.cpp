@@ -1,8 +1,8 @@
 #include "filecreate/NotesFile.h"
 
+#include "datalog/Header.h"
 #include "datalog/LineSource.h"
 #include "datalog/Writer.h"
-#include "filecreate/ProductCodeTable.h"
 #include "platform/base/Strings.h"
 
 namespace filecreate {
@@ -57,11 +57,10 @@ unsigned NotesSum(std::string_view text) {
     return sum;
 }
 
-std::string NotesFileText(const std::string& product, const std::string& fileName,
+std::string NotesFileText(const datalog::Product& product, const std::string& fileName,
                           const std::vector<std::string>& notes) {
-    const ProductCode code = LookupProductCode(product);
     datalog::Writer w;
-    w.FieldsLine({"UFH: 1", "Product: " + code.code, "Version: " + code.version});
+    w += datalog::UfhHeadLine(product);
     w += "Filename,Type,File Version\n";
     w += fileName + ",NOTES,1\n\n";
     for (std::size_t i = 0; i < 16; ++i) {

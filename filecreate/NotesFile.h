@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "datalog/Product.h"
+
 namespace filecreate {
 
 // Note characters: blank, "+", "-", 0-9, A-Z; an empty note is allowed.
@@ -18,7 +20,7 @@ unsigned NotesSum(std::string_view text);
 // The whole file with LF line ends: the identity line, "Filename,Type,File Version", the value
 // line, an empty line, "A,<note>" to "P,<note>" and the sum of all that, without a line end.
 // `notes` holds the notes A to P (missing ones count as empty).
-std::string NotesFileText(const std::string& product, const std::string& fileName,
+std::string NotesFileText(const datalog::Product& product, const std::string& fileName,
                           const std::vector<std::string>& notes);
 
 enum class NotesRead {

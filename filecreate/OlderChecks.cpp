@@ -26,7 +26,8 @@ Finding Message(const char* key, int resource, int focus = 0) {
 
 // Both labels, then both of one kind (digits or letters); a mixed pair moves the focus to
 // `kindFocus`.
-bool CheckLabels(const Range& r, const std::string& product, Findings& out, int kindFocus) {
+bool CheckLabels(const Range& r, const datalog::Product& product, Findings& out,
+                 int kindFocus) {
     if (!OlderLabelPasses(r.start, product)) {
         out.push_back(LabelRefusal(product, r.startEdit));
         return false;
@@ -53,7 +54,7 @@ bool CheckOrder(const Range& r, Findings& out, int focus) {
 // The labels of each dimension in `labels` order, then the order of each in `order` order; a
 // refusal puts the focus on its dimension's start edit and ends the check.
 bool CheckDimensions(std::initializer_list<Range> labels, std::initializer_list<Range> order,
-                     const std::string& product, Findings& out) {
+                     const datalog::Product& product, Findings& out) {
     for (const Range& r : labels)
         if (!CheckLabels(r, product, out, r.startEdit)) return false;
     for (const Range& r : order)
@@ -86,7 +87,7 @@ bool CheckIncrements(const OlderFileInfo& f, Findings& out) {
 
 }  // namespace
 
-bool OlderLabelPasses(const std::string& value, const std::string& product) {
+bool OlderLabelPasses(const std::string& value, const datalog::Product& product) {
     if (shell::IsIdLabelProduct(product)) return shell::IsValidIdValue(value);
     // A second character that is a comma or a blank would not name a column of the gauge.
     if (value.size() == 2 && !shell::IsNumericText(value)) {
@@ -96,7 +97,7 @@ bool OlderLabelPasses(const std::string& value, const std::string& product) {
     return shell::IsValidNumberOrLetterLabel(value);
 }
 
-Finding LabelRefusal(const std::string& product, int focus) {
+Finding LabelRefusal(const datalog::Product& product, int focus) {
     if (shell::IsIdLabelProduct(product))
         return Message("IDS_MSG_FILECREATE_VALUE_TALVO_ID", IDS_FC_MSG_VALUE_TALVO_ID, focus);
     return Message("IDS_MSG_FILECREATE_VALUE_1TO5000_ATOZZ", IDS_FC_MSG_VALUE_1TO5000_ATOZZ,

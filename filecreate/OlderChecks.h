@@ -14,8 +14,8 @@ namespace filecreate {
 // A label as the older models take it: 1 to 5000 in digits, or one or two characters of which
 // the first is a letter and the second (if any) a letter or digit, worth 1 to 5000. For
 // TALVO 9 and TALVO 7 an identifier. The finding is the message of the refusal.
-bool OlderLabelPasses(const std::string& value, const std::string& product);
-Finding LabelRefusal(const std::string& product, int focus);
+bool OlderLabelPasses(const std::string& value, const datalog::Product& product);
+Finding LabelRefusal(const datalog::Product& product, int focus);
 
 // The number of readings a span stands for: end - start + 1 of the labels' worths.
 std::int64_t Span(const std::string& start, const std::string& end);

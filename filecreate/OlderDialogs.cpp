@@ -21,8 +21,10 @@ constexpr int kMaxNameLength = 16;
 
 bool COlderFileTypeDialog::OnInitDialog() {
     CFileTypeDialog::OnInitDialog();
+    // Create File takes its text from the language in LINEAR, 3D and BOILER; the 2D dialog
+    // keeps the template's.
     shell::SetCaptions(*this, {{IDC_FC_LABEL_FILENAME, 173}, {IDC_FC_LABEL_SAVEMODE, 175},
-                 {IDOK, 189}, {IDCANCEL, 155}});
+                 {IDCANCEL, 155}});
     FillList(IDC_FC_COMBO_SAVEMODE, {"THK ONLY", "THK+ASCAN"}, 0);
     return true;
 }
@@ -53,7 +55,7 @@ void COlderFileTypeDialog::OnOK() {
 
 OlderFileInfo COlderFileTypeDialog::FileInfo() const {
     OlderFileInfo info;
-    info.product = m_strProduct;
+    info.product = m_product;
     info.fileType = m_strFileType;
     info.saveMode = SelectedText(IDC_FC_COMBO_SAVEMODE);
     TakeFields(info);
@@ -79,7 +81,7 @@ CFileTypeLinear::CFileTypeLinear() : COlderFileTypeDialog(IDD_FILETYPE_LINEAR) {
 
 bool CFileTypeLinear::OnInitDialog() {
     COlderFileTypeDialog::OnInitDialog();
-    shell::SetCaptions(*this, {{IDC_FC_LABEL_START, 176}, {IDC_FC_LABEL_END, 177}});
+    shell::SetCaptions(*this, {{IDC_FC_LABEL_START, 176}, {IDC_FC_LABEL_END, 177}, {IDOK, 189}});
     return true;
 }
 
@@ -130,6 +132,7 @@ CFileType3D::CFileType3D() : CFileType2D(IDD_FILETYPE_3D) {}
 
 bool CFileType3D::OnInitDialog() {
     CFileType2D::OnInitDialog();
+    shell::SetCaptions(*this, {{IDOK, 189}});
     FillIncrementLists();
     return true;
 }
@@ -155,7 +158,7 @@ CFileTypeBoiler::CFileTypeBoiler() : COlderFileTypeDialog(IDD_FILETYPE_BOILER) {
 bool CFileTypeBoiler::OnInitDialog() {
     COlderFileTypeDialog::OnInitDialog();
     shell::SetCaptions(*this, {{IDC_FC_LABEL_START_TUBE, 186}, {IDC_FC_LABEL_END_TUBE, 187},
-                 {IDC_FC_LABEL_TESTPTS, 188}, {IDC_FC_LABEL_ELEV_UNITS, 193}});
+                 {IDC_FC_LABEL_TESTPTS, 188}, {IDC_FC_LABEL_ELEV_UNITS, 193}, {IDOK, 189}});
     FillIncrementLists();
     FillList(IDC_FC_COMBO_TESTPTS,
              {"N-E-S-W", "L-C-R", "L-C-R-B", "L-R", "T-L-B-R", "0-90-180-270"}, 0);

@@ -1,6 +1,5 @@
 #include "filecreate/OlderLayout.h"
 
-#include "filecreate/ProductCodeTable.h"
 #include "datalog/Writer.h"
 #include "platform/base/Strings.h"
 
@@ -50,9 +49,9 @@ std::vector<std::pair<std::string, std::string>> OlderFileColumns(const OlderFil
 }
 
 std::string OlderLayoutText(const OlderFileInfo& info) {
-    const ProductCode code = LookupProductCode(info.product);
     datalog::Writer w;
-    w.FieldsLine({"Product:" + code.code, "Version:" + code.version});
+    // The older models' product line: no "UFH: 1" and no blank after the colons.
+    w.FieldsLine({"Product:" + info.product.code, "Version:" + info.product.version});
     const auto columns = OlderFileColumns(info);
     if (columns.empty()) return w.Take();
     // The titles on one line, the values under them on the next, each with its comma.

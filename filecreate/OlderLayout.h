@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "datalog/Product.h"
+
 namespace filecreate {
 
 // What the older dialogs hand the layout, as typed (upper case) and as chosen in their lists.
 struct OlderFileInfo {
-    std::string product;   // product name: gives the code and version of line 1
+    datalog::Product product;  // gives the code and version of line 1
     std::string fileType;  // "LINEAR", "2D", "3D" or "BOILER"
     std::string fileName;  // as written, with ".CSV", without the folder
     std::string saveMode;  // "THK ONLY" or "THK+ASCAN"

@@ -7,23 +7,6 @@
 namespace filecreate {
 namespace {
 
-struct CodeRow {
-    const char* name;
-    const char* code;
-    const char* version;
-};
-
-constexpr CodeRow kCodes[] = {
-    {"Color Corrosion Gage", "83-452", "v1.09A"},
-    {"Monochrome Corrosion Gage", "83-417", "v1.09A"},
-    {"Color Precision Gage", "83-473", "v1.09A"},
-    {"Monochrome Precision Gage", "83-468", "v1.09A"},
-    {"TALVO 9", "83-524", "V1.03"},
-    {"TALVO 7", "83-536", "V1.03"},
-    {"TALVO FD", "83-541", "V1.03"},
-    {"KVL", "83-579", "V1.01"},
-};
-
 // Which dialog a type opens: for the TALVO products, for KVL, for the older models.
 enum Products : unsigned { kTalvo = 1, kKvl = 2, kOlder = 4, kAny = kTalvo | kKvl | kOlder };
 
@@ -54,27 +37,17 @@ const DialogRow kDialogs[] = {
     {"3D MANUAL", kAny, "CFileType3DManualTALVO", IDD_FILETYPE_3D_MANUAL_TALVO, "3D MANUAL"},
 };
 
-unsigned GroupOf(const std::string& productName) {
-    if (IsTalvoProduct(productName)) return kTalvo;
-    if (platform::EqualsNoCase(productName, "KVL")) return kKvl;
+unsigned GroupOf(const datalog::Product& product) {
+    if (product.IsTalvo()) return kTalvo;
+    if (product.IsKvl()) return kKvl;
     return kOlder;
 }
 
 }  // namespace
 
-bool IsTalvoProduct(const std::string& productName) {
-    return platform::EqualsNoCase(productName, "TALVO 9") ||
-           platform::EqualsNoCase(productName, "TALVO 7") ||
-           platform::EqualsNoCase(productName, "TALVO FD");
-}
-
-bool IsUfhProduct(const std::string& productName) { return GroupOf(productName) != kOlder; }
-
 ProductCode LookupProductCode(const std::string& productName) {
-    for (const CodeRow& row : kCodes) {
-        if (platform::EqualsNoCase(productName, row.name)) return {row.code, row.version};
-    }
-    return {"", "v1.09A"};
+    const datalog::Product product(productName);
+    return {product.code, product.version};
 }
 
 std::vector<ProductEntry> ProductList(const CKTRV42AppApp& app) {
@@ -94,13 +67,16 @@ std::vector<ProductEntry> ProductList(const CKTRV42AppApp& app) {
     };
     std::vector<ProductEntry> list;
     for (const auto& key : keys) {
-        if (!key.value.empty()) list.push_back({key.value, key.flag, key.internalName});
+        if (key.value.empty()) continue;
+        ProductEntry entry{key.value, key.flag, key.internalName, {}};
+        entry.product = entry.ProductName();
+        list.push_back(std::move(entry));
     }
     return list;
 }
 
-std::vector<std::string> FileTypesOf(const std::string& productName) {
-    switch (GroupOf(productName)) {
+std::vector<std::string> FileTypesOf(const datalog::Product& product) {
+    switch (GroupOf(product)) {
         case kTalvo:
             return {"LINEAR", "LINEAR + CUSTOM POINTS", "2D", "2D + CUSTOM POINTS",
                     "3D", "BOILER", "MANUAL", "2D MANUAL",
@@ -113,8 +89,8 @@ std::vector<std::string> FileTypesOf(const std::string& productName) {
     }
 }
 
-DialogChoice ChooseDialog(const std::string& typeText, const std::string& productName) {
-    const unsigned group = GroupOf(productName);
+DialogChoice ChooseDialog(const std::string& typeText, const datalog::Product& product) {
+    const unsigned group = GroupOf(product);
     for (const DialogRow& row : kDialogs) {
         if ((row.products & group) != 0 && platform::EqualsNoCase(typeText, row.type))
             return {row.className, row.templateId, row.fileType};

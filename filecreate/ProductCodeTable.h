@@ -1,10 +1,13 @@
 // The gauge products file creation knows: the product code and version a created file names in
 // its first line, the products the choice page offers from AppConfig.ini, the file types each
-// product has and the dialog each type and product open. No user interface in here.
+// product has and the dialog each type and product open. A product is the value
+// datalog::Product resolves from its name. No user interface in here.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "datalog/Product.h"
 
 class CKTRV42AppApp;
 
@@ -27,13 +30,14 @@ struct ProductEntry {
     std::string internalName;  // "TALVO 9", ..., "KVL"; empty for the older models
     // The name the type list, the dialogs and the product code follow.
     const std::string& ProductName() const { return flag == 0 ? shown : internalName; }
+    datalog::Product product;  // what ProductName() stands for
 };
 
 // The products of the eight model-name keys, in key order, each non-empty key once.
 std::vector<ProductEntry> ProductList(const CKTRV42AppApp& app);
 
 // The file types a product offers, in list order.
-std::vector<std::string> FileTypesOf(const std::string& productName);
+std::vector<std::string> FileTypesOf(const datalog::Product& product);
 
 // The dialog a type of a product opens.
 struct DialogChoice {
@@ -42,13 +46,8 @@ struct DialogChoice {
     std::string fileType;  // what the dialog gets as m_strFileType
 };
 
-// The dialog for a type text and product name (both without regard to case); nothing (an
-// empty class name) for a type no row names.
-DialogChoice ChooseDialog(const std::string& typeText, const std::string& productName);
-
-// TALVO 9, TALVO 7, TALVO FD (without regard to case).
-bool IsTalvoProduct(const std::string& productName);
-// The four products of the UFH layout: the three TALVO products and KVL.
-bool IsUfhProduct(const std::string& productName);
+// The dialog for a type text (without regard to case) and product; nothing (an empty class
+// name) for a type no row names.
+DialogChoice ChooseDialog(const std::string& typeText, const datalog::Product& product);
 
 }  // namespace filecreate

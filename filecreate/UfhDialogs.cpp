@@ -23,8 +23,6 @@ constexpr int kTextLimit = 32;
 constexpr int kIdLimit = 20;
 constexpr int kStepLimit = 3;
 
-bool IsKvl(const std::string& product) { return platform::EqualsNoCase(product, "KVL"); }
-
 }  // namespace
 
 // ---- The frame ----
@@ -50,7 +48,7 @@ bool CUfhFileTypeDialog::OnInitDialog() {
                                {IDCANCEL, 155}});
     FillList(IDC_FC_COMBO_PATTERN, Patterns(), 0);
     // KVL files carry no notes.
-    if (IsKvl(m_strProduct)) {
+    if (m_product.IsKvl()) {
         for (int id : {IDC_FC_LABEL_NOTES_FILE, IDC_FC_BTN_SELECT_NOTES, IDC_FC_EDIT_NOTES_FILE})
             ShowControl(id, false);
     }
@@ -122,7 +120,7 @@ bool CUfhFileTypeDialog::CheckValues() {
 
 bool CUfhFileTypeDialog::WriteDataloggerFile() {
     UfhFileInfo info;
-    info.product = m_strProduct;
+    info.product = m_product;
     info.fileType = m_strFileType;
     info.description = m_strDescription;
     info.location = m_strLocation;

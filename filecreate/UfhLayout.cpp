@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "datalog/Header.h"
 #include "datalog/Writer.h"
 #include "filecreate/ProductCodeTable.h"
 #include "platform/base/Strings.h"
@@ -64,8 +65,6 @@ const TypeRow& RowOf(UfhType type) {
     return TypeRows().front();
 }
 
-bool IsKvl(const std::string& product) { return platform::EqualsNoCase(product, "KVL"); }
-
 bool HasCustomPoints(UfhType t) {
     return t == UfhType::LinearCpt || t == UfhType::TwoDCpt || t == UfhType::Boiler;
 }
@@ -80,21 +79,25 @@ struct ReadingTable {
     int commas;
 };
 
-ReadingTable ReadingTableOf(const std::string& product) {
-    if (platform::EqualsNoCase(product, "TALVO 7"))
-        return {"ID,THICKNESS,UNITS,ALARM,FAST,NOTE #,SETUP #,B SCAN,A SCAN,MEASUREMENT,TYPE,"
-                "MEASUREMENT,TYPE,MEASUREMENT,TYPE",
-                14};
-    if (platform::EqualsNoCase(product, "TALVO FD"))
-        return {"ID,UNITS,MEAS BOX 1,VALUE,MEAS BOX 2,VALUE,MEAS BOX 3,VALUE,SETUP,NOTES,A SCAN,"
-                "B SCAN,GATE1 ALARM,GATE2 ALARM",
-                12};
-    if (IsKvl(product))
-        return {"ID,THICKNESS,UNITS,FLAGS,ALARM,SETUP #,STRIP CHART,MIN,MAX,DIFF,AVERAGE,MAX-MIN",
-                17};
-    return {"ID,THICKNESS,UNITS,ALARM,DIFF,GAIN,FAST,NOTE #,SETUP #,MEAS MODE, B SCAN, A SCAN,"
-            "MEASUREMENT,TYPE,MEASUREMENT,TYPE,MEASUREMENT,TYPE",
-            17};
+ReadingTable ReadingTableOf(const datalog::Product& product) {
+    switch (product.model) {
+        case datalog::ProductModel::Talvo7:
+            return {"ID,THICKNESS,UNITS,ALARM,FAST,NOTE #,SETUP #,B SCAN,A SCAN,MEASUREMENT,TYPE,"
+                    "MEASUREMENT,TYPE,MEASUREMENT,TYPE",
+                    14};
+        case datalog::ProductModel::TalvoFd:
+            return {"ID,UNITS,MEAS BOX 1,VALUE,MEAS BOX 2,VALUE,MEAS BOX 3,VALUE,SETUP,NOTES,"
+                    "A SCAN,B SCAN,GATE1 ALARM,GATE2 ALARM",
+                    12};
+        case datalog::ProductModel::Kvl:
+            return {"ID,THICKNESS,UNITS,FLAGS,ALARM,SETUP #,STRIP CHART,MIN,MAX,DIFF,AVERAGE,"
+                    "MAX-MIN",
+                    17};
+        default:  // TALVO 9 (a MANUAL file of an older model gets no further than its head)
+            return {"ID,THICKNESS,UNITS,ALARM,DIFF,GAIN,FAST,NOTE #,SETUP #,MEAS MODE, B SCAN, "
+                    "A SCAN,MEASUREMENT,TYPE,MEASUREMENT,TYPE,MEASUREMENT,TYPE",
+                    17};
+    }
 }
 
 void CustomPointBlock(datalog::Writer& w, const UfhFileInfo& info) {
@@ -138,7 +141,7 @@ bool UfhWritesBody(const UfhFileInfo& info) {
     const char* name = RowOf(info.type).name;
     const std::vector<std::string> offered = FileTypesOf(info.product);
     const bool ofProduct =
-        IsUfhProduct(info.product) &&
+        info.product.IsUfh() &&
         std::any_of(offered.begin(), offered.end(),
                     [&](const std::string& t) { return platform::EqualsNoCase(t, name); });
     return ofProduct &&
@@ -146,8 +149,7 @@ bool UfhWritesBody(const UfhFileInfo& info) {
 }
 
 std::string UfhLayoutText(const UfhFileInfo& info) {
-    const bool kvl = IsKvl(info.product);
-    const ProductCode code = LookupProductCode(info.product);
+    const bool kvl = info.product.IsKvl();
     std::map<std::string, std::string> values = info.values;
     values["Filename"] = info.fileName;
     values["Type"] = UfhTypeValue(info.type);
@@ -159,7 +161,7 @@ std::string UfhLayoutText(const UfhFileInfo& info) {
     values["Last Saved"] = info.created;
 
     datalog::Writer w;
-    w.FieldsLine({"UFH: 1", "Product: " + code.code, "Version: " + code.version});
+    w += datalog::UfhHeadLine(info.product);
     if (!UfhWritesBody(info)) return w.Take();
     const std::vector<std::string> titles = UfhTitles(info.type, kvl);
     for (const std::string& t : titles) (w += t) += ',';

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "datalog/Product.h"
+
 namespace filecreate {
 
 enum class UfhType {
@@ -31,7 +33,7 @@ const char* UfhTypeValue(UfhType type);
 // What a dialog hands the builder.
 struct UfhFileInfo {
     UfhType type = UfhType::Linear;
-    std::string product;   // "TALVO 9", "TALVO 7", "TALVO FD" or "KVL"
+    datalog::Product product;  // TALVO 9, TALVO 7, TALVO FD or KVL
     // The dialog's file-type text as the choice page gives it to the type's dialog ("2D" for
     // 2D + CUSTOM POINTS too, "2D MANUAL", ...).
     std::string fileType;

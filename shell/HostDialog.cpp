@@ -171,3 +171,21 @@ bool RunHostDialog(CKTRV42AppApp& app) {
 }
 
 }  // namespace shell
+
+// The application object's start is written here, beside the host it runs, so that the
+// application object itself (KTRV42App.cpp: settings, texts, checks) does not depend on the
+// windows built on it.
+bool CKTRV42AppApp::InitInstance() {
+    SetKtrvApp(this);
+    m_startupLog.Create();
+    m_startupLog.Write("Launch first step\n");
+    // No COM library to start here; the chart and automation stand-ins need no initialisation.
+    LoadSettings();
+    m_startupLog.Write("Before launching app dialog\n");
+    m_startupLog.Close();
+
+    m_nExitCode = 0;
+    const bool ran = m_runHost ? m_runHost(*this) : shell::RunHostDialog(*this);
+    if (!ran) m_nExitCode = 1;
+    return false;
+}

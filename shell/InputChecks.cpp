@@ -153,9 +153,9 @@ bool IsValidNumberOrLetterLabel(const std::string& value) {
     return n >= 1 && n <= 5000;
 }
 
-bool IsIdLabelProduct(const std::string& product) {
-    const std::string upper = platform::ToUpper(product);
-    return upper == "TALVO 9" || upper == "TALVO 7";
+bool IsIdLabelProduct(const datalog::Product& product) {
+    return product.model == datalog::ProductModel::Talvo9 ||
+           product.model == datalog::ProductModel::Talvo7;
 }
 
 std::uint64_t GetMicroseconds() {

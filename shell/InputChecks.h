@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "datalog/Product.h"
+
 namespace shell {
 
 // Character classes (a byte of the text, compared as an unsigned character). Lower-case
@@ -62,8 +64,8 @@ bool IsValidFieldChars(const std::string& text);     // CheckFieldChars
 bool IsValidManualIdChars(const std::string& text);  // CheckManualIdChars
 // CheckLabelValue for products other than TALVO 9 and TALVO 7: 1-5000 or A-ZZ.
 bool IsValidNumberOrLetterLabel(const std::string& value);
-// TALVO 9 and TALVO 7 take identifiers as labels (compared without regard to case).
-bool IsIdLabelProduct(const std::string& product);
+// TALVO 9 and TALVO 7 take identifiers as labels.
+bool IsIdLabelProduct(const datalog::Product& product);
 
 // Microseconds of the program's monotonic clock (platform::GetClock()).
 std::uint64_t GetMicroseconds();

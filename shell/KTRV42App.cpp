@@ -12,7 +12,6 @@
 #include "platform/base/ShellFolders.h"
 #include "platform/ui/Constants.h"
 #include "platform/ui/Host.h"
-#include "shell/HostDialog.h"
 #include "shell/StringResources.h"
 #include "shell/TraceLog.h"
 
@@ -430,20 +429,5 @@ bool CKTRV42AppApp::CheckFieldChars(const std::string& text) {
 bool CKTRV42AppApp::CheckManualIdChars(const std::string& text) {
     if (shell::IsValidManualIdChars(text)) return true;
     LookupMessageText("IDS_MSG_FILECREATE_VALUE_MANUAL_ID", 190, platform::ui::MB_ICONEXCLAMATION);
-    return false;
-}
-
-bool CKTRV42AppApp::InitInstance() {
-    SetKtrvApp(this);
-    m_startupLog.Create();
-    m_startupLog.Write("Launch first step\n");
-    // No COM library to start here; the chart and automation stand-ins need no initialisation.
-    LoadSettings();
-    m_startupLog.Write("Before launching app dialog\n");
-    m_startupLog.Close();
-
-    m_nExitCode = 0;
-    const bool ran = m_runHost ? m_runHost(*this) : shell::RunHostDialog(*this);
-    if (!ran) m_nExitCode = 1;
     return false;
 }

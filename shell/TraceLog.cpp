@@ -1,5 +1,7 @@
 #include "shell/TraceLog.h"
 
+#include "platform/base/RegularFile.h"
+
 namespace shell {
 namespace {
 
@@ -21,7 +23,7 @@ void WriteLine(std::FILE* f, const std::string& line) {
 
 bool TraceLog::Create() {
     Close();
-    file_ = std::fopen(kTraceLogName, "wb");
+    file_ = platform::OpenRegularFileStreamForWriting(kTraceLogName, false);
     return file_ != nullptr;
 }
 
@@ -37,7 +39,7 @@ void TraceLog::Close() {
 }
 
 void AppendTraceLine(const std::string& line) {
-    std::FILE* f = std::fopen(kTraceLogName, "ab");
+    std::FILE* f = platform::OpenRegularFileStreamForWriting(kTraceLogName, true);
     if (!f) return;
     WriteLine(f, line);
     std::fclose(f);

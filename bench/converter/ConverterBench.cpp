@@ -1,16 +1,24 @@
 // The converter as its users run it: the program Talvos_DL_File_Converter, started as a process,
-// converting a generated .TVO file into a CSV file on disk. Its anchor, in the same run and
-// the same shape, is `cat` started as a process copying the CSV file that run produced into
-// another file. Reported per case:
-//   per_reading_ns   wall time of the converter per reading (flat across the sizes)
-//   peak_rss_kb      the converter's peak resident memory (flat across the sizes)
-//   output_bytes     size of the produced CSV file
-//   cat_ms           wall time of the anchor
-//   vs_cat           the converter's output throughput over cat's (cat time / converter time)
-//   goal             the least vs_cat asked for (0.5)
-//   tvogen_ms        tvogen's own time (user and system) to generate the input file
-// The peak memory of a child starts from the size of the process that starts it; this one
-// stays at a few MB, so the number is the converter's own once it passes that.
+// converting a generated .TVO file into a CSV file on disk. Every case runs at least seven
+// interleaved pairs of processes and reports the median of the pairs beside its goal, with the
+// spread (the lowest and highest pair):
+//
+//   BM_DetailedAgainstCat: the detailed layout against its anchor `cat`, started as a process
+//   copying the CSV file that run produced into another file.
+//     vs_cat            cat's time over the converter's (median of the pairs; _min, _max)
+//     goal_at_least     0.5
+//     per_reading_ns    the converter's wall time per reading (median)
+//     cat_ms            cat's wall time (median)
+//   BM_GridAgainstDetailed: the grid layout of a file against the detailed layout of the same
+//   file, both the converter started as a process writing its CSV file.
+//     grid_vs_detailed  the grid's time per reading over the detailed layout's (median; _min,
+//                       _max)
+//     goal_at_most      1.0
+//     grid_ns, detailed_ns   time per reading of each (median)
+// Both report peak_rss_kb, the converter's own peak resident memory (of the grid run in the
+// grid cases, detailed_peak_rss_kb beside it), measured in a run of its own under the small
+// launcher peak_rss: a child's peak as its parent reads it would start from the parent's
+// size. Also output_bytes, runs, and tvogen_ms (the generator's own time for the input).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,11 +26,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,20 +43,40 @@ extern char** environ;
 
 namespace {
 
-constexpr double kGoal = 0.5;
+constexpr int kRuns = 7;
+
+enum class Measure { kDetailedAgainstCat, kGridAgainstDetailed };
 
 struct Case {
     const char* name;
+    Measure measure;
+    std::uint32_t fileType;
+    // The grid's sizes for a count of readings ("" for tvogen's own shape: 10 lines of
+    // readings / 10 cells in the grid layout).
+    std::string (*shape)(std::uint32_t readings);
     std::uint32_t thicknessEvery;  // 0: every reading held in its entry
-    bool detailed;
+    std::uint32_t velocityEvery;
+    std::uint32_t emptyEvery;
 };
 
-// Plain readings, readings mixed with A-scan thickness records (every second one), and the
-// grid layout of plain readings.
+std::string TvogenShape(std::uint32_t) { return ""; }
+// A plant survey: columns A-J, many rows (2D: dimension 1 down, dimension 2 across).
+std::string ManyRows(std::uint32_t n) { return std::to_string(n / 10) + "x10"; }
+// 100 lines of many columns.
+std::string ManyColumns(std::uint32_t n) { return "100x" + std::to_string(n / 100); }
+// 3D: 10 planes of 10 columns, many lines.
+std::string ThreeD(std::uint32_t n) { return "10x" + std::to_string(n / 100) + "x10"; }
+
 const Case kCases[] = {
-    {"plain", 0, true},
-    {"ascan_mixed", 2, true},
-    {"grid", 0, false},
+    // Plain readings (held in their entries), and readings mixed with A-scan thickness
+    // records (every second one).
+    {"plain", Measure::kDetailedAgainstCat, kFile2D, TvogenShape, 0, 0, 0},
+    {"ascan_mixed", Measure::kDetailedAgainstCat, kFile2D, TvogenShape, 2, 0, 0},
+    {"tvogen_shape", Measure::kGridAgainstDetailed, kFile2D, TvogenShape, 0, 0, 0},
+    {"many_rows", Measure::kGridAgainstDetailed, kFile2D, ManyRows, 0, 0, 0},
+    {"many_rows_mixed", Measure::kGridAgainstDetailed, kFile2D, ManyRows, 2, 5, 7},
+    {"many_columns", Measure::kGridAgainstDetailed, kFile2D, ManyColumns, 0, 0, 0},
+    {"3d", Measure::kGridAgainstDetailed, kFile3D, ThreeD, 0, 0, 0},
 };
 
 std::filesystem::path WorkFolder() {
@@ -65,7 +94,6 @@ struct RunResult {
     bool ok = false;
     double seconds = 0;
     double cpuSeconds = 0;
-    long peakRssKb = 0;
 };
 
 // Runs a program to its end with standard output going to `stdoutPath` (created afresh).
@@ -88,7 +116,6 @@ RunResult Run(const std::vector<std::string>& argv, const std::string& stdoutPat
     if (wait4(pid, &status, 0, &usage) != pid) return result;
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.peakRssKb = usage.ru_maxrss;
     auto seconds = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
     };
@@ -97,31 +124,65 @@ RunResult Run(const std::vector<std::string>& argv, const std::string& stdoutPat
     return result;
 }
 
+// The converter's own peak resident memory in kB for one conversion; 0 when it failed.
+long PeakRssKb(const std::vector<std::string>& converterArgs, const std::string& console) {
+    const std::string result = (WorkFolder() / "peak_rss.txt").string();
+    std::vector<std::string> argv = {VARNIX_PEAK_RSS_PATH, result};
+    argv.insert(argv.end(), converterArgs.begin(), converterArgs.end());
+    if (!Run(argv, console).ok) return 0;
+    int status = -1;
+    long kb = 0;
+    std::ifstream(result) >> status >> kb;
+    return status == 0 ? kb : 0;
+}
+
 struct Input {
+    std::string key;
     std::string path;
     double generateSeconds = 0;  // tvogen's own time (user and system)
 };
 
-// One generated 2D file per case and size, written once by the generator tvogen, run as a
-// process so that this one stays small (a child's peak memory starts from its parent's).
+// The generated file of a case and size, written by the generator tvogen run as a process.
+// Only the file of the case at hand is kept (the mixed files of 10^6 readings are 650 MB).
 const Input& InputFor(const Case& c, std::uint32_t readings) {
-    static std::map<std::pair<std::string, std::uint32_t>, Input> files;
-    const auto key = std::make_pair(std::string(c.name), readings);
-    auto it = files.find(key);
-    if (it != files.end()) return it->second;
-    Input input;
-    input.path =
-        (WorkFolder() / (std::string(c.name) + "_" + std::to_string(readings) + ".TVO")).string();
-    const RunResult made =
-        Run({VARNIX_TVOGEN_PATH, input.path, std::to_string(kFile2D), "5", std::to_string(readings),
-             "0", "20", std::to_string(c.thicknessEvery)},
-            "/dev/null");
+    static Input input;
+    const std::string key = std::string(c.name) + "_" + std::to_string(readings);
+    if (input.key == key) return input;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(WorkFolder(), ec))
+        std::filesystem::remove(entry.path(), ec);
+    input = Input{key, (WorkFolder() / (key + ".TVO")).string(), 0};
+    std::vector<std::string> argv = {VARNIX_TVOGEN_PATH};
+    const std::string shape = c.shape(readings);
+    if (!shape.empty()) argv.insert(argv.end(), {"--grid", shape});
+    if (c.velocityEvery) argv.insert(argv.end(), {"--velocity-every", std::to_string(c.velocityEvery)});
+    if (c.emptyEvery) argv.insert(argv.end(), {"--empty-every", std::to_string(c.emptyEvery)});
+    argv.insert(argv.end(), {input.path, std::to_string(c.fileType), "5", std::to_string(readings),
+                             "0", "20", std::to_string(c.thicknessEvery)});
+    const RunResult made = Run(argv, "/dev/null");
     if (!made.ok) input.path.clear();
     input.generateSeconds = made.cpuSeconds;
-    return files.emplace(key, input).first->second;
+    return input;
 }
 
-void BM_ConvertToFile(benchmark::State& state, const Case& c) {
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of a series and its spread as counters name_, name_min, name_max.
+void Spread(benchmark::State& state, const std::string& name, const std::vector<double>& v) {
+    state.counters[name] = Median(v);
+    state.counters[name + "_min"] = v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+    state.counters[name + "_max"] = v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+std::vector<std::string> Converter(const std::string& input, bool detailed) {
+    return {VARNIX_CONVERTER_PATH, input, detailed ? "d" : "g", "a"};
+}
+
+void BM_DetailedAgainstCat(benchmark::State& state, const Case& c) {
     const auto readings = static_cast<std::uint32_t>(state.range(0));
     const Input& input = InputFor(c, readings);
     if (input.path.empty()) {
@@ -129,49 +190,82 @@ void BM_ConvertToFile(benchmark::State& state, const Case& c) {
         return;
     }
     const std::string stem = input.path.substr(0, input.path.size() - 4);
-    const std::string csv = stem + (c.detailed ? "_detailed_output.csv" : "_grid_output.csv");
+    const std::string csv = stem + "_detailed_output.csv";
     const std::string copy = stem + "_copy.csv";
     const std::string console = stem + "_console.txt";
-    double converterSeconds = 0;
-    double catSeconds = 0;
-    long peakRss = 0;
+    std::vector<double> converterSeconds, catSeconds, ratios;
     for (auto _ : state) {
-        const RunResult converter =
-            Run({VARNIX_CONVERTER_PATH, input.path, c.detailed ? "d" : "g", "a"}, console);
+        const RunResult converter = Run(Converter(input.path, true), console);
         const RunResult cat = Run({"cat", csv}, copy);
         if (!converter.ok || !cat.ok) {
             state.SkipWithError(!converter.ok ? "the converter failed" : "cat failed");
             return;
         }
         state.SetIterationTime(converter.seconds);
-        converterSeconds += converter.seconds;
-        catSeconds += cat.seconds;
-        peakRss = std::max(peakRss, converter.peakRssKb);
+        converterSeconds.push_back(converter.seconds);
+        catSeconds.push_back(cat.seconds);
+        ratios.push_back(cat.seconds / converter.seconds);
     }
-    const double runs = static_cast<double>(state.iterations());
     std::error_code ec;
     const double bytes = static_cast<double>(std::filesystem::file_size(csv, ec));
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * runs));
-    state.counters["per_reading_ns"] = converterSeconds / runs / readings * 1e9;
-    state.counters["peak_rss_kb"] = static_cast<double>(peakRss);
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * static_cast<double>(ratios.size())));
+    Spread(state, "vs_cat", ratios);
+    state.counters["goal_at_least"] = 0.5;
+    state.counters["per_reading_ns"] = Median(converterSeconds) / readings * 1e9;
+    state.counters["cat_ms"] = Median(catSeconds) * 1e3;
+    state.counters["peak_rss_kb"] =
+        static_cast<double>(PeakRssKb(Converter(input.path, true), console));
     state.counters["output_bytes"] = bytes;
-    state.counters["cat_ms"] = catSeconds / runs * 1e3;
-    state.counters["vs_cat"] = catSeconds / converterSeconds;
-    state.counters["goal"] = kGoal;
+    state.counters["runs"] = static_cast<double>(ratios.size());
+    state.counters["tvogen_ms"] = input.generateSeconds * 1e3;
+}
+
+void BM_GridAgainstDetailed(benchmark::State& state, const Case& c) {
+    const auto readings = static_cast<std::uint32_t>(state.range(0));
+    const Input& input = InputFor(c, readings);
+    if (input.path.empty()) {
+        state.SkipWithError("cannot write the input file");
+        return;
+    }
+    const std::string stem = input.path.substr(0, input.path.size() - 4);
+    const std::string console = stem + "_console.txt";
+    std::vector<double> gridSeconds, detailedSeconds, ratios;
+    for (auto _ : state) {
+        const RunResult grid = Run(Converter(input.path, false), console);
+        const RunResult detailed = Run(Converter(input.path, true), console);
+        if (!grid.ok || !detailed.ok) {
+            state.SkipWithError("the converter failed");
+            return;
+        }
+        state.SetIterationTime(grid.seconds);
+        gridSeconds.push_back(grid.seconds);
+        detailedSeconds.push_back(detailed.seconds);
+        ratios.push_back(grid.seconds / detailed.seconds);
+    }
+    std::error_code ec;
+    Spread(state, "grid_vs_detailed", ratios);
+    state.counters["goal_at_most"] = 1.0;
+    state.counters["grid_ns"] = Median(gridSeconds) / readings * 1e9;
+    state.counters["detailed_ns"] = Median(detailedSeconds) / readings * 1e9;
+    state.counters["peak_rss_kb"] =
+        static_cast<double>(PeakRssKb(Converter(input.path, false), console));
+    state.counters["detailed_peak_rss_kb"] =
+        static_cast<double>(PeakRssKb(Converter(input.path, true), console));
+    state.counters["output_bytes"] =
+        static_cast<double>(std::filesystem::file_size(stem + "_grid_output.csv", ec));
+    state.counters["runs"] = static_cast<double>(ratios.size());
     state.counters["tvogen_ms"] = input.generateSeconds * 1e3;
 }
 
 void Register() {
     for (const Case& c : kCases) {
-        auto* b = benchmark::RegisterBenchmark((std::string("BM_ConvertToFile/") + c.name).c_str(),
-                                               BM_ConvertToFile, c);
-        for (int readings : {10000, 100000, 1000000}) {
-            // Half the readings of the mixed file carry a record of 1.3 kB: 10^6 of them
-            // would be a file of 650 MB. That series stops at 10^5.
-            if (c.thicknessEvery != 0 && readings > 100000) continue;
-            b->Arg(readings);
-        }
-        b->ArgName("readings")->UseManualTime()->Unit(benchmark::kMillisecond);
+        const bool detailed = c.measure == Measure::kDetailedAgainstCat;
+        const std::string name =
+            std::string(detailed ? "BM_DetailedAgainstCat/" : "BM_GridAgainstDetailed/") + c.name;
+        auto* b = detailed ? benchmark::RegisterBenchmark(name.c_str(), BM_DetailedAgainstCat, c)
+                           : benchmark::RegisterBenchmark(name.c_str(), BM_GridAgainstDetailed, c);
+        for (int readings : {10000, 100000, 1000000}) b->Arg(readings);
+        b->ArgName("readings")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -3,7 +3,8 @@
 // on screen for the first time, and the memory the open adds to the process (its peak resident
 // size during the open less the resident size before). Python's csv module parses the same
 // file in the same run, timed inside Python as the open is timed inside this process; the
-// benchmark prints both ratios beside their goals.
+// benchmark prints both ratios beside their goals. The memory cases of other file shapes each
+// run in a process of their own.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemModel>
@@ -14,9 +15,14 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -186,9 +192,10 @@ bool MeasureOpen(const std::string& path, Open& open) {
     FirstPaint paint;
     CDataViewDlg* dialog = OpenAndPaint(path, paint);
     const double shown = shownAt;
-    if (!dialog) return false;
+    // A file refused with the open error still shows what the attempt took.
     open.seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     open.growthMiB = StatusMiB("VmHWM:") - before;
+    if (!dialog) return false;
     open.rows = paint.rows;
     if (std::getenv("DATAVIEW_BENCH_TRACE"))
         std::fprintf(stderr, "open %.1f ms (dialog shown %.1f ms), growth %.1f MiB\n", open.seconds * 1e3, shown, open.growthMiB);
@@ -236,12 +243,10 @@ void OpenShape(benchmark::State& state, const std::string& name,
     BoxAnswerer answerer;
     WarmUp();
     double growth = 0;
+    bool refused = false;
     for (auto _ : state) {
         Open open;
-        if (!MeasureOpen(path, open)) {
-            state.SkipWithError("the data view did not open");
-            break;
-        }
+        refused = !MeasureOpen(path, open);  // "Error opening file": the box is answered
         state.SetIterationTime(open.seconds);
         growth = std::max(growth, open.growthMiB);
     }
@@ -250,41 +255,84 @@ void OpenShape(benchmark::State& state, const std::string& name,
     state.counters["growth_MiB"] = growth;
     state.counters["growth_per_file_size"] = growth / fileMiB;
     std::printf("data view, memory growth of the open of %s / its size: %.1f MiB / %.1f MiB = %.2f"
-                " (goal <= 3.00)\n",
-                name.c_str(), growth, fileMiB, growth / fileMiB);
+                " (goal <= 3.00)%s\n",
+                name.c_str(), growth, fileMiB, growth / fileMiB,
+                refused ? ", refused with the open error" : "");
 }
 
-// One reading row with 26 million fields past the table's three titles (about 50 MB).
-void BM_OpenWideRowFile(benchmark::State& state) {
-    OpenShape(state, "dataview-bench-wide-row.csv", [](const std::string& path) {
-        dataview_bench::WriteWideRowFile(path, 26LL * 1000 * 1000);
-    });
-}
-BENCHMARK(BM_OpenWideRowFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// The memory cases: files of other shapes, each opened in a process of its own (this program
+// started again with --memory-case=NAME), so no heap kept from another case's open counts in
+// its size before.
+struct MemoryCase {
+    const char* name;
+    const char* file;
+    void (*write)(const std::string& path);
+};
+const MemoryCase kMemoryCases[] = {
+    // One reading row with 26 million fields past the table's three titles (about 50 MB).
+    {"wide-row", "dataview-bench-wide-row.csv",
+     [](const std::string& path) { dataview_bench::WriteWideRowFile(path, 26LL * 1000 * 1000); }},
+    // One reading, then a setup title line of 5 million names (about 10 MB): the reader's
+    // budget holds for the setups too, and such a file is refused before it takes more.
+    {"wide-setup-title", "dataview-bench-wide-setup-title.csv",
+     [](const std::string& path) {
+         dataview_bench::WriteWideSetupTitleFile(path, 5LL * 1000 * 1000);
+     }},
+    // 10,000 readings, each with its waveform of 180 maximum and 180 minimum values.
+    {"waveforms", "dataview-bench-waveforms.csv",
+     [](const std::string& path) { dataview_bench::WriteReadingsFile(path, 10000, 1); }},
+    // A file of 5 million readings (about 200 MB): the table shows 10,000 of them.
+    {"200mb", "dataview-bench-200mb.csv",
+     [](const std::string& path) { dataview_bench::WriteReadingsFile(path, 5 * 1000 * 1000); }},
+};
 
-// 10,000 readings, each with its waveform of 180 maximum and 180 minimum values.
-void BM_OpenWaveformsFile(benchmark::State& state) {
-    OpenShape(state, "dataview-bench-waveforms.csv", [](const std::string& path) {
-        dataview_bench::WriteReadingsFile(path, 10000, 1);
-    });
+// Runs this program again for one memory case and waits for it; false when it failed.
+bool RunMemoryCaseProcess(const char* name) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string option = std::string("--memory-case=") + name;
+    char* argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>(option.c_str()), nullptr};
+    std::fflush(stdout);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-BENCHMARK(BM_OpenWaveformsFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// A file of 5 million readings (about 200 MB): the table shows 10,000 of them.
-void BM_Open200MBFile(benchmark::State& state) {
-    OpenShape(state, "dataview-bench-200mb.csv", [](const std::string& path) {
-        dataview_bench::WriteReadingsFile(path, 5 * 1000 * 1000);
-    });
-}
-BENCHMARK(BM_Open200MBFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class BenchApp : public platform::ui::Application {
 public:
-    BenchApp(int* argc, char** argv) : Application("Varnix"), argc_(argc), argv_(argv) {}
+    BenchApp(int* argc, char** argv, const MemoryCase* memoryCase)
+        : Application("Varnix"), argc_(argc), argv_(argv), memoryCase_(memoryCase) {}
     bool InitInstance() override {
+        if (memoryCase_) {
+            // This process measures one memory case alone.
+            const MemoryCase* c = memoryCase_;
+            benchmark::RegisterBenchmark(
+                (std::string("BM_OpenMemoryCase/") + c->name).c_str(),
+                [c](benchmark::State& state) { OpenShape(state, c->file, c->write); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+            const std::string filter = std::string("--benchmark_filter=^BM_OpenMemoryCase/") +
+                                       c->name + "/";
+            std::vector<char*> args(argv_, argv_ + *argc_);
+            args.push_back(const_cast<char*>(filter.c_str()));
+            int count = static_cast<int>(args.size());
+            args.push_back(nullptr);
+            benchmark::Initialize(&count, args.data());
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+            return false;
+        }
         benchmark::Initialize(argc_, argv_);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        for (const MemoryCase& c : kMemoryCases) {
+            if (!RunMemoryCaseProcess(c.name)) {
+                std::printf("data view, memory case %s: its process failed\n", c.name);
+                SetExitCode(1);
+            }
+        }
         const double python = Median(g_pythonSeconds);
         const double open = Median(g_openSeconds);
         if (python > 0 && open > 0) {
@@ -301,6 +349,7 @@ public:
 private:
     int* argc_;
     char** argv_;
+    const MemoryCase* memoryCase_;
 };
 
 }  // namespace
@@ -311,7 +360,19 @@ int main(int argc, char** argv) {
     texts.LoadLanguageTable();
     SetKtrvApp(&texts);
     SetDataViewChartFactory(dataview::chart::MakeDataViewGraph);
-    BenchApp app(&argc, argv);
+    // --memory-case=NAME: this process measures that case alone.
+    const MemoryCase* memoryCase = nullptr;
+    if (argc > 1 && std::strncmp(argv[1], "--memory-case=", 14) == 0) {
+        for (const MemoryCase& c : kMemoryCases)
+            if (std::strcmp(argv[1] + 14, c.name) == 0) memoryCase = &c;
+        if (!memoryCase) {
+            std::fprintf(stderr, "dataview_bench: no memory case %s\n", argv[1] + 14);
+            return 2;
+        }
+        for (int i = 1; i + 1 <= argc; ++i) argv[i] = argv[i + 1];
+        --argc;
+    }
+    BenchApp app(&argc, argv, memoryCase);
     const int code = platform::qt::RunQtApplication(app, argc, argv);
     SetDataViewChartFactory(nullptr);
     SetKtrvApp(nullptr);

@@ -45,4 +45,17 @@ void WriteWideRowFile(const std::string& path, long long extraFields) {
     out << "\r\n\r\nSETUP #,VELOCITY,\r\n1,0.2330,\r\n";
 }
 
+void WriteWideSetupTitleFile(const std::string& path, long long extraFields) {
+    std::ofstream out(path, std::ios::binary);
+    out << "Filename,Type,# ID,# Setup,\r\nWIDE,LINEAR,1,1,\r\nID,THICKNESS,UNITS,\r\n"
+           "0001,0.250,IN,\r\n\r\nSETUP #,VELOCITY,";
+    const std::string piece = [] {
+        std::string p;
+        for (int i = 0; i < 4096; ++i) p += "S,";
+        return p;
+    }();
+    for (long long i = 0; i < extraFields / 4096; ++i) out << piece;
+    out << "\r\n1,0.2330,\r\n";
+}
+
 }  // namespace dataview_bench

@@ -11,5 +11,7 @@ void WriteReadingsFile(const std::string& path, int readings, int waveformEvery 
 
 // A file of one reading row that carries `extraFields` more fields than the table has titles.
 void WriteWideRowFile(const std::string& path, long long extraFields);
+// One reading, then a setup title line with `extraFields` more names (two bytes each).
+void WriteWideSetupTitleFile(const std::string& path, long long extraFields);
 
 }  // namespace dataview_bench

@@ -33,7 +33,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 #include "tools/excel/ExcelInterface.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
-#include "tests/spreadsheet/RecordingSpreadsheet.h"
+#include "simulators/gauge/GaugeEmulator.h"
+#include "simulators/spreadsheet/RecordingSpreadsheet.h"
 #include "tools/excel/ExcelCells.h"
 #include "tools/excel/ExcelInterface.h"
 

@@ -12,7 +12,7 @@
 #include "gaugelink/usb/GageUsb.h"
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "gaugelink/usb/UsbLinkServices.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace {
 

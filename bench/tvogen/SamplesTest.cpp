@@ -58,5 +58,43 @@ TEST(Samples, HoldAnyNumberOfReadingsInTenColumns) {
     }
 }
 
+TEST(Samples, TakeTheGridShapeAskedFor) {
+    struct Case {
+        std::uint32_t fileType;
+        const char* shape;
+        std::uint64_t sizes[4];
+    } cases[] = {
+        {kFile2D, "20000x7", {20000, 7, 0, 0}},
+        {kFile3D, "3x40x11", {3, 40, 11, 0}},
+        {kFile4DManual, "10x20x3x2", {10, 20, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        SampleRecipe recipe;
+        recipe.fileType = c.fileType;
+        recipe.readings = 1000;
+        recipe.emptyEvery = 4;
+        recipe.velocityEvery = 2;
+        recipe.dimension2First = true;
+        ASSERT_TRUE(ParseGridShape(c.shape, &recipe.sizes));
+        Opened file(recipe);
+        DlSession& s = file.session;
+        for (int d = 0; d < 4; ++d) EXPECT_EQ(s.idGenerator.sizes[d], c.sizes[d]) << d;
+        EXPECT_EQ(s.incrementOrder[0], 2);
+        IdEntry entry;
+        ThicknessRecord thickness;
+        WaveformRecord waveform;
+        // Position 3 is left empty; the readings stop at 1000.
+        ASSERT_EQ(GetRecord(s, 3, &entry, &thickness, &waveform, 0), 1);
+        EXPECT_EQ(EntryKind(entry), kKindEmpty);
+        ASSERT_EQ(GetRecord(s, 1000, &entry, &thickness, &waveform, 0), 1);
+        EXPECT_EQ(EntryKind(entry), kKindEmpty);
+    }
+    std::array<std::uint32_t, 4> sizes{};
+    EXPECT_FALSE(ParseGridShape("10x", &sizes));
+    EXPECT_FALSE(ParseGridShape("0x5", &sizes));
+    EXPECT_FALSE(ParseGridShape("1x2x3x4x5", &sizes));
+}
+
 }  // namespace
 }  // namespace converter

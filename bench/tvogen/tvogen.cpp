@@ -1,5 +1,12 @@
 // tvogen: writes synthetic native .TVO datalogger files.
-//   tvogen FILE.TVO [type] [gauge] [readings] [waveformEvery] [version] [thicknessEvery]
+//   tvogen [options] FILE.TVO [type] [gauge] [readings] [waveformEvery] [version]
+//          [thicknessEvery]
+//     --grid S1xS2[xS3[xS4]]  the sizes of dimensions 1 to 4 (default: 10 columns and as
+//                             many rows as the readings need); the readings fill the first
+//                             positions
+//     --dim2-first            the walk steps dimension 2 first
+//     --velocity-every K      of the readings held in entries, every K-th a velocity
+//     --empty-every K         every K-th position left empty
 //   tvogen --corpus DIR      the seed corpus of the .TVO reader's fuzzer
 #include <cstdio>
 #include <cstdlib>
@@ -18,15 +25,38 @@ int main(int argc, char** argv) {
             }
         return 0;
     }
-    if (argc < 2 || argc > 8) {
+    SampleRecipe recipe;
+    auto count = [](const char* text) {
+        return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+    };
+    int first = 1;
+    bool usable = true;
+    for (; usable && first < argc && argv[first][0] == '-' && argv[first][1] == '-'; ++first) {
+        const std::string option = argv[first];
+        if (option == "--dim2-first") {
+            recipe.dimension2First = true;
+        } else if (first + 1 < argc && option == "--grid") {
+            usable = ParseGridShape(argv[++first], &recipe.sizes);
+        } else if (first + 1 < argc && option == "--velocity-every") {
+            recipe.velocityEvery = count(argv[++first]);
+        } else if (first + 1 < argc && option == "--empty-every") {
+            recipe.emptyEvery = count(argv[++first]);
+        } else {
+            usable = false;
+        }
+    }
+    argv += first - 1;
+    argc -= first - 1;
+    if (!usable || argc < 2 || argc > 8) {
         std::fprintf(
             stderr,
-            "usage: tvogen FILE.TVO [type 0-12] [gauge 5-7] [readings] [waveformEvery] [version]"
+            "usage: tvogen [--grid S1xS2[xS3[xS4]]] [--dim2-first] [--velocity-every K]"
+            " [--empty-every K]\n"
+            "              FILE.TVO [type 0-12] [gauge 5-7] [readings] [waveformEvery] [version]"
             " [thicknessEvery]\n"
             "       tvogen --corpus DIR\n");
         return 1;
     }
-    SampleRecipe recipe;
     if (argc > 2) recipe.fileType = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
     if (argc > 3) recipe.gaugeType = static_cast<std::uint8_t>(std::strtoul(argv[3], nullptr, 10));
     if (argc > 4) recipe.readings = static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10));

@@ -97,6 +97,11 @@ int DimensionCount(std::uint32_t fileType) {
 
 }  // namespace
 
+// The converter's own head line, which differs from file creation's (datalog::UfhHeadLine) as
+// the files of the two do: upper-case words from the converter's labels, no comma at its end,
+// the code by the file's gauge type (31 blanks for an unknown one) and the converter's version.
+// The readers of product lines take both. The converter builds on platform/base alone, so it
+// does not include datalog.
 int WriteUfhLine(std::size_t size, std::uint32_t gaugeType, const char* version, FILE* out) {
     const char* code = gaugeType == 5   ? GaugeLabel(85)
                        : gaugeType == 6 ? GaugeLabel(86)

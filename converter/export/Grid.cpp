@@ -1,6 +1,7 @@
 // The grid layout: the readings of a grid file laid out as the gauge shows them, with the ID
 // parts across the top and one line per position of dimension 2 (dimension 1 in a 2D file).
 #include <algorithm>
+#include <vector>
 
 #include "converter/TvoFile.h"
 #include "converter/export/Emit.h"
@@ -100,6 +101,178 @@ int PlaneLabels(DlSession& s, FILE* out, const Sizes& z, std::uint32_t cubes) {
     return EmitText(out, ",\n") ? 1 : 0;
 }
 
+// The data lines of a grid: cell i of group g on line l is reading
+// g x groupStride + l x width + i, counted in 32 bits as the gauge counts. A group is the run
+// of cells a line takes from one column (2D: one cell), one plane (3D) or one cube plane (4D).
+struct CellLayout {
+    std::uint32_t lines;
+    std::uint64_t groups;
+    std::uint32_t width;  // cells of a group on one line; also the readings from line to line
+    std::uint32_t groupStride;
+
+    std::uint32_t Reading(std::uint32_t l, std::uint64_t g, std::uint32_t i) const {
+        return static_cast<std::uint32_t>(g) * groupStride + l * width + i;
+    }
+};
+
+// A grid line takes its cells from across the table: in a 2D grid of many rows its cells lie
+// a whole column apart, and the block cache would load a block for each one. The entries of a
+// band of lines are therefore read ahead, one positioned read per group (a column of a 2D
+// grid, a plane of a 3D one) and band, and gaps small enough to be cheaper read than skipped
+// are read with them. The records the band's entries point to are read ahead the same way,
+// sorted by offset, a part of the band at a time. Each holds at most about a megabyte, so
+// memory stays flat for any grid.
+class ReadAheadBands {
+public:
+    ReadAheadBands(DlSession& s, const CellLayout& c)
+        : s_(s), c_(c), base_(EntryBase(s)), size_(EntrySize(s)) {}
+
+    // Before the cells of group g on line l.
+    void Before(std::uint32_t l, std::uint64_t g) {
+        if (l < firstLine_ || l - firstLine_ >= lineCount_ || g < firstGroup_ || g >= endGroup_)
+            PlanEntries(l, g);
+        const std::uint64_t at = Position(l, g);
+        if (at < recordsFrom_ || at >= recordsTo_) PlanRecords(at);
+    }
+
+private:
+    static constexpr std::uint64_t kBandBytes = 512 * 1024;
+    static constexpr std::uint64_t kRecordBytes = 512 * 1024;
+    static constexpr std::uint64_t kMergeGap = 4096;
+
+    // Place of group g of line l among the band's groups, line by line.
+    std::uint64_t Position(std::uint32_t l, std::uint64_t g) const {
+        return (l - firstLine_) * (endGroup_ - firstGroup_) + (g - firstGroup_);
+    }
+
+    void PlanEntries(std::uint32_t l, std::uint64_t g) {
+        const std::uint64_t runBytes = static_cast<std::uint64_t>(c_.width) * size_;
+        const std::uint64_t lineBytes = Times(runBytes, c_.groups);
+        firstLine_ = l;
+        firstGroup_ = g;
+        ranges_.clear();
+        std::uint64_t held = 0;
+        if (lineBytes <= kBandBytes) {
+            // Whole lines: each group's run covers the band's lines.
+            lineCount_ = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(kBandBytes / std::max<std::uint64_t>(lineBytes, 1),
+                                        c_.lines - l));
+            endGroup_ = c_.groups;
+            for (std::uint64_t k = g; k < endGroup_; ++k)
+                Add(EntryStart(k), runBytes * lineCount_, 2 * kBandBytes, &held);
+        } else {
+            // Lines too long for a band: the groups of one line, as many as a band holds. A
+            // single run longer than that lies in one piece, which the block cache reads well.
+            lineCount_ = 1;
+            endGroup_ = g + 1;
+            if (runBytes <= kBandBytes) {
+                Add(EntryStart(g), runBytes, kBandBytes, &held);
+                while (endGroup_ < c_.groups && Add(EntryStart(endGroup_), runBytes, kBandBytes, &held))
+                    ++endGroup_;
+            }
+        }
+        s_.file.ReadAhead(0, ranges_);
+        recordsFrom_ = recordsTo_ = 0;
+    }
+
+    // From the band's place `at` on, the records of as many groups as kRecordBytes holds.
+    void PlanRecords(std::uint64_t at) {
+        const std::uint64_t groups = endGroup_ - firstGroup_;
+        const std::uint64_t end = lineCount_ * groups;
+        const std::size_t thicknessBytes = ThicknessRecordBytes(s_);
+        ranges_.clear();
+        std::uint64_t bytes = 0;
+        recordsFrom_ = at;
+        for (recordsTo_ = at; recordsTo_ < end && (recordsTo_ == at || bytes < kRecordBytes);
+             ++recordsTo_) {
+            const std::uint32_t l = firstLine_ + static_cast<std::uint32_t>(recordsTo_ / groups);
+            const std::uint64_t g = firstGroup_ + recordsTo_ % groups;
+            for (std::uint32_t i = 0; i < c_.width; ++i) {
+                std::uint8_t head[8];
+                const std::uint64_t entry = base_ + std::uint64_t{c_.Reading(l, g, i)} * size_;
+                if (!s_.file.PeekHeld(entry, head, sizeof head)) continue;
+                IdEntry e;
+                e.word0 = ReadBigEndian(head);
+                const std::uint32_t offset = ReadBigEndian(head + 4);
+                // A thickness record is read whole; of a waveform record the grid reads the head.
+                const std::uint32_t kind = EntryKind(e);
+                const std::size_t length = kind == kKindThicknessRef  ? thicknessBytes
+                                           : kind == kKindWaveformRef ? sizeof(IdEntry)
+                                                                      : 0;
+                if (length == 0) continue;
+                ranges_.push_back({offset, length});
+                bytes += length;
+            }
+        }
+        std::sort(ranges_.begin(), ranges_.end(),
+                  [](const TvoFile::Range& a, const TvoFile::Range& b) { return a.start < b.start; });
+        // Overlapping ranges (records shared by entries) are joined, and so are small gaps
+        // while the gaps read stay within the band's size.
+        std::size_t kept = 0;
+        std::uint64_t gaps = 0;
+        for (std::size_t k = 1; k < ranges_.size(); ++k) {
+            TvoFile::Range& last = ranges_[kept];
+            const TvoFile::Range r = ranges_[k];
+            const std::uint64_t end = last.start + last.length;
+            const std::uint64_t gap = r.start > end ? r.start - end : 0;
+            if (r.start <= end || (gap <= kMergeGap && gaps + gap <= kRecordBytes)) {
+                gaps += gap;
+                last.length =
+                    static_cast<std::size_t>(std::max(end, r.start + r.length) - last.start);
+            } else {
+                ranges_[++kept] = r;
+            }
+        }
+        if (!ranges_.empty()) ranges_.resize(kept + 1);
+        s_.file.ReadAhead(1, ranges_);
+    }
+
+    static std::uint32_t ReadBigEndian(const std::uint8_t* p) {
+        return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+               p[3];
+    }
+
+    // Offset of the entry of group g's first cell on the band's first line.
+    std::uint64_t EntryStart(std::uint64_t g) const {
+        return base_ + (g * c_.groupStride + std::uint64_t{firstLine_} * c_.width) * size_;
+    }
+
+    // Adds a range of the band, joined to the previous one when the gap is small; false
+    // (nothing added) when the band would then hold more than `limit` bytes, unless it holds
+    // nothing yet.
+    bool Add(std::uint64_t start, std::uint64_t bytes, std::uint64_t limit, std::uint64_t* held) {
+        if (start > kMaxTvoOffset) return false;
+        if (!ranges_.empty()) {
+            TvoFile::Range& last = ranges_.back();
+            const std::uint64_t end = last.start + last.length;
+            const std::uint64_t gap = start > end ? start - end : 0;
+            if (start >= end && gap <= kMergeGap && *held + gap + bytes <= limit) {
+                last.length = static_cast<std::size_t>(start + bytes - last.start);
+                *held += gap + bytes;
+                return true;
+            }
+            if (*held + bytes > limit) return false;
+        }
+        ranges_.push_back({start, static_cast<std::size_t>(bytes)});
+        *held += bytes;
+        return true;
+    }
+
+    DlSession& s_;
+    const CellLayout c_;
+    const std::uint64_t base_;
+    const std::uint64_t size_;
+    // The entry band: lines [firstLine_, + lineCount_) x groups [firstGroup_, endGroup_).
+    std::uint32_t firstLine_ = 0;
+    std::uint32_t lineCount_ = 0;
+    std::uint64_t firstGroup_ = 0;
+    std::uint64_t endGroup_ = 0;
+    // The records read ahead: of the band's places [recordsFrom_, recordsTo_).
+    std::uint64_t recordsFrom_ = 0;
+    std::uint64_t recordsTo_ = 0;
+    std::vector<TvoFile::Range> ranges_;
+};
+
 // Cells of one export with the labels and line ends of their lines, written through one
 // output buffer; what is gathered goes out when the writer ends, also after a failure. In
 // verbose mode the console shows the text in pieces of 16 kB (a read error's line comes
@@ -135,6 +308,22 @@ public:
         return 1;
     }
 
+    // The data lines: each line's label (`label(l)`), its cells, and lineEnd.
+    template <typename LabelOf>
+    int Lines(const CellLayout& c, LabelOf label, const char* lineEnd) {
+        ReadAheadBands bands(s_, c);
+        for (std::uint32_t l = 0; l < c.lines; ++l) {
+            Label(label(l));
+            for (std::uint64_t g = 0; g < c.groups; ++g) {
+                bands.Before(l, g);
+                for (std::uint32_t i = 0; i < c.width; ++i)
+                    if (!Cell(c.Reading(l, g, i))) return 0;
+            }
+            Text(lineEnd);
+        }
+        return 1;
+    }
+
 private:
     void Spill() {
         if (out_.TextSize() - shown_ < kPieceSize) return;
@@ -159,13 +348,8 @@ int ExportGridLinearCpt(DlSession& s, FILE* out) {
     if (!TableCovers(s, PositionsNamed(1, z))) return 0;
     if (!ColumnLabels(s, out, z.s1, 1)) return 0;
     CellWriter cells(s, out);
-    for (std::uint32_t j = 0; j < z.s2; ++j) {
-        cells.Label(RowLabel(s, j, z.s1));
-        for (std::uint32_t c = 0; c < z.s1; ++c)
-            if (!cells.Cell(j * z.s1 + c)) return 0;
-        cells.Text(",\n");
-    }
-    return 1;
+    return cells.Lines({z.s2, 1, z.s1, 0}, [&](std::uint32_t j) { return RowLabel(s, j, z.s1); },
+                       ",\n");
 }
 
 int ExportGrid2D(DlSession& s, FILE* out) {
@@ -175,30 +359,17 @@ int ExportGrid2D(DlSession& s, FILE* out) {
     cells.Text(",");
     for (std::uint32_t j = 0; j < z.s2; ++j) cells.Label(RowLabel(s, j, z.s1));
     cells.Text("\n");
-    for (std::uint32_t i = 0; i < z.s1; ++i) {
-        cells.Label(Part(s, 0, i));
-        for (std::uint32_t j = 0; j < z.s2; ++j)
-            if (!cells.Cell(j * z.s1 + i)) return 0;
-        cells.Text("\n");
-    }
-    return 1;
+    return cells.Lines({z.s1, z.s2, 1, z.s1}, [&](std::uint32_t i) { return Part(s, 0, i); }, "\n");
 }
 
 int ExportGrid3D(DlSession& s, FILE* out) {
     const Sizes z(s.idGenerator);
     if (!TableCovers(s, PositionsNamed(3, z))) return 0;
-    const std::uint32_t plane = z.s1 * z.s2;
     if (!PlaneLabels(s, out, z, 1)) return 0;
     if (!ColumnLabels(s, out, z.s1, z.s3)) return 0;
     CellWriter cells(s, out);
-    for (std::uint32_t j = 0; j < z.s2; ++j) {
-        cells.Label(RowLabel(s, j, z.s1));
-        for (std::uint32_t k = 0; k < z.s3; ++k)
-            for (std::uint32_t i = 0; i < z.s1; ++i)
-                if (!cells.Cell(k * plane + j * z.s1 + i)) return 0;
-        cells.Text(",\n");
-    }
-    return 1;
+    return cells.Lines({z.s2, z.s3, z.s1, z.s1 * z.s2},
+                       [&](std::uint32_t j) { return RowLabel(s, j, z.s1); }, ",\n");
 }
 
 int ExportGrid4D(DlSession& s, FILE* out) {
@@ -214,15 +385,9 @@ int ExportGrid4D(DlSession& s, FILE* out) {
     if (!PlaneLabels(s, out, z, z.s4)) return 0;
     if (!ColumnLabels(s, out, z.s1, static_cast<std::uint64_t>(z.s3) * z.s4)) return 0;
     CellWriter cells(s, out);
-    for (std::uint32_t j = 0; j < z.s2; ++j) {
-        cells.Label(RowLabel(s, j, z.s1));
-        for (std::uint32_t m = 0; m < z.s4; ++m)
-            for (std::uint32_t k = 0; k < z.s3; ++k)
-                for (std::uint32_t i = 0; i < z.s1; ++i)
-                    if (!cells.Cell(((m * z.s3 + k) * z.s2 + j) * z.s1 + i)) return 0;
-        cells.Text(",\n");
-    }
-    return 1;
+    // The cubes' planes one after another: plane k of cube m is group m x s3 + k.
+    return cells.Lines({z.s2, static_cast<std::uint64_t>(z.s4) * z.s3, z.s1, plane},
+                       [&](std::uint32_t j) { return RowLabel(s, j, z.s1); }, ",\n");
 }
 
 }  // namespace converter::exportcsv

@@ -779,11 +779,11 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
     if (!WriteNotesSection(s, out)) return 0;
     if (!WriteColumnHeader(s.gaugeType, out)) return 0;
 
-    if (!ExportReadings(s, out)) return 0;
+    if (!WriteReadingTable(s, {true, false, true}, out)) return 0;
     return WriteSetupsSection(s, out);
 }
 
-int ExportReadings(DlSession& s, FILE* file) {
+int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
     OutputBuffer out(file);
     RowWriter rows(s, out);
@@ -792,25 +792,33 @@ int ExportReadings(DlSession& s, FILE* file) {
     std::string id;
     std::uint64_t n = 0;
     IdCounter counter;
-    const bool counting = count > 0 && StartIdCounter(s, &id, &counter);
+    const bool counting = !layout.storedIds && count > 0 && StartIdCounter(s, &id, &counter);
+    const int fullRow = layout.detailed ? 1 : 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!budget.Take() || !LoadReading(s, n, 1, &r)) return 0;
-        if (s.gaugeType != 7) {
+        if (!budget.Take() || !LoadReading(s, n, fullRow, &r)) return 0;
+        // The velocity mark is looked for in the row head: the entry, or the head of the
+        // reading's thickness record (or of its B-scan record, where the layout says so).
+        if (s.gaugeType != 7 && (layout.bScanVelocity || !r.bScan)) {
             r.velocity = HasVelocityMark(r.head);
             if (r.velocity) SetVelocityText(s, r.head);
         }
+        if (layout.storedIds)
+            ReadStoredIdText(s, n, &id);
+        else if (!counting)
+            GetIdText(s, n, &id, 1);
         const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
-        if (!counting) GetIdText(s, n, &id, 1);
-        if (!rows.Row(r, t, 1, r.velocity, id)) return 0;
-        const int notLast = i + 1 < count ? 1 : 0;
-        if (r.aScan) {
-            const SetupRecord7* setup =
-                s.gaugeType == 7 ? &s.setups[Bits(r.head.word0, 24, 5)].fd : nullptr;
-            if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup)) return 0;
-        } else if (r.bScan) {
-            if (!WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
+        if (!rows.Row(r, t, fullRow, r.velocity, id)) return 0;
+        if (layout.detailed) {
+            const int notLast = i + 1 < count ? 1 : 0;
+            if (r.aScan) {
+                const SetupRecord7* setup =
+                    s.gaugeType == 7 ? &s.setups[Bits(r.head.word0, 24, 5)].fd : nullptr;
+                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup)) return 0;
+            } else if (r.bScan) {
+                if (!WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
+            }
         }
-        n = counting ? NextCountedId(counter, &id) : NextId(s);
+        n = layout.storedIds ? n + 1 : counting ? NextCountedId(counter, &id) : NextId(s);
     }
     return 1;
 }

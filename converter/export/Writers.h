@@ -92,8 +92,16 @@ int WriteNotesSection(DlSession& s, FILE* out);
 
 // Reading table.
 int ExportDetailedBody(DlSession& s, FILE* out);
-// The rows of the detailed body, each with its A-scan or B-scan block.
-int ExportReadings(DlSession& s, FILE* out);
+// How the reading tables of the layouts differ.
+struct TableLayout {
+    bool detailed;       // full rows, each with its A-scan or B-scan block; else short rows
+    bool storedIds;      // the ID texts stored with the readings (MANUAL), in storage order;
+                         // else the generated IDs in the generator's walk
+    bool bScanVelocity;  // the head of a B-scan record carries a velocity mark as an entry's
+                         // or a thickness record's head does
+};
+// The rows of the reading table, one per position.
+int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* out);
 
 // The writer of the reading rows of one export, into its output buffer. Rows of gauge types
 // 5 and 6 are made in their final form in the buffer's room; the tails of those without

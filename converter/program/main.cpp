@@ -10,6 +10,7 @@
 #include "converter/Console.h"
 #include "converter/DlSession.h"
 #include "converter/export/Export.h"
+#include "platform/base/RegularFile.h"
 
 using converter::ConsoleLine;
 
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     output.assign(input, 0, input.size() - 4);
     output += detailed ? "_detailed_output.csv" : "_grid_output.csv";
     // Binary mode: WriteLine itself writes each line end as CR LF.
-    FILE* out = std::fopen(output.c_str(), "wb");
+    // Only where nothing is yet or a regular file is: a FIFO would hold the export for ever.
+    FILE* out = platform::OpenRegularFileStreamForWriting(output, false);
     if (out == nullptr) Fail("ERROR: fopen failed.");
     // Large writes: an export writes tens of megabytes in small pieces.
     static char outputBuffer[128 * 1024];

@@ -14,7 +14,7 @@
 #include "commlib/sondlink.h"
 #include "fuzz/gaugelink/FuzzPackets.h"
 #include "platform/base/Clock.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace {
 

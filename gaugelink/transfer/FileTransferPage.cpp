@@ -537,11 +537,37 @@ void CFileTransferPage::OnTransferToHost() {
 
     m_strStatus.clear();
     UpdateData(false);
-    for (const std::string& name : names) ReadOneGageFile(name);
+    // Names the PC folder cannot take are not read; the user learns which and why at the end,
+    // while the status line keeps telling about the files that were copied.
+    std::string notCopied;
+    for (const std::string& name : names) {
+        const std::string why = RefusedNameReason(name);
+        if (why.empty()) {
+            ReadOneGageFile(name);
+            continue;
+        }
+        if (m_strStatus.empty()) m_strStatus = kTransferFailed;
+        notCopied += "\n" + gaugelink::transfer::PrintableName(name) + " - " + why;
+    }
 
     EnableControl(IDC_FT_BTN_FROM_GAGE, false);
     SetProgress(0);
     UpdateData(false);
+    if (!notCopied.empty()) {
+        App().ShowMessage(App().GetMessageText("IDS_MSG_FILES_NOT_COPIED",
+                                               IDS_FT_MSG_FILES_NOT_COPIED) +
+                              notCopied,
+                          MB_ICONEXCLAMATION);
+    }
+}
+
+std::string CFileTransferPage::RefusedNameReason(const std::string& name) {
+    CKTRV42AppApp& app = App();
+    if (!gaugelink::transfer::IsSafeGaugeFileName(name))
+        return app.GetMessageText("IDS_MSG_NAME_LEAVES_FOLDER", IDS_FT_MSG_NAME_LEAVES_FOLDER);
+    if (!gaugelink::transfer::FitsHostFolder(m_strHostDir, name))
+        return app.GetMessageText("IDS_MSG_NAME_TOO_LONG", IDS_FT_MSG_NAME_TOO_LONG);
+    return std::string();
 }
 
 void CFileTransferPage::ReportHostFileProblem(const std::string& path) {

@@ -93,6 +93,9 @@ private:
     std::string HostPath(const std::string& name) const;
     // One file of OnTransferToHost: true when it was saved.
     bool ReadOneGageFile(const std::string& name);
+    // Why a name from the gauge's listing cannot be saved in the PC folder (through the
+    // language table); empty when it can.
+    std::string RefusedNameReason(const std::string& name);
     // One file of OnTransferToGage. False when the whole operation ends (bad name, PC file);
     // `sent` tells whether the file went through.
     bool SendOneHostFile(const std::string& name, gaugelink::transfer::TransferDebugLog& debug, bool& sent);

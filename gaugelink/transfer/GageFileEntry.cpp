@@ -108,6 +108,21 @@ bool IsSafeGaugeFileName(std::string_view name) {
     return gaugelink::protocol::IsSafeGaugeFileName(name);
 }
 
+std::string PrintableName(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool FitsHostFolder(const std::string& folder, std::string_view name) {
     long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
     if (longest <= 0) longest = NAME_MAX;  // the folder is not there (yet): the usual limit

@@ -46,5 +46,8 @@ std::string ListDateText(std::int64_t time);
 bool IsSafeGaugeFileName(std::string_view name);
 // The PC folder can hold a file of that name (its length within the folder's name limit).
 bool FitsHostFolder(const std::string& folder, std::string_view name);
+// The name as a message can show it: a control character or DEL as \xNN, so that a name from
+// the gauge cannot act on the screen that shows it.
+std::string PrintableName(std::string_view name);
 
 }  // namespace gaugelink::transfer

@@ -10,6 +10,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Format.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Host.h"
 #include "resources/resource.h"
@@ -60,7 +61,7 @@ long StreamSize(std::FILE* f) {
 
 class ImageFile {
 public:
-    explicit ImageFile(const std::string& path) : f_(std::fopen(path.c_str(), "rb")) {}
+    explicit ImageFile(const std::string& path) : f_(platform::OpenRegularFileStream(path)) {}
     ~ImageFile() { Close(); }
     ImageFile(const ImageFile&) = delete;
     ImageFile& operator=(const ImageFile&) = delete;
@@ -212,7 +213,7 @@ void CDownloadBinPage::OnSelectFile() {
 }
 
 bool CDownloadBinPage::IsOneStepImage(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = platform::OpenRegularFileStream(path);
     if (!f) return false;
     const ImageHead head = ReadImageHead(f);
     std::fclose(f);

@@ -1,6 +1,7 @@
 #include "gaugelink/upgrade/TerminalPage.h"
 
 #include "gaugelink/usb/GaugeUsbProtocol.h"
+#include "gaugelink/usb/PacketReader.h"
 #include "gaugelink/usb/UsbLinkServices.h"
 #include "platform/base/Format.h"
 #include "platform/ui/Controls.h"
@@ -29,12 +30,6 @@ std::string TerminalResponseBuffer::Copy() const {
     return text_;
 }
 
-bool AppendTerminalPacket(TerminalResponseBuffer& buffer, const char* packet, int length) {
-    const std::string text = gaugelink::usb::PacketText(packet, length);
-    buffer.Append(text);
-    return gaugelink::usb::EndPacket(text);
-}
-
 namespace {
 const char* const kPresetCommand = "dir /dev/datalog";
 }
@@ -43,10 +38,7 @@ CTerminalPage::CTerminalPage() : PropertyPage(IDD_TERMINAL_PAGE) {}
 
 CTerminalPage::~CTerminalPage() {
     StopReadThread();
-    if (m_bConnected) {
-        m_bConnected = 0;
-        m_gageUsb.Close();
-    }
+    m_link.Close();
 }
 
 const MessageMap& CTerminalPage::GetMessageMap() const {
@@ -89,7 +81,7 @@ bool CTerminalPage::OnInitDialog() {
 }
 
 bool CTerminalPage::OnSetActive() {
-    m_bConnected = 0;
+    // Leaving the page closed the link, so every activation starts without a connection.
     m_bEndPacketSeen = 0;
     m_strCommand = kPresetCommand;
     m_nReceived = 0;
@@ -131,33 +123,24 @@ bool CTerminalPage::OnApply() {
 void CTerminalPage::OnDestroy() {
     PropertyPage::OnDestroy();
     StopReadThread();
-    if (m_bConnected) {
-        m_gageUsb.Close();
-        m_bConnected = 0;
-    }
+    m_link.Close();
 }
 
 void CTerminalPage::ConnectGage() {
     const std::string failure = gaugelink::usb::UsbOpenFailureMessage();
-    struct usb_device* dev = gaugelink::usb::FindGauge(m_gageUsb, gaugelink::usb::NormalModeIds);
-    if (!dev || m_gageUsb.Open(dev) != 0) {
-        GetKtrvApp()->ShowMessage(failure, MB_ICONERROR);
-        m_bConnected = 0;
-        return;
-    }
-    m_bConnected = 1;
+    if (!m_link.Connect()) GetKtrvApp()->ShowMessage(failure, MB_ICONERROR);
 }
 
 void CTerminalPage::DisconnectGage() {
-    if (!m_bConnected) return;
+    if (!m_link.Connected()) return;
     // The thread is gone before the device goes (its flag is only read after that).
     StopReadThread();
     if (m_bEndPacketSeen) {
-        m_gageUsb.Reset();
         m_bEndPacketSeen = 0;
+        m_link.Disconnect();
+    } else {
+        m_link.Close();
     }
-    m_gageUsb.Close();
-    m_bConnected = 0;
 }
 
 void CTerminalPage::OnWriteToEP2() {
@@ -169,8 +152,8 @@ void CTerminalPage::OnWriteToEP2() {
     int result = 0;
     {
         WaitCursor wait;
-        if (!m_bConnected) ConnectGage();
-        if (m_bConnected) {
+        if (!m_link.Connected()) ConnectGage();
+        if (m_link.Connected()) {
             // The command goes as typed: no terminator, no line end, one write.
             result = m_gageUsb.Write(gaugelink::usb::kCommandEndpoint, m_strCommand.data(),
                                      static_cast<int>(m_strCommand.size()));
@@ -187,8 +170,8 @@ void CTerminalPage::OnWriteToEP2() {
 }
 
 void CTerminalPage::OnStartRead() {
-    if (!m_bConnected) ConnectGage();
-    if (m_bConnected) {
+    if (!m_link.Connected()) ConnectGage();
+    if (m_link.Connected()) {
         StopReadThread();  // at most one reader
         EnableControl(IDC_BTN_START_READ, false);
         EnableControl(IDC_BTN_STOP_READ, true);
@@ -246,15 +229,14 @@ LResult CTerminalPage::OnResponse(std::uintptr_t readNumber, std::intptr_t endPa
 }
 
 unsigned CTerminalPage::TerminalReadThread(CTerminalPage* page, std::uintptr_t readNumber) {
-    char buffer[CGageUsb::kPacketSize + 1];
-    while (!g_bStopTerminalRead) {
-        const int got =
-            page->m_gageUsb.Read(CGageUsb::kAnswerEndpoint, buffer, CGageUsb::kPacketSize);
-        if (got <= 0) continue;
-        const bool end = AppendTerminalPacket(g_strTerminalResponse, buffer, got);
+    auto onPacket = [page, readNumber](const std::string& text, bool end) {
+        // Each packet's text goes to the end of the buffer as it came, the end packet's 0xFF
+        // included.
+        g_strTerminalResponse.Append(text);
         if (end) page->m_bEndPacketSeen = 1;
         page->PostMessage(WM_TERMINAL_RESPONSE, readNumber, end ? 1 : 0);
-        if (end) break;
-    }
+        return !end;
+    };
+    gaugelink::usb::ReadPacketsUntilStopped(page->m_gageUsb, g_bStopTerminalRead, onPacket);
     return 0;
 }

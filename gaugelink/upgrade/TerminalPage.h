@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "gaugelink/usb/GageUsb.h"
+#include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "platform/ui/Constants.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -33,10 +34,6 @@ private:
     mutable std::mutex mutex_;
     std::string text_;
 };
-
-// One packet the read thread received: its text (up to its first NUL) goes to the end of the
-// buffer as it came, the end packet's 0xFF included. True when it was the end packet.
-bool AppendTerminalPacket(TerminalResponseBuffer& buffer, const char* packet, int length);
 
 extern TerminalResponseBuffer g_strTerminalResponse;
 extern std::atomic<bool> g_bStopTerminalRead;
@@ -74,7 +71,8 @@ public:
     int m_nReceived = 0;
     int m_nSent = 0;
     CGageUsb m_gageUsb;
-    int m_bConnected = 0;
+    // The page's connection: asked whether it is open, never copied.
+    gaugelink::usb::GaugeConnection m_link{m_gageUsb};
     int m_bEndPacketSeen = 0;  // written by the thread only; read after it has ended
     int m_bEnterPressed = 0;
 

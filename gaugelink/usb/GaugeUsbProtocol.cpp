@@ -114,6 +114,11 @@ void GaugeConnection::Drain() {
 void GaugeConnection::Disconnect() {
     if (!connected_) return;
     usb_.Reset();
+    Close();
+}
+
+void GaugeConnection::Close() {
+    if (!connected_) return;
     usb_.Close();
     connected_ = false;
 }

@@ -85,6 +85,9 @@ public:
     void Drain();
     // Port reset, release and close.
     void Disconnect();
+    // Release and close, no port reset: the reading pages reset the gauge only after it has
+    // ended an answer with its end packet.
+    void Close();
     bool Connected() const { return connected_; }
     bool NewModelGauge() const { return newModel_; }
     std::uint16_t Product() const { return product_; }

@@ -14,32 +14,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
-// The program's path: names with "/" as they stand, others searched in PATH (in the parent,
-// so the child after fork calls nothing but plain system calls).
+// The program's path: names with "/" as they stand, others the first found on PATH (in the
+// parent, so the child after fork calls nothing but plain system calls).
 std::string FindProgram(const std::string& name) {
     if (name.find('/') != std::string::npos) return name;
-    const char* pathEnv = std::getenv("PATH");
-    const std::string path = (pathEnv && *pathEnv) ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find(':', start);
-        if (end == std::string::npos) end = path.size();
-        std::string dir = path.substr(start, end - start);
-        if (dir.empty()) dir = ".";
-        const std::string candidate = dir + "/" + name;
-        struct stat st;
-        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return std::string();
+    const std::vector<std::string> found = ProgramsOnPath(name);
+    return found.empty() ? std::string() : found.front();
 }
 
 void CloseFd(int& fd) {
@@ -96,6 +82,30 @@ bool StartFailed(int statusFd, int* childErrno) {
 }
 
 }  // namespace
+
+std::vector<std::string> ProgramsOnPath(const std::string& name) {
+    std::vector<std::string> found;
+    if (name.empty() || name.find('/') != std::string::npos) return found;
+    const char* pathEnv = std::getenv("PATH");
+    const std::string path = (pathEnv && *pathEnv) ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string dir = path.substr(start, end - start);
+        start = end + 1;
+        // An empty entry meant the current folder once; the current folder is where the
+        // user's files are, and no program is taken from there by its name.
+        if (dir.empty()) continue;
+        const std::string candidate = dir + "/" + name;
+        struct stat st;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0) {
+            found.push_back(candidate);
+        }
+    }
+    return found;
+}
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string& workingFolder) {
     Close();
@@ -318,6 +328,18 @@ bool StartDetached(const std::vector<std::string>& argv, std::string* error) {
         return fail("cannot start " + argv[0] + ": " + std::strerror(childErrno));
     }
     return true;
+}
+
+void ChildProcess::Detach() {
+    if (running_ && !Reap(false)) {
+        const pid_t pid = pid_;
+        std::thread([pid] {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+    running_ = false;
+    Close();
 }
 
 void ChildProcess::Close() {

@@ -19,7 +19,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts argv[0] (looked up in PATH when it holds no "/") with the arguments as they
+    // Starts argv[0] (the first of ProgramsOnPath when it holds no "/") with the arguments as they
     // stand, in workingFolder when it is not empty. False at once, with Error() telling why,
     // when the program cannot be found or started or the folder cannot be entered.
     bool Start(const std::vector<std::string>& argv, const std::string& workingFolder = "");
@@ -50,6 +50,11 @@ public:
     // Kills the child (and its process group) when it still runs, reaps it and closes the
     // pipe. Output not read yet is dropped. Safe to call more than once.
     void Close();
+    // Lets a child that still runs live on by itself: nothing here kills it any more (Close and
+    // the destructor leave it alone), its output is no longer read, and a thread of this
+    // program reaps it when it ends, so no zombie stays. A child started to end with its
+    // starting thread still does.
+    void Detach();
 
 private:
     bool Reap(bool wait);
@@ -66,6 +71,11 @@ private:
     int signal_ = 0;
     std::string error_;
 };
+
+// The executable files named `name` (a plain name, no "/") in the folders of PATH, in PATH's
+// order; PATH unset or empty is "/usr/local/bin:/usr/bin:/bin", and an empty entry in it is
+// skipped (no program is taken from the current folder by its name).
+std::vector<std::string> ProgramsOnPath(const std::string& name);
 
 // Starts a program by its argument list (never through a shell) that then lives on by itself:
 // in a session of its own, with standard input, output and errors on /dev/null, neither waited

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/base/RegularFile.h"
+
 namespace platform {
 
 namespace {
@@ -41,13 +43,8 @@ std::string ReplacementTarget(const std::string& path) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFileForReading(path);
     if (fd < 0) return std::nullopt;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        return std::nullopt;
-    }
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -65,19 +62,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes) {
-    if (path.empty()) return false;
+    // Only where nothing is yet or a regular file is: a FIFO would hold the write until
+    // something reads it, and a rename would put a plain file where a device or folder was.
+    if (!IsAbsentOrRegularFile(path)) return false;
     const std::string target = ReplacementTarget(path);
-
-    // A device or pipe (/dev/null, /dev/full, a FIFO) is written in place: a rename would put a
-    // plain file where the device was.
-    struct stat existing;
-    if (stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        if (S_ISDIR(existing.st_mode)) return false;
-        const int direct = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (direct < 0) return false;
-        const bool written = WriteAll(direct, bytes);
-        return (close(direct) == 0) && written;
-    }
 
     int fd = -1;
     std::string temp;

@@ -66,6 +66,13 @@ std::string LocalAppDataFolder() {
     return home == "/" ? "/.config" : home + "/.config";
 }
 
+std::string UserCacheFolder() {
+    std::optional<std::string> cache = Env("XDG_CACHE_HOME");
+    if (cache && cache->front() == '/') return *cache;
+    const std::string home = HomeFolder();
+    return home == "/" ? "/.cache" : home + "/.cache";
+}
+
 std::string PublicDocumentsFolder() {
     if (std::optional<std::string> documents = Env("XDG_DOCUMENTS_DIR")) return *documents;
     const std::string home = HomeFolder();

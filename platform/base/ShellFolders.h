@@ -13,6 +13,8 @@ std::string HomeFolder();
 // Where per-user settings live (the local application data folder): $XDG_CONFIG_HOME when it
 // is an absolute path, else ~/.config.
 std::string LocalAppDataFolder();
+// Where per-user caches live: $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+std::string UserCacheFolder();
 // The documents folder (the public documents folder of the Windows build): $XDG_DOCUMENTS_DIR
 // when set, else the XDG_DOCUMENTS_DIR entry of $XDG_CONFIG_HOME/user-dirs.dirs, else
 // ~/Documents.

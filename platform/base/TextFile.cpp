@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/base/FileBytes.h"
+#include "platform/base/RegularFile.h"
 
 namespace platform {
 
@@ -66,12 +67,16 @@ bool TextFileWriter::Open(const std::string& path, Mode mode) {
     failed_ = false;
     path_ = path;
     replace_ = mode == Mode::Replace;
-    struct stat existing;
-    const bool exists = stat(path.c_str(), &existing) == 0;
-    if (replace_ && exists && !S_ISREG(existing.st_mode)) {
-        replace_ = false;  // a device or pipe is written in place, never renamed over
+    // Only where nothing is yet or a regular file is, checked before anything is written: a
+    // FIFO would hold the writer until something reads it.
+    if (!IsAbsentOrRegularFile(path)) {
+        replace_ = false;
+        failed_ = true;
+        return false;
     }
     if (replace_) {
+        struct stat existing;
+        const bool exists = stat(path.c_str(), &existing) == 0;
         // A symbolic link keeps pointing at the file it names: that file is replaced.
         path_ = ReplacementTarget(path);
         // "x" makes the temporary file exclusive; "e" keeps it out of child processes.
@@ -87,7 +92,7 @@ bool TextFileWriter::Open(const std::string& path, Mode mode) {
             Abandon();  // the new file would not keep the old one's permissions
         }
     } else {
-        file_ = std::fopen(path.c_str(), mode == Mode::Append ? "abe" : "wbe");
+        file_ = OpenRegularFileStreamForWriting(path, mode == Mode::Append);
     }
     failed_ = file_ == nullptr;
     return file_ != nullptr;
@@ -128,11 +133,7 @@ bool TextFileWriter::Close() {
 bool TextFileReader::Open(const std::string& path) {
     Close();
     failed_ = false;
-    file_ = std::fopen(path.c_str(), "rbe");
-    struct stat st;
-    if (file_ != nullptr && (fstat(fileno(file_), &st) != 0 || S_ISDIR(st.st_mode))) {
-        Close();  // a folder opens but cannot be read as text
-    }
+    file_ = OpenRegularFileStream(path);
     return file_ != nullptr;
 }
 

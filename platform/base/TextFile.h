@@ -32,10 +32,13 @@ public:
         Write,    // create or empty the file and write into it directly (like "w")
         Append,   // create or add at the end (like "a")
         Replace,  // write a temporary file beside it; Close() renames it over the path only
-                  // when everything was written, otherwise the old file stays untouched
-                  // (a device or pipe is written in place); the new file keeps the old
-                  // one's permissions, and a symbolic link keeps pointing at it
+                  // when everything was written, otherwise the old file stays untouched;
+                  // the new file keeps the old one's permissions, and a symbolic link keeps
+                  // pointing at it
     };
+    // In every mode a target that exists and is not a regular file (a FIFO, a device, a
+    // folder, a link to one of them, a dangling link) is refused: Open() fails and nothing
+    // is written.
 
     TextFileWriter() = default;
     TextFileWriter(const std::string& path, Mode mode) { Open(path, mode); }

@@ -21,8 +21,8 @@ std::shared_ptr<Application> StartApplication() {
         std::lock_guard<std::mutex> lock(starterMutex);
         starter = Starter();
     }
-    // No spreadsheet application is connected to the program yet: a start fails as it does
-    // where none is installed.
+    // Without a starter a start fails as it does where no spreadsheet application is
+    // installed.
     return starter ? starter() : nullptr;
 }
 

@@ -72,9 +72,9 @@ public:
 // Starts a new application; nullptr when none can be started (none installed, it failed).
 std::shared_ptr<Application> StartApplication();
 
-// What StartApplication runs. The program's own build has no spreadsheet application to drive
-// yet: its start always fails. Tests install the recording spreadsheet; an empty function puts
-// the program's own back.
+// What StartApplication runs: the program installs its Calc (app/), tests the recording
+// spreadsheet. With none installed (an empty function) every start fails, as where no
+// spreadsheet application is installed.
 using ApplicationStarter = std::function<std::shared_ptr<Application>()>;
 void SetApplicationStarter(ApplicationStarter starter);
 

@@ -180,6 +180,10 @@ BaseUnits QtHost::DialogBaseUnits(const std::string& fontName, int pointSize) {
     return it->second;
 }
 
+int QtHost::TextWidth(const std::string& fontName, int pointSize, const std::string& utf8) {
+    return QFontMetrics(DialogFont(fontName, pointSize)).horizontalAdvance(ToQt(utf8));
+}
+
 int QtHost::TabStripHeight(const std::vector<std::string>& titles, int width,
                            const std::string& fontName, int pointSize) {
     QStringList texts;

@@ -41,6 +41,7 @@ public:
     void CloseWindow(platform::ui::Dialog& dialog) override;
     void EndModal(platform::ui::Dialog& dialog, int result) override;
     platform::ui::BaseUnits DialogBaseUnits(const std::string& fontName, int pointSize) override;
+    int TextWidth(const std::string& fontName, int pointSize, const std::string& utf8) override;
     int TabStripHeight(const std::vector<std::string>& titles, int width,
                        const std::string& fontName, int pointSize) override;
     std::optional<std::string> ChooseOpenFile(const platform::ui::FileDialogOptions& o) override;

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
@@ -111,6 +112,10 @@ protected:
         v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         v->setWordWrap(false);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // The list scrolls where the model says (keys, EnsureVisible), never by itself when
+        // the focused row changes: a click on a row cut off at the bottom leaves it where the
+        // user clicked.
+        v->setAutoScroll(false);
         v->verticalHeader()->hide();
         v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         int rowH = v->fontMetrics().height() + 4;
@@ -198,6 +203,13 @@ protected:
         auto* view = static_cast<QTableView*>(w_);
         if (watched != view->viewport()) return false;
         switch (event->type()) {
+            case QEvent::Resize: {
+                // The rows' area with the header above it is the list's client area.
+                const QSize rows = static_cast<QResizeEvent*>(event)->size();
+                auto& list = Model<ReportListControl>();
+                list.SetClientSize(rows.width(), rows.height() + list.GetHeaderHeight());
+                return false;
+            }
             case QEvent::MouseMove:
             case QEvent::MouseButtonRelease:
                 return true;  // no drag selection: the model decides
@@ -219,8 +231,12 @@ protected:
             list.UserDoubleClick(row, col);
         else if (me->button() == Qt::RightButton)
             list.UserRightClick(row, col);
-        else
-            list.UserClick(row, col, ctrl, shift);
+        else {
+            // The owner of the click gets the point in the list's client pixels, which have
+            // the header above the rows.
+            const QPoint at = me->position().toPoint() - ChildOrigin();
+            list.UserClickAt(Point{at.x(), at.y()}, ctrl, shift);
+        }
         return true;
     }
 

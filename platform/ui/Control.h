@@ -54,7 +54,7 @@ struct NotifyInfo {
     Control* control = nullptr;
     int item = -1;
     int subItem = 0;
-    unsigned oldState = 0;  // ItemChanged
+    unsigned oldState = 0;  // ItemChanged; Click: the clicked row's state before the click
     unsigned newState = 0;
     unsigned changed = 0;         // ItemChanged: which state bits changed
     int key = 0;                  // KeyDown

@@ -23,6 +23,13 @@ Host& GetHost() {
 
 bool HasHost() { return g_host.load() != nullptr; }
 
+int Host::TextWidth(const std::string& fontName, int pointSize, const std::string& utf8) {
+    int characters = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++characters;  // UTF-8 continuation bytes add no character
+    return characters * DialogBaseUnits(fontName, pointSize).baseX;
+}
+
 void SetHost(Host* host) { g_host.store(host); }
 
 int AppMessageBox(const std::string& text, unsigned type) {

@@ -65,6 +65,9 @@ public:
     virtual void EndModal(Dialog& dialog, int result) = 0;
     // Base units of a dialog font.
     virtual BaseUnits DialogBaseUnits(const std::string& fontName, int pointSize) = 0;
+    // Width in pixels of a line of text in a dialog font. The default counts the font's
+    // average letter width for each character.
+    virtual int TextWidth(const std::string& fontName, int pointSize, const std::string& utf8);
     // The height in pixels of a sheet's tabs, `width` pixels wide, when their titles do not fit
     // in one row and stack in rows; 0 while they fit in one (the sheet's own tab height).
     virtual int TabStripHeight(const std::vector<std::string>& titles, int width,

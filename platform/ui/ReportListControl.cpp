@@ -338,9 +338,27 @@ void ReportListControl::SetMetrics(int rowHeight, int headerHeight) {
     headerHeight_ = std::max(0, headerHeight);
 }
 
+void ReportListControl::SetClientSize(int width, int height) {
+    clientWidth_ = std::max(0, width);
+    clientHeight_ = std::max(0, height);
+}
+
+int ReportListControl::ClientHeight() const {
+    return clientHeight_ >= 0 ? clientHeight_ : rect_.Height() - 2 * kListBorder;
+}
+
+int ReportListControl::ClientWidth() const {
+    return clientWidth_ >= 0 ? clientWidth_ : rect_.Width() - 2 * kListBorder;
+}
+
+Rect ReportListControl::GetClientRect() const {
+    if (clientWidth_ < 0) return Control::GetClientRect();
+    return {0, 0, clientWidth_, clientHeight_};
+}
+
 int ReportListControl::GetCountPerPage() const {
     int header = (style_ & LVS_NOCOLUMNHEADER) ? 0 : headerHeight_;
-    int h = rect_.Height() - 2 * kListBorder - header;
+    int h = ClientHeight() - header;
     return std::max(0, h / rowHeight_);
 }
 
@@ -369,8 +387,7 @@ bool ReportListControl::GetSubItemRect(int item, int subItem, Rect& rect) const 
 int ReportListControl::HitTest(Point p, int* subItem) const {
     if (subItem) *subItem = 0;
     int header = (style_ & LVS_NOCOLUMNHEADER) ? 0 : headerHeight_;
-    int clientH = rect_.Height() - 2 * kListBorder;
-    if (p.y < header || p.y >= clientH || p.x < 0) return -1;
+    if (p.y < header || p.y >= ClientHeight() || p.x < 0) return -1;
     int row = top_ + (p.y - header) / rowHeight_;
     if (row >= GetItemCount()) return -1;
     int x = p.x + scrollX_;
@@ -402,8 +419,7 @@ bool ReportListControl::Scroll(int dx, int dy) {
     top_ = std::clamp(top_ + dy / rowHeight_, 0, std::max(0, GetItemCount() - per));
     int total = 0;
     for (const auto& c : columns_) total += c.width;
-    int clientW = rect_.Width() - 2 * kListBorder;
-    scrollX_ = std::clamp(scrollX_ + dx, 0, std::max(0, total - clientW));
+    scrollX_ = std::clamp(scrollX_ + dx, 0, std::max(0, total - ClientWidth()));
     Changed(ControlChange::Scroll);
     return true;
 }
@@ -434,6 +450,9 @@ void ReportListControl::UserClickAt(Point p, bool ctrl, bool shift) {
 
 void ReportListControl::Click(int item, int subItem, Point p, bool ctrl, bool shift) {
     if (!IsUsable()) return;
+    // What the row was before this click selected and focused it: an owner that acts on a
+    // click on the focused row asks this.
+    const unsigned before = GetItemState(item, ~0u);
     if (parent_) parent_->SetFocus(this);
     if (item < 0 || item >= GetItemCount()) {
         if (!ctrl) SetItemState(-1, 0, LVIS_SELECTED);
@@ -453,6 +472,7 @@ void ReportListControl::Click(int item, int subItem, Point p, bool ctrl, bool sh
     info.item = item;
     info.subItem = item >= 0 ? subItem : -1;
     info.point = p;
+    info.oldState = item >= 0 ? before : 0;
     Send(info);
 }
 

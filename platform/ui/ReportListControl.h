@@ -89,6 +89,11 @@ public:
     // Geometry in pixels: a header of headerHeight, rows of rowHeight, scrolled by top index
     // (rows) and a horizontal offset (pixels). The host sets the metrics of its widget.
     void SetMetrics(int rowHeight, int headerHeight);
+    // The client area as the host's widget has it: inside the border and beside the scroll
+    // bars it shows, the header included. The host tells it whenever it changes; until then
+    // the client area is the control's rectangle (its height less the border for the rows).
+    void SetClientSize(int width, int height);
+    Rect GetClientRect() const;
     int GetRowHeight() const { return rowHeight_; }
     int GetHeaderHeight() const { return headerHeight_; }
     int GetTopIndex() const { return top_; }
@@ -141,8 +146,14 @@ private:
     std::set<int> ownerDrawn_;
     int arrowColumn_ = -1;
     bool arrowUp_ = true;
+    // Height of the rows' area with the header, and the client width; -1 until the host tells.
+    int ClientHeight() const;
+    int ClientWidth() const;
+
     int rowHeight_ = 17;
     int headerHeight_ = 21;
+    int clientWidth_ = -1;
+    int clientHeight_ = -1;
     int top_ = 0;
     int scrollX_ = 0;
 };

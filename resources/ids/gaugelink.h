@@ -84,6 +84,10 @@ constexpr int IDS_FT_ERR_GAGE_SENDLINE = 126;
 constexpr int IDS_FT_MSG_FILE_INVALIDFILENAME = 150;
 constexpr int IDS_FT_MSG_FILE_INVALIDFILENAME_TALVO = 182;
 constexpr int IDS_FT_ERR_FILE_HOLDS_NUL = 3001;  // a PC file the gauge's text pieces cannot carry
+// Gauge files a copy to the PC left out, and why.
+constexpr int IDS_FT_MSG_FILES_NOT_COPIED = 3002;
+constexpr int IDS_FT_MSG_NAME_LEAVES_FOLDER = 3003;
+constexpr int IDS_FT_MSG_NAME_TOO_LONG = 3004;
 
 // ---- Text report export and import (transfer page's Export and Import buttons) ----
 constexpr int IDS_RPT_STATUS_FILE_EXPORT_COMPLETE = 123;

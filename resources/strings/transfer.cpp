@@ -19,6 +19,10 @@ const std::vector<StringResource>& TransferStrings() {
          "Invalid file name. Valid file name can be 32 characters or less containing "
          "0-9,A-Z(upper case),-, space, (, )"},
         {IDS_FT_ERR_FILE_HOLDS_NUL, "The file holds a zero byte and cannot be sent to the Gage"},
+        {IDS_FT_MSG_FILES_NOT_COPIED, "These files were not copied to the PC:"},
+        {IDS_FT_MSG_NAME_LEAVES_FOLDER,
+         "the name leads out of the PC data folder or holds control characters"},
+        {IDS_FT_MSG_NAME_TOO_LONG, "the name is too long for the PC data folder"},
     };
     return strings;
 }

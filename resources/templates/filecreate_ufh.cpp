@@ -57,9 +57,9 @@ void Place(std::vector<ControlTemplate>& out, const Cell& c, int x, int y) {
 }
 
 // File Name, Description, Location / Inspector Id, Prefix, the type's rows, the notes file and
-// the buttons.
+// the buttons. A dialog of a given height keeps its buttons in its bottom right corner.
 DialogTemplate UfhDialog(int id, const char* caption, std::vector<Row> typeRows,
-                         bool prefix = true) {
+                         bool prefix = true, int height = 0) {
     std::vector<Row> rows = {
         {Upper(IDC_FC_LABEL_FILENAME, "File Name", IDC_FC_EDIT_FILENAME, 200)},
         {Upper(IDC_FC_LABEL_DESCRIPTION, "Description", IDC_FC_EDIT_DESCRIPTION, 200)},
@@ -85,6 +85,7 @@ DialogTemplate UfhDialog(int id, const char* caption, std::vector<Row> typeRows,
                         BS_PUSHBUTTON | WS_TABSTOP, "&Select File"});
     controls.push_back({ControlType::Edit, IDC_FC_EDIT_NOTES_FILE, 140, y, 280, 14, kPlainEdit, ""});
     y += kRow + 8;
+    if (height > 0) y = std::max(y, height - 22);
     controls.push_back({ControlType::Button, IDOK, kWidth - 136, y, 60, 14,
                         BS_DEFPUSHBUTTON | WS_TABSTOP, "&Create File"});
     controls.push_back({ControlType::Button, IDCANCEL, kWidth - 70, y, 60, 14,
@@ -280,13 +281,14 @@ const std::vector<DialogTemplate>& FilecreateUfhTemplates() {
         UfhDialog(IDD_FILETYPE_LINEAR_CP_TALVO, "LINEAR + CUSTOM POINTS",
                   {kColumns, {kFirstInc}, presetLinear, kPattern, {kColStep}}),
         UfhDialog(IDD_FILETYPE_2D_TALVO, "2D",
-                  {kColumns, kRows, {kFirstInc}, kPattern, {kColStep, kRowStep}}),
+                  {kColumns, kRows, {kFirstInc}, kPattern, {kColStep, kRowStep}}, true, 286),
         UfhDialog(IDD_FILETYPE_2D_CP_TALVO, "2D + CUSTOM POINTS",
                   {kColumns, kRows,
                    {kFirstInc, ListOf(IDC_FC_LABEL_2ND_INC_2D, "2nd Inc", IDC_FC_COMBO_2ND_INC)},
                    {ListOf(IDC_FC_LABEL_PRESET_2D, "Custom Point", IDC_FC_COMBO_PRESET),
                     Text(IDC_FC_PRESET_TEXT)},
-                   kPattern, {kColStep, kRowStep}}),
+                   kPattern, {kColStep, kRowStep}},
+                  true, 286),
         UfhDialog(IDD_FILETYPE_3D_TALVO, "3D",
                   {kColumns, kRows, kElevations,
                    {kFirstInc, ListOf(IDC_FC_LABEL_2ND_INC, "2nd Inc", IDC_FC_COMBO_2ND_INC)},

@@ -184,6 +184,62 @@ TEST_F(FileFetchTest, NameWithControlBytesIsRefusedBeforeAnyTraffic) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 0);
 }
 
+// One name rule for both fetch exports: a name that leads out of the gauge's folder, names
+// the folder itself or holds a byte the gauge would take for part of the command gives -1005,
+// and the wire stays silent.
+TEST_F(FileFetchTest, BothFetchExportsRefuseTheSameNamesBeforeAnyTraffic) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
+    const std::string names[] = {"A\r", "A\x1b[2J", "A\x7f", "/etc/passwd", "a/b",
+                                 "..", ".", "", "../EVIL.CSV"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        emu.ClearLog();
+        char* data = reinterpret_cast<char*>(1);
+        int length = 7;
+        EXPECT_EQ(GetFileContentFromGage(name.c_str(), &data, &length), GAGE_ERR_FILE_NOT_FOUND);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(GetFileFromGage(name.c_str(), Folder().c_str()), GAGE_ERR_FILE_NOT_FOUND);
+        EXPECT_EQ(Calls(), std::vector<std::string>{}) << "no traffic for a refused name";
+    }
+    EXPECT_EQ(NowMs(), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 0);
+    EXPECT_TRUE(gauge.Commands().empty());
+}
+
+// A local name that is a FIFO, a link to /dev/null or a folder: -1005 at once, before any
+// traffic (a FIFO would hold the write until something reads it), and it stays as it was.
+TEST_F(FileFetchTest, ALocalNameThatIsNoRegularFileGives1005AtOnce) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    gauge.PutFile("/dev/datalog", "ABC.CSV", "new\r\n");
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        std::filesystem::file_type type;
+    } kinds[] = {
+        {"FIFO", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         std::filesystem::file_type::fifo},
+        {"link to /dev/null", [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); },
+         std::filesystem::file_type::symlink},
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); },
+         std::filesystem::file_type::directory},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const std::filesystem::path local = Folder() / "ABC.CSV";
+        kind.make(local);
+        emu.ClearLog();
+        EXPECT_EQ(GetFileFromGage("ABC.CSV", Folder().c_str()), GAGE_ERR_FILE_NOT_FOUND);
+        EXPECT_EQ(Calls(), std::vector<std::string>{});
+        EXPECT_EQ(std::filesystem::symlink_status(local).type(), kind.type);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1);
+        std::filesystem::remove(local);
+    }
+    EXPECT_EQ(NowMs(), 0);
+    EXPECT_TRUE(gauge.Commands().empty());
+}
+
 TEST_F(FileFetchTest, FileTheGaugeDoesNotHaveGivesNoResponse) {
     emu.AddNewModelGauge();
     char sentinel[] = "x";
@@ -224,7 +280,9 @@ TEST_F(FileFetchTest, LocalFileThatCannotBeWrittenGives1005AndKeepsWhatWasThere)
     }
     chmod(locked.c_str(), 0755);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked), {}), 0);
-    EXPECT_EQ(gauge.Commands().size(), 4u) << "each case fetched the file before it failed";
+    // A missing folder and a read-only one show only when the file is written; a "folder"
+    // that is a file, and a name taken by a folder, are known before the gauge is asked.
+    EXPECT_EQ(gauge.Commands().size(), 2u);
     EXPECT_EQ(emu.OpenHandles(), 0);
 }
 

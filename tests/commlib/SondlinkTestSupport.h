@@ -11,7 +11,7 @@
 
 #include "commlib/sondlink.h"
 #include "platform/base/Clock.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace sondlinktest {
 

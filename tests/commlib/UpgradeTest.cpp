@@ -1,4 +1,6 @@
 // The firmware upgrade: the streamed image, and the loader followed by the block transfer.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <functional>
 
@@ -161,6 +163,13 @@ TEST_F(UpgradeTest, MissingImagesGive1005AtOnceWithoutTraffic) {
     EXPECT_EQ(SendSoftwareUpgradeToGage(nullptr), GAGE_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(SendSoftwareUpgradeToGage(missing.c_str()), GAGE_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(SendSoftwareUpgradeToGage(folder.c_str()), GAGE_ERR_FILE_NOT_FOUND);
+    // A FIFO would hold the open for ever, /dev/zero would stream without end.
+    const std::string fifo = (Folder() / "fifo.bin").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(SendSoftwareUpgradeToGage(fifo.c_str()), GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(SendSoftwareUpgradeToGage("/dev/zero"), GAGE_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(image.c_str(), fifo.c_str()),
+              GAGE_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(SendSoftwareUpgradeToGageWithBootloader(missing.c_str(), image.c_str()),
               GAGE_ERR_FILE_NOT_FOUND);
     // The loader is not sent when no firmware can follow it.

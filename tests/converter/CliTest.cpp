@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "tests/support/FullDisk.h"
 
 namespace converter {
 
@@ -186,13 +190,42 @@ TEST(ConverterCommandLineTest, AFileCutShortFailsWithOneReadErrorWhileExporting)
     EXPECT_EQ(samplesCut.exitCode, 0);
 }
 
+#if defined(__x86_64__)
+// The path a tracee passes to open or openat at a system-call entry ("" for other calls).
+std::string OpenedPath(pid_t pid, const user_regs_struct& regs) {
+    unsigned long long address = 0;
+    if (regs.orig_rax == SYS_openat)
+        address = regs.rsi;
+    else if (regs.orig_rax == SYS_open)
+        address = regs.rdi;
+    else
+        return "";
+    std::string path;
+    for (unsigned long long at = address; path.size() < 4096; at += sizeof(long)) {
+        errno = 0;
+        const long word = ptrace(PTRACE_PEEKDATA, pid, at, nullptr);
+        if (errno != 0) break;
+        const char* bytes = reinterpret_cast<const char*>(&word);
+        for (std::size_t k = 0; k < sizeof word; ++k) {
+            if (bytes[k] == '\0') return path;
+            path.push_back(bytes[k]);
+        }
+    }
+    return path;
+}
+#endif
+
 // The file converter page reads the console lines from a pipe while the converter runs: a
-// line must reach the pipe when it is printed, not when the process ends. The input here is
-// a FIFO, so the converter waits in its open until the test lets it go on.
+// line must reach the pipe when it is printed, not when the process ends. The converter is
+// held (traced) at the entry of its open of the input, after the first line, and the line
+// must be in the pipe then.
 TEST(ConverterCommandLineTest, ConsoleLinesReachThePipeWhileTheConverterRuns) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the system-call stop is read from x86-64 registers";
+#else
     const std::string dir = ScratchDir();
-    const std::string fifo = dir + "/waiting.TVO";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string input = dir + "/waiting.TVO";
+    ASSERT_TRUE(SampleFile2D().WriteFile(input));
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
@@ -202,53 +235,63 @@ TEST(ConverterCommandLineTest, ConsoleLinesReachThePipeWhileTheConverterRuns) {
         close(pipeFds[0]);
         close(pipeFds[1]);
         alarm(60);
-        std::string exe = CONVERTER_EXE, path = fifo, d = "d", a = "a";
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        std::string exe = CONVERTER_EXE, path = input, d = "d", a = "a";
         char* argv[] = {exe.data(), path.data(), d.data(), a.data(), nullptr};
         execv(exe.c_str(), argv);
         _exit(127);
     }
     close(pipeFds[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);  // stopped at its exec
+    ASSERT_TRUE(WIFSTOPPED(status));
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    bool held = false;
+    while (!held) {
+        ASSERT_EQ(ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr), 0);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the converter ended before it opened its input";
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+        user_regs_struct regs{};
+        ASSERT_EQ(ptrace(PTRACE_GETREGS, pid, nullptr, &regs), 0);
+        const bool entry = static_cast<long long>(regs.rax) == -ENOSYS;
+        held = entry && OpenedPath(pid, regs) == input;
+    }
+    // Held before its open: whatever it printed so far is in the pipe, or it was not flushed.
     const std::string first = "STATUS: Opening Datalogger Session...\n";
     std::string seen;
-    bool arrived = true;
-    while (arrived && seen.size() < first.size()) {
-        pollfd p{pipeFds[0], POLLIN, 0};
-        // The converter blocks in its open for as long as the FIFO has no writer, so the line
-        // can only arrive here if it was flushed when printed.
-        char buffer[256];
-        arrived = poll(&p, 1, 20000) == 1;
-        const ssize_t n = arrived ? read(pipeFds[0], buffer, sizeof buffer) : 0;
-        arrived = n > 0;
-        if (arrived) seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    EXPECT_TRUE(arrived) << "no console line while the converter waits";
-    EXPECT_EQ(seen, first);
-    // Let the open go on: a FIFO cannot be read at offsets, so the read fails. The writer
-    // end opens once the converter has its reading end open (or gives up when it has ended).
-    int status = 0;
-    bool ended = false;
     for (;;) {
-        const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0) {
-            close(writer);
-            break;
-        }
-        if (errno != ENXIO) break;  // the child's alarm ends a converter left waiting
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            break;
-        }
-        usleep(1000);
+        pollfd p{pipeFds[0], POLLIN, 0};
+        char buffer[256];
+        if (poll(&p, 1, 0) != 1) break;
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
     }
+    EXPECT_EQ(seen, first) << "the console line waits in the converter";
+    ASSERT_EQ(ptrace(PTRACE_DETACH, pid, nullptr, nullptr), 0);
     char buffer[256];
     ssize_t n;
     while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
         seen.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
-    if (!ended) waitpid(pid, &status, 0);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(seen, first + "ERROR: FS_READ_ERROR.\nERROR: Operation failed!\n");
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(seen.rfind(first, 0), 0u) << seen;
+    EXPECT_NE(seen.find("STATUS: Export done."), std::string::npos) << seen;
+#endif
+}
+
+// A FIFO under the input's name is refused at once, like a file that cannot be opened: the
+// open must not wait for a writer that never comes.
+TEST(ConverterCommandLineTest, AFifoAsInputIsRefusedAtOnce) {
+    const std::string dir = ScratchDir();
+    const std::string fifo = dir + "/waiting.TVO";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const RunResult run = RunConverter({fifo, "d", "a"});
+    EXPECT_EQ(run.output, "STATUS: Opening Datalogger Session...\nERROR: Operation failed!\n");
+    EXPECT_EQ(run.exitCode, 1);
 }
 
 TEST(ConverterCommandLineTest, TheInputIsNeverChangedAndMayBeReadOnly) {
@@ -340,8 +383,8 @@ TEST(ConverterRunTest, AnOutputThatCannotBeWrittenIsAFailure) {
     const std::string dir = ScratchDir();
     const std::string input = dir + "/full.TVO";
     ASSERT_TRUE(SampleFile2D().WriteFile(input));
-    // The output name leads to a device that refuses every byte.
-    ASSERT_EQ(symlink("/dev/full", (dir + "/full_detailed_output.csv").c_str()), 0);
+    // A disk that takes no byte of the output.
+    testsupport::ScopedFullDisk fullDisk;
     const RunResult run = RunConverter({input, "d", "a"});
     EXPECT_EQ(run.output,
               "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n"

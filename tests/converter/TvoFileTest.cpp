@@ -113,6 +113,50 @@ TEST_F(TvoFileTest, FieldByFieldReadingIsServedByTheBlockCache) {
     EXPECT_EQ(file_.SystemReads(), 2u);
 }
 
+TEST_F(TvoFileTest, RangesReadAheadServeTheirReadsUntilTheirSlotIsReadAgain) {
+    std::vector<std::uint8_t> bytes(300000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13);
+    Open(bytes);
+    // Two distant ranges in one slot, a third in the other, one past the end of the file.
+    file_.ReadAhead(0, {{1000, 100}, {200000, 5000}});
+    file_.ReadAhead(1, {{100000, 16}, {400000, 16}});
+    EXPECT_EQ(file_.SystemReads(), 3u);
+    std::uint8_t v[16];
+    for (std::uint64_t at : {1000u, 1084u, 200000u, 204984u, 100000u}) {
+        ASSERT_EQ(file_.ReadBytes(at, v, 16), TvoFile::kReadOk);
+        EXPECT_EQ(v[15], bytes[at + 15]);
+    }
+    EXPECT_EQ(file_.SystemReads(), 3u);
+    EXPECT_TRUE(file_.PeekHeld(1050, v, 16));
+    // A read reaching past its range, or outside all of them, goes to the file.
+    EXPECT_FALSE(file_.PeekHeld(1090, v, 16));
+    ASSERT_EQ(file_.ReadBytes(1090, v, 16), TvoFile::kReadOk);
+    EXPECT_EQ(v[15], bytes[1105]);
+    EXPECT_EQ(file_.SystemReads(), 4u);
+    // Reading the slot again drops its ranges and keeps the other slot's.
+    file_.ReadAhead(0, {});
+    EXPECT_FALSE(file_.PeekHeld(200000, v, 16));
+    EXPECT_TRUE(file_.PeekHeld(100000, v, 16));
+}
+
+TEST_F(TvoFileTest, ARangeTheFileHoldsInPartFailsPastItsEndAsAnyRead) {
+    std::vector<std::uint8_t> bytes(5000, 7);
+    Open(bytes);
+    file_.ReadAhead(0, {{4000, 2000}});
+    std::uint8_t v[16];
+    EXPECT_EQ(file_.ReadBytes(4984, v, 16), TvoFile::kReadOk);
+    EXPECT_FALSE(file_.PeekHeld(4990, v, 16));
+    EXPECT_EQ(file_.ReadBytes(4990, v, 16), TvoFile::kReadFailed);
+    // Nothing is printed until a read primitive fails.
+    testing::internal::CaptureStdout();
+    file_.ReadAhead(0, {{4000, 2000}, {6000, 100}});
+    std::uint32_t word = 0;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadU32At(file_, 4998, &word), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: FS_READ_ERROR.\n");
+}
+
 TEST_F(TvoFileTest, TheInputIsOpenedReadOnly) {
     Open({1, 2, 3});
     file_.Close();

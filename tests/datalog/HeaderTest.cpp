@@ -37,6 +37,45 @@ TEST(Header, ProductCodesMarkRecordFilesAndTheFlawDetector) {
     }
 }
 
+TEST(Header, ANameResolvesToItsModelCodeAndVersionWithoutRegardToCase) {
+    using datalog::ProductModel;
+    struct Case {
+        const char* name;
+        ProductModel model;
+        bool talvo, ufh;
+        const char* code;
+        const char* version;
+    } cases[] = {
+        {"TALVO 9", ProductModel::Talvo9, true, true, "83-524", "V1.03"},
+        {"talvo 7", ProductModel::Talvo7, true, true, "83-536", "V1.03"},
+        {"Talvo FD", ProductModel::TalvoFd, true, true, "83-541", "V1.03"},
+        {"kvl", ProductModel::Kvl, false, true, "83-579", "V1.01"},
+        {"Monochrome Precision Gage", ProductModel::Older, false, false, "83-468", "v1.09A"},
+        // A configured text of an older model that the table does not know.
+        {"Mono P", ProductModel::Older, false, false, "", "v1.09A"},
+        {"TALVO 9 ", ProductModel::Older, false, false, "", "v1.09A"},
+        {"", ProductModel::Older, false, false, "", "v1.09A"},
+    };
+    for (const Case& c : cases) {
+        const datalog::Product p(c.name);
+        EXPECT_EQ(p.model, c.model) << c.name;
+        EXPECT_EQ(p.IsTalvo(), c.talvo) << c.name;
+        EXPECT_EQ(p.IsUfh(), c.ufh) << c.name;
+        EXPECT_EQ(p.name, c.name);
+        EXPECT_EQ(p.code, c.code) << c.name;
+        EXPECT_EQ(p.version, c.version) << c.name;
+    }
+}
+
+TEST(Header, TheUfhHeadLineNamesTheProductCodeAndVersion) {
+    EXPECT_EQ(datalog::UfhHeadLine(datalog::Product("KVL")),
+              "UFH: 1,Product: 83-579,Version: V1.01,\n");
+    // Read back by the reader of product lines.
+    EXPECT_EQ(datalog::ProductName(datalog::UfhHeadLine(datalog::Product("TALVO FD"))), "83-541");
+    EXPECT_EQ(datalog::UfhHeadLine(datalog::Product("Mono C")),
+              "UFH: 1,Product: ,Version: v1.09A,\n");
+}
+
 TEST(Header, InformationNamesAreFoundWithoutCaseAtTheirLastPosition) {
     const std::vector<std::string> names = {"Filename", "# id", "Type", "# ID"};
     EXPECT_EQ(datalog::LastPositionNoCase(names, "# ID"), 3);

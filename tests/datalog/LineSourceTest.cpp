@@ -1,8 +1,10 @@
 #include "datalog/LineSource.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -91,6 +93,25 @@ TEST(LineSource, AMissingFileOrAFolderCannotBeOpened) {
     std::string line = "old";
     EXPECT_FALSE(folder.Read(line));
     EXPECT_EQ(line, "");
+}
+
+// What stands under a data file's name but is no regular file does not open, at once: the
+// transfer page's type reading, the data view, the export, the merge, notes and label files
+// all read through here.
+TEST(LineSource, AFifoADeviceAndADanglingLinkDoNotOpen) {
+    const std::string dir = testing::TempDir() + "linesource-special";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(mkfifo((dir + "/GOOD.CSV").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir + "/Z.CSV");
+    std::filesystem::create_symlink(dir + "/GONE.CSV", dir + "/MISSING.CSV");
+    for (const char* name : {"GOOD.CSV", "Z.CSV", "MISSING.CSV"}) {
+        datalog::LineSource source(dir + "/" + name);
+        EXPECT_FALSE(source.IsOpen()) << name;
+        std::string line;
+        EXPECT_FALSE(source.Read(line)) << name;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LineSource, EmptyLinesHoldAtMostTheLineFeed) {

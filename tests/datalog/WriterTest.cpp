@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/FullDisk.h"
+
 namespace {
 
 std::string ReadBytes(const std::string& path) {
@@ -45,12 +47,15 @@ TEST(Writer, AFileGetsCrLfAndTextLargerThanOnePieceWhole) {
 }
 
 TEST(Writer, AFailedWriteIsReportedAndStaysFailed) {
-    platform::TextFileWriter file("/dev/full", platform::TextFileWriter::Mode::Write);
+    const std::string path = testing::TempDir() + "writer-full.csv";
+    testsupport::ScopedFullDisk fullDisk;
+    platform::TextFileWriter file(path, platform::TextFileWriter::Mode::Write);
     ASSERT_TRUE(file.IsOpen());
     datalog::Writer out(&file);
     for (int i = 0; i < 10000 && out.Good(); ++i) out.FieldsLine({"0001", "0.250"});
     EXPECT_FALSE(out.Flush());
     EXPECT_FALSE(out.Good());
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -78,6 +78,30 @@ TEST(DataFileReaderStress, AFileThatWouldTakeTooMuchMemoryIsRefused) {
     EXPECT_TRUE(file.m_arrReadings.empty());
 }
 
+// A setup title line of millions of names: its list would take many times the file, so the
+// file is refused as the open error before the list is made, with nothing kept.
+TEST(DataFileReaderStress, ASetupTitleLineOfMillionsOfNamesIsRefusedBeforeItsListIsMade) {
+    std::string text = "Filename,Type,# ID,# Setup,\nWIDE,LINEAR,1,1,\nID,THICKNESS,UNITS,\n"
+                       "0001,0.250,IN,\n\nSETUP #,VELOCITY,";
+    for (int i = 0; i < 3000000; ++i) text += "S,";
+    text += "\n1,0.2330,\n";
+    DataFile file;
+    EXPECT_EQ(dataview::ParseDataFile(text, file), ReadStatus::OpenError);
+    EXPECT_TRUE(file.m_arrSetupNames.empty());
+    EXPECT_EQ(file.m_nReadingCount, 0);
+}
+
+// A flaw detector's setup block of millions of short name and value lines: each pair is paid
+// for before it is kept, so the file is refused as the open error within the budget.
+TEST(DataFileReaderStress, AFlawDetectorSetupBlockOfMillionsOfPairsIsRefused) {
+    std::string text = "UFH: 1,Product: 83-541 TALVO FD,\nFilename,Type,# ID,# Setup,\n"
+                       "FD,LINEAR,0,1,\nSETUP,0,\n";
+    for (int i = 0; i < 2000000; ++i) text += "A,1\n";
+    DataFile file;
+    EXPECT_EQ(dataview::ParseDataFile(text, file), ReadStatus::OpenError);
+    EXPECT_TRUE(file.m_arrSetupBlockNames.empty());
+}
+
 TEST(DataFileReaderStress, SegmentsBeyondTheRoomAreDropped) {
     std::string text = "Filename,# ID,\nX,404,\nID,B SCAN,\n";
     for (int s = 0; s < 101; ++s) {

@@ -143,6 +143,91 @@ TEST_F(EditableList, AClickFallsOnTheCellWhoseRectangleHoldsItsPixel) {
     }
 }
 
+// The rule of the first click follows the row that has the focus, whether a click or an arrow
+// key moved it there.
+TEST_F(EditableList, AClickOnTheFocusedRowsLabelOpensTheEditorWhateverFocusedIt) {
+    Run([&](Dialog& d, ReportListControl& list) {
+        list.UserClickAt(CellCentre(list, 2, 1));
+        d.PressKey(VK_UP);
+        ASSERT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 1);
+        list.UserClickAt(CellCentre(list, 2, 1));
+        EXPECT_EQ(Editor(d), nullptr);  // row 3 had lost the focus to row 2
+        d.PressKey(VK_DOWN);
+        ASSERT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 3);
+        list.UserClickAt(CellCentre(list, 3, 1));
+        ASSERT_NE(Editor(d), nullptr);
+        EXPECT_EQ(Editor(d)->m_nRow, 3);
+    });
+}
+
+// Typing widens the editor to its text (in the list's font, with 5 pixels to spare) up to the
+// list's client area, and it never narrows.
+TEST_F(EditableList, TheEditorWidensToItsTextUpToTheListsClientArea) {
+    Run([&](Dialog& d, ReportListControl& list) {
+        list.UserClickAt(CellCentre(list, 1, 1));
+        list.UserClickAt(CellCentre(list, 1, 1));
+        CInPlaceEdit* editor = Editor(d);
+        ASSERT_NE(editor, nullptr);
+        const Rect start = editor->GetWindowRect();
+        const DialogTemplate& font = d.Template();
+        const auto widthOf = [&](const std::string& text) {
+            return host.TextWidth(font.fontName, font.fontPointSize, text) + 5;
+        };
+        std::string text;
+        while (widthOf(text) <= start.Width()) text += "W";
+        editor->UserSetText(text);
+        EXPECT_EQ(editor->GetWindowRect().left, start.left);
+        EXPECT_EQ(editor->GetWindowRect().Width(), widthOf(text));
+        EXPECT_EQ(editor->GetWindowRect().top, start.top);
+        EXPECT_EQ(editor->GetWindowRect().bottom, start.bottom);
+        editor->UserSetText(text + std::string(200, 'W'));
+        EXPECT_EQ(editor->GetWindowRect().right, list.GetClientRect().right);
+        editor->UserSetText("W");
+        EXPECT_EQ(editor->GetWindowRect().right, list.GetClientRect().right);
+        // The client area is the list's as its window shows it, beside a scroll bar.
+        list.SetClientSize(list.GetClientRect().Width() - 17, list.GetClientRect().Height());
+        d.PressKey(VK_RETURN);
+        host.DrainPosted();
+        list.UserClickAt(CellCentre(list, 1, 1));
+        editor = Editor(d);
+        ASSERT_NE(editor, nullptr);
+        editor->UserSetText(std::string(200, 'W'));
+        EXPECT_EQ(editor->GetWindowRect().right, list.GetClientRect().right);
+    });
+}
+
+// The row below the last one the list shows whole is hit by a click on its visible part; the
+// editor scrolls it into view.
+TEST_F(EditableList, TheRowCutOffAtTheBottomScrollsIntoViewForItsEditor) {
+    CLocationNames dlg;
+    dlg.m_nLocations = 100;
+    dlg.m_nMaxSizeOfLabel = 19;
+    dlg.m_nSizeOfLabel = dlg.m_nSizeLimit = 5;
+    host.OnModal([&](Dialog& d) {
+        auto& list = *d.GetControl<ReportListControl>(IDC_FC_LIST_LABELS);
+        const int rows = list.GetCountPerPage();
+        list.SetClientSize(list.GetClientRect().Width(), rows * list.GetRowHeight() + 6);
+        ASSERT_EQ(list.GetCountPerPage(), rows);
+        Rect cut;
+        ASSERT_TRUE(list.GetSubItemRect(rows, 1, cut));
+        const Point visible{cut.left + 2, cut.top + 2};
+        int column = 0;
+        EXPECT_EQ(filecreate::HitTestCell(list, visible, &column), rows);
+        EXPECT_EQ(column, 1);
+        list.UserClickAt(visible);
+        EXPECT_EQ(list.GetTopIndex(), 0);  // the first click only selects
+        list.UserClickAt(visible);
+        ASSERT_NE(Editor(d), nullptr);
+        EXPECT_EQ(list.GetTopIndex(), 1);
+        Rect row;
+        list.GetItemRect(rows, row);
+        EXPECT_LE(row.bottom, list.GetClientRect().bottom);
+        EXPECT_EQ(Editor(d)->GetWindowRect().top, row.top);
+        d.ClickButton(IDCANCEL);
+    });
+    dlg.DoModal();
+}
+
 TEST_F(EditableList, ARefusedSizeOfLabelOpensNoEditor) {
     // Each click is refused with the message.
     host.AnswerBox("Size of Label cannot be 0 or empty", IDOK);

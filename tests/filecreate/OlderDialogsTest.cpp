@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "FileCreateTestSupport.h"
@@ -117,6 +118,24 @@ TEST_F(OlderDialogs, SetTheirCaptionsAndListsWhenTheyOpen) {
                  !std::filesystem::is_empty(DataPath("")));
 }
 
+// Create File follows the language in LINEAR, 3D and BOILER; the 2D dialog keeps the text of
+// its template.
+TEST_F(OlderDialogs, CreateFileTakesTheLanguagesTextExceptIn2D) {
+    app.m_arrUiText[shell::UiTextIndex(189)] = "&Anlegen";
+    const std::pair<const char*, const char*> expected[] = {
+        {"LINEAR", "&Anlegen"}, {"2D", "&Create File"}, {"3D", "&Anlegen"}, {"BOILER", "&Anlegen"}};
+    for (const auto& [type, text] : expected) {
+        SCOPED_TRACE(type);
+        auto dlg = DialogOf(type);
+        host.OnModal([&](Dialog& d) {
+            EXPECT_EQ(d.GetDlgItemText(IDOK), text);
+            EXPECT_EQ(d.GetDlgItemText(IDCANCEL), "Cancel");
+            d.ClickButton(IDCANCEL);
+        });
+        EXPECT_EQ(dlg->DoModal(), IDCANCEL);
+    }
+}
+
 TEST_F(OlderDialogs, AFailedCheckShowsItsBoxMovesTheFocusAndKeepsTheEntries) {
     CFileType3D dlg;
     host.AnswerBox("cannot be more than 5000", IDOK);
@@ -210,6 +229,36 @@ TEST_F(OlderDialogs, AnExistingFileIsReplacedOnlyAfterYes) {
         Run(dlg, "Mono C", "LINEAR", e);
         EXPECT_EQ(host.Boxes().size(), 1u);
         EXPECT_NE(DataFile("OLD.CSV"), "");
+    }
+}
+
+TEST_F(OlderDialogs, ANameThatIsNoRegularFileIsRefusedBeforeWritingAndLeftAsItWas) {
+    const Entry e{{{IDC_FC_EDIT_FILENAME, "TAKEN"}, {IDC_FC_EDIT_START, "1"}, {IDC_FC_EDIT_END, "2"}},
+                  {}};
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"link to /dev/null", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); }},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    std::filesystem::create_directories(DataPath(""));
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const std::string target = DataPath("TAKEN.CSV");
+        kind.make(target);
+        const auto before = std::filesystem::symlink_status(target).type();
+        host.ClearBoxes();
+        host.AnswerBox("Failure in creating file -  " + target, IDOK);
+        {
+            CFileTypeLinear dlg;
+            EXPECT_EQ(Run(dlg, "Mono C", "LINEAR", e), IDOK);
+        }
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"Failure in creating file -  " + target});
+        EXPECT_EQ(std::filesystem::symlink_status(target).type(), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(DataPath("")), {}), 1);
+        std::filesystem::remove(target);
     }
 }
 

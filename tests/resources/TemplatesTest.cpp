@@ -32,13 +32,19 @@ TEST(DialogTemplates, EveryControlLiesInsideItsDialogAndHasASize) {
     }
 }
 
-TEST(DialogTemplates, TheManualGridDialogsAreTheirGivenSize) {
-    for (int id : {IDD_FILETYPE_2D_MANUAL_TALVO, IDD_FILETYPE_3D_MANUAL_TALVO,
-                   IDD_FILETYPE_4D_MANUAL_TALVO}) {
-        const DialogTemplate* t = resources::FindDialogTemplate(id);
-        ASSERT_NE(t, nullptr) << id;
-        EXPECT_EQ(t->cx, 541) << id;
-        EXPECT_EQ(t->cy, 338) << id;
+TEST(DialogTemplates, TheDialogsOfAGivenSizeAreThatSize) {
+    const struct {
+        int id, cx, cy;
+    } sizes[] = {
+        {IDD_FILETYPE_2D_TALVO, 431, 286},        {IDD_FILETYPE_2D_CP_TALVO, 431, 286},
+        {IDD_FILETYPE_2D_MANUAL_TALVO, 541, 338}, {IDD_FILETYPE_3D_MANUAL_TALVO, 541, 338},
+        {IDD_FILETYPE_4D_MANUAL_TALVO, 541, 338},
+    };
+    for (const auto& size : sizes) {
+        const DialogTemplate* t = resources::FindDialogTemplate(size.id);
+        ASSERT_NE(t, nullptr) << size.id;
+        EXPECT_EQ(t->cx, size.cx) << size.id;
+        EXPECT_EQ(t->cy, size.cy) << size.id;
     }
 }
 

@@ -14,11 +14,11 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 LAYERS = {
     "base/readme.md": "# base\nMay include: nothing.\n",
     "base/Text.h": "#pragma once\n#include <string>\n",
-    "ui/readme.md": "# ui\nMay include: base (the texts).\n",
+    "ui/readme.md": "# ui\nMay include: base. The texts.\n",
     "ui/Dialog.h": '#pragma once\n#include "base/Text.h"\n',
     "ui/widgets/Button.h": '#include "ui/Dialog.h"\n#include "Local.h"\n',
     "ui/widgets/Local.h": "",
-    "app/readme.md": "# app\nMay include: ui, base. Qt too.\n",
+    "app/readme.md": "# app\nMay include: ui, base, libusb. Qt too.\n",
     "app/main.cpp": '#include "ui/widgets/Button.h"\n#include <usb.h>\n#include "usb.h"\n',
     "app/CMakeLists.txt": "add_executable(program main.cpp)\n"
                           "target_link_libraries(program PRIVATE ui_lib)\n",
@@ -62,6 +62,38 @@ CASES = [
     ("a Qt header where the readme names Qt passes",
      {"app/readme.md": "# app\nMay include: ui, base, Qt.\n",
       "app/main.cpp": '#include <QtWidgets/QApplication>\n#include "ui/Dialog.h"\n'}, ""),
+    ("a remark in parentheses inside the list fails: the check could not hold it",
+     {"ui/readme.md": "# ui\nMay include: base (Text.h only).\n"},
+     "ui/readme.md: 'May include' holds a remark in parentheses"),
+    ("a sibling subfolder with a readme of its own is reached only when named",
+     {"ui/widgets/readme.md": "# widgets\nMay include: base.\n",
+      "ui/widgets/Button.h": '#include "Local.h"\n',
+      "ui/menus/readme.md": "# menus\nMay include: base.\n",
+      "ui/menus/Menu.h": "",
+      "ui/widgets/Local.h": '#include "ui/menus/Menu.h"\n'},
+     "ui/widgets/Local.h:1: #include \"ui/menus/Menu.h\" reaches ui/menus/, which "
+     "ui/widgets/readme.md does not name"),
+    ("<usb.h> where the readme does not name libusb fails",
+     {"ui/Dialog.h": '#pragma once\n#include <usb.h>\n'},
+     "ui/Dialog.h:2: #include <usb.h> is libusb, which ui/readme.md does not name"),
+    ("a UNO header where the readme does not name UNO fails",
+     {"ui/Dialog.h": '#include <com/sun/star/uno/Reference.hxx>\n'},
+     "ui/Dialog.h:1: #include <com/sun/star/uno/Reference.hxx> is UNO, which ui/readme.md"),
+    ("UNO headers where the readme names UNO pass",
+     {"ui/readme.md": "# ui\nMay include: base, UNO.\n",
+      "ui/Dialog.h": '#include <rtl/ustring.hxx>\n#include <com/sun/star/uno/Reference.hxx>\n'},
+     ""),
+    ("two files that include each other fail",
+     {"base/Other.h": '#pragma once\n#include "base/Text.h"\n',
+      "base/Text.h": '#pragma once\n#include "Other.h"\n'},
+     "files include each other: base/Text.h -> base/Other.h -> base/Text.h"),
+    ("a file that includes itself through two others fails",
+     {"base/A.h": '#include "base/B.h"\n', "base/B.h": '#include "base/Text.h"\n',
+      "base/Text.h": '#include "base/A.h"\n'},
+     "files include each other: base/Text.h -> base/A.h -> base/B.h -> base/Text.h"),
+    ("two sources that include each other's header make no circle of files",
+     {"base/A.h": "", "base/A.cpp": '#include "base/A.h"\n#include "base/B.h"\n',
+      "base/B.h": "", "base/B.cpp": '#include "base/B.h"\n#include "base/A.h"\n'}, ""),
     ("a readme without its line fails",
      {"ui/readme.md": "# ui\nThe dialogs.\n"}, "ui/readme.md: needs exactly one line"),
     ("a line naming no folder fails",
@@ -73,6 +105,45 @@ CASES = [
      {"extra/Tool.cpp": '#include "base/Text.h"\n'},
      "extra/Tool.cpp: no readme.md speaks for extra/"),
 ]
+
+
+# The readmes of this repository that draw the rules of the tool pages and the spreadsheet
+# layer, and includes they forbid or allow. Each case runs the check over a small tree that
+# holds these readmes, a header in every folder they name and the one file of the case.
+REPOSITORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+REAL_READMES = ["tools", "tools/excel", "tools/merge", "tools/convert", "tools/velocity",
+                "platform/excel", "platform/excel/calc"]
+REAL_CASES = [
+    ("the Excel page including the merge page", "tools/excel/ExcelCells.cpp",
+     '#include "tools/merge/MergedFile.h"\n', "reaches tools/merge/"),
+    ("a tool page including <usb.h>", "tools/velocity/UserVelocityPage.cpp",
+     "#include <usb.h>\n", "is libusb"),
+    ("a tool page including a UNO header", "tools/excel/ExcelInterface.cpp",
+     "#include <com/sun/star/uno/Reference.hxx>\n", "is UNO"),
+    ("the conversion pages including the spreadsheet layer", "tools/convert/ConverterRun.cpp",
+     '#include "platform/excel/Excel.h"\n', "reaches platform/excel/"),
+    ("the spreadsheet interface including platform/base", "platform/excel/Excel.cpp",
+     '#include "platform/base/Path.h"\n', ""),
+    ("Calc including the UNO headers and the interface", "platform/excel/calc/Calc.cpp",
+     '#include <rtl/ustring.hxx>\n#include "platform/excel/Excel.h"\n', ""),
+]
+
+
+def real_tree():
+    files = {}
+    for folder in REAL_READMES:
+        with open(os.path.join(REPOSITORY, folder, "readme.md"), encoding="utf-8") as f:
+            text = f.read()
+        files[f"{folder}/readme.md"] = text
+        names = text.split("May include:", 1)[1].split(". ")[0].rstrip(".\n")
+        for name in names.split(","):
+            name = name.strip().rstrip("/")
+            if name not in ("nothing", "Qt", "libusb", "UNO"):
+                files.setdefault(f"{name}/readme.md", f"# {name}\nMay include: nothing.\n")
+    files["tools/merge/MergedFile.h"] = ""
+    files["platform/excel/Excel.h"] = ""
+    files["platform/base/Path.h"] = ""
+    return files
 
 
 def run_check(files):
@@ -107,6 +178,19 @@ class CheckIncludesTest(unittest.TestCase):
                 else:
                     self.assertEqual(code, 0, report)
                     self.assertIn("every folder keeps to its readme", report)
+
+    def test_the_readmes_of_the_tool_pages_and_the_spreadsheet_layer(self):
+        for name, where, text, expected in REAL_CASES:
+            with self.subTest(name):
+                files = real_tree()
+                files[where] = text
+                code, report = run_check(files)
+                if expected:
+                    self.assertEqual(code, 1, report)
+                    self.assertIn(f"{where}:", report)
+                    self.assertIn(expected, report)
+                else:
+                    self.assertEqual(code, 0, report)
 
 
 if __name__ == "__main__":

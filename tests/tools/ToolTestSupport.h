@@ -17,7 +17,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 #include "tests/support/WorkFolder.h"
 #include "tests/support/SheetRun.h"
 

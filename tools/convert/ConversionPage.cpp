@@ -37,6 +37,8 @@ void CConversionPage::ClearForActivation() {
     }
     m_strFile.clear();
     UpdateData(false);
+    // No file: nothing to convert until one is chosen again.
+    EnableControl(m_layout.convertButton, false);
 }
 
 void CConversionPage::ChooseFile() {

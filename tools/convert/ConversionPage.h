@@ -37,7 +37,7 @@ public:
 protected:
     // OnInitDialog's common part: logo, Convert disabled, empty status, progress 0 of 0..100.
     void InitConversionControls();
-    // OnSetActive's common part: progress 0, no file.
+    // OnSetActive's common part: progress 0, no file, Convert disabled.
     void ClearForActivation();
     // The file chooser of both pages, then the product check.
     void ChooseFile();

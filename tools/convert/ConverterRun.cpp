@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/base/ChildProcess.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/Strings.h"
 
 namespace tools::convert {
@@ -49,7 +50,7 @@ bool OutsideConverterOutput::EndFailed(int, int signal) const { return signal !=
 
 bool NamesOtherProduct(const std::string& path) {
     constexpr std::size_t kFirstLineBytes = 4096;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = platform::OpenRegularFileStream(path);
     if (!f) return false;
     std::string head(kFirstLineBytes, '\0');
     head.resize(std::fread(head.data(), 1, head.size(), f));

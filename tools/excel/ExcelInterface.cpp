@@ -1,11 +1,14 @@
 #include "tools/excel/ExcelInterface.h"
 
+#include <string_view>
 #include <utility>
 
 #include "gaugelink/usb/GaugeUsbProtocol.h"
+#include "gaugelink/usb/PacketReader.h"
 #include "gaugelink/usb/UsbLinkServices.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/Strings.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DataExchange.h"
@@ -62,27 +65,71 @@ void FillCombo(ComboBoxControl* combo, const std::vector<std::string>& items) {
 
 // ---- The texts shared with the reader -----------------------------------------------------
 
+namespace {
+
+// The reading of a packet: its text without line ends.
+std::string ReadingOf(const std::string& packetText) {
+    std::string reading;
+    for (char c : packetText) {
+        if (c != '\n' && c != '\r') reading += c;
+    }
+    return reading;
+}
+
+// Whether the text ends in the first characters of the waveform title (not all of them).
+bool EndsInTitleStart(const std::string& text) {
+    const std::string_view title = kWaveformTitle;
+    for (std::size_t n = title.size() - 1; n >= 1; --n) {
+        if (text.size() >= n && text.compare(text.size() - n, n, title.substr(0, n)) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ExcelReaderTexts::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.clear();
+    held_.clear();
     display_.clear();
 }
 
 void ExcelReaderTexts::ClearDisplay() {
     std::lock_guard<std::mutex> lock(mutex_);
+    held_.clear();
     display_.clear();
 }
 
-void ExcelReaderTexts::AddPacket(const std::string& packetText, bool queue) {
+bool ExcelReaderTexts::AddPacket(const std::string& packetText, bool endPacket) {
     std::lock_guard<std::mutex> lock(mutex_);
     display_ += packetText;
-    if (queue) {
-        std::string reading;
-        for (char c : packetText) {
-            if (c != '\n' && c != '\r') reading += c;
+    bool queued = false;
+    if (display_.find(kWaveformTitle) != std::string::npos) {
+        held_.clear();  // the start of the title
+    } else if (!endPacket && EndsInTitleStart(display_)) {
+        held_.push_back(ReadingOf(packetText));
+    } else {
+        queued = QueueHeld();
+        if (!endPacket) {
+            pending_.push_back(ReadingOf(packetText));
+            queued = true;
         }
-        pending_.push_back(std::move(reading));
     }
+    if (endPacket) display_.clear();
+    return queued;
+}
+
+bool ExcelReaderTexts::ReleaseHeld() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return QueueHeld();
+}
+
+bool ExcelReaderTexts::QueueHeld() {
+    if (held_.empty()) return false;
+    for (std::string& reading : held_) pending_.push_back(std::move(reading));
+    held_.clear();
+    return true;
 }
 
 std::deque<std::string> ExcelReaderTexts::TakePending() {
@@ -93,11 +140,6 @@ std::deque<std::string> ExcelReaderTexts::TakePending() {
 std::string ExcelReaderTexts::Display() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return display_;
-}
-
-bool ExcelReaderTexts::DisplayHolds(const std::string& text) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return display_.find(text) != std::string::npos;
 }
 
 // ---- The page ------------------------------------------------------------------------------
@@ -122,10 +164,7 @@ CExcelInterface::CExcelInterface() : PropertyPage(IDD_EXCEL_INTERFACE) {
 
 CExcelInterface::~CExcelInterface() {
     StopReaderThread();
-    if (m_bConnected) {
-        m_bConnected = 0;
-        m_usb.Close();
-    }
+    m_link.Close();
     shell::AppendTraceLine("In destructor - Before ReleaseDispatch\n");
     g_excelRange.reset();
     g_excelWorksheet = {};
@@ -170,7 +209,6 @@ const MessageMap& CExcelInterface::GetMessageMap() const {
 
 bool CExcelInterface::OnInitDialog() {
     PropertyPage::OnInitDialog();
-    m_bConnected = 0;
     g_bSkipNextSetActive = 0;
     if (!CheckGageConnection()) {
         g_bSkipNextSetActive = 1;
@@ -380,18 +418,19 @@ void CExcelInterface::OnBnClickedOk() {
         if (direction != m_nAppliedDirection) {
             changed = true;
             m_nAppliedDirection = direction;
-            const int size = SelectTypedItem(IDC_EXCEL_COMBO_GRID_SIZE);
-            if (direction == 0) {
-                m_bDirectionColumn = 1;
-                m_bDirectionRow = 0;
-                m_nAppliedColumnsIndex = size;
-                m_nGridColumns = size + 1;
-            } else if (direction == 1) {
-                m_bDirectionColumn = 0;
-                m_bDirectionRow = 1;
-                m_nAppliedRowsIndex = size;
-                m_nGridRows = size + 1;
-            }
+            m_bDirectionColumn = direction == 0 ? 1 : 0;
+            m_bDirectionRow = direction == 1 ? 1 : 0;
+        }
+        // The size applies with or without a change of direction (a user who changes only
+        // the number of columns expects the grid to follow); a typed size that names no item
+        // keeps the size applied before.
+        const int size = SelectTypedItem(IDC_EXCEL_COMBO_GRID_SIZE);
+        if (size >= 0 && direction == 0) {
+            apply(size, m_nAppliedColumnsIndex);
+            m_nGridColumns = m_nAppliedColumnsIndex + 1;
+        } else if (size >= 0 && direction == 1) {
+            apply(size, m_nAppliedRowsIndex);
+            m_nGridRows = m_nAppliedRowsIndex + 1;
         }
         m_bHeadings = IsDlgButtonChecked(IDC_EXCEL_CHECK_HEADINGS) == BST_CHECKED ? 1 : 0;
         apply(m_bHeadings, m_bAppliedHeadings);
@@ -472,7 +511,11 @@ void CExcelInterface::OnBnClickedOpenFile() {
     options.title =
         GetKtrvApp()->GetMessageText("IDS_STR_FILESELECTTITLE", IDS_UPG_STR_FILESELECTTITLE);
     options.filter = "Excel Files (*.xls*)|*.xls*||";
-    options.initialFolder = platform::GetCurrentFolder() + "/data";
+    // The chooser starts in the data folder; without one, in the working folder itself (a
+    // folder that does not exist would come up as a name typed into the chooser).
+    const std::string workingFolder = platform::GetCurrentFolder();
+    const std::string dataFolder = platform::JoinPath(workingFolder, "data");
+    options.initialFolder = platform::FolderExists(dataFolder) ? dataFolder : workingFolder;
     const std::optional<std::string> path = shell::ChooseFileToOpen(options);
     if (!path || path->empty()) return;
     StartNextInstance(&*path);
@@ -488,6 +531,9 @@ bool CExcelInterface::StartInstance(int slot, const std::string* path) {
     if (app) books = app->GetWorkbooks();
     // A workbook that cannot be opened is as much a failed start as an application that
     // cannot be started.
+    // Calc is handed a regular file (or a name it reports missing itself), never a FIFO or a
+    // device under the chosen name, whose load would never end.
+    if (books && path && !platform::IsAbsentOrRegularFile(*path)) books = nullptr;
     if (books) book = path ? books->Open(*path) : books->Add();
     if (!book) {
         GetKtrvApp()->LookupMessageText("IDS_MSG_EXCEL_START_ERROR", IDS_EXCEL_MSG_START_ERROR,
@@ -722,30 +768,24 @@ void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& va
 
 void CExcelInterface::OpenUsb() {
     const std::string failure = gaugelink::usb::UsbOpenFailureMessage();
-    for (;;) {
-        struct usb_device* device = gaugelink::usb::FindGauge(m_usb, gaugelink::usb::NormalModeIds);
-        if (device != nullptr && m_usb.Open(device) == 0) {
-            m_bConnected = 1;
-            return;
-        }
-        m_bConnected = 0;
+    while (!m_link.Connect()) {
         if (GetKtrvApp()->ShowMessage(failure, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) return;
     }
 }
 
 int CExcelInterface::CheckGageConnection() {
-    if (m_bConnected == 0) OpenUsb();
-    return m_bConnected;
+    if (!m_link.Connected()) OpenUsb();
+    return m_link.Connected() ? 1 : 0;
 }
 
 void CExcelInterface::CloseUsb() {
-    if (!m_bConnected) return;
+    if (!m_link.Connected()) return;
     if (m_bResetOnClose) {
-        m_usb.Reset();
         m_bResetOnClose = 0;
+        m_link.Disconnect();
+    } else {
+        m_link.Close();
     }
-    m_usb.Close();
-    m_bConnected = 0;
 }
 
 bool CExcelInterface::OnSetActive() {
@@ -753,7 +793,7 @@ bool CExcelInterface::OnSetActive() {
         g_bSkipNextSetActive = 0;
         return false;
     }
-    if (m_bConnected == 1 || CheckGageConnection() == 1) {
+    if (m_link.Connected() || CheckGageConnection() == 1) {
         g_bSkipNextSetActive = 0;
         StartReaderThread();
         return PropertyPage::OnSetActive();
@@ -774,10 +814,7 @@ void CExcelInterface::OnDestroy() {
     PropertyPage::OnDestroy();
     // The reader reads through the device: it is gone before the device goes.
     StopReaderThread();
-    if (m_bConnected) {
-        m_usb.Close();
-        m_bConnected = 0;
-    }
+    m_link.Close();
 }
 
 bool CExcelInterface::PreTranslateMessage(unsigned message, int key) {
@@ -799,8 +836,8 @@ bool CExcelInterface::OnApply() {
 }
 
 void CExcelInterface::StartReaderThread() {
-    if (m_bConnected == 0) OpenUsb();
-    if (!m_bConnected || m_readerThread.joinable()) return;
+    if (!m_link.Connected()) OpenUsb();
+    if (!m_link.Connected() || m_readerThread.joinable()) return;
     g_readerTexts.ClearDisplay();
     g_bStopReader = false;
     m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this);
@@ -815,24 +852,20 @@ void CExcelInterface::StopReaderThread() {
 }
 
 unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page) {
-    while (!g_bStopReader) {
-        char buffer[CGageUsb::kPacketSize + 1] = {};
-        const int got = page->m_usb.Read(CGageUsb::kAnswerEndpoint, buffer, CGageUsb::kPacketSize);
-        g_bReaderRunning = true;
-        if (got <= 0) continue;
-        const std::string text = gaugelink::usb::PacketText(buffer, got);
-        const bool end = gaugelink::usb::EndPacket(text);
-        // A waveform answer (",MAX DATA") is no reading: from that packet until its end
-        // packet nothing is queued. An end packet's text is never a reading.
-        const bool waveform =
-            text.find(",MAX DATA") != std::string::npos || g_readerTexts.DisplayHolds(",MAX DATA");
-        g_readerTexts.AddPacket(text, !end && !waveform);
-        if (end) {
-            page->m_bResetOnClose = 1;
-            g_readerTexts.ClearDisplay();
-        }
-        page->PostMessage(WM_EXCEL_READER, 0, (!end && !waveform) ? 1 : 0);
-    }
+    gaugelink::usb::ReadPacketsUntilStopped(
+        page->m_usb, g_bStopReader,
+        [page](const std::string& text, bool end) {
+            g_bReaderRunning = true;
+            const bool queued = g_readerTexts.AddPacket(text, end);
+            if (end) page->m_bResetOnClose = 1;
+            page->PostMessage(WM_EXCEL_READER, 0, queued ? 1 : 0);
+            return true;
+        },
+        [page] {
+            g_bReaderRunning = true;
+            // The gauge fell silent: a packet held for a title that did not go on is a reading.
+            if (g_readerTexts.ReleaseHeld()) page->PostMessage(WM_EXCEL_READER, 0, 1);
+        });
     g_bStopReader = false;
     return 0;
 }
@@ -847,8 +880,8 @@ LResult CExcelInterface::OnReaderMessage(std::uintptr_t, std::intptr_t send) {
 
 void CExcelInterface::OnBnClickedGetThickness() {
     WaitCursor wait;
-    if (m_bConnected == 0) OpenUsb();
-    if (!m_bConnected) return;
+    if (!m_link.Connected()) OpenUsb();
+    if (!m_link.Connected()) return;
     static const std::string kCommand = "get thk";
     if (m_usb.Write(gaugelink::usb::kCommandEndpoint, kCommand.data(),
                     static_cast<int>(kCommand.size())) > 0) {

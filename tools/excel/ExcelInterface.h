@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gaugelink/usb/GageUsb.h"
+#include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "platform/excel/Excel.h"
 #include "platform/ui/Constants.h"
 #include "platform/ui/PropertySheet.h"
@@ -30,21 +31,37 @@
 // What the reader thread posts after a packet: lParam 1 when readings wait to be written.
 inline constexpr unsigned WM_EXCEL_READER = platform::ui::WM_APP + 0x121;
 
+// The title of a waveform answer: from it to the answer's end packet nothing is a reading.
+inline constexpr const char* kWaveformTitle = ",MAX DATA";
+
 // The texts the page shares with its reader thread, under one lock: the readings not yet
 // written, in the order they came, and everything received since the last end packet.
+//
+// A packet's text (line ends removed) is one reading, unless it belongs to a waveform answer:
+// once the display holds ",MAX DATA", nothing is queued until the end packet, and the end
+// packet's text is never a reading. The title may be cut between two packets, so a packet
+// after which the display ends in the first characters of the title is held back until the
+// next read shows whether the title goes on (dropped with the waveform) or not (queued).
 class ExcelReaderTexts {
 public:
     void Clear();
+    // A new reader starts on a new answer: the display and a held packet go.
     void ClearDisplay();
-    // One packet: appended to the display; its reading queued unless `queue` is false.
-    void AddPacket(const std::string& packetText, bool queue);
+    // One packet as received: appended to the display; at an end packet the display is
+    // emptied after. True when readings were queued.
+    bool AddPacket(const std::string& packetText, bool endPacket);
+    // A read that brought nothing: a held packet started no title. True when it was queued.
+    bool ReleaseHeld();
     std::deque<std::string> TakePending();
     std::string Display() const;
-    bool DisplayHolds(const std::string& text) const;
 
 private:
+    // Moves the held readings to the queue; true when there were any.
+    bool QueueHeld();
+
     mutable std::mutex mutex_;
     std::deque<std::string> pending_;
+    std::deque<std::string> held_;
     std::string display_;
 };
 
@@ -104,7 +121,8 @@ public:
 
     std::string m_strResponse;
     CGageUsb m_usb;
-    int m_bConnected = 0;
+    // The page's connection: asked whether it is open, never copied.
+    gaugelink::usb::GaugeConnection m_link{m_usb};
     std::atomic<int> m_bResetOnClose{0};
     int m_bEnterPressed = 0;
     int m_bStay = 1, m_bIncrementRow = 0, m_bIncrementColumn = 0;

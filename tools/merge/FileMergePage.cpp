@@ -189,20 +189,12 @@ void CFileMergePage::FillFileListControl(ReportListControl& list, std::vector<Fi
 
 // ---- Layouts and matching files --------------------------------------------------------------
 
-int CFileMergePage::ReadIdLayout(const std::string& name, std::string& key,
-                                 std::vector<std::string>& lines, std::vector<std::string>& ids) {
+std::unique_ptr<tools::merge::LayoutKeySource> CFileMergePage::OpenLayoutKey(
+    const std::string& name, bool reportError) {
     const std::string path = platform::JoinPath(m_strFolder, name);
-    const std::optional<std::vector<std::string>> read =
-        name.empty() ? std::nullopt : tools::merge::ReadFileLines(path);
-    if (!read) {
-        ShowFileError(path);
-        return -1;
-    }
-    tools::merge::IdLayout layout = tools::merge::IdLayoutOf(*read);
-    key = std::move(layout.key);
-    lines.insert(lines.end(), read->begin(), read->end());
-    ids.insert(ids.end(), layout.ids.begin(), layout.ids.end());
-    return 0;
+    auto source = std::make_unique<tools::merge::LayoutKeySource>(name.empty() ? "" : path);
+    if (!source->IsOpen() && reportError) ShowFileError(path);
+    return source;
 }
 
 void CFileMergePage::OnNMClickFolderList(NotifyInfo&, LResult*) {
@@ -254,17 +246,15 @@ void CFileMergePage::OnBnClickedSearchMatchingFiles() {
 void CFileMergePage::FillMatchingList(const std::string& firstName) {
     WaitCursor wait;
     if (m_strFolder.empty()) return;
-    std::string firstKey;
-    std::vector<std::string> lines, ids;
-    ReadIdLayout(firstName, firstKey, lines, ids);
-
+    // Each file's key is compared with the first file's as both are read, so the search holds
+    // a chunk of each and never a whole file or key, whatever their sizes.
+    const bool firstReadable = OpenLayoutKey(firstName, true)->IsOpen();
     std::vector<FileListItem> matches;
     for (FileListItem& item : ListCsvFiles(m_strFolder, false)) {
-        std::string key;
-        lines.clear();
-        ids.clear();
-        ReadIdLayout(item.name, key, lines, ids);
-        if (key == firstKey) matches.push_back(std::move(item));
+        const auto first = firstReadable ? OpenLayoutKey(firstName, false)
+                                         : std::make_unique<tools::merge::LayoutKeySource>("");
+        const auto other = OpenLayoutKey(item.name, true);
+        if (tools::merge::SameLayoutKey(*first, *other)) matches.push_back(std::move(item));
     }
     EnableControl(IDC_FM_EDIT_MERGED_FILE, !matches.empty());
     if (!matches.empty()) SetFocus(IDC_FM_EDIT_MERGED_FILE);
@@ -294,11 +284,25 @@ void CFileMergePage::OnBnClickedMergeSelectedFiles() {
 void CFileMergePage::MergeFiles(const std::vector<std::string>& names) {
     {
         WaitCursor wait;
+        // Each file is merged line by line as it is read: the builder holds the merged rows,
+        // never a file besides them.
         tools::merge::MergeBuilder builder;
         for (const std::string& name : names) {
-            std::string key;
-            std::vector<std::string> lines, ids;
-            if (ReadIdLayout(name, key, lines, ids) == 0) builder.AddFile(lines);
+            const std::string path = platform::JoinPath(m_strFolder, name);
+            datalog::LineSource source(name.empty() ? std::string() : path);
+            if (!source.IsOpen()) {
+                ShowFileError(path);
+                continue;
+            }
+            builder.BeginFile();
+            std::string line;
+            while (source.Read(line)) builder.AddLine(std::string(datalog::WithoutLineFeed(line)));
+            builder.EndFile();
+            if (source.Failed()) {
+                // Half a file is not merged into a file passed off as whole.
+                ShowFileError(path);
+                return;
+            }
         }
 
         const std::string name = GetDlgItemText(IDC_FM_EDIT_MERGED_FILE);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/PropertySheet.h"
+#include "tools/merge/MergedFile.h"
 
 namespace platform::ui {
 class ReportListControl;
@@ -42,10 +43,10 @@ public:
 
     void FillDirectoryList(const std::string& folder);
     void FillMatchingList(const std::string& firstName);
-    // Reads the file of that name in m_strFolder: its layout key, its lines and their IDs
-    // (appended). 0, or -1 after the file-error message when it cannot be read (key unchanged).
-    int ReadIdLayout(const std::string& name, std::string& key, std::vector<std::string>& lines,
-                     std::vector<std::string>& ids);
+    // The file of that name in m_strFolder as a stream of its layout key; the file-error
+    // message when it cannot be opened (it then counts with the empty key).
+    std::unique_ptr<tools::merge::LayoutKeySource> OpenLayoutKey(const std::string& name,
+                                                                 bool reportError);
     // Merges the selected files (in list order) into the file named in edit 1073.
     void MergeFiles(const std::vector<std::string>& names);
     void SetupListColumns(platform::ui::ReportListControl& list);

@@ -7,6 +7,7 @@
 
 #include "datalog/LineSource.h"
 #include "platform/base/Path.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/Strings.h"
 #include "platform/base/TextFile.h"
 #include "shell/InputChecks.h"
@@ -70,6 +71,90 @@ std::optional<std::vector<std::string>> ReadFileLines(const std::string& path) {
     return lines;
 }
 
+LayoutKeySource::LayoutKeySource(const std::string& path)
+    : file_(platform::OpenRegularFileStream(path)) {}
+
+LayoutKeySource::~LayoutKeySource() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+// One byte of the file in text mode (a CR before a LF is dropped), through the key's rule: the
+// text before a line's first comma, or the whole line without one, or "-1" for a line that
+// starts with a comma.
+void LayoutKeySource::Take(char c, std::string& part) {
+    if (c == '\n') {
+        place_ = Place::LineStart;
+        return;
+    }
+    switch (place_) {
+        case Place::LineStart:
+            if (c == ',') {
+                part += "-1";
+                place_ = Place::AfterId;
+            } else {
+                part += c;
+                place_ = Place::InId;
+            }
+            break;
+        case Place::InId:
+            if (c == ',')
+                place_ = Place::AfterId;
+            else
+                part += c;
+            break;
+        case Place::AfterId:
+            break;
+    }
+}
+
+bool LayoutKeySource::Next(std::string& part) {
+    part.clear();
+    char chunk[1 << 16];
+    while (part.empty() && file_ != nullptr) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file_);
+        if (got == 0) {
+            // A CR that ends the file is text: no line feed follows it.
+            if (pendingCr_) Take('\r', part);
+            pendingCr_ = false;
+            std::fclose(file_);
+            file_ = nullptr;
+            break;
+        }
+        for (std::size_t i = 0; i < got; ++i) {
+            const char c = chunk[i];
+            if (pendingCr_) {
+                pendingCr_ = false;
+                if (c != '\n') Take('\r', part);
+            }
+            if (c == '\r')
+                pendingCr_ = true;
+            else
+                Take(c, part);
+        }
+    }
+    return !part.empty();
+}
+
+bool SameLayoutKey(LayoutKeySource& a, LayoutKeySource& b) {
+    std::string partA, partB;
+    std::size_t atA = 0, atB = 0;
+    for (;;) {
+        if (atA == partA.size()) {
+            atA = 0;
+            if (!a.Next(partA)) partA.clear();
+        }
+        if (atB == partB.size()) {
+            atB = 0;
+            if (!b.Next(partB)) partB.clear();
+        }
+        if (partA.empty() || partB.empty()) return partA.empty() && partB.empty();
+        const std::size_t n = std::min(partA.size() - atA, partB.size() - atB);
+        if (partA.compare(atA, n, partB, atB, n) != 0) return false;
+        atA += n;
+        atB += n;
+    }
+}
+
 std::string MergedFilePath(const std::string& folder, const std::string& name) {
     if (platform::EndsWith(name, ".csv") || platform::EndsWith(name, ".CSV"))
         return platform::JoinPath(folder, name);
@@ -122,20 +207,41 @@ void SortIntsDescending(std::vector<int>& values) {
 }
 
 void MergeBuilder::AddFile(const std::vector<std::string>& lines) {
+    BeginFile();
+    for (const std::string& line : lines) AddLine(line);
+    EndFile();
+}
+
+void MergeBuilder::BeginFile() {
+    current_.clear();
+    linesInFile_ = 0;
+}
+
+void MergeBuilder::AddLine(const std::string& line) {
     // The rows and their order are the first file's; a file that could not be read gives no
     // lines, and the next one is the first.
-    if (firstFile_ && !lines.empty()) {
-        const IdLayout layout = IdLayoutOf(lines);
-        order_ = layout.ids;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string& id = layout.ids[i];
-            lines_.emplace(id, id);
-            if (!lines[i].empty() && lines[i][0] == ',') labelLinesOfFirst_.emplace(id, lines[i]);
-        }
-    }
-    current_.clear();
-    for (const std::string& line : lines) MergeLine(line);
-    if (!lines.empty()) firstFile_ = false;
+    if (firstFile_) RegisterFirstFileLine(line);
+    MergeLine(line);
+    ++linesInFile_;
+}
+
+void MergeBuilder::EndFile() {
+    if (linesInFile_ > 0) firstFile_ = false;
+}
+
+// The line's ID as IdLayoutOf gives it, put in the output order and mapped to itself.
+void MergeBuilder::RegisterFirstFileLine(const std::string& line) {
+    const std::size_t comma = line.find(',');
+    std::string id;
+    if (comma == std::string::npos)
+        id = line;
+    else if (comma > 0)
+        id = line.substr(0, comma);
+    else
+        id = std::to_string(--firstFileLabelRank_);
+    order_.push_back(id);
+    lines_.emplace(id, id);
+    if (comma == 0) labelLinesOfFirst_.emplace(id, line);
 }
 
 void MergeBuilder::MergeLine(const std::string& line) {
@@ -195,27 +301,37 @@ std::string MergeBuilder::LabelLine() const {
     return line;
 }
 
-std::vector<std::string> MergeBuilder::MergedLines() const {
-    std::vector<std::string> out;
-    out.reserve(order_.size());
+template <typename Out>
+void MergeBuilder::ForEachMergedLine(Out out) const {
     bool labelLineWritten = false;
     for (const std::string& id : order_) {
         const auto label = labelLinesOfFirst_.find(id);
         if (label != labelLinesOfFirst_.end()) {
             // The first label line gives way to the united one; a further one stays as it was.
-            out.push_back(labelLineWritten ? label->second : LabelLine());
+            out(labelLineWritten ? label->second : LabelLine());
             labelLineWritten = true;
             continue;
         }
         const auto it = lines_.find(id);
-        out.push_back(it == lines_.end() ? std::string() : it->second);
+        out(it == lines_.end() ? std::string() : it->second);
     }
+}
+
+std::vector<std::string> MergeBuilder::MergedLines() const {
+    std::vector<std::string> out;
+    out.reserve(order_.size());
+    ForEachMergedLine([&](const std::string& line) { out.push_back(line); });
     return out;
 }
 
 bool MergeBuilder::WriteTo(const std::string& path) const {
+    // Line by line: the merged lines are held once, in the builder, not copied for the write.
     platform::TextFileWriter writer(path, platform::TextFileWriter::Mode::Replace);
-    for (const std::string& line : MergedLines()) writer.Write(line + "\n");
+    if (!writer.IsOpen()) return false;
+    ForEachMergedLine([&](const std::string& line) {
+        writer.Write(line);
+        writer.Write("\n");
+    });
     return writer.Close();
 }
 

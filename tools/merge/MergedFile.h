@@ -5,6 +5,7 @@
 // interface here: the page reads the files, feeds them in and writes what comes out.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -26,6 +27,32 @@ IdLayout IdLayoutOf(const std::vector<std::string>& lines);
 // The file's lines in text mode, without their line ends; nothing when it cannot be opened or
 // read.
 std::optional<std::vector<std::string>> ReadFileLines(const std::string& path);
+
+// The layout key of a file read as a stream (text mode, as IdLayoutOf over its lines): the key
+// comes in parts while the file is read in chunks, so neither the file, nor a line of it, nor
+// its key is ever held whole. A file that cannot be opened gives the empty key.
+class LayoutKeySource {
+public:
+    explicit LayoutKeySource(const std::string& path);
+    ~LayoutKeySource();
+    LayoutKeySource(const LayoutKeySource&) = delete;
+    LayoutKeySource& operator=(const LayoutKeySource&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    // The next part of the key, not empty; false once the whole key was given.
+    bool Next(std::string& part);
+
+private:
+    void Take(char c, std::string& part);
+
+    std::FILE* file_ = nullptr;
+    enum class Place { LineStart, InId, AfterId } place_ = Place::LineStart;
+    bool pendingCr_ = false;  // a CR whose next byte decides whether it ends the line
+};
+
+// Whether two files have the same ID layout (equal keys, exact case), read side by side: the
+// comparison stops at the first difference and holds two chunks at most.
+bool SameLayoutKey(LayoutKeySource& a, LayoutKeySource& b);
 
 // Where the merged file goes: the name as typed when it ends in exactly ".csv" or ".CSV",
 // else with ".csv" appended.
@@ -57,6 +84,11 @@ class MergeBuilder {
 public:
     // The next selected file's lines, without their line ends, in the order of the selection.
     void AddFile(const std::vector<std::string>& lines);
+    // The same a line at a time, so a file is merged as it is read and never held whole:
+    // BeginFile, AddLine for each line, EndFile.
+    void BeginFile();
+    void AddLine(const std::string& line);
+    void EndFile();
 
     // The merged file's lines: the united label line at the place of the first file's first
     // label line, then every further line of the first file with the values merged in.
@@ -73,6 +105,10 @@ public:
 
 private:
     void MergeLine(const std::string& line);
+    void RegisterFirstFileLine(const std::string& line);
+    // Hands each merged line to `out` in order (what MergedLines collects, WriteTo writes).
+    template <typename Out>
+    void ForEachMergedLine(Out out) const;
 
     std::vector<std::string> order_;             // the first file's IDs, in its order
     std::map<std::string, std::string> lines_;   // merged line of each ID; itself when no values
@@ -82,6 +118,8 @@ private:
     std::vector<std::string> current_;           // the labels of this file's latest label line
     int labelCounter_ = 0;
     bool firstFile_ = true;
+    int firstFileLabelRank_ = 0;      // label lines of the first file so far
+    std::size_t linesInFile_ = 0;     // lines of the file being added
 };
 
 }  // namespace tools::merge

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -33,9 +34,8 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XEventListener.hpp>
-#include <com/sun/star/sheet/XActivationBroadcaster.hpp>
-#include <com/sun/star/sheet/XActivationEventListener.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangesAccess.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -45,17 +45,16 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <com/sun/star/view/XSelectionChangeListener.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
-#include <cppuhelper/implbase2.hxx>
 #include <osl/file.hxx>
 #include <rtl/ref.hxx>
 #include <rtl/ustring.hxx>
 
 #include "platform/base/ChildProcess.h"
 #include "platform/base/FileBytes.h"
+#include "platform/base/ShellFolders.h"
 
 namespace platform::excel::calc {
 
@@ -67,8 +66,12 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using rtl::OUString;
 
-// How long a Calc start may take (a first start also creates the profile).
+// How long a Calc start may take (a first start also creates the profile), how long a call
+// that loads or stores a document may take, and how long any other call: far more than a
+// healthy Calc needs, even on a loaded machine. A Calc that takes longer is ended.
 constexpr auto kStartTimeout = std::chrono::seconds(60);
+constexpr auto kLoadBound = std::chrono::seconds(60);
+constexpr auto kCallBound = std::chrono::seconds(10);
 // The exit codes by which Calc asks its launcher to start it again.
 constexpr int kRestart = 79;
 constexpr int kRestartAfterUpdate = 81;
@@ -146,18 +149,8 @@ struct Installation {
 };
 
 std::optional<Installation> FindInstallation() {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return std::nullopt;
-    std::string folders = path;
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        const std::string folder = folders.substr(start, end - start);
-        start = end + 1;
-        if (folder.empty()) continue;
-        const std::filesystem::path candidate = std::filesystem::path(folder) / "soffice";
-        if (access(candidate.c_str(), X_OK) != 0) continue;
+    for (const std::string& found : platform::ProgramsOnPath("soffice")) {
+        const std::filesystem::path candidate = found;
         std::error_code ec;
         const std::filesystem::path real = std::filesystem::canonical(candidate, ec);
         if (ec) continue;
@@ -201,13 +194,13 @@ Reference<css::uno::XComponentContext> LocalContext(const std::string& programFo
     return context;
 }
 
-// Ends a Calc left running on `profileArgument` by a program of ours that died: the profile's
-// lock is ours, so no living program uses that Calc.
-void EndOrphanOn(const std::string& profileArgument) {
+// The processes whose arguments hold `profileArgument`: the Calc running on that profile.
+std::vector<pid_t> ProcessesOn(const std::string& profileArgument) {
+    std::vector<pid_t> found;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
         const std::string cmdline =
             platform::ReadFileBytes((entry.path() / "cmdline").string()).value_or("");
         std::size_t start = 0;
@@ -215,56 +208,79 @@ void EndOrphanOn(const std::string& profileArgument) {
             std::size_t end = cmdline.find('\0', start);
             if (end == std::string::npos) end = cmdline.size();
             if (cmdline.compare(start, end - start, profileArgument) == 0) {
-                kill(std::stoi(name), SIGKILL);
+                found.push_back(static_cast<pid_t>(std::stol(name)));
                 break;
             }
             start = end + 1;
         }
     }
+    return found;
 }
 
-// A private profile folder under the user's cache folder, held by a lock file while in use.
+// The argument that puts Calc on a profile folder; nothing when the folder has no URL.
+std::optional<std::string> ProfileArgument(const std::filesystem::path& folder) {
+    const std::optional<OUString> url = FileUrl(folder.string());
+    if (!url) return std::nullopt;
+    return "-env:UserInstallation=" + Utf8(*url);
+}
+
+// A private profile folder under the user's cache folder, held by a lock file while a program
+// of ours uses it. A Calc handed to the user outlives the program on its profile: a mark beside
+// the lock says so, and that profile is left to her Calc for as long as it runs.
 class Profile {
 public:
     ~Profile() {
         if (fd_ >= 0) close(fd_);
     }
     bool Take() {
-        const char* cache = std::getenv("XDG_CACHE_HOME");
-        const char* home = std::getenv("HOME");
-        std::filesystem::path base;
-        if (cache != nullptr && *cache != '\0') {
-            base = cache;
-        } else if (home != nullptr && *home != '\0') {
-            base = std::filesystem::path(home) / ".cache";
-        } else {
-            return false;
-        }
-        base /= "varnix/calc";
+        const std::filesystem::path base =
+            std::filesystem::path(platform::UserCacheFolder()) / "varnix/calc";
         std::error_code ec;
         std::filesystem::create_directories(base, ec);
         for (int k = 0; k < kProfiles; ++k) {
-            const std::filesystem::path lockFile =
-                base / ("profile-" + std::to_string(k) + ".lock");
+            const std::string name = "profile-" + std::to_string(k);
+            const std::filesystem::path lockFile = base / (name + ".lock");
             const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             if (fd < 0) continue;
             if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 close(fd);
                 continue;
             }
+            const std::filesystem::path folder = base / name;
+            const std::optional<std::string> argument = ProfileArgument(folder);
+            const std::filesystem::path userMark = base / (name + ".user");
+            const std::vector<pid_t> running =
+                argument ? ProcessesOn(*argument) : std::vector<pid_t>{};
+            if (!argument || (!running.empty() && std::filesystem::exists(userMark, ec))) {
+                close(fd);  // the user's Calc, or no profile to be had here
+                continue;
+            }
+            // A Calc left running by a program of ours that died before handing it over: the
+            // lock is ours, so no living program uses it.
+            for (const pid_t pid : running) kill(pid, SIGKILL);
+            std::filesystem::remove(userMark, ec);
             fd_ = fd;
-            folder_ = base / ("profile-" + std::to_string(k));
+            folder_ = folder;
+            argument_ = *argument;
+            userMark_ = userMark;
             // Calc's own lock from a process that was killed: the profile is ours now.
             std::filesystem::remove(folder_ / ".lock", ec);
             return true;
         }
         return false;
     }
-    const std::filesystem::path& Folder() const { return folder_; }
+    const std::string& Argument() const { return argument_; }
+    // The Calc on this profile is the user's from now on.
+    void MarkUsers() {
+        const int fd = open(userMark_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) close(fd);
+    }
 
 private:
     int fd_ = -1;
     std::filesystem::path folder_;
+    std::string argument_;
+    std::filesystem::path userMark_;
 };
 
 // The pipe to Calc as the bridge uses it, counting the messages that cross it: each message
@@ -296,7 +312,7 @@ private:
     std::atomic<long> reads_{0};
 };
 
-// Set when the object it listens to is disposed.
+// Set when the object it listens to is disposed (here: the bridge, when the pipe ended).
 class EndFlag final : public cppu::WeakImplHelper1<css::lang::XEventListener> {
 public:
     void SAL_CALL disposing(const css::lang::EventObject&) override { ended_ = true; }
@@ -306,15 +322,84 @@ private:
     std::atomic<bool> ended_{false};
 };
 
-// One Calc process and the UNO connection to it.
+// Ends a Calc that does not answer in time. The user-interface thread arms it before a call
+// into Calc and disarms it after; when the deadline passes first, this thread kills Calc's
+// process group, the pipe ends, and the bridge fails the waiting call as a call to a Calc that
+// went away. Killing under the mutex, only while armed, keeps it off a process already reaped.
+class Watchdog {
+public:
+    Watchdog() : thread_([this] { Run(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void Arm(pid_t group, std::chrono::steady_clock::time_point deadline) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            group_ = group;
+            deadline_ = deadline;
+        }
+        wake_.notify_one();
+    }
+    void Disarm() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        deadline_.reset();
+    }
+    bool Fired() const { return fired_; }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stop_) {
+            if (!deadline_) {
+                wake_.wait(lock);
+            } else if (wake_.wait_until(lock, *deadline_) == std::cv_status::timeout &&
+                       deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
+                if (group_ > 0) {
+                    kill(-group_, SIGKILL);
+                    kill(group_, SIGKILL);
+                }
+                fired_ = true;
+                deadline_.reset();
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    pid_t group_ = -1;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+// One Calc process and the UNO connection to it. Every call into it goes through a Call,
+// which bounds it; a Calc found dead or too slow is abandoned: killed, reaped, and every later
+// call fails at once.
 class Office {
 public:
     ~Office() {
+        if (handedToUser_ && !dead_ && !bridgeEnded_->Ended()) {
+            // The user's Calc lives on with her documents: only the connection goes.
+            watchdog_.Arm(process_.Pid(), std::chrono::steady_clock::now() + kCallBound);
+            DisposeBridge();
+            watchdog_.Disarm();
+            if (!watchdog_.Fired()) {
+                process_.Detach();
+                return;
+            }
+        }
         // The launcher, Calc and whatever they started are one process group: all are killed
-        // first, and the application is gone only when the last of them is. A message of
-        // Calc's still on its way while the bridge is disposed would keep the disposal
-        // waiting for it for ever (Calc tells of a closed window's view some time after it
-        // closed); with Calc gone the bridge reads the end of the pipe and ends by itself.
+        // first, and the application is gone only when the last of them is. With Calc gone the
+        // bridge reads the end of the pipe and ends by itself.
         const pid_t group = process_.Pid();
         process_.Close();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -322,18 +407,35 @@ public:
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        try {
-            Reference<css::lang::XComponent> bridge(bridge_, UNO_QUERY);
-            if (bridge.is()) bridge->dispose();
-        } catch (const css::uno::Exception&) {
-        }
-        desktop_.clear();
-        context_.clear();
-        bridge_.clear();
+        DisposeBridge();
         while (group > 0 && kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
+
+    // One call into Calc (or a few that belong together), on the user-interface thread:
+    // throws when Calc was found dead, and ends a Calc that takes longer than `bound`. When the
+    // call failed because Calc is gone, Calc is abandoned and reaped on the way out.
+    class Call {
+    public:
+        Call(Office& office, std::chrono::steady_clock::duration bound) : office_(office) {
+            if (office_.dead_ || office_.bridgeEnded_->Ended()) {
+                office_.Abandon();
+                throw css::lang::DisposedException();
+            }
+            ++office_.calls_;
+            office_.watchdog_.Arm(office_.process_.Pid(), std::chrono::steady_clock::now() + bound);
+        }
+        ~Call() {
+            office_.watchdog_.Disarm();
+            if (office_.watchdog_.Fired() || office_.bridgeEnded_->Ended()) office_.Abandon();
+        }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        Office& office_;
+    };
 
     bool Start() {
         const std::optional<Installation> installation = FindInstallation();
@@ -341,10 +443,6 @@ public:
         const Reference<css::uno::XComponentContext> local =
             LocalContext(installation->programFolder);
         if (!local.is() || !profile_.Take()) return false;
-        const std::optional<OUString> profileUrl = FileUrl(profile_.Folder().string());
-        if (!profileUrl) return false;
-        const std::string profileArgument = "-env:UserInstallation=" + Utf8(*profileUrl);
-        EndOrphanOn(profileArgument);
         static std::atomic<int> counter{0};
         const std::string pipe =
             "varnix-calc-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
@@ -360,13 +458,46 @@ public:
             "--norestore",
             "--nolockcheck",
             "--accept=pipe,name=" + pipe + ";urp;",
-            profileArgument,
+            profile_.Argument(),
         };
-        // Calc ends with the program even when it is killed outright.
-        process_.EndWithStartingThread();
+        // Without a display no one can take Calc over: it ends with the program even when the
+        // program is killed outright. On a display it may become the user's and outlive it.
+        if (headless_) process_.EndWithStartingThread();
         if (!process_.Start(argv)) return false;
 
+        // The whole start, connection included, is bounded: a Calc that does not answer in
+        // time is ended.
         const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+        watchdog_.Arm(process_.Pid(), deadline);
+        const bool started = Connect(local, pipe, argv, deadline);
+        watchdog_.Disarm();
+        if (!started || watchdog_.Fired()) {
+            Abandon();
+            return false;
+        }
+        return true;
+    }
+
+    const Reference<css::frame::XDesktop2>& Desktop() const { return desktop_; }
+    const Reference<css::uno::XComponentContext>& Context() const { return context_; }
+    void DrainOutput() { process_.ReadAvailable(); }
+    bool Headless() const { return headless_; }
+    UnoTraffic Traffic() const { return connection_.is() ? connection_->Traffic() : UnoTraffic{}; }
+    // How many calls were made so far: what Calc told stays true until the next one.
+    unsigned long Calls() const { return calls_; }
+
+    // The user has the instance (shown on a display, under her control): it outlives the
+    // program, which then only lets it go.
+    void HandToUser() {
+        if (headless_ || handedToUser_) return;
+        handedToUser_ = true;
+        profile_.MarkUsers();
+    }
+
+private:
+    bool Connect(const Reference<css::uno::XComponentContext>& local, const std::string& pipe,
+                 const std::vector<std::string>& argv,
+                 std::chrono::steady_clock::time_point deadline) {
         int restarts = 0;
         try {
             const Reference<css::connection::XConnector> connector =
@@ -377,7 +508,10 @@ public:
                     connection = connector->connect(Ou("pipe,name=" + pipe));
                 } catch (const css::connection::NoConnectException&) {
                     process_.ReadAvailable();
-                    if (std::chrono::steady_clock::now() > deadline) return false;
+                    if (std::chrono::steady_clock::now() > deadline || watchdog_.Fired())
+                        return false;
+                    // Not armed while the process may be reaped and another one started.
+                    watchdog_.Disarm();
                     if (process_.HasExited()) {
                         // Calc asks to be started again after it set up a new profile.
                         const int code = process_.ExitCode();
@@ -386,6 +520,7 @@ public:
                             return false;
                         }
                     }
+                    watchdog_.Arm(process_.Pid(), deadline);
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
             }
@@ -405,141 +540,171 @@ public:
         return desktop_.is();
     }
 
-    const Reference<css::frame::XDesktop2>& Desktop() const { return desktop_; }
-    const Reference<css::uno::XComponentContext>& Context() const { return context_; }
-    void DrainOutput() { process_.ReadAvailable(); }
-    bool Headless() const { return headless_; }
-    UnoTraffic Traffic() const { return connection_.is() ? connection_->Traffic() : UnoTraffic{}; }
+    // Calc went away or stopped answering: it is ended and reaped now, and the office is dead.
+    void Abandon() {
+        if (dead_) return;
+        dead_ = true;
+        process_.Close();
+        desktop_.clear();
+        context_.clear();
+    }
 
-private:
+    void DisposeBridge() {
+        try {
+            Reference<css::lang::XComponent> bridge(bridge_, UNO_QUERY);
+            if (bridge.is()) bridge->dispose();
+        } catch (const css::uno::Exception&) {
+        }
+        desktop_.clear();
+        context_.clear();
+        bridge_.clear();
+    }
+
     Profile profile_;
     platform::ChildProcess process_;
+    Watchdog watchdog_;
     rtl::Reference<CountedConnection> connection_;
     bool headless_ = true;  // no display: Calc runs without windows
+    bool handedToUser_ = false;
+    bool dead_ = false;
+    unsigned long calls_ = 0;
     Reference<css::bridge::XBridge> bridge_;
     rtl::Reference<EndFlag> bridgeEnded_ = new EndFlag;
     Reference<css::frame::XDesktop2> desktop_;
     Reference<css::uno::XComponentContext> context_;
 };
 
-// What Calc tells of one document: that it went (the user closed its window: its cells then
-// take writes without a word, so every call checks this first), and each change of its view's
-// selection and active sheet. Calc tells them on its own threads, the program's own selection
-// inside the selecting call.
-class ViewEvents final : public cppu::WeakImplHelper2<css::view::XSelectionChangeListener,
-                                                      css::sheet::XActivationEventListener> {
-public:
-    void SAL_CALL disposing(const css::lang::EventObject&) override { closed_ = true; }
-    void SAL_CALL selectionChanged(const css::lang::EventObject&) override {
-        if (!Own()) ++selectionChanges_;
-    }
-    void SAL_CALL activeSpreadsheetChanged(const css::sheet::ActivationEvent&) override {
-        ++sheetChanges_;
-        if (!Own()) ++selectionChanges_;
-    }
-
-    // While one thread of the program asks Calc to select a range, what Calc tells of the
-    // selection on that thread (inside the call) is the program's own doing.
-    class OwnSelection {
-    public:
-        explicit OwnSelection(ViewEvents& events) : events_(events) {
-            events_.selecting_ = std::this_thread::get_id();
-        }
-        ~OwnSelection() { events_.selecting_ = std::thread::id(); }
-        OwnSelection(const OwnSelection&) = delete;
-        OwnSelection& operator=(const OwnSelection&) = delete;
-
-    private:
-        ViewEvents& events_;
-    };
-
-    bool Closed() const { return closed_; }
-    // Changes of the selection that the program did not make, and switches of the sheet.
-    unsigned SelectionChanges() const { return selectionChanges_; }
-    unsigned SheetChanges() const { return sheetChanges_; }
-
-private:
-    bool Own() const { return selecting_ == std::this_thread::get_id(); }
-
-    std::atomic<bool> closed_{false};
-    std::atomic<std::thread::id> selecting_{};
-    std::atomic<unsigned> selectionChanges_{0};
-    std::atomic<unsigned> sheetChanges_{0};
-};
-
-// A range of cells of the active sheet by its 0-based bounds.
+// A range of cells of one sheet by its 0-based bounds and the sheet's index.
 struct Bounds {
     sal_Int32 column = 0;
     sal_Int32 row = 0;
     sal_Int32 lastColumn = 0;
     sal_Int32 lastRow = 0;
+    sal_Int16 sheet = 0;
     bool Single() const { return column == lastColumn && row == lastRow; }
+    bool operator==(const Bounds&) const = default;
 };
 
 Bounds BoundsOf(const css::table::CellRangeAddress& a) {
-    return {a.StartColumn, a.StartRow, a.EndColumn, a.EndRow};
+    return {a.StartColumn, a.StartRow, a.EndColumn, a.EndRow, a.Sheet};
 }
 
-// One spreadsheet document of an office, with what its controller offers. Every call to Calc
-// costs a round trip, so the document keeps the active sheet and the selection as they were
-// last read or made, for as long as Calc has told of no change: the user's clicks, keys and
-// switches of sheet are told at once, and only they make the next call ask Calc again.
+// One spreadsheet document of an office, with what its controller offers. Calc is asked, never
+// told to call back: a call of Calc's into this program while the program waits on Calc can
+// meet Calc's own locks and never arrive. What a call learnt of the view (the selection, the
+// active sheet, that the document is still open) holds for the calls that follow at once: no
+// user acts between two calls so close, and every call is a round trip.
 class Document {
 public:
     std::shared_ptr<Office> office;
     Reference<css::frame::XModel> model;
     Reference<css::sheet::XSpreadsheetView> view;
     Reference<css::view::XSelectionSupplier> selection;
+    Reference<css::sheet::XCellRangesAccess> cells;  // any cell by its sheet's index
     Reference<css::awt::XWindow> window;
-    rtl::Reference<ViewEvents> events = new ViewEvents;
-    bool watched = false;  // Calc tells this view's changes
 
-    // Throws when the document was closed.
-    void Check() const {
-        if (events->Closed()) throw css::lang::DisposedException();
-    }
-
-    const Reference<css::sheet::XSpreadsheet>& ActiveSheet() {
-        Check();
-        const unsigned at = events->SheetChanges();
-        if (!watched || !sheet_.is() || sheetAt_ != at) {
-            sheet_ = view->getActiveSheet();
-            sheetAt_ = at;
+    // Throws when the document was closed (the user closed its window: its cells then take
+    // writes without a word); asks Calc unless a call just now showed the document open.
+    void Check() {
+        if (closed_) throw css::lang::DisposedException();
+        if (AtOnce(openAt_)) return;
+        try {
+            if (!model->getCurrentController().is()) throw css::lang::DisposedException();
+        } catch (const css::lang::DisposedException&) {
+            closed_ = true;
+            throw;
         }
-        return sheet_;
+        openAt_ = Clock::now();
+    }
+    // A call just now showed the document open, or closed it.
+    void Open() { openAt_ = Clock::now(); }
+    void Closed() { closed_ = true; }
+
+    // The selection's bounds and object, read from Calc; when `again` and they were read by
+    // the call just before, at once, that read.
+    std::pair<Bounds, Reference<css::uno::XInterface>> Selected(bool again) {
+        if (again && selected_ && selectedCall_ + 1 == office->Calls() && AtOnce(selectedAt_))
+            return {*selected_, selectedObject_};
+        selected_.reset();
+        selectedObject_.clear();
+        const css::uno::Any any = selection->getSelection();
+        Reference<css::uno::XInterface> object;
+        Bounds bounds;
+        const Reference<css::sheet::XCellRangeAddressable> range(any, UNO_QUERY);
+        if (range.is()) {
+            object = range;
+            bounds = BoundsOf(range->getRangeAddress());
+        } else {
+            // Several ranges: their first cell. Anything else (a shape) is no cell.
+            const Reference<css::sheet::XSheetCellRanges> ranges(any, UNO_QUERY_THROW);
+            const css::uno::Sequence<css::table::CellRangeAddress> all =
+                ranges->getRangeAddresses();
+            if (!all.hasElements()) throw css::uno::RuntimeException();
+            bounds = BoundsOf(all[0]);
+            bounds.lastColumn = bounds.column;
+            bounds.lastRow = bounds.row;
+        }
+        Saw(bounds.sheet);
+        selected_ = bounds;
+        selectedObject_ = object;
+        selectedCall_ = office->Calls();
+        selectedAt_ = openAt_;
+        return {bounds, object};
     }
 
-    // The selection's bounds when Calc told of no change since they were read or made.
-    std::optional<Bounds> KnownSelection() const {
-        if (!watched || !selected_ || selectedAt_ != events->SelectionChanges())
-            return std::nullopt;
-        return selected_;
+    // The index of the sheet the user shows, asked of Calc unless a call just now told it.
+    sal_Int16 ActiveSheet() {
+        if (sheet_ && AtOnce(sheetAt_)) return *sheet_;
+        const Reference<css::sheet::XCellRangeAddressable> sheet(view->getActiveSheet(),
+                                                                 UNO_QUERY_THROW);
+        Saw(sheet->getRangeAddress().Sheet);
+        return *sheet_;
     }
-    // The selection is `bounds` since the moment of Calc's count `at`.
-    void Remember(const Bounds& bounds, unsigned at) {
-        selected_ = bounds;
-        selectedAt_ = at;
+
+    // The cell or range at `bounds`: the selection's own object when it is that range.
+    Reference<css::uno::XInterface> At(const Bounds& bounds) {
+        if (selected_ && *selected_ == bounds && selectedObject_.is() && AtOnce(selectedAt_))
+            return selectedObject_;
+        Reference<css::uno::XInterface> object;
+        if (bounds.Single()) {
+            object = cells->getCellByPosition(bounds.column, bounds.row, bounds.sheet);
+        } else {
+            object = cells->getCellRangeByPosition(bounds.column, bounds.row, bounds.lastColumn,
+                                                   bounds.lastRow, bounds.sheet);
+        }
+        if (!object.is()) throw css::uno::RuntimeException();
+        Open();
+        return object;
     }
 
     // After a failed call: the next one asks Calc again.
     void Forget() {
-        sheet_.clear();
         selected_.reset();
-    }
-
-    // The cell or range at `bounds` on the active sheet.
-    Reference<css::uno::XInterface> At(const Bounds& bounds) {
-        const Reference<css::sheet::XSpreadsheet>& sheet = ActiveSheet();
-        if (bounds.Single()) return sheet->getCellByPosition(bounds.column, bounds.row);
-        return sheet->getCellRangeByPosition(bounds.column, bounds.row, bounds.lastColumn,
-                                             bounds.lastRow);
+        selectedObject_.clear();
+        sheet_.reset();
+        openAt_ = {};
     }
 
 private:
-    Reference<css::sheet::XSpreadsheet> sheet_;
-    unsigned sheetAt_ = 0;
+    using Clock = std::chrono::steady_clock;
+    // How long what Calc told holds for the calls that follow.
+    static constexpr auto kAtOnce = std::chrono::milliseconds(50);
+    static bool AtOnce(Clock::time_point at) { return Clock::now() - at < kAtOnce; }
+
+    void Saw(sal_Int16 sheet) {
+        Open();
+        sheet_ = sheet;
+        sheetAt_ = openAt_;
+    }
+
+    bool closed_ = false;
+    Clock::time_point openAt_{};
+    std::optional<sal_Int16> sheet_;
+    Clock::time_point sheetAt_{};
     std::optional<Bounds> selected_;
-    unsigned selectedAt_ = 0;
+    Reference<css::uno::XInterface> selectedObject_;
+    unsigned long selectedCall_ = 0;
+    Clock::time_point selectedAt_{};
 };
 
 class CalcRange final : public Range {
@@ -554,6 +719,7 @@ public:
 
     bool PutValue2(const std::string& text) override {
         try {
+            const Office::Call call(*document_->office, kCallBound);
             const Reference<css::table::XCell>& cell = Cell();
             // Putting back what was just read from this range changes nothing: no call.
             if (lastRead_ && *lastRead_ == text) return true;
@@ -568,6 +734,7 @@ public:
             }
             return true;
         } catch (const css::uno::Exception&) {
+            document_->Forget();
             return false;
         }
     }
@@ -575,6 +742,7 @@ public:
     std::optional<std::string> Value2() override {
         lastRead_.reset();
         try {
+            const Office::Call call(*document_->office, kCallBound);
             const Reference<css::table::XCell>& cell = Cell();
             switch (cell->getType()) {
                 case css::table::CellContentType_EMPTY:
@@ -589,22 +757,17 @@ public:
             }
             return lastRead_;
         } catch (const css::uno::Exception&) {
+            document_->Forget();
             return std::nullopt;
         }
     }
 
     bool Select() override {
         try {
+            const Office::Call call(*document_->office, kCallBound);
             document_->Check();
             if (!object_.is()) object_ = document_->At(bounds_);
-            const unsigned at = document_->events->SelectionChanges();
-            bool selected = false;
-            {
-                const ViewEvents::OwnSelection own(*document_->events);
-                selected = document_->selection->select(css::uno::Any(object_));
-            }
-            if (selected) document_->Remember(bounds_, at);
-            return selected;
+            return document_->selection->select(css::uno::Any(object_));
         } catch (const css::uno::Exception&) {
             document_->Forget();
             return false;
@@ -641,16 +804,18 @@ public:
 
     std::shared_ptr<Range> GetRange(const std::string& first, const std::string& last) override {
         try {
-            const Reference<css::sheet::XSpreadsheet>& sheet = document_->ActiveSheet();
-            Bounds cell;
-            if (first == last && ParseCellAddress(first, cell.column, cell.row)) {
-                cell.lastColumn = cell.column;
-                cell.lastRow = cell.row;
-                return std::make_shared<CalcRange>(
-                    document_, sheet->getCellByPosition(cell.column, cell.row), cell);
+            const Office::Call call(*document_->office, kCallBound);
+            document_->Check();
+            Bounds bounds;
+            if (first == last && ParseCellAddress(first, bounds.column, bounds.row)) {
+                bounds.lastColumn = bounds.column;
+                bounds.lastRow = bounds.row;
+                bounds.sheet = document_->ActiveSheet();
+                return std::make_shared<CalcRange>(document_, document_->At(bounds), bounds);
             }
             const Reference<css::table::XCellRange> range =
-                sheet->getCellRangeByName(Ou(first == last ? first : first + ":" + last));
+                document_->view->getActiveSheet()->getCellRangeByName(
+                    Ou(first == last ? first : first + ":" + last));
             const css::table::CellRangeAddress address =
                 Reference<css::sheet::XCellRangeAddressable>(range, UNO_QUERY_THROW)
                     ->getRangeAddress();
@@ -681,6 +846,7 @@ public:
 
     std::shared_ptr<Sheets> GetSheets() override {
         try {
+            const Office::Call call(*document_->office, kCallBound);
             document_->Check();
             const Reference<css::sheet::XSpreadsheetDocument> book(document_->model,
                                                                    UNO_QUERY_THROW);
@@ -700,6 +866,11 @@ struct Session {
     std::shared_ptr<Document> document;
     bool visible = false;
     bool userControl = false;
+
+    // Shown on a display and under the user's control: the user's from now on.
+    void HandOverWhenTheUsers() {
+        if (visible && userControl && document && !office->Headless()) office->HandToUser();
+    }
 };
 
 class CalcWorkbooks final : public Workbooks {
@@ -716,45 +887,43 @@ private:
     std::shared_ptr<Workbook> Load(const OUString& url, bool file) {
         Reference<css::lang::XComponent> component;
         try {
-            session_->office->DrainOutput();
-            const css::beans::PropertyValue hidden = Property("Hidden", css::uno::Any(true));
-            const css::uno::Sequence<css::beans::PropertyValue> arguments(&hidden, 1);
-            component =
-                session_->office->Desktop()->loadComponentFromURL(url, Ou("_blank"), 0, arguments);
-            auto document = std::make_shared<Document>();
-            document->office = session_->office;
-            document->model.set(component, UNO_QUERY_THROW);
-            const Reference<css::view::XSelectionChangeListener> events(document->events.get());
-            component->addEventListener(events.get());
-            // A file that loads as something other than a spreadsheet is no workbook, nor is
-            // a damaged one that Calc could only read as plain text.
-            Reference<css::sheet::XSpreadsheetDocument>(component, UNO_QUERY_THROW);
-            if (LoadedAsText(document->model)) throw css::uno::RuntimeException();
-            const Reference<css::frame::XController> controller =
-                document->model->getCurrentController();
-            document->view.set(controller, UNO_QUERY_THROW);
-            document->selection.set(controller, UNO_QUERY_THROW);
-            document->window = controller->getFrame()->getContainerWindow();
-            // Calc takes a file's stored view (the active cell of an .xls) only when its
-            // window is first shown; without a display the window is shown once and hidden.
-            if (file && session_->office->Headless()) {
-                document->window->setVisible(true);
-                document->window->setVisible(false);
+            const Office::Call call(*session_->office, kLoadBound);
+            try {
+                session_->office->DrainOutput();
+                const css::beans::PropertyValue hidden = Property("Hidden", css::uno::Any(true));
+                const css::uno::Sequence<css::beans::PropertyValue> arguments(&hidden, 1);
+                component = session_->office->Desktop()->loadComponentFromURL(url, Ou("_blank"), 0,
+                                                                              arguments);
+                auto document = std::make_shared<Document>();
+                document->office = session_->office;
+                document->model.set(component, UNO_QUERY_THROW);
+                // A file that loads as something other than a spreadsheet is no workbook, nor
+                // is a damaged one that Calc could only read as plain text.
+                const Reference<css::sheet::XSpreadsheetDocument> book(component,
+                                                                       UNO_QUERY_THROW);
+                if (LoadedAsText(document->model)) throw css::uno::RuntimeException();
+                document->cells.set(book->getSheets(), UNO_QUERY_THROW);
+                const Reference<css::frame::XController> controller =
+                    document->model->getCurrentController();
+                document->view.set(controller, UNO_QUERY_THROW);
+                document->selection.set(controller, UNO_QUERY_THROW);
+                document->window = controller->getFrame()->getContainerWindow();
+                // Calc takes a file's stored view (the active cell of an .xls) only when its
+                // window is first shown; without a display the window is shown once and hidden.
+                if (file && session_->office->Headless()) {
+                    document->window->setVisible(true);
+                    document->window->setVisible(false);
+                }
+                session_->document = document;
+                if (session_->visible && !session_->office->Headless())
+                    document->window->setVisible(true);
+                session_->HandOverWhenTheUsers();
+                return std::make_shared<CalcWorkbook>(document);
+            } catch (const css::uno::Exception&) {
+                Close(component);
+                throw;
             }
-            // Without both kinds of news every selection and sheet is asked of Calc.
-            const Reference<css::sheet::XActivationBroadcaster> sheets(controller, UNO_QUERY);
-            if (sheets.is()) {
-                document->selection->addSelectionChangeListener(events);
-                sheets->addActivationEventListener(
-                    Reference<css::sheet::XActivationEventListener>(document->events.get()));
-                document->watched = true;
-            }
-            session_->document = document;
-            if (session_->visible && !session_->office->Headless())
-                document->window->setVisible(true);
-            return std::make_shared<CalcWorkbook>(document);
         } catch (const css::uno::Exception&) {
-            Close(component);
             return nullptr;
         }
     }
@@ -793,21 +962,26 @@ public:
         const std::shared_ptr<Document>& document = session_->document;
         if (!document) return nullptr;
         try {
+            const Office::Call call(*session_->office, kCallBound);
+            document->Check();
             document->ActiveSheet();
             return std::make_shared<CalcWorksheet>(document);
         } catch (const css::uno::Exception&) {
+            document->Forget();
             return nullptr;
         }
     }
 
-    // The active cell is the first cell of the selection.
-    std::shared_ptr<Range> ActiveCell() override { return SelectedRange(); }
-    std::shared_ptr<Range> Selection() override { return SelectedRange(); }
+    // The active cell is the first cell of the selection. The page asks for the selection
+    // right after the active cell: the two are the same read.
+    std::shared_ptr<Range> ActiveCell() override { return SelectedRange(false); }
+    std::shared_ptr<Range> Selection() override { return SelectedRange(true); }
 
     std::optional<bool> Visible() override {
         const std::shared_ptr<Document>& document = session_->document;
         if (!document) return session_->visible;
         try {
+            const Office::Call call(*session_->office, kCallBound);
             document->Check();
             const Reference<css::awt::XWindow2> window(document->window, UNO_QUERY_THROW);
             const bool shown = window->isVisible();
@@ -822,25 +996,32 @@ public:
         const std::shared_ptr<Document>& document = session_->document;
         if (!document) return true;
         try {
+            const Office::Call call(*session_->office, kCallBound);
             document->Check();
             // Without a display no one sees the window: Calc would paint it for nothing.
             if (!session_->office->Headless()) document->window->setVisible(visible);
+            session_->HandOverWhenTheUsers();
             return true;
         } catch (const css::uno::Exception&) {
             return false;
         }
     }
 
-    // The user keeps the window; the application still ends with the program.
+    // On a display, a shown instance under the user's control is hers: it stays running with
+    // its documents when the program lets it go or ends. Without a display it ends with the
+    // program.
     bool SetUserControl(bool userControl) override {
         session_->userControl = userControl;
-        return Alive();
+        if (!Alive()) return false;
+        session_->HandOverWhenTheUsers();
+        return true;
     }
 
     std::optional<int> WindowState() override {
         const std::shared_ptr<Document>& document = session_->document;
         if (!document) return Alive() ? std::optional<int>(kStateNormal) : std::nullopt;
         try {
+            const Office::Call call(*session_->office, kCallBound);
             document->Check();
             const Reference<css::awt::XTopWindow2> top(document->window, UNO_QUERY);
             if (!top.is()) {
@@ -864,7 +1045,9 @@ public:
         const std::shared_ptr<Document>& document = session_->document;
         if (!document) return false;
         try {
+            const Office::Call call(*session_->office, kCallBound);
             Reference<css::util::XCloseable>(document->model, UNO_QUERY_THROW)->close(true);
+            document->Closed();
             return true;
         } catch (const css::uno::Exception&) {
             return false;
@@ -880,6 +1063,7 @@ public:
                              : extension == ".xls" ? "MS Excel 97"
                                                    : "calc8";
         try {
+            const Office::Call call(*session_->office, kLoadBound);
             document->Check();
             const Reference<css::frame::XStorable> storable(document->model, UNO_QUERY_THROW);
             const css::beans::PropertyValue properties[] = {
@@ -895,33 +1079,12 @@ public:
     }
 
 private:
-    std::shared_ptr<Range> SelectedRange() {
+    std::shared_ptr<Range> SelectedRange(bool again) {
         const std::shared_ptr<Document>& document = session_->document;
         if (!document) return nullptr;
         try {
-            document->Check();
-            if (const std::optional<Bounds> known = document->KnownSelection()) {
-                return std::make_shared<CalcRange>(document, nullptr, *known);
-            }
-            const unsigned at = document->events->SelectionChanges();
-            const css::uno::Any selected = document->selection->getSelection();
-            Reference<css::uno::XInterface> object;
-            Bounds bounds;
-            const Reference<css::sheet::XCellRangeAddressable> range(selected, UNO_QUERY);
-            if (range.is()) {
-                object = range;
-                bounds = BoundsOf(range->getRangeAddress());
-            } else {
-                // Several ranges: their first cell.
-                const Reference<css::sheet::XSheetCellRanges> ranges(selected, UNO_QUERY_THROW);
-                const css::uno::Sequence<css::table::CellRangeAddress> all =
-                    ranges->getRangeAddresses();
-                if (!all.hasElements()) return nullptr;
-                bounds = BoundsOf(all[0]);
-                bounds.lastColumn = bounds.column;
-                bounds.lastRow = bounds.row;
-            }
-            document->Remember(bounds, at);
+            const Office::Call call(*session_->office, kCallBound);
+            const auto [bounds, object] = document->Selected(again);
             return std::make_shared<CalcRange>(document, object, bounds);
         } catch (const css::uno::Exception&) {
             document->Forget();
@@ -932,6 +1095,7 @@ private:
     // The office still answers.
     bool Alive() {
         try {
+            const Office::Call call(*session_->office, kCallBound);
             session_->office->Desktop()->getCurrentFrame();
             return true;
         } catch (const css::uno::Exception&) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/base/ChildProcess.h"
+#include "tests/support/FullDisk.h"
 #include "tests/converter/export/Samples.h"
 
 #ifndef CONVERTER_EXE
@@ -80,10 +81,10 @@ TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
     EXPECT_EQ(ReadWhole(folder.File("notes_detailed_output.csv")), "");
 
     // A full disk shows when the output file is closed.
-    if (access("/dev/full", W_OK) == 0) {
+    {
         const std::string input = folder.File("full.TVO");
         ASSERT_TRUE(FlawType7().WriteFile(input));
-        ASSERT_EQ(symlink("/dev/full", folder.File("full_detailed_output.csv").c_str()), 0);
+        testsupport::ScopedFullDisk fullDisk;
         run = RunConverter(input, "d", "a");
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.console,

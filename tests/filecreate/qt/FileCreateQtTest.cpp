@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -24,6 +25,7 @@
 #include "filecreate/UfhDialogs.h"
 #include "filecreate/OlderDialogs.h"
 #include "platform/qt/QtHost.h"
+#include "platform/qt/QtText.h"
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
 #include "tests/filecreate/FileCreateTestSupport.h"
@@ -266,6 +268,15 @@ TEST_F(FileCreateQt, TheUfhDialogsShowEveryControlWithItsText) {
         qt.SetModalHook([&](Dialog& d) {
             EXPECT_TRUE(qt.GrabToPng(d, GrabPath(entry.png)));
             ExpectControlsInsideWithText(qt, d);
+            // The 2D dialogs are 431 x 286 dialog units in the window's font.
+            if (d.GetTemplateId() == IDD_FILETYPE_2D_TALVO ||
+                d.GetTemplateId() == IDD_FILETYPE_2D_CP_TALVO) {
+                const QFont font = platform::qt::QtHost::DialogFont(d.Template().fontName,
+                                                                    d.Template().fontPointSize);
+                const BaseUnits units = platform::qt::QtHost::BaseUnitsOf(font);
+                EXPECT_EQ(qt.WidgetOf(d)->size(),
+                          QSize(units.XToPixels(431), units.YToPixels(286)));
+            }
             // KVL files carry no notes: their controls are not shown.
             if (d.GetDlgItem(IDC_FC_BTN_SELECT_NOTES)) {
                 auto* button = WidgetFor<QPushButton>(qt, d, IDC_FC_BTN_SELECT_NOTES);
@@ -344,6 +355,145 @@ TEST_F(FileCreateQt, AUserLaysOutA2DFileWithTypedCustomPoints) {
     EXPECT_NE(file.find("CP1.CSV,2D+CPT,29,P,A,01,TOP,C,10,BOTTOM,ROW,COL,1,1,STANDARD,0,0,0,"),
               std::string::npos);
     EXPECT_NE(file.find("0,TOP,\r\n1,BOTTOM,\r\n2,,\r\n"), std::string::npos);
+}
+
+// The location names dialog of a grid of `locations`, run with the user's actions on its list
+// of labels.
+class LocationNamesQt : public FileCreateQt {
+protected:
+    void Run(int locations, const std::function<void(Dialog&, QTableView&)>& user) {
+        CLocationNames names;
+        names.m_nLocations = locations;
+        names.m_nSizeOfLabel = names.m_nSizeLimit = names.m_nMaxSizeOfLabel = 19;
+        for (int i = 0; i < locations; ++i) names.m_arrLabels.push_back("L" + std::to_string(i));
+        qt.SetModalHook([&](Dialog& d) {
+            auto* view = qt.WidgetOf(d)->findChild<QTableView*>();
+            ASSERT_NE(view, nullptr);
+            user(d, *view);
+            if (!d.IsEnded())
+                QTest::mouseClick(WidgetFor<QPushButton>(qt, d, IDCANCEL), Qt::LeftButton);
+        });
+        EXPECT_EQ(names.DoModal(), IDCANCEL);
+    }
+    // A click on a cell where the user sees it; a second click on the same spot waits longer
+    // than a double click.
+    static void ClickCell(QTableView& view, int row, int column) {
+        QRect cell = view.visualRect(view.model()->index(row, column));
+        cell = cell.intersected(view.viewport()->rect());
+        ASSERT_FALSE(cell.isEmpty()) << "row " << row << " is out of sight";
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+    }
+    // The editor over a cell: a visible line edit inside the rows' area.
+    static QLineEdit* Editor(QTableView& view) {
+        for (QLineEdit* e : view.viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) return e;
+        return nullptr;
+    }
+    static int Focused(Dialog& d) {
+        return d.GetControl<ReportListControl>(IDC_FC_LIST_LABELS)->GetNextItem(-1, LVNI_FOCUSED);
+    }
+};
+
+TEST_F(LocationNamesQt, TheEditorWidensAsALongLabelIsTypedUpToTheList) {
+    Run(4, [&](Dialog& d, QTableView& view) {
+        ClickCell(view, 1, 1);
+        ClickCell(view, 1, 1);
+        QLineEdit* editor = Editor(view);
+        ASSERT_NE(editor, nullptr);
+        const int cellRight = view.visualRect(view.model()->index(1, 1)).right();
+        int width = editor->width();
+        const QString typed = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        bool widened = false;
+        for (QChar c : typed) {
+            QTest::keyClick(editor, c.toLatin1());
+            // Each character's width is made room for as it is typed, until the list's edge.
+            EXPECT_GE(editor->width(), width);
+            widened = widened || editor->width() > width;
+            width = editor->width();
+            const int room = editor->fontMetrics().horizontalAdvance(editor->text());
+            if (editor->geometry().right() < view.viewport()->width() - 1) {
+                EXPECT_GE(editor->width(), room) << editor->text().toStdString();
+            }
+        }
+        EXPECT_TRUE(widened);
+        EXPECT_GT(editor->geometry().right(), cellRight);
+        // The editor stops at the list's client area, left of its scroll bar.
+        EXPECT_EQ(editor->geometry().right(), view.viewport()->width() - 1);
+        ASSERT_TRUE(qt.GrabToPng(d, GrabPath("location-names-wide-label.png")));
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        EXPECT_EQ(editor->geometry().right(), view.viewport()->width() - 1);  // never narrower
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(d.GetControl<ReportListControl>(IDC_FC_LIST_LABELS)->GetItemText(1, 1),
+                  platform::qt::FromQt(typed.chopped(1)));
+        EXPECT_FALSE(d.IsEnded());
+    });
+}
+
+TEST_F(LocationNamesQt, TheRowCutOffAtTheBottomIsScrolledIntoViewAndGetsItsEditor) {
+    Run(100, [&](Dialog& d, QTableView& view) {
+        // The first row the list shows only in part.
+        int cut = 0;
+        while (view.visualRect(view.model()->index(cut, 1)).bottom() < view.viewport()->height())
+            ++cut;
+        ASSERT_GT(view.visualRect(view.model()->index(cut, 1)).top(), 0);
+        ASSERT_LT(view.visualRect(view.model()->index(cut, 1)).top(), view.viewport()->height());
+        ClickCell(view, cut, 1);
+        EXPECT_EQ(Focused(d), cut);
+        EXPECT_EQ(Editor(view), nullptr);
+        ClickCell(view, cut, 1);
+        QLineEdit* editor = Editor(view);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString("L%1").arg(cut));
+        // Scrolled so the whole row shows, with its editor over it.
+        const QRect row = view.visualRect(view.model()->index(cut, 1));
+        EXPECT_LE(row.bottom(), view.viewport()->height() - 1);
+        EXPECT_GT(view.verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(view.viewport()->rect().contains(editor->geometry()));
+        EXPECT_EQ(editor->geometry().top(), row.top());
+        ASSERT_TRUE(qt.GrabToPng(d, GrabPath("location-names-cut-off-row.png")));
+        QTest::keyClicks(editor, "x9");
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_FALSE(d.IsEnded());  // Enter ended the edit, not the dialog
+        EXPECT_EQ(d.GetControl<ReportListControl>(IDC_FC_LIST_LABELS)->GetItemText(cut, 1),
+                  "X9");
+    });
+}
+
+// The first click on a label selects its row, a click on the label of the row that has the
+// focus opens the editor, whether a click or an arrow key put the focus there.
+TEST_F(LocationNamesQt, TheFirstClickRuleFollowsTheFocusedRowAfterArrowKeys) {
+    const struct Step {
+        const char* action;
+        std::function<void(QTableView&)> act;
+        int focused;
+        bool editor;
+    } steps[] = {
+        {"click row 3", [](QTableView& v) { ClickCell(v, 2, 1); }, 2, false},
+        {"Up", [](QTableView& v) { QTest::keyClick(&v, Qt::Key_Up); }, 1, false},
+        {"click row 3 once more", [](QTableView& v) { ClickCell(v, 2, 1); }, 2, false},
+        {"Down", [](QTableView& v) { QTest::keyClick(&v, Qt::Key_Down); }, 3, false},
+        {"click row 4, which Down focused", [](QTableView& v) { ClickCell(v, 3, 1); }, 3, true},
+        {"Enter", [](QTableView& v) { QTest::keyClick(Editor(v), Qt::Key_Return); }, 3, false},
+        {"Down", [](QTableView& v) { QTest::keyClick(&v, Qt::Key_Down); }, 4, false},
+        {"Up", [](QTableView& v) { QTest::keyClick(&v, Qt::Key_Up); }, 3, false},
+        {"click row 4's number", [](QTableView& v) { ClickCell(v, 3, 0); }, 3, false},
+        {"click row 4's label", [](QTableView& v) { ClickCell(v, 3, 1); }, 3, true},
+    };
+    Run(12, [&](Dialog& d, QTableView& view) {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.action);
+            step.act(view);
+            QApplication::processEvents();
+            EXPECT_EQ(Focused(d), step.focused);
+            QLineEdit* editor = Editor(view);
+            EXPECT_EQ(editor != nullptr, step.editor);
+            if (editor) {
+                EXPECT_EQ(editor->text(), QString("L%1").arg(step.focused));
+            }
+            EXPECT_FALSE(d.IsEnded());
+        }
+    });
 }
 
 TEST_F(FileCreateQt, ALabelIsTypedInItsCell) {

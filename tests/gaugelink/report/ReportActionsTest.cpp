@@ -1,6 +1,7 @@
 // The Export and Import buttons as the transfer page runs them: a PC list with the selected
 // file, the application's message boxes recorded and answered, files compared byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <deque>
 #include <filesystem>
@@ -264,6 +265,45 @@ TEST_F(ReportActionsTest, AnOutputThatCannotBeCreatedIsReportedWithItsPath) {
     EXPECT_EQ(boxes_[0].type, MB_ICONERROR);
     EXPECT_EQ(boxes_[1].text, "Error opening file - " + folder_.File("CUSTOM.CSV"));
     ExpectSelectionRestored();
+}
+
+// Outputs and inputs whose names stand for a FIFO, a link to /dev/null or /dev/zero, or a
+// dangling link: refused at once with the open message, nothing read or written, nothing changed.
+TEST_F(ReportActionsTest, NamesThatAreNoRegularFilesAreRefusedBeforeAnyReadOrWrite) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"link to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }},
+        {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"dangling link", [](const std::string& p) { fs::create_symlink(p + ".gone", p); }},
+    };
+    folder_.Copy("PIPE1.CSV");
+    folder_.Copy("CUSTOM.DAT");
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        for (const char* name : {"PIPE1.DAT", "CUSTOM.CSV", "IN.CSV", "IN.DAT"})
+            kind.make(folder_.File(name));
+        boxes_.clear();
+        EXPECT_EQ(Export("PIPE1.CSV").outcome, ReportOutcome::CreateFailed);
+        EXPECT_EQ(Import("CUSTOM.DAT").outcome, ReportOutcome::CreateFailed);
+        EXPECT_EQ(Export("IN.CSV").outcome, ReportOutcome::OpenFailed);
+        EXPECT_EQ(Import("IN.DAT").outcome, ReportOutcome::OpenFailed);
+        std::vector<std::string> texts;
+        for (const Box& box : boxes_) texts.push_back(box.text);
+        EXPECT_EQ(texts, (std::vector<std::string>{
+                                  "Error opening file - " + folder_.File("PIPE1.DAT"),
+                                  "Error opening file - " + folder_.File("CUSTOM.CSV"),
+                                  "Error opening file - IN.CSV", "Error opening file - IN.DAT"}));
+        for (const char* name : {"PIPE1.DAT", "CUSTOM.CSV", "IN.CSV", "IN.DAT"}) {
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder_.File(name))) ||
+                        fs::is_symlink(fs::symlink_status(folder_.File(name))))
+                << name << " is left as it was";
+            fs::remove(folder_.File(name));
+        }
+    }
 }
 
 TEST_F(ReportActionsTest, TheWaitCursorIsOnFromReadingToTheLastBox) {

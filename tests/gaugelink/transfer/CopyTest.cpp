@@ -3,6 +3,7 @@
 // the listing that must stay in the data folder) and to the gauge (pieces and answers, the
 // name checks, the gauge's error answers, silence, the debug file).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -167,31 +168,57 @@ TEST_F(CopyToPc, ListingNameThatLeavesTheDataFolderIsRefused) {
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     g.Script("dir /dev/datalog",
              "../EVIL.CSV,CSV,12/18/2026 09:45:00,\r\nSUB/X.CSV,CSV,12/18/2026 09:45:00,\r\n");
+    host.AnswerBox(IDOK);
     RunPage([&](CFileTransferPage& page) {
         ListAndSelect(page, {"../EVIL.CSV", "SUB/X.CSV"});
         page.ClickButton(IDC_FT_BTN_FROM_GAGE);
         EXPECT_EQ(Status(page), "File transfer failed");
         EXPECT_EQ(page.HostList()->GetItemCount(), 0);
     });
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text,
+              "These files were not copied to the PC:\n"
+              "../EVIL.CSV - the name leads out of the PC data folder or holds control characters\n"
+              "SUB/X.CSV - the name leads out of the PC data folder or holds control characters");
     EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog"}));
     EXPECT_FALSE(exists(transfertest::fs::path(dataDir).parent_path() / "EVIL.CSV"));
     EXPECT_FALSE(exists(dataDir + "/SUB"));
 }
 
 TEST_F(CopyToPc, FileThatCannotBeWrittenIsReportedNotPassedOffAsSaved) {
+    // The PC name is taken by something a file cannot be written into: a folder, a FIFO (the
+    // write would wait for a reader for ever) or a link to /dev/null (the file would vanish).
+    namespace fs = transfertest::fs;
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"link to /dev/null", [](const std::string& p) { fs::create_symlink("/dev/null", p); }},
+    };
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     g.PutFile("/dev/datalog", "A.CSV", "data\n", "LINEAR");
-    transfertest::fs::create_directory(dataDir + "/A.CSV");  // the name is taken by a folder
-    host.AnswerBox(IDOK);
-    RunPage([&](CFileTransferPage& page) {
-        ListAndSelect(page, {"A.CSV"});
-        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
-        EXPECT_EQ(Status(page), "File transfer failed");
-    });
-    ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + dataDir + "/A.CSV");
-    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const std::string target = dataDir + "/A.CSV";
+        kind.make(target);
+        const fs::file_type before = fs::symlink_status(target).type();
+        host.ClearBoxes();
+        host.AnswerBox(IDOK);
+        RunPage([&](CFileTransferPage& page) {
+            ListAndSelect(page, {"A.CSV"});
+            page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+            EXPECT_EQ(Status(page), "File transfer failed");
+        });
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + target);
+        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+        EXPECT_EQ(fs::symlink_status(target).type(), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dataDir), fs::directory_iterator()), 1);
+        fs::remove(target);
+    }
     EXPECT_EQ(emu.LeakReport(), "");
 }
 
@@ -320,6 +347,7 @@ TEST_F(CopyToPc, NameThePcFolderCannotHoldIsRefusedBeforeAnyTraffic) {
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     const std::string longName = std::string(296, 'N') + ".CSV";  // 300 characters
     g.Script("dir /dev/datalog", longName + ",CSV,12/18/2026 09:45:00,\r\n");
+    host.AnswerBox(IDOK);
     RunPage([&](CFileTransferPage& page) {
         ListAndSelect(page, {longName});
         emu.ClearLog();
@@ -328,7 +356,48 @@ TEST_F(CopyToPc, NameThePcFolderCannotHoldIsRefusedBeforeAnyTraffic) {
     });
     EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog"}));
     EXPECT_EQ(Calls(), std::vector<std::string>{});
-    EXPECT_TRUE(host.Boxes().empty());
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "These files were not copied to the PC:\n" + longName +
+                                         " - the name is too long for the PC data folder");
+}
+
+// A selection of refused names and one good file: the good file is copied with its own status,
+// and one box names each file that was not copied and why, its control bytes shown as \xNN.
+TEST_F(CopyToPc, SkippedNamesAreToldBesideTheFileThatWasCopied) {
+    const struct {
+        const char* listed;  // as the gauge lists it
+        const char* shown;   // as the message shows it
+    } refused[] = {
+        {"../EVIL1.CSV", "../EVIL1.CSV"},
+        {"..\\EVIL2.CSV", "..\\EVIL2.CSV"},
+        {"/tmp/EVIL3.CSV", "/TMP/EVIL3.CSV"},  // names are asked for in upper case
+        {"A\x1b[2J.CSV", "A\\x1B[2J.CSV"},
+    };
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    std::string listing = "GOOD.CSV,LINEAR,12/18/2026 09:45:00,\r\n";
+    std::vector<std::string> names = {"GOOD.CSV"};
+    std::string expected = "These files were not copied to the PC:";
+    for (const auto& r : refused) {
+        listing += std::string(r.listed) + ",CSV,12/18/2026 09:45:00,\r\n";
+        names.push_back(r.listed);
+        expected += std::string("\n") + r.shown +
+                    " - the name leads out of the PC data folder or holds control characters";
+    }
+    g.Script("dir /dev/datalog", listing);
+    g.PutFile("/dev/datalog", "GOOD.CSV", "good\n", "LINEAR");
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, names);
+        ASSERT_EQ(page.GageList()->GetSelectedCount(), 5);
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer complete. File GOOD.CSV saved");
+    });
+    EXPECT_EQ(ReadFile(dataDir + "/GOOD.CSV"), "good\r\n");
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, expected);
+    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONEXCLAMATION);
+    EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
 }
 
 TEST_F(CopyToPc, OpenRefusedByPermissionsShowsTheOpenMessageAndTracesWhy) {

@@ -21,7 +21,7 @@
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 #include "tests/support/WorkFolder.h"
 #include "tests/support/SheetRun.h"
 

@@ -11,7 +11,7 @@
 #include "gaugelink/usb/GageUsb.h"
 #include "gaugelink/usb/UsbLinkServices.h"
 #include "platform/base/Clock.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 class RecordingServices : public gaugelink::usb::UsbLinkServices {
 public:

@@ -3,11 +3,14 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +133,53 @@ TEST(ChildProcess, AChildToldToEndWithItsStartingThreadEndsWhenThatThreadEnds) {
     ASSERT_TRUE(bound.WaitForExit(10000));
     EXPECT_EQ(bound.TerminatingSignal(), SIGKILL);
     EXPECT_FALSE(free.WaitForExit(200));
+}
+
+// One search of PATH for every start by name (Calc's launcher is looked up with it too).
+TEST(ChildProcess, ProgramsOnPathAreTheExecutableFilesInPathOrderWithEmptyEntriesSkipped) {
+    TempFolder dir;
+    for (const char* folder : {"a", "b/tool", "c", "here"}) {
+        std::filesystem::create_directories(dir.File(folder));  // b holds a folder named tool
+    }
+    for (const char* file : {"a/tool", "c/tool", "here/tool"}) {
+        basetest::WriteBytes(dir.File(file), "#!/bin/sh\n");
+        chmod(dir.File(file).c_str(), 0755);
+    }
+    basetest::WriteBytes(dir.File("b/plain"), "");  // not executable
+    const char* saved = getenv("PATH");
+    const std::string old = saved ? saved : "";
+    const std::string here = std::filesystem::current_path();
+    std::filesystem::current_path(dir.File("here"));
+    setenv("PATH", (":" + dir.File("a") + "::" + dir.File("b") + ":" + dir.File("c") + ":").c_str(), 1);
+    const std::vector<std::string> tools = platform::ProgramsOnPath("tool");
+    const std::vector<std::string> plain = platform::ProgramsOnPath("plain");
+    std::filesystem::current_path(here);
+    setenv("PATH", old.c_str(), 1);
+    EXPECT_EQ(tools, (std::vector<std::string>{dir.File("a/tool"), dir.File("c/tool")}));
+    EXPECT_TRUE(plain.empty());
+    EXPECT_TRUE(platform::ProgramsOnPath("a/tool").empty());
+}
+
+// A detached child outlives its object and is reaped by the program when it ends.
+TEST(ChildProcess, ADetachedChildLivesOnAndLeavesNoZombieWhenItEnds) {
+    TempFolder dir;
+    const std::string go = dir.File("go");
+    pid_t pid = -1;
+    {
+        platform::ChildProcess child;
+        ASSERT_TRUE(child.Start({"sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.02; done", go}));
+        pid = child.Pid();
+        child.Detach();
+        EXPECT_EQ(child.Pid(), -1);
+    }
+    EXPECT_EQ(kill(pid, 0), 0);  // still running after its object went
+    basetest::WriteBytes(go, "");
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gone = kill(pid, 0) != 0;  // a zombie would still answer
+    }
+    EXPECT_TRUE(gone);
 }
 
 TEST(ChildProcess, AStartThatCannotWorkFailsAtOnceWithAClearError) {

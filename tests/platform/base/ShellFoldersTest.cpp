@@ -43,18 +43,24 @@ TEST(ShellFolders, FollowTheEnvironmentAtEveryCall) {
     {
         ScopedEnv config("XDG_CONFIG_HOME", "/srv/cfg");
         ScopedEnv docs("XDG_DOCUMENTS_DIR", "/srv/docs");
+        ScopedEnv cache("XDG_CACHE_HOME", "/srv/cache");
         EXPECT_EQ(platform::LocalAppDataFolder(), "/srv/cfg");
         EXPECT_EQ(platform::PublicDocumentsFolder(), "/srv/docs");
+        EXPECT_EQ(platform::UserCacheFolder(), "/srv/cache");
     }
     {
         ScopedEnv config("XDG_CONFIG_HOME", nullptr);
         ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
+        ScopedEnv cache("XDG_CACHE_HOME", "");
         EXPECT_EQ(platform::LocalAppDataFolder(), dir.Path() + "/.config");
         EXPECT_EQ(platform::PublicDocumentsFolder(), dir.Path() + "/Documents");
+        EXPECT_EQ(platform::UserCacheFolder(), dir.Path() + "/.cache");
     }
     {
         ScopedEnv config("XDG_CONFIG_HOME", "relative/cfg");  // not absolute: ignored
+        ScopedEnv cache("XDG_CACHE_HOME", "relative/cache");
         EXPECT_EQ(platform::LocalAppDataFolder(), dir.Path() + "/.config");
+        EXPECT_EQ(platform::UserCacheFolder(), dir.Path() + "/.cache");
     }
 }
 

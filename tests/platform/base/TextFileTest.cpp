@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "tests/support/FullDisk.h"
 #include "platform/base/Path.h"
 #include "platform/base/TextFile.h"
 
@@ -112,18 +113,22 @@ TEST(TextFileWriter, WritesAndAppendsInTextMode) {
 }
 
 TEST(TextFileWriter, ReportsFailuresAtCloseAndOnUse) {
-    // /dev/full accepts the buffered write and fails the flush: Close() must tell.
-    platform::TextFileWriter full("/dev/full", platform::TextFileWriter::Mode::Write);
-    ASSERT_TRUE(full.IsOpen());
-    full.Write("data that cannot be stored\n");
-    EXPECT_FALSE(full.Close());
-    // Replacing a device writes into it; no file is put in its place.
+    TempFolder dir;
+    {
+        // A full disk takes the buffered write and fails the flush: Close() must tell.
+        testsupport::ScopedFullDisk fullDisk;
+        platform::TextFileWriter full(dir.File("full.txt"), platform::TextFileWriter::Mode::Write);
+        ASSERT_TRUE(full.IsOpen());
+        full.Write("data that cannot be stored\n");
+        EXPECT_FALSE(full.Close());
+    }
+    // A device is refused before anything is written; no file is put in its place.
     platform::TextFileWriter device("/dev/full", platform::TextFileWriter::Mode::Replace);
+    EXPECT_FALSE(device.IsOpen());
     device.Write("x\n");
     EXPECT_FALSE(device.Close());
     EXPECT_TRUE(platform::FileExists("/dev/full"));
 
-    TempFolder dir;
     platform::TextFileWriter missing(dir.File("no/folder/x.txt"),
                                      platform::TextFileWriter::Mode::Write);
     EXPECT_FALSE(missing.IsOpen());

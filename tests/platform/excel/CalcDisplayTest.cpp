@@ -1,21 +1,38 @@
 // Calc on a real display (run under Xvfb): Visible shows the document's window, mapped on the
 // screen; the active cell follows the user's click and keys in that window (real X input by
-// xdotool); WindowState tells the window's state as the page reads it.
+// xdotool); WindowState tells the window's state as the page reads it. A Calc shown to the user
+// outlives the program that started it, closed or killed, with its unsaved readings.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <com/sun/star/awt/XTopWindow2.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/bootstrap.hxx>
 
 #include "platform/base/ChildProcess.h"
+#include "platform/base/FileBytes.h"
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
 #include "platform/excel/calc/CalcUno.h"
@@ -127,6 +144,133 @@ TEST(CalcOnADisplay, VisibleMapsTheWindowAndWindowStateTellsItsState) {
     ASSERT_TRUE(app->SetVisible(false));
     EXPECT_TRUE(ShownWithin(false, std::chrono::seconds(30)));
     EXPECT_EQ(app->Visible(), false);
+}
+
+// The processes whose arguments name the UNO pipe of a Calc started by the process `starter`.
+struct LeftCalc {
+    std::vector<pid_t> pids;
+    std::string pipe;
+};
+LeftCalc CalcStartedBy(pid_t starter) {
+    LeftCalc found;
+    const std::string prefix = "--accept=pipe,name=varnix-calc-" + std::to_string(starter) + "-";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string cmdline =
+            platform::ReadFileBytes((entry.path() / "cmdline").string()).value_or("");
+        const std::size_t at = cmdline.find(prefix);
+        if (at == std::string::npos) continue;
+        const std::string argument = cmdline.substr(at, cmdline.find('\0', at) - at);
+        found.pipe = argument.substr(std::string("--accept=pipe,name=").size());
+        found.pipe = found.pipe.substr(0, found.pipe.find(';'));
+        found.pids.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+// Runs /usr/bin/python3 with a script and its arguments; its output, or "failed".
+std::string Python(const std::string& script, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"/usr/bin/python3", "-c", script};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    platform::ChildProcess python;
+    if (!python.Start(argv)) return "failed";
+    std::string output;
+    while (!python.WaitForExit(100)) output += python.ReadAvailable();
+    output += python.ReadAvailable();
+    return python.ExitCode() == 0 ? output : "failed: " + output;
+}
+
+// The user, later, in the Calc the program left her: a client of its own on Calc's pipe finds
+// her one workbook, tells whether it holds unsaved changes, and saves it as .xlsx.
+struct UsersWorkbook {
+    bool found = false;
+    bool unsaved = false;
+    bool saved = false;
+};
+UsersWorkbook SaveTheUsersWorkbook(const std::string& pipe, const std::string& path) {
+    UsersWorkbook result;
+    const std::string program = "/usr/lib/libreoffice/program";
+    setenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + program + "/fundamentalrc").c_str(), 0);
+    const css::uno::Reference<css::uno::XComponentContext> local =
+        cppu::defaultBootstrap_InitialComponentContext(
+            rtl::OUString::createFromAscii(("file://" + program + "/unorc").c_str()));
+    const css::uno::Reference<css::bridge::XBridge> bridge =
+        css::bridge::BridgeFactory::create(local)->createBridge(
+            "", "urp",
+            css::connection::Connector::create(local)->connect(
+                rtl::OUString::createFromAscii(("pipe,name=" + pipe).c_str())),
+            nullptr);
+    {
+        const css::uno::Reference<css::uno::XComponentContext> remote(
+            bridge->getInstance("StarOffice.ComponentContext"), css::uno::UNO_QUERY_THROW);
+        const css::uno::Reference<css::container::XEnumeration> documents =
+            css::frame::Desktop::create(remote)->getComponents()->createEnumeration();
+        while (documents->hasMoreElements()) {
+            const css::uno::Reference<css::util::XModifiable> book(documents->nextElement(),
+                                                                   css::uno::UNO_QUERY);
+            if (!book.is()) continue;
+            result.found = true;
+            result.unsaved = book->isModified();
+            css::beans::PropertyValue filter;
+            filter.Name = "FilterName";
+            filter.Value <<= rtl::OUString("Calc MS Excel 2007 XML");
+            css::uno::Reference<css::frame::XStorable>(book, css::uno::UNO_QUERY_THROW)
+                ->storeToURL(rtl::OUString::createFromAscii(("file://" + path).c_str()),
+                             css::uno::Sequence<css::beans::PropertyValue>(&filter, 1));
+            result.saved = true;
+        }
+    }
+    css::uno::Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW)->dispose();
+    return result;
+}
+
+// The program ends normally, or is killed outright, after it showed Calc with two readings
+// and handed it to the user: her Calc stays, its window shown, the workbook unsaved, and
+// saving it keeps the readings (as openpyxl reads the file).
+TEST(CalcOnADisplay, AShownCalcOutlivesTheProgramWithItsUnsavedReadings) {
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "program killed" : "program ended");
+        platform::ChildProcess holder;
+        ASSERT_TRUE(holder.Start({CALC_HOLDER, killed ? "shown" : "shown-then-end"}))
+            << holder.Error();
+        const pid_t starter = holder.Pid();
+        std::string said;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (said.find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline && !holder.WaitForExit(50)) {
+            said += holder.ReadAvailable();
+        }
+        said += holder.ReadAvailable();
+        ASSERT_EQ(said, "ready\n");
+        if (killed) {
+            ASSERT_EQ(kill(starter, SIGKILL), 0);
+        }
+        ASSERT_TRUE(holder.WaitForExit(20000));
+        EXPECT_EQ(holder.ExitCode(), killed ? -1 : 0);
+
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const LeftCalc left = CalcStartedBy(starter);
+        ASSERT_FALSE(left.pids.empty()) << "no Calc outlived the program";
+        EXPECT_TRUE(ShownWithin(true, std::chrono::seconds(10)));
+        const std::string path =
+            testing::TempDir() + "/left-" + std::to_string(starter) + ".xlsx";
+        const UsersWorkbook book = SaveTheUsersWorkbook(left.pipe, path);
+        EXPECT_TRUE(book.found);
+        EXPECT_TRUE(book.unsaved);
+        EXPECT_TRUE(book.saved);
+        EXPECT_EQ(Python("import sys, openpyxl\n"
+                         "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                         "print(ws['B2'].value, ws['B3'].value)\n",
+                         {path}),
+                  "0.25 0.31\n");
+        // The user is done: her Calc goes, so the next case starts from nothing.
+        for (const pid_t pid : left.pids) kill(pid, SIGKILL);
+        const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!CalcStartedBy(starter).pids.empty() && std::chrono::steady_clock::now() < ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(ShownWithin(false, std::chrono::seconds(10)));
+    }
 }
 
 }  // namespace

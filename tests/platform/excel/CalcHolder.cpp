@@ -1,21 +1,41 @@
-// A program that holds a Calc, for the test that kills a program outright: it starts Calc
-// with a workbook, says "ready" and waits to be killed.
+// A program that holds a Calc, for the tests that end a program under it. Without arguments it
+// starts a headless Calc with a workbook, says "ready" and waits to be killed. With "shown" it
+// starts Calc on the display, writes two readings into the workbook, shows it to the user and
+// hands it over (Visible, then UserControl, as the Excel page does), says "ready" and waits to
+// be killed; with "shown-then-end" it then lets its objects go and ends normally.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/excel/calc/Calc.h"
 
-int main() {
-    unsetenv("DISPLAY");  // headless, as the tests run Calc
-    unsetenv("WAYLAND_DISPLAY");
-    const auto calc = platform::excel::calc::StartCalc();
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode.empty()) {
+        unsetenv("DISPLAY");  // headless, as the tests run Calc
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    auto calc = platform::excel::calc::StartCalc();
     if (!calc || !calc->GetWorkbooks()->Add()) {
         std::puts("no Calc");
         return 1;
     }
+    if (!mode.empty()) {
+        auto sheet = calc->ActiveSheet();
+        if (!sheet || !sheet->GetRange("B2", "B2")->PutValue2("0.25") ||
+            !sheet->GetRange("B3", "B3")->PutValue2("0.31") || !calc->SetVisible(true) ||
+            !calc->SetUserControl(true)) {
+            std::puts("no readings");
+            return 1;
+        }
+    }
     std::puts("ready");
     std::fflush(stdout);
+    if (mode == "shown-then-end") {
+        calc.reset();
+        return 0;
+    }
     for (;;) pause();
 }

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,14 +18,15 @@
 #include <thread>
 #include <vector>
 
-#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "platform/base/ChildProcess.h"
@@ -43,6 +45,8 @@ namespace css = com::sun::star;
 namespace excel = platform::excel;
 namespace calc = platform::excel::calc;
 using namespace platform::ui;
+
+using Clock = std::chrono::steady_clock;
 
 // Calc runs headless here, as the program does without a display.
 const bool noDisplay = [] {
@@ -356,6 +360,21 @@ TEST_F(CalcApplication, AClosedWindowFailsEveryCallWithoutACrash) {
     EXPECT_FALSE(app->Visible());
 }
 
+// The user closes the workbook's window in Calc, past the program: the next reading's calls
+// fail, and so does a write through a cell taken before.
+TEST_F(CalcApplication, AWindowTheUserClosedInCalcFailsTheNextCalls) {
+    auto cell = app->ActiveSheet()->GetRange("A1", "A1");
+    ASSERT_TRUE(cell);
+    const css::uno::Reference<css::util::XCloseable> window(calc::OfficeDocument(*app),
+                                                            css::uno::UNO_QUERY);
+    ASSERT_TRUE(window.is());
+    window->close(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a reading comes later
+    EXPECT_FALSE(app->ActiveCell());
+    EXPECT_FALSE(cell->PutValue2("1"));
+    EXPECT_FALSE(app->ActiveSheet());
+}
+
 // PATH without LibreOffice for one test.
 class HiddenOffice {
 public:
@@ -410,6 +429,84 @@ TEST(CalcStart, ACalcEndsWithAProgramKilledOutright) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_FALSE(GroupLives(calcs[0]));
+}
+
+// The Calc process an application started in this test program: the one that is new since
+// `before` was taken.
+pid_t NewCalc(const std::vector<pid_t>& before) {
+    for (const pid_t pid : CalcsOf(getpid())) {
+        if (std::find(before.begin(), before.end(), pid) == before.end()) return pid;
+    }
+    return -1;
+}
+
+// Stops a process and waits until every thread of it has stopped: a loaded machine may take
+// its time over the signal.
+bool StopOutright(pid_t pid) {
+    if (kill(pid, SIGSTOP) != 0) return false;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        bool all = true;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+            const std::string stat =
+                platform::ReadFileBytes((task.path() / "stat").string()).value_or("");
+            const std::size_t end = stat.rfind(')');
+            const char state = end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : 0;
+            if (state != 'T' && state != 't') all = false;
+        }
+        if (all) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// A Calc that stops answering (stopped outright, as a deadlock inside it looks from here):
+// the call fails as a call to a Calc that went away once its bound has passed, the Calc is
+// ended and reaped, and every later call fails at once.
+TEST(CalcStart, ACalcThatStopsAnsweringFailsTheCallWithinItsBoundAndIsEndedAndReaped) {
+    const std::vector<pid_t> before = CalcsOf(getpid());
+    auto app = calc::StartCalc();
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(app->GetWorkbooks()->Add());
+    const pid_t pid = NewCalc(before);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(StopOutright(pid));
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(app->ActiveCell());
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(9));
+    EXPECT_LT(took, std::chrono::seconds(30));
+    // Ended and reaped: no process left, not even a zombie.
+    EXPECT_EQ(CalcsOf(getpid()), before);
+    const Clock::time_point again = Clock::now();
+    EXPECT_FALSE(app->ActiveSheet());
+    EXPECT_FALSE(app->GetWorkbooks()->Add());
+    EXPECT_LT(Clock::now() - again, std::chrono::seconds(1));
+}
+
+// A Calc killed outright (or crashed) is reaped by the first call that finds it gone.
+TEST(CalcStart, ADeadCalcIsReapedAsSoonAsACallFindsItDead) {
+    const std::vector<pid_t> before = CalcsOf(getpid());
+    auto app = calc::StartCalc();
+    ASSERT_TRUE(app);
+    auto sheet = app->GetWorkbooks()->Add() ? app->ActiveSheet() : nullptr;
+    ASSERT_TRUE(sheet);
+    const pid_t pid = NewCalc(before);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    // The kill takes effect; until a call finds it, the zombie is still a child of ours.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+        const std::vector<Process> all = Processes();
+        if (std::any_of(all.begin(), all.end(),
+                        [&](const Process& p) { return p.pid == pid && !p.Lives(); }))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the bridge reads the end
+    EXPECT_FALSE(sheet->GetRange("A1", "A1") && app->ActiveCell());
+    EXPECT_EQ(CalcsOf(getpid()), before);
 }
 
 // ---- The Excel page on Calc ----------------------------------------------------------------
@@ -499,6 +596,24 @@ TEST_F(CalcPage, GridWithHeadingsFillsTheBlockAndOpenpyxlReadsTheSameWorkbook) {
               "C2 str Point 1\nD2 str Point 2\nE2 str Point 3\n"
               "B3 int 1\nC3 float 0.1\nD3 float 0.2\nE3 float 0.3\n"
               "B4 int 2\nC4 float 0.4\n");
+}
+
+TEST_F(CalcPage, AChangedGridSizeAloneAppliesAndTheReadingsRestartAtTheStartCell) {
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        ChooseGrid("Column", "3", "B", "2", false);
+        for (const char* reading : {"0.1 IN", "0.2 IN"}) page.SendReadingToExcel(reading);
+        ChooseGrid("Column", "2", "A", "16", false);  // the direction stays "Column"
+        const int slot = page.m_nSelectedExcelSlot;
+        ASSERT_EQ(slot, 2);
+        for (const char* reading : {"0.3 IN", "0.4 IN", "0.5 IN"}) page.SendReadingToExcel(reading);
+        const std::pair<const char*, const char*> cells[] = {
+            {"A16", "0.3"}, {"B16", "0.4"}, {"C16", ""}, {"A17", "0.5"}, {"B17", ""}};
+        for (const auto& [address, text] : cells)
+            EXPECT_EQ(CellOf(Slot(slot), address), text) << address;
+        EXPECT_EQ(ActiveOf(Slot(slot)), "B17");
+    });
+    EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
 }
 
 TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) {

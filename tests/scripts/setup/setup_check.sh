@@ -52,6 +52,8 @@ xauth xauth
 xdotool xdotool
 xwd x11-apps
 xwininfo x11-utils
+xprop x11-utils
+openbox openbox
 python3 python3
 nm binutils
 readelf binutils

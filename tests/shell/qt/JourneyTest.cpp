@@ -4,18 +4,21 @@
 // time: data views opened from the transfer page while the sheet runs, the terminal page's
 // keys, the sheet's tab order and a software upgrade that shows its progress while it runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
@@ -36,7 +39,7 @@
 #include "resources/resource.h"
 #include "shell/HostDialog.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/qt/KeyboardCues.h"
 
 namespace {
@@ -277,6 +280,77 @@ TEST_F(Journey, TwoDataViewsFromTheTransferPageStayUsableWhileTheSheetRuns) {
     };
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(application.sheetEnded);
+}
+
+// Clicks OK in the next message box once it is up, keeping its text.
+void AnswerMessageBox(std::string* text) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        *text = box->text().toStdString();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+int RowOf(ReportListControl& list, const std::string& name) {
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        if (list.GetItemText(i, 0) == name) return i;
+    return -1;
+}
+
+// A data folder holding a FIFO, a link to /dev/zero and a link to nothing under CSV names:
+// Varnix starts, shows its sheet and lists them without a type (nothing read from them), and a
+// file that becomes a FIFO after it was listed is refused by the data view and the export with
+// their open messages, never read for ever.
+TEST_F(Journey, FilesThatAreNoRegularFilesInTheDataFolderNeitherHangNorPassForFiles) {
+    const std::string data = work / "docs/Varnix/data";
+    ASSERT_EQ(mkfifo((data + "/GOOD.CSV").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", data + "/Z.CSV");
+    std::filesystem::create_symlink(data + "/GONE.CSV", data + "/MISSING.CSV");
+    std::string dataViewBox, exportBox;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        EXPECT_TRUE(window.isVisible());
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        auto& list = *page->HostList();
+        for (const char* name : {"GOOD.CSV", "Z.CSV", "MISSING.CSV"}) {
+            const int row = RowOf(list, name);
+            ASSERT_GE(row, 0) << name << " is listed";
+            EXPECT_EQ(list.GetItemText(row, 1), "") << name << " has no type";
+        }
+        EXPECT_EQ(list.GetItemText(RowOf(list, "PLAIN.CSV"), 1), "LINEAR");
+        auto* view = dynamic_cast<QTableView*>(QtHost::WidgetOfControl(list));
+        ASSERT_NE(view, nullptr);
+        ClickRow(view, RowOf(list, "GOOD.CSV"));
+        EXPECT_FALSE(WidgetOf(*page, IDC_FT_BTN_DATAVIEW)->isEnabled());
+        EXPECT_FALSE(WidgetOf(*page, IDC_FT_BTN_EXPORT)->isEnabled());
+
+        // PLAIN.CSV is listed as a file, then a FIFO takes its name.
+        ClickRow(view, RowOf(list, "PLAIN.CSV"));
+        ASSERT_TRUE(WidgetOf(*page, IDC_FT_BTN_DATAVIEW)->isEnabled());
+        ASSERT_EQ(mkfifo((data + "/swap").c_str(), 0600), 0);
+        std::filesystem::rename(data + "/swap", data + "/PLAIN.CSV");
+        AnswerMessageBox(&dataViewBox);
+        Click(WidgetOf(*page, IDC_FT_BTN_DATAVIEW));
+        // The view opens empty after its message, as for any file it cannot open.
+        for (TopWindow* dv : DataViews()) {
+            EXPECT_EQ(static_cast<CDataViewDlg*>(dv->Model())->ReadingList()->GetItemCount(), 0);
+            dv->close();
+            Settle();
+        }
+        AnswerMessageBox(&exportBox);
+        Click(WidgetOf(*page, IDC_FT_BTN_EXPORT));
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+    EXPECT_EQ(dataViewBox, "Error opening file - " + data + "/PLAIN.CSV");
+    EXPECT_EQ(exportBox, "Error opening file - PLAIN.CSV");
+    EXPECT_FALSE(std::filesystem::exists(data + "/PLAIN.DAT"));
 }
 
 TEST_F(Journey, TerminalKeysTabOrderAndMnemonics) {

@@ -14,8 +14,8 @@
 #include "platform/ui/PropertySheet.h"
 #include "shell/HostDialog.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
-#include "tests/spreadsheet/RecordingSpreadsheet.h"
+#include "simulators/gauge/GaugeEmulator.h"
+#include "simulators/spreadsheet/RecordingSpreadsheet.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "platform/qt/WindowWidgets.h"
 #include "platform/ui/PropertySheet.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
+#include "simulators/spreadsheet/RecordingSpreadsheet.h"
 #include "tests/platform/qt/KeyboardCues.h"
-#include "tests/spreadsheet/RecordingSpreadsheet.h"
 
 namespace {
 

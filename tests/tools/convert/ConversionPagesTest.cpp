@@ -175,6 +175,7 @@ TEST_F(FileConverterPage, CancellingTheChooserClearsTheFileAndLeavingClearsThePa
         EXPECT_EQ(p.GetDlgItemText(IDC_FC_EDIT_FILE), "");
         EXPECT_EQ(Bar(p, IDC_FC_PROGRESS), 0);
         EXPECT_EQ(p.m_strFile, "");
+        EXPECT_FALSE(Enabled(p, IDC_FC_BTN_CONVERT));  // nothing to convert until chosen again
     });
 }
 

@@ -2,7 +2,11 @@
 // grid and single-send sequences, readings asked for and sent by the gauge, waveform answers,
 // the reader thread's end, the instances and their failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <deque>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,64 @@ TEST_F(ExcelPage, WaveformAnswersWaitForTheirEndAndABurstLosesNoReading) {
     });
 }
 
+TEST_F(ExcelPage, AWaveformTitleCutAtAnyOfItsBytesBetweenTwoPacketsWritesNothing) {
+    const std::string title = kWaveformTitle;
+    // The gauge's answer to Get Thickness, queued whole: no silent read comes between its
+    // packets, as none does with a gauge that sends them back to back.
+    auto answer = [&](const std::vector<std::string>& packets) {
+        gauge.ScriptPackets("get thk", packets);
+        page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+    };
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+        const int last = spreadsheet.Started() - 1;
+        for (std::size_t cut = 1; cut < title.size(); ++cut) {
+            const std::string first = "A-SCAN" + title.substr(0, cut);
+            const std::string second = title.substr(cut) + ",512 1,2";
+            SCOPED_TRACE("\"" + first + "\" then \"" + second + "\"");
+            answer({first, second, "4,5,6", "\xFF\xFF"});
+            Deliver(4);
+            EXPECT_TRUE(spreadsheet.At(last).cells.empty());
+            EXPECT_EQ(page.m_strResponse, "");  // the end packet emptied the display
+        }
+        // A reading that merely ends like the start of the title is written all the same:
+        // with the next packet, or once the gauge falls silent.
+        answer({"1.5 IN,", "2.5 IN"});
+        Deliver(2);
+        answer({"3.5 IN,M"});
+        Deliver(2);  // the packet, then the silent read that releases it
+        EXPECT_EQ(CellsAt({"A1", "A2", "A3"}), (Cells{"1.5", "2.5", "3.5"}));
+    });
+}
+
+TEST(ExcelReaderTexts, AHeldPacketIsQueuedUnlessTheTitleGoesOn) {
+    struct Case {
+        std::vector<std::string> packets;  // the last one may be the end packet ("\xFF")
+        bool silenceAfter;
+        std::vector<std::string> queued;
+    } cases[] = {
+        {{"0.5 IN\r\n"}, false, {"0.5 IN"}},
+        {{"A-SCAN,MAX DATA,512", "1,2", "3\xFF"}, false, {}},
+        {{"A-SCAN,MA", "X DATA,512", "1,2"}, true, {}},
+        {{"A-SCAN,M", "A", "X DATA"}, true, {}},
+        {{"1.0 IN,", "2.0 IN"}, false, {"1.0 IN,", "2.0 IN"}},
+        {{"1.0 IN,MAX", "\xFF"}, false, {"1.0 IN,MAX"}},
+        {{"1.0 IN,MAX D"}, true, {"1.0 IN,MAX D"}},
+        {{"1.0 IN,MAX D"}, false, {}},  // still held: the title may go on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.packets));
+        ExcelReaderTexts texts;
+        for (const std::string& p : c.packets) texts.AddPacket(p, p.back() == '\xFF');
+        if (c.silenceAfter) texts.ReleaseHeld();
+        const std::deque<std::string> queued = texts.TakePending();
+        EXPECT_EQ(std::vector<std::string>(queued.begin(), queued.end()), c.queued);
+    }
+}
+
 TEST_F(ExcelPage, LeavingThePageEndsTheReaderBeforeTheDeviceCloses) {
     RunPage([&] {
         ASSERT_TRUE(activated);
@@ -228,6 +290,88 @@ TEST_F(ExcelPage, StartAndOpenFailuresAndTheEleventhInstanceAreRefused) {
         EXPECT_EQ(spreadsheet.Started(), started);
         EXPECT_EQ(page.m_nLastExcelSlot, 9);
         EXPECT_EQ(page.m_nSelectedExcelSlot, 9);
+    });
+}
+
+TEST_F(ExcelPage, OkAppliesAChangedGridSizeWithOrWithoutADirectionAndRestartsAtTheStart) {
+    struct Grid {
+        const char* direction;
+        const char* size;
+        const char* startColumn;
+        const char* startRow;
+    };
+    struct Case {
+        Grid first;   // applied, then two readings
+        Grid second;  // applied, then the readings below
+        std::vector<std::string> cells;
+    } cases[] = {
+        {{"Column", "3", "B", "2"}, {"Column", "2", "B", "2"}, {"B2", "C2", "B3", "C3"}},
+        {{"Column", "3", "B", "2"}, {"Column", "2", "A", "16"}, {"A16", "B16", "A17"}},
+        {{"Column", "3", "B", "2"}, {"Row", "2", "B", "2"}, {"B2", "B3", "C2"}},
+        {{"Row", "2", "A", "1"}, {"Row", "3", "A", "1"}, {"A1", "A2", "A3", "B1"}},
+        {{"Row", "2", "A", "1"}, {"Column", "4", "A", "1"}, {"A1", "B1", "C1", "D1", "A2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first.direction) + " " + c.first.size + ", then " +
+                     c.second.direction + " " + c.second.size + " from " + c.second.startColumn +
+                     c.second.startRow);
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            const Grid& a = c.first;
+            ChooseGridOn(fresh, a.direction, a.size, a.startColumn, a.startRow, false);
+            fresh.SendReadingToExcel("9.1 IN");
+            fresh.SendReadingToExcel("9.2 IN");
+            const int before = spreadsheet.Started();
+            const Grid& b = c.second;
+            ChooseGridOn(fresh, b.direction, b.size, b.startColumn, b.startRow, false);
+            ASSERT_EQ(spreadsheet.Started(), before + 1);  // applied: a new workbook
+            Cells expected;
+            for (std::size_t i = 0; i < c.cells.size(); ++i) {
+                const std::string value = "0." + std::to_string(i + 1);
+                fresh.SendReadingToExcel(value + " IN");
+                expected.push_back(value);
+            }
+            EXPECT_EQ(CellsAt(c.cells), expected);
+        });
+    }
+    EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+}
+
+TEST_F(ExcelPage, OpenFileStartsInTheDataFolderOrElseTheWorkingFolderWithNoNameTyped) {
+    RunPage([&] {
+        host.AnswerOpenFile(std::nullopt);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);  // no data folder yet
+        std::filesystem::create_directories(work / "data");
+        host.AnswerOpenFile(std::nullopt);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+    });
+    ASSERT_EQ(host.Choosers().size(), 2u);
+    const std::string folders[] = {work.Path(), work / "data"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(host.Choosers()[i].options.initialFolder, folders[i]);
+        EXPECT_EQ(host.Choosers()[i].options.defaultName, "");
+    }
+}
+
+// Open File with a FIFO or a link to /dev/zero chosen: Calc is never handed it (its load would
+// never end); the page says the workbook could not be had, as for any failed open.
+TEST_F(ExcelPage, OpenFileRefusesAChosenNameThatIsNoRegularFile) {
+    ASSERT_EQ(mkfifo((work / "fifo.xlsx").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", work / "zero.xlsx");
+    RunPage([&] {
+        for (const char* name : {"fifo.xlsx", "zero.xlsx"}) {
+            SCOPED_TRACE(name);
+            const int slot = page.m_nLastExcelSlot;
+            host.ClearBoxes();
+            host.AnswerBox(IDOK);
+            host.AnswerOpenFile(work / name);
+            page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+            EXPECT_EQ(host.BoxTexts(),
+                      std::vector<std::string>{"Could not start Excel and get Workbook"});
+            EXPECT_EQ(page.m_nLastExcelSlot, slot);
+            for (int i = 0; i < spreadsheet.Started(); ++i)
+                EXPECT_EQ(spreadsheet.At(i).openedPath, "") << "nothing was handed to Calc";
+        }
     });
 }
 

@@ -20,8 +20,8 @@
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
-#include "tests/spreadsheet/RecordingSpreadsheet.h"
+#include "simulators/gauge/GaugeEmulator.h"
+#include "simulators/spreadsheet/RecordingSpreadsheet.h"
 #include "tests/support/WorkFolder.h"
 #include "tools/excel/ExcelInterface.h"
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/tools/ToolTestSupport.h"
 #include "platform/ui/Controls.h"
@@ -190,17 +191,35 @@ TEST_F(FileMergePageTest, AFolderThatCannotBeWrittenGivesMessage134AndNoFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
-TEST_F(FileMergePageTest, AWriteErrorGivesMessage134AndNeverTheSuccessMessage) {
-    // The merged name is a link to a device that takes no bytes: every write fails.
+TEST_F(FileMergePageTest, AMergedNameThatIsNoRegularFileGivesMessage134AndNeverTheSuccessMessage) {
+    // The merged name stands for something a file cannot be written into: refused before
+    // anything is written (a FIFO would hold the page until something read it), left as it was.
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"fifo.csv", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"null.csv", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); }},
+        {"full.csv", [](const std::string& p) { std::filesystem::create_symlink("/dev/full", p); }},
+        {"folder.csv", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
     Put("A.CSV", ",1,\r\nR1,a,\r\n");
-    std::filesystem::create_symlink("/dev/full", folder + "/full.csv");
-    host.AnswerBox("Error in creating new merged file: " + folder + "/full.csv", IDOK);
-    Run([&](CFileMergePage& p) {
-        PickAndSearch(p, "A.CSV", {"A.CSV"}, "full.csv");
-        p.ClickButton(IDC_FM_BTN_MERGE);
-    });
-    ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONHAND);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string target = folder + "/" + kind.name;
+        kind.make(target);
+        const auto before = std::filesystem::symlink_status(target).type();
+        host.ClearBoxes();
+        host.AnswerBox("Error in creating new merged file: " + target, IDOK);
+        Run([&](CFileMergePage& p) {
+            PickAndSearch(p, "A.CSV", {"A.CSV"}, kind.name);
+            p.ClickButton(IDC_FM_BTN_MERGE);
+        });
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONHAND);
+        EXPECT_EQ(std::filesystem::symlink_status(target).type(), before);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 5);
 }
 
 TEST_F(FileMergePageTest, ANameThatLeadsOutOfTheFolderIsRefused) {

@@ -205,6 +205,44 @@ TEST_F(MergedFileOnDisk, AFolderNobodyMayWriteInRefusesTheMergedFile) {
     EXPECT_FALSE(std::filesystem::exists("/proc/merged.csv"));
 }
 
+// The key read as a stream is the key of the file's lines, whatever the line ends and
+// however the lines fall across the reader's chunks; two files compare equal exactly when
+// their keys do, and a file that cannot be opened has the empty key.
+TEST_F(MergedFileOnDisk, TheStreamedLayoutKeyIsTheKeyOfTheLines) {
+    const std::string longId(200000, 'L');  // a line across several chunks
+    const std::string files[] = {
+        ",1,2,\r\n1,a\r\n23,b\r\n",
+        ",1,2,\n12,a\n3,b",
+        ",1,\r\nTitle\r\n,2,\r\nR1,a\r\n",
+        "A\rB,x\r\nC\r",           // a lone CR is text, also at the very end
+        "\r\n\n,\n",               // empty lines give nothing, a comma alone "-1"
+        longId + ",v\r\n" + longId + "\r\nR1," + std::string(150000, 'x') + "\r\n",
+        "",
+    };
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < std::size(files); ++i) {
+        paths.push_back(work / ("F" + std::to_string(i) + ".CSV"));
+        testsupport::WriteFile(paths.back(), files[i]);
+    }
+    const auto keyOfLines = [](const std::string& path) {
+        return IdLayoutOf(tools::merge::ReadFileLines(path).value_or(std::vector<std::string>())).key;
+    };
+    for (const std::string& path : paths) {
+        tools::merge::LayoutKeySource source(path);
+        std::string key, part;
+        while (source.Next(part)) key += part;
+        EXPECT_EQ(key, keyOfLines(path)) << path;
+    }
+    paths.push_back(work / "missing.csv");
+    for (const std::string& a : paths) {
+        for (const std::string& b : paths) {
+            tools::merge::LayoutKeySource x(a), y(b);
+            EXPECT_EQ(tools::merge::SameLayoutKey(x, y), keyOfLines(a) == keyOfLines(b))
+                << a << " and " << b;
+        }
+    }
+}
+
 TEST_F(MergedFileOnDisk, AFileThatCannotBeOpenedHasNoLines) {
     EXPECT_FALSE(tools::merge::ReadFileLines(work / "missing.csv"));
 }

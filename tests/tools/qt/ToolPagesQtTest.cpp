@@ -15,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -32,7 +34,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 #include "tests/support/WorkFolder.h"
 #include "tools/convert/FileConvertFilePage.h"
 #include "tools/convert/FileConverterPage.h"
@@ -226,6 +228,57 @@ TEST_F(ToolPagesQt, FileConverterChooseAFileConvertAndWatchTheBarAndStatus) {
     EXPECT_TRUE(std::filesystem::exists(work / "data/plant 7_detailed_output.csv"));
 }
 
+TEST_F(ToolPagesQt, FileConverterAfterLeavingAndComingBackConvertWaitsForANewFile) {
+    std::filesystem::copy_file(CONVERTER_EXE, work / CFileConverter::kConverterName);
+    const std::string input = work / "data/plant 7.TVO";
+    ASSERT_TRUE(converter::SampleFile2D().WriteFile(input));
+    CFileConverter page;
+    CFileConvertFile other;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&page);
+    sheet.AddPage(&other);
+    bool ran = false;
+    host.SetModalHook([&](Dialog& d) {
+        if (&d != &sheet || ran) return;
+        ran = true;
+        auto* tabWidget = host.WidgetOf(sheet)->findChild<QTabWidget*>();
+        ASSERT_NE(tabWidget, nullptr);
+        QTabBar* tabs = tabWidget->tabBar();
+        ASSERT_EQ(tabs->count(), 2);
+        AnswerFileDialog(input);
+        Click(page, IDC_FC_BTN_BROWSE);
+        Click(page, IDC_FC_BTN_CONVERT);
+        EXPECT_EQ(Text(page, IDC_FC_STATUS), "File conversion completed");
+        std::filesystem::remove(work / "data/plant 7_detailed_output.csv");
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        ASSERT_EQ(sheet.GetActivePage(), &other);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        auto* convert = Must<QPushButton>(page, IDC_FC_BTN_CONVERT);
+        ASSERT_NE(convert, nullptr);
+        EXPECT_FALSE(convert->isEnabled());
+        EXPECT_EQ(Text(page, IDC_FC_EDIT_FILE), "");
+        EXPECT_EQ(Must<QProgressBar>(page, IDC_FC_PROGRESS)->value(), 0);
+        // A press on the disabled button runs nothing.
+        QTest::mouseClick(convert, Qt::LeftButton);
+        EXPECT_EQ(Text(page, IDC_FC_STATUS), "File conversion completed");
+
+        AnswerFileDialog(input);
+        Click(page, IDC_FC_BTN_BROWSE);
+        EXPECT_TRUE(convert->isEnabled());
+        Click(page, IDC_FC_BTN_CONVERT);
+        EXPECT_EQ(Text(page, IDC_FC_STATUS), "File conversion completed");
+        sheet.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    host.SetModalHook(nullptr);
+    sheet.RemovePage(&other);
+    sheet.RemovePage(&page);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(std::filesystem::exists(work / "data/plant 7_detailed_output.csv"));
+}
+
 TEST_F(ToolPagesQt, OutsideConverterTheBarMovesWhileTheProgramRuns) {
     StandIn(CFileConvertFile::kProgramName,
             "for p in 0 25 60 100; do printf '%s\\n' $p; sleep 0.5; done\n");
@@ -295,6 +348,55 @@ TEST_F(ToolPagesQt, FileMergeTypeTheFolderPickTheFilesAndMerge) {
     EXPECT_EQ(success.toStdString(), "Successfully created new merged file : " + folder + "/merged.csv");
     EXPECT_EQ(ReadFile(folder + "/merged.csv"),
               ",1,2,3,4,5,6,\r\nR1,a1,a2,a3,c4,c5,c6,\r\nR2,b1,b2,b3,d4,d5,d6,\r\n");
+}
+
+// A data folder that holds a FIFO, a link to /dev/zero and a dangling link under CSV names:
+// the merge page lists only the real files, searches without hanging, and a merged name that
+// is a FIFO gets the creation failure, never the success message.
+TEST_F(ToolPagesQt, FileMergeKeepsFilesThatAreNoRegularFilesOutAndRefusesToWriteOnAFifo) {
+    const std::string folder = work / "data";
+    WriteFile(folder + "/A.CSV", ",1,\r\nR1,a1,\r\n");
+    ASSERT_EQ(mkfifo((folder + "/GOOD.CSV").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder + "/Z.CSV");
+    std::filesystem::create_symlink(folder + "/GONE", folder + "/MISSING.CSV");
+    ASSERT_EQ(mkfifo((folder + "/fifo.csv").c_str(), 0600), 0);
+    QString failure;
+    CFileMergePage page;
+    Journey<CFileMergePage>(page, "file-merge-special-files.png", [&](CFileMergePage& p) {
+        TypeInto(p, IDC_FM_EDIT_FOLDER, QString::fromStdString(folder));
+        Click(p, IDC_FM_BTN_REFRESH_DIR);
+        auto* files = Must<QTableView>(p, IDC_FM_LIST_FOLDER);
+        ASSERT_NE(files, nullptr);
+        ASSERT_EQ(files->model()->rowCount(), 1);
+        EXPECT_EQ(files->model()->index(0, 0).data().toString(), "A.CSV");
+        ClickRow(p, IDC_FM_LIST_FOLDER, 0);
+        Click(p, IDC_FM_BTN_SEARCH);
+        auto* matching = Must<QTableView>(p, IDC_FM_LIST_MATCHING);
+        ASSERT_EQ(matching->model()->rowCount(), 1);
+        ClickRow(p, IDC_FM_LIST_MATCHING, 0);
+        TypeInto(p, IDC_FM_EDIT_MERGED_FILE, "fifo");
+        AnswerMessageBox(&failure);
+        Click(p, IDC_FM_BTN_MERGE);
+    });
+    EXPECT_EQ(failure.toStdString(), "Error in creating new merged file: " + folder + "/fifo.csv");
+    EXPECT_EQ(std::filesystem::status(folder + "/fifo.csv").type(), std::filesystem::file_type::fifo);
+}
+
+// The converter page with a FIFO chosen as the .TVO file: the conversion fails at once (the
+// converter does not wait for a writer) and says so.
+TEST_F(ToolPagesQt, FileConverterRefusesAFifoAsItsInputAtOnce) {
+    std::filesystem::copy_file(CONVERTER_EXE, work / CFileConverter::kConverterName);
+    const std::string input = work / "data/WAIT.TVO";
+    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+    CFileConverter page;
+    Journey<CFileConverter>(page, "file-converter-fifo.png", [&](CFileConverter& p) {
+        AnswerFileDialog(input);
+        Click(p, IDC_FC_BTN_BROWSE);
+        EXPECT_EQ(Text(p, IDC_FC_EDIT_FILE).toStdString(), input);
+        Click(p, IDC_FC_BTN_CONVERT);
+        EXPECT_EQ(Text(p, IDC_FC_STATUS), "File conversion failed");
+    });
+    EXPECT_FALSE(std::filesystem::exists(work / "data/WAIT_detailed_output.csv"));
 }
 
 TEST_F(ToolPagesQt, FileMergeWithoutANameAsksForOne) {

@@ -1,23 +1,36 @@
 // The Excel page in the real window (Qt host, offscreen) on a real headless LibreOffice Calc:
 // a user opens the page's tab, chooses Single Send and Increment By Row with the mouse,
 // applies it, selects a cell in Calc, presses Get Thickness, and finds the gauge's reading in
-// that cell and the cell below selected; closing the sheet ends every Calc.
+// that cell and the cell below selected; closing the sheet ends every Calc. And a Calc that
+// stops answering: the page's message within the call's bound, a window that goes on, no Calc
+// left.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/base/FileBytes.h"
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 
@@ -39,13 +52,126 @@ std::string CellOf(platform::excel::Application& app, const std::string& address
     return range ? range->Value2().value_or("failed") : "failed";
 }
 
-TEST(CalcQt, AUserSendsAReadingIntoTheCalcCellSheSelected) {
+// The Calc processes that are children of this test program, zombies included.
+std::vector<pid_t> OurCalcs() {
+    std::vector<pid_t> calcs;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat =
+            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
+        const std::size_t end = stat.rfind(')');
+        if (stat.find("(soffice") == std::string::npos || end == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + end + 1, " %c %ld", &state, &parent) == 2 &&
+            parent == getpid())
+            calcs.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return calcs;
+}
+
+// Stops a process and waits until every thread of it has stopped: a loaded machine may take
+// its time over the signal.
+bool StopOutright(pid_t pid) {
+    if (kill(pid, SIGSTOP) != 0) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        bool all = true;
+        for (const auto& task :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+            const std::string stat =
+                platform::ReadFileBytes((task.path() / "stat").string()).value_or("");
+            const std::size_t end = stat.rfind(')');
+            const char state = end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : 0;
+            if (state != 'T' && state != 't') all = false;
+        }
+        if (all) return true;
+        usleep(5000);
+    }
+    return false;
+}
+
+void StartQt() {
     unsetenv("DISPLAY");  // Calc headless; Qt offscreen
     unsetenv("WAYLAND_DISPLAY");
     static int argc = 1;
     static char name[] = "excel_calc_qt_tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+TEST(CalcQt, ACalcThatStopsAnsweringGivesThePagesMessageWithinTheBoundAndTheWindowGoesOn) {
+    StartQt();
+    exceltest::TestProgram program;
+    program.app.m_nReadTimeout = 100;
+    platform::qt::QtHost qt;
+    ScopedHost useQt{qt};
+    gaugeemu::Emulator bus;
+    bus.AddNewModelGauge().SetThickness("0.2500 IN");
+    platform::excel::SetApplicationStarter(platform::excel::calc::StartCalc);
+    const std::vector<pid_t> before = OurCalcs();
+
+    PropertyPage first(exceltest::FirstPageTemplate());
+    {
+        CExcelInterface page;
+        PropertySheet sheet("Varnix");
+        for (PropertyPage* p : {static_cast<PropertyPage*>(&first), static_cast<PropertyPage*>(&page)})
+            sheet.AddPage(p);
+        qt.SetModalHook([&](Dialog& d) {
+            if (&d != &sheet) return;
+            QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+            ASSERT_EQ(sheet.GetActivePage(), &page);
+            ASSERT_TRUE(page.m_excelApp[0]);
+            std::vector<pid_t> calcs = OurCalcs();
+            ASSERT_EQ(calcs.size(), before.size() + 1);
+            for (const pid_t pid : calcs)
+                if (std::find(before.begin(), before.end(), pid) == before.end())
+                    ASSERT_TRUE(StopOutright(pid));
+
+            // The user reads the box when it comes and presses its OK.
+            QString shown;
+            qint64 shownAfter = -1;
+            QElapsedTimer clock;
+            QTimer reader;
+            QObject::connect(&reader, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !shown.isEmpty()) return;
+                shown = box->text();
+                shownAfter = clock.elapsed();
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            });
+            reader.start(100);
+            auto* getThickness = ButtonShowing<QPushButton>(qt, page, "Get Thickn&ess");
+            ASSERT_TRUE(getThickness);
+            clock.start();
+            QTest::mouseClick(getThickness, Qt::LeftButton);
+            // The reading comes in through the page's reader and is written when the window
+            // takes it; the box follows once the call into Calc has failed.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000));
+            reader.stop();
+            EXPECT_EQ(shown.toStdString(),
+                      "No active Excel workbooks are open - You must first start a new file");
+            EXPECT_GE(shownAfter, 9000);
+            EXPECT_LT(shownAfter, 30000);
+            EXPECT_EQ(OurCalcs(), before);  // ended and reaped
+
+            // The window goes on: the tabs switch at a click.
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            EXPECT_EQ(sheet.GetActivePage(), &first);
+            sheet.PressButton(IDCANCEL);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&page);
+        sheet.RemovePage(&first);
+    }
+    platform::excel::SetApplicationStarter(nullptr);
+}
+
+TEST(CalcQt, AUserSendsAReadingIntoTheCalcCellSheSelected) {
+    StartQt();
     exceltest::TestProgram program;
     program.app.m_nReadTimeout = 100;
     platform::qt::QtHost qt;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -13,13 +15,15 @@
 #include <QtTest/QTest>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
-#include "tests/emulator/GaugeEmulator.h"
-#include "tests/spreadsheet/RecordingSpreadsheet.h"
+#include "simulators/gauge/GaugeEmulator.h"
+#include "simulators/spreadsheet/RecordingSpreadsheet.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 #include "tests/platform/qt/WidgetFor.h"
@@ -118,6 +122,44 @@ TEST_F(ExcelQt, AUserSendsAReadingToTheSelectedCellAndMovesDownARow) {
     sheet.DoModal();
     sheet.RemovePage(&page);
     sheet.RemovePage(&first);
+}
+
+TEST_F(ExcelQt, OpenFileShowsTheDataFolderOrElseTheWorkingFolderWithNoNameTyped) {
+    const DialogTemplate firstTemplate{9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8, {},
+                                       0};
+    PropertyPage first(firstTemplate);
+    CExcelInterface page;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&first);
+    sheet.AddPage(&page);
+    std::vector<std::pair<std::string, std::string>> shown;  // folder and typed name
+    qt.SetFileDialogHook([&](QFileDialog& chooser) {
+        auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
+        shown.emplace_back(chooser.directory().absolutePath().toStdString(),
+                           name ? name->text().toStdString() : "<no name field>");
+        chooser.reject();  // its Cancel button
+    });
+    qt.SetModalHook([&](Dialog& d) {
+        if (&d != &sheet) return;
+        QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
+        ClickTab(tabs, 1);
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        auto* openFile = WidgetFor<QPushButton>(qt, page, IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_NE(openFile, nullptr);
+        QTest::mouseClick(openFile, Qt::LeftButton);  // no data folder yet
+        std::filesystem::create_directories(program.work / "data");
+        QTest::mouseClick(openFile, Qt::LeftButton);
+        ClickTab(tabs, 0);
+        sheet.PressButton(IDCANCEL);
+    });
+    sheet.DoModal();
+    qt.SetFileDialogHook(nullptr);
+    sheet.RemovePage(&page);
+    sheet.RemovePage(&first);
+    const std::string working = std::filesystem::canonical(program.work.Path());
+    EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{working, ""},
+                                                                       {working + "/data", ""}}));
+    EXPECT_EQ(spreadsheet.Started(), 1);  // nothing was opened
 }
 
 }  // namespace

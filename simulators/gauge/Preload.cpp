@@ -6,8 +6,8 @@
 #include <mutex>
 #include <sstream>
 
-#include "tests/emulator/EmulatorImpl.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/EmulatorImpl.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace {
 

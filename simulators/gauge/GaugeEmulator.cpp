@@ -1,5 +1,5 @@
 // The emulated bus and the gauge's side of the protocol.
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/base/Clock.h"
-#include "tests/emulator/EmulatorImpl.h"
+#include "simulators/gauge/EmulatorImpl.h"
 
 extern "C" int varnix_usb_emulator_marker(void) { return 0x7E57; }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace gaugeemu {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/base/Clock.h"
-#include "tests/emulator/EmulatorImpl.h"
+#include "simulators/gauge/EmulatorImpl.h"
 
 using gaugeemu::Emulator;
 using gaugeemu::Gauge;
@@ -331,7 +331,10 @@ int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size, int timeou
             }
             if (!graceUsed) {
                 graceUsed = true;
-                impl.cv.wait_for(lock, std::chrono::milliseconds(impl.graceMs));
+                // No grace is no wait at all: even a zero timed wait sleeps the kernel's timer
+                // slack, and a library that polls in 100-ms transfers pays it a hundred times
+                // for every second of virtual silence.
+                if (impl.graceMs > 0) impl.cv.wait_for(lock, std::chrono::milliseconds(impl.graceMs));
                 continue;
             }
             if (!infinite && deadline > now) clock.SleepMicroseconds(deadline - now);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/base/Clock.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace {
 

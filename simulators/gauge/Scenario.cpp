@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/emulator/EmulatorImpl.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/EmulatorImpl.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace gaugeemu {
 

@@ -1,4 +1,4 @@
-#include "tests/spreadsheet/RecordingSpreadsheet.h"
+#include "simulators/spreadsheet/RecordingSpreadsheet.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/base/Clock.h"
-#include "tests/emulator/GaugeEmulator.h"
+#include "simulators/gauge/GaugeEmulator.h"
 
 namespace {
 

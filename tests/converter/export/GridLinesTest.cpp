@@ -1,0 +1,162 @@
+// The grid layout of large grids of every shape: each cell holds the reading its position
+// names (the THICKNESS cell its row has in the detailed layout of the same file), the cells
+// of a line are read without a positioned read per cell, and a file cut inside its table or
+// its records keeps the cells before the cut.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "tests/converter/export/ExportTestSupport.h"
+
+namespace converter::exporttest {
+namespace {
+
+struct Shape {
+    const char* what;
+    std::uint32_t fileType;
+    std::uint32_t s1, s2, s3;
+};
+
+std::string Digits(std::uint32_t value, std::uint32_t last) {
+    const std::string text = std::to_string(value);
+    return std::string(std::to_string(last).size() - text.size(), '0') + text;
+}
+
+// Every position holds a reading, walked dimension 1 first: every 7th empty, every 40th a
+// thickness record (when asked for), every 5th a velocity, the others thicknesses of their own.
+TvoBuilder GridFile(const Shape& z, bool records = true) {
+    TvoBuilder b(z.fileType, 5, 20);
+    const bool threeD = z.s3 != 0;
+    b.Grid("ID", threeD ? Digits(1, z.s3) : "", threeD ? Digits(z.s3, z.s3) : "", Digits(1, z.s2),
+           Digits(z.s2, z.s2), Digits(1, z.s1), Digits(z.s1, z.s1))
+        .Order(1, 2, threeD ? 3 : 0);
+    const std::uint64_t positions = std::uint64_t{z.s1} * z.s2 * (threeD ? z.s3 : 1);
+    b.IdCount(static_cast<std::uint32_t>(positions)).EntryCount(positions);
+    SetupRecord56 setup;
+    setup.used = 1;
+    setup.velocity = 23300;
+    b.Setup56(0, setup);
+    for (std::uint64_t n = 0; n < positions; ++n) {
+        if (n % 7 == 6) continue;
+        Thk t;
+        t.value = static_cast<std::uint32_t>(1000 + n % 60000);
+        if (records && n % 40 == 1) {
+            TvoThickness record;
+            record.head = Head56(t, 3);
+            record.first = {100, 101};
+            record.second = {200, 201};
+            b.ThicknessEntry(n, record);
+            continue;
+        }
+        if (n % 5 == 2) t = Velocity(static_cast<std::uint32_t>(20000 + n % 1000), 0);
+        b.Entry(n, Head56(t));
+    }
+    return b;
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    return fields;
+}
+
+// The THICKNESS cell of each reading, in storage order, from the detailed layout's rows.
+std::vector<std::string> DetailedCells(const std::string& detailed) {
+    std::vector<std::string> cells;
+    std::istringstream in(Lf(detailed));
+    std::string line;
+    bool table = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("ID,THICKNESS", 0) == 0) table = true;
+        else if (table && line.rfind("ID", 0) == 0) cells.push_back(Fields(line).at(1));
+    }
+    return cells;
+}
+
+TEST(GridLines, EveryCellHoldsTheReadingItsPositionNames) {
+    const Shape shapes[] = {
+        {"2D, a few columns and many rows", kFile2D, 9000, 7, 0},
+        {"2D, lines longer than a band holds", kFile2D, 3, 40000, 0},
+        {"2D, square", kFile2D, 250, 250, 0},
+        {"3D, many planes of few columns", kFile3D, 3, 2500, 11},
+        {"3D, few planes of many columns", kFile3D, 400, 150, 2},
+    };
+    for (const Shape& z : shapes) {
+        SCOPED_TRACE(z.what);
+        const std::vector<std::uint8_t> bytes = GridFile(z).Build();
+        const std::vector<std::string> expected = DetailedCells(ExportBytes(bytes, 1).text);
+        std::unique_ptr<DlSession> session;
+        const ExportResult grid = ExportBytes(bytes, 0, &session);
+        ASSERT_EQ(grid.result, 1);
+        const bool threeD = z.s3 != 0;
+        const std::uint32_t s3 = threeD ? z.s3 : 1;
+        ASSERT_EQ(expected.size(), std::size_t{z.s1} * z.s2 * s3);
+        // Lines: dimension 1 down in a 2D grid (cells across dimension 2), dimension 2 down
+        // in a 3D grid (cells across dimension 3, then 1).
+        const std::uint32_t lines = threeD ? z.s2 : z.s1;
+        const std::uint32_t titles = threeD ? 2 : 1;
+        std::vector<std::string> gridLines;
+        std::istringstream in(Lf(grid.text));
+        for (std::string line; std::getline(in, line);) gridLines.push_back(line);
+        ASSERT_EQ(gridLines.size(), titles + lines);
+        std::size_t wrong = 0;
+        for (std::uint32_t l = 0; l < lines; ++l) {
+            const std::vector<std::string> f = Fields(gridLines[titles + l]);
+            const std::size_t across = threeD ? std::size_t{z.s3} * z.s1 : z.s2;
+            ASSERT_GE(f.size(), across + 1) << "line " << l;
+            for (std::size_t c = 0; c < across; ++c) {
+                const std::uint64_t n = threeD ? (c / z.s1) * z.s1 * z.s2 + l * z.s1 + c % z.s1
+                                               : c * z.s1 + l;
+                if (f[1 + c] != expected[n] && ++wrong < 5)
+                    ADD_FAILURE() << "line " << l << " cell " << c << ": " << f[1 + c]
+                                  << " where reading " << n << " is " << expected[n];
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+        // The entries and records come in reads of many cells each, not a read per cell.
+        EXPECT_LT(session->file.SystemReads(), expected.size() / 50);
+    }
+}
+
+TEST(GridLines, AFileCutInsideItsTableOrRecordsKeepsTheCellsBeforeTheCut) {
+    // 9000 lines of 7 cells; a band holds a few thousand lines.
+    const Shape z{"2D, a few columns and many rows", kFile2D, 9000, 7, 0};
+    struct Cut {
+        const char* what;
+        bool records;
+        std::uint32_t line;  // the line whose cell fails
+    } cuts[] = {
+        // Inside the last column's entries: line 5000 fails at its last cell.
+        {"in the table", false, 5000},
+        // Inside the last record (reading 62961, line 8961 column 6).
+        {"in the records", true, 8961},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.what);
+        TvoLayout layout;
+        const std::vector<std::uint8_t> whole = GridFile(z, c.records).Build(&layout);
+        const std::string full = ExportBytes(whole, 0).text;
+        const std::uint64_t cut = c.records ? layout.recordOffsets.back() + 600
+                                            : layout.entryBase + (6 * z.s1 + c.line) * 16 + 7;
+        const std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + cut);
+        testing::internal::CaptureStdout();
+        const ExportResult r = ExportBytes(bytes, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: FS_READ_ERROR.\n");
+        EXPECT_EQ(r.result, 0);
+        // What was written is the whole file's grid up to the cell that failed: the lines
+        // before it and the six cells before it on its line.
+        const std::size_t kept = full.find("\r\n" + Digits(c.line + 1, z.s1) + ",");
+        ASSERT_NE(kept, std::string::npos);
+        std::size_t end = kept + 2;
+        for (int commas = 0; commas < 7; ++end)
+            if (full[end] == ',') ++commas;
+        EXPECT_EQ(r.text, full.substr(0, end));
+    }
+}
+
+}  // namespace
+}  // namespace converter::exporttest
