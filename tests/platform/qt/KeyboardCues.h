@@ -83,7 +83,13 @@ inline std::vector<std::string> StopsThatHideTheFocus(platform::qt::QtHost& host
     for (int i = 0; i < 300; ++i) {
         PressKey(top, Qt::Key_Tab);
         QWidget* stop = FocusStop();
-        if (!stop || stop->window() != top) return {"Tab moved the focus out of the window"};
+        if (!stop || stop->window() != top) {
+            QWidget* active = QApplication::activeWindow();
+            return {"Tab moved the focus out of the window (Tab " + std::to_string(i + 1) +
+                    ": the focus on " + (stop ? stop->metaObject()->className() : "nothing") +
+                    ", the active window " +
+                    (active ? active->windowTitle().toStdString() : std::string("none")) + ")"};
+        }
         if (std::find(stops.begin(), stops.end(), stop) != stops.end()) {
             // Start the second round where the first one closed its circle.
             stops.erase(stops.begin(), std::find(stops.begin(), stops.end(), stop));
