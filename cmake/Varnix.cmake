@@ -32,3 +32,23 @@ function(varnix_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
+
+# varnix_add_display_runs(test)
+# Runs a test program of real Qt windows (a varnix_add_test) twice more on an X server of its
+# own (scripts/with-display): without a window manager (<test>_xvfb) and under openbox
+# (<test>_openbox), as users run the program. Label "display". Call it after the test's own
+# properties are set.
+function(varnix_add_display_runs name)
+  set(env ${VARNIX_TEST_ENV})
+  list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
+  list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/qt/lsan.supp")
+  add_test(NAME ${name}_xvfb
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display $<TARGET_FILE:${name}>)
+  add_test(NAME ${name}_openbox
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display --wm $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}_xvfb ${name}_openbox PROPERTIES
+    ENVIRONMENT "${env}" TIMEOUT 600 LABELS display)
+  # The three runs share the program's files in the build tree (grabs, scratch folders): one
+  # at a time.
+  set_property(TEST ${name} ${name}_xvfb ${name}_openbox APPEND PROPERTY RESOURCE_LOCK ${name})
+endfunction()

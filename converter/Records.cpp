@@ -220,7 +220,23 @@ std::string GetCustomPointName(DlSession& s, std::uint64_t n) {
 
 namespace {
 
-int ReadEntryFields(const DlSession& s, FieldReader& r, IdEntry* e) {
+// The fields of an entry the file holds whole, from its 16 bytes.
+struct EntryBytes {
+    const std::uint8_t* bytes;
+    int ok = 1;
+    template <typename T>
+    void U16(std::uint64_t at, T* out) {
+        *out = static_cast<T>(bytes[at] << 8 | bytes[at + 1]);
+    }
+    template <typename T>
+    void U32(std::uint64_t at, T* out) {
+        *out = static_cast<T>(std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+                              std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+    }
+};
+
+template <typename Reader>
+int ReadEntryFields(const DlSession& s, Reader& r, IdEntry* e) {
     r.U32(0, &e->word0);
     if (!r.ok) return 0;
     const std::uint32_t kind = EntryKind(*e);
@@ -250,8 +266,11 @@ int LocateEntry(DlSession& s, IdEntry* e, std::uint64_t offset) {
     // The whole entry in one read when the file holds it; else field by field, so that a
     // file cut inside the entry fails (and says so) at the first field it cuts.
     std::uint8_t bytes[16];
+    if (s.file.ReadBytes(offset, bytes, sizeof bytes) == TvoFile::kReadOk) {
+        EntryBytes r{bytes};
+        return ReadEntryFields(s, r, e);
+    }
     FieldReader r{s.file, offset};
-    r.Hold(bytes, sizeof bytes);
     return ReadEntryFields(s, r, e);
 }
 
@@ -353,7 +372,7 @@ int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* th
     if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
     if (kind == kKindThicknessHead || kind == kKindWaveformHead) return 0;
     if (kind == kKindThicknessRef) {
-        thickness->Clear();
+        // The record is cleared when it is read; a failure here ends the export.
         if (!LocateEntry(s, &thickness->head, entry->word1)) return 0;
         if (EntryKind(thickness->head) != kKindThicknessHead) return 0;
         return ReadThicknessRecord(s, entry->word1, thickness);

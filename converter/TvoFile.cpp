@@ -79,33 +79,15 @@ void TvoFile::ReadAhead(std::size_t slot, const std::vector<Range>& ranges) {
     }
 }
 
-const TvoFile::View* TvoFile::HeldIn(Held& h, std::uint64_t offset, std::size_t n) {
-    if (h.views.empty()) return nullptr;
-    auto holds = [&](const View& v) {
-        return offset >= v.start && offset - v.start < v.length &&
-               n <= v.length - (offset - v.start);
-    };
-    // Reads walk the ranges in order: the one used last, or the next.
-    for (std::size_t i = h.cursor; i < h.views.size() && i < h.cursor + 2; ++i)
-        if (holds(h.views[i])) return &h.views[h.cursor = i];
-    auto after = std::upper_bound(h.views.begin(), h.views.end(), offset,
-                                  [](std::uint64_t o, const View& v) { return o < v.start; });
-    if (after == h.views.begin() || !holds(*(after - 1))) return nullptr;
-    h.cursor = static_cast<std::size_t>(after - 1 - h.views.begin());
-    return &h.views[h.cursor];
-}
-
-const TvoFile::View* TvoFile::HeldFor(std::uint64_t offset, std::size_t n) {
-    for (Held& h : held_)
-        if (const View* v = HeldIn(h, offset, n)) return v;
+const TvoFile::View* TvoFile::HeldSearch(std::uint64_t offset, std::size_t n) {
+    for (Held& h : held_) {
+        auto after = std::upper_bound(h.views.begin(), h.views.end(), offset,
+                                      [](std::uint64_t o, const View& v) { return o < v.start; });
+        if (after == h.views.begin() || !Holds(*(after - 1), offset, n)) continue;
+        h.cursor = static_cast<std::size_t>(after - 1 - h.views.begin());
+        return &h.views[h.cursor];
+    }
     return nullptr;
-}
-
-bool TvoFile::PeekHeld(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
-    const View* v = HeldFor(offset, n);
-    if (v == nullptr) return false;
-    std::memcpy(dst, v->data + (offset - v->start), n);
-    return true;
 }
 
 const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {

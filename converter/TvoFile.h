@@ -63,9 +63,12 @@ public:
     };
     static constexpr std::size_t kReadAheadSlots = 2;
     void ReadAhead(std::size_t slot, const std::vector<Range>& ranges);
-    // Copies n bytes at offset when a range read ahead holds them; never reads the file and
-    // never reports.
-    bool PeekHeld(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
+    // The n bytes at offset when a range read ahead holds them, else nullptr; never reads
+    // the file and never reports.
+    const std::uint8_t* PeekHeld(std::uint64_t offset, std::size_t n) {
+        const View* v = HeldFor(offset, n);
+        return v ? v->data + (offset - v->start) : nullptr;
+    }
 
     // Number of reads that reached the operating system (for tests and benchmarks).
     std::uint64_t SystemReads() const { return systemReads_; }
@@ -96,9 +99,24 @@ private:
         std::vector<std::uint8_t> bytes;
         std::size_t cursor = 0;  // the view the last read used
     };
+    static bool Holds(const View& v, std::uint64_t offset, std::size_t n) {
+        return offset >= v.start && offset - v.start < v.length &&
+               n <= v.length - (offset - v.start);
+    }
     // The range read ahead that holds the n bytes at offset whole; nullptr when none does.
-    const View* HeldFor(std::uint64_t offset, std::size_t n);
-    const View* HeldIn(Held& h, std::uint64_t offset, std::size_t n);
+    // Reads walk the ranges in order: the one used last, or the next, is tried first.
+    const View* HeldFor(std::uint64_t offset, std::size_t n) {
+        for (Held& h : held_) {
+            const std::size_t at = h.cursor;
+            if (at < h.views.size() && Holds(h.views[at], offset, n)) return &h.views[at];
+            if (at + 1 < h.views.size() && Holds(h.views[at + 1], offset, n)) {
+                h.cursor = at + 1;
+                return &h.views[at + 1];
+            }
+        }
+        return HeldSearch(offset, n);
+    }
+    const View* HeldSearch(std::uint64_t offset, std::size_t n);
     // Reads up to n bytes at offset (fewer at the end of the file); the count read, or -1.
     long ReadFully(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
 

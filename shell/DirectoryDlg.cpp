@@ -44,8 +44,15 @@ bool CDirTreeCtrl::FillWithDrives() {
 
 CDirTreeCtrl::TreeItem CDirTreeCtrl::AddFolderItem(TreeItem parent, const std::string& path) {
     if (!m_pTree) return 0;
-    const std::string text = parent == kTreeRoot ? path : LastPathComponent(path);
-    return m_pTree->InsertItem(text, parent);
+    const bool top = parent == kTreeRoot;
+    const TreeItem item = m_pTree->InsertItem(top ? path : LastPathComponent(path), parent);
+    // The desktop's icons: the top of the file system is its drive; a folder shows open while
+    // it is selected.
+    if (top)
+        m_pTree->SetItemImage(item, SystemIcon::Drive, SystemIcon::Drive);
+    else
+        m_pTree->SetItemImage(item, SystemIcon::Folder, SystemIcon::OpenFolder);
+    return item;
 }
 
 std::vector<std::string> CDirTreeCtrl::ListFolders(const std::string& folder) {

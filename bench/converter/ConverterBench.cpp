@@ -178,8 +178,15 @@ void Spread(benchmark::State& state, const std::string& name, const std::vector<
     state.counters[name + "_max"] = v.empty() ? 0 : *std::max_element(v.begin(), v.end());
 }
 
+// The converter built beside this benchmark, or the one CONVERTER_BENCH_PROGRAM names (to
+// measure another build, such as the one before a change, with the same cases).
+std::string ConverterPath() {
+    const char* other = std::getenv("CONVERTER_BENCH_PROGRAM");
+    return other && *other ? other : VARNIX_CONVERTER_PATH;
+}
+
 std::vector<std::string> Converter(const std::string& input, bool detailed) {
-    return {VARNIX_CONVERTER_PATH, input, detailed ? "d" : "g", "a"};
+    return {ConverterPath(), input, detailed ? "d" : "g", "a"};
 }
 
 void BM_DetailedAgainstCat(benchmark::State& state, const Case& c) {

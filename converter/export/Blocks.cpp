@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "converter/GaugeText.h"
@@ -13,11 +14,56 @@ namespace converter::exportcsv {
 
 namespace {
 
+// A sample in decimal, as std::to_chars writes it: the sample lists are the bulk of an A-scan
+// block, so their digits are made two at a time.
+char* PutSample(char* p, std::uint32_t v) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    auto pair = [&](std::uint32_t two) {
+        std::memcpy(p, kPairs + 2 * two, 2);
+        p += 2;
+    };
+    if (v < 10) {
+        *p++ = static_cast<char>('0' + v);
+    } else if (v < 100) {
+        pair(v);
+    } else if (v < 1000) {
+        *p++ = static_cast<char>('0' + v / 100);
+        pair(v % 100);
+    } else if (v < 10000) {
+        pair(v / 100);
+        pair(v % 100);
+    } else {
+        *p++ = static_cast<char>('0' + v / 10000);
+        pair(v / 100 % 100);
+        pair(v % 100);
+    }
+    return p;
+}
+
+// A text in the form the file holds it (line ends CR LF).
+std::string FinalForm(const std::string& text) {
+    std::string bytes(2 * text.size(), '\0');
+    bytes.resize(static_cast<std::size_t>(PutText(bytes.data(), text) - bytes.data()));
+    return bytes;
+}
+
 // A block being written: its formatted texts gathered in `text`, its sample lists made in
 // their final form straight in the output's room (the text before them written first).
 struct BlockWriter {
     OutputBuffer& out;
-    std::string text;
+    std::string& text;
+
+    // Bytes in their final form (line ends CR LF), after the text gathered before them.
+    void Final(std::string_view bytes) {
+        if (!text.empty()) {
+            out.Write(text);
+            text.clear();
+        }
+        out.Commit(std::copy(bytes.begin(), bytes.end(), out.Room(bytes.size())));
+    }
 
     // The values as the gauge lists them: ten to a line, each line started with a comma.
     void SampleList(const std::uint16_t* values, std::size_t count) {
@@ -26,10 +72,13 @@ struct BlockWriter {
         // Five digits and a comma a value, a line end and a comma every ten values and at
         // the end.
         char* p = out.Room(count * 6 + (count / 10) * 3 + 3);
-        for (std::size_t i = 0; i < count; ++i) {
-            p = std::to_chars(p, p + 5, values[i]).ptr;
+        for (std::size_t i = 0, inLine = 0; i < count; ++i) {
+            p = PutSample(p, values[i]);
             *p++ = ',';
-            if ((i + 1) % 10 == 0) p = std::copy_n("\r\n,", 3, p);
+            if (++inLine == 10) {
+                p = std::copy_n("\r\n,", 3, p);
+                inLine = 0;
+            }
         }
         out.Commit(std::copy_n("\r\n,", 3, p));
     }
@@ -192,7 +241,7 @@ int AScanSettings7(const ThicknessRecord& t, BlockWriter& block, const SetupReco
 
 // The A-scan block of a thickness record without its closing column titles.
 int WaveformBlock(DlSession& s, const ThicknessRecord& t, BlockWriter& block,
-                  const SetupRecord7* setup) {
+                  const SetupRecord7* setup, AScanTexts& kept) {
     // The arrays hold at most their room; a record claiming more was refused by the reader.
     const std::size_t n = std::min<std::size_t>(t.count, kThicknessArraySize);
     std::string* const text = &block.text;
@@ -207,12 +256,36 @@ int WaveformBlock(DlSession& s, const ThicknessRecord& t, BlockWriter& block,
     } else {
         const int listIndex = t.trailer[24];
         const int third = (t.trailer[6] >> 8) & 3;
-        Format(text, ",%s [%d][%d][%d]\n,", GaugeLabel(121), t.count, listIndex, third);
+        // A survey's A-scans share their list sizes and settings: the texts of the last block
+        // are kept and used again while the values they are made of stay the same.
+        const std::array<std::uint32_t, 3> titleKey = {t.count, t.trailer[24], t.trailer[6]};
+        if (!kept.titlesMade || kept.titleKey != titleKey) {
+            std::string title;
+            Format(&title, ",%s [%d][%d][%d]\n,", GaugeLabel(121), t.count, listIndex, third);
+            kept.maxTitle = FinalForm(title);
+            title.clear();
+            Format(&title, "\n,%s [%d][%d][%d]\n,", GaugeLabel(122), t.count, listIndex, third);
+            kept.minTitle = FinalForm(title);
+            kept.titleKey = titleKey;
+            kept.titlesMade = true;
+        }
+        block.Final(kept.maxTitle);
         block.SampleList(t.second.data(), n);
-        Format(text, "\n,%s [%d][%d][%d]\n,", GaugeLabel(122), t.count, listIndex, third);
+        block.Final(kept.minTitle);
         block.SampleList(t.first.data(), n);
         if (s.gaugeType != 5 && s.gaugeType != 6) return 0;
-        if (!AScanSettings56(s, t, text)) return 0;
+        const std::array<std::uint32_t, 12> settingsKey = {
+            Bits(t.head.word0, 26, 2), Bits(t.head.word0, 11, 5), t.trailer[2], t.trailerValue,
+            t.trailer[6], t.trailer[8], t.trailer[10], t.trailer[12], t.trailer[14], t.trailer[16],
+            t.trailer[18], t.trailer[20]};
+        if (!kept.settingsMade || kept.settingsKey != settingsKey) {
+            std::string settings;
+            if (!AScanSettings56(s, t, &settings)) return 0;
+            kept.settings = FinalForm(settings);
+            kept.settingsKey = settingsKey;
+            kept.settingsMade = true;
+        }
+        block.Final(kept.settings);
     }
     text->push_back('\n');
     return 1;
@@ -221,10 +294,11 @@ int WaveformBlock(DlSession& s, const ThicknessRecord& t, BlockWriter& block,
 }  // namespace
 
 int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, OutputBuffer& out, int notLast,
-                       const SetupRecord7* setup) {
+                       const SetupRecord7* setup, AScanTexts& kept) {
     // What was made goes out, also before a failure.
-    BlockWriter block{out, {}};
-    const int ok = WaveformBlock(s, t, block, setup);
+    kept.text.clear();
+    BlockWriter block{out, kept.text};
+    const int ok = WaveformBlock(s, t, block, setup, kept);
     block.Finish();
     if (!ok) return 0;
     return notLast ? WriteColumnHeader(s.gaugeType, out) : 1;

@@ -120,8 +120,8 @@ struct CellLayout {
 // band of lines are therefore read ahead, one positioned read per group (a column of a 2D
 // grid, a plane of a 3D one) and band, and gaps small enough to be cheaper read than skipped
 // are read with them. The records the band's entries point to are read ahead the same way,
-// sorted by offset, a part of the band at a time. Each holds at most about a megabyte, so
-// memory stays flat for any grid.
+// sorted by offset, a part of the band at a time. The entries held stay within 4 MB and the
+// records within 1.5 MB (gaps included), so memory stays bounded for any grid.
 class ReadAheadBands {
 public:
     ReadAheadBands(DlSession& s, const CellLayout& c)
@@ -136,43 +136,74 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kBandBytes = 512 * 1024;
+    // Whole lines: the runs of the groups and the gaps read with them. A long line, read in
+    // pieces, is read in pieces that stay in the processor's cache.
+    static constexpr std::uint64_t kBandBytes = 4 * 1024 * 1024;
+    static constexpr std::uint64_t kChunkBytes = 512 * 1024;
     static constexpr std::uint64_t kRecordBytes = 512 * 1024;
-    static constexpr std::uint64_t kMergeGap = 4096;
+    // A positioned read costs about as much as copying 8 kB: a gap up to that is read.
+    static constexpr std::uint64_t kReadCost = 8192;
+
+    // What a plan holds: the bytes of its ranges, and of those the gaps read with the runs.
+    struct Held {
+        std::uint64_t bytes = 0;
+        std::uint64_t gaps = 0;
+    };
 
     // Place of group g of line l among the band's groups, line by line.
     std::uint64_t Position(std::uint32_t l, std::uint64_t g) const {
         return (l - firstLine_) * (endGroup_ - firstGroup_) + (g - firstGroup_);
     }
 
+    // The band from group g of line l: whole lines, or the groups of one line (from g on,
+    // as many as a band holds), whichever costs less a cell. A band of whole lines reads a
+    // run per group (a few cells each when the lines are long); the groups of one line are
+    // read as one range when their gaps are small (a long line of close cells).
     void PlanEntries(std::uint32_t l, std::uint64_t g) {
         const std::uint64_t runBytes = static_cast<std::uint64_t>(c_.width) * size_;
         const std::uint64_t lineBytes = Times(runBytes, c_.groups);
+        std::uint64_t chunkEnd = g + 1;
+        Held chunkHeld;
+        chunk_.clear();
+        // A single run longer than a piece lies in one piece, which the block cache reads well.
+        if (runBytes <= kChunkBytes) {
+            Add(chunk_, EntryStart(l, g), runBytes, kChunkBytes, kChunkBytes, &chunkHeld);
+            while (chunkEnd < c_.groups && Add(chunk_, EntryStart(l, chunkEnd), runBytes,
+                                               kChunkBytes, kChunkBytes, &chunkHeld))
+                ++chunkEnd;
+        }
+        bool wholeLines = false;
+        std::uint32_t lines = 1;
+        if (g == 0 && lineBytes <= kBandBytes / 2) {
+            // Half the band for the runs, the other half for the gaps read with them.
+            lines = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                kBandBytes / 2 / std::max<std::uint64_t>(lineBytes, 1), c_.lines - l));
+            ranges_.clear();
+            Held held;
+            for (std::uint64_t k = 0; k < c_.groups; ++k)
+                Add(ranges_, EntryStart(l, k), runBytes * lines, kBandBytes / 2, kBandBytes, &held);
+            const std::uint64_t lineCells = std::uint64_t{lines} * c_.groups * c_.width;
+            const std::uint64_t chunkCells = (chunkEnd - g) * c_.width;
+            wholeLines = Cost(ranges_, held) * chunkCells <= Cost(chunk_, chunkHeld) * lineCells;
+        }
         firstLine_ = l;
-        firstGroup_ = g;
-        ranges_.clear();
-        std::uint64_t held = 0;
-        if (lineBytes <= kBandBytes) {
-            // Whole lines: each group's run covers the band's lines.
-            lineCount_ = static_cast<std::uint32_t>(
-                std::min<std::uint64_t>(kBandBytes / std::max<std::uint64_t>(lineBytes, 1),
-                                        c_.lines - l));
+        if (wholeLines) {
+            lineCount_ = lines;
+            firstGroup_ = 0;
             endGroup_ = c_.groups;
-            for (std::uint64_t k = g; k < endGroup_; ++k)
-                Add(EntryStart(k), runBytes * lineCount_, 2 * kBandBytes, &held);
         } else {
-            // Lines too long for a band: the groups of one line, as many as a band holds. A
-            // single run longer than that lies in one piece, which the block cache reads well.
+            ranges_.swap(chunk_);
             lineCount_ = 1;
-            endGroup_ = g + 1;
-            if (runBytes <= kBandBytes) {
-                Add(EntryStart(g), runBytes, kBandBytes, &held);
-                while (endGroup_ < c_.groups && Add(EntryStart(endGroup_), runBytes, kBandBytes, &held))
-                    ++endGroup_;
-            }
+            firstGroup_ = g;
+            endGroup_ = chunkEnd;
         }
         s_.file.ReadAhead(0, ranges_);
         recordsFrom_ = recordsTo_ = 0;
+    }
+
+    // What reading ranges costs, in bytes copied (a positioned read counts as kReadCost).
+    static std::uint64_t Cost(const std::vector<TvoFile::Range>& ranges, const Held& held) {
+        return ranges.size() * kReadCost + held.bytes;
     }
 
     // From the band's place `at` on, the records of as many groups as kRecordBytes holds.
@@ -187,10 +218,11 @@ private:
              ++recordsTo_) {
             const std::uint32_t l = firstLine_ + static_cast<std::uint32_t>(recordsTo_ / groups);
             const std::uint64_t g = firstGroup_ + recordsTo_ % groups;
-            for (std::uint32_t i = 0; i < c_.width; ++i) {
-                std::uint8_t head[8];
+            // A group of more records than a band holds has the rest read as they come.
+            for (std::uint32_t i = 0; i < c_.width && bytes < 2 * kRecordBytes; ++i) {
                 const std::uint64_t entry = base_ + std::uint64_t{c_.Reading(l, g, i)} * size_;
-                if (!s_.file.PeekHeld(entry, head, sizeof head)) continue;
+                const std::uint8_t* head = s_.file.PeekHeld(entry, 8);
+                if (head == nullptr) continue;
                 IdEntry e;
                 e.word0 = ReadBigEndian(head);
                 const std::uint32_t offset = ReadBigEndian(head + 4);
@@ -215,7 +247,7 @@ private:
             const TvoFile::Range r = ranges_[k];
             const std::uint64_t end = last.start + last.length;
             const std::uint64_t gap = r.start > end ? r.start - end : 0;
-            if (r.start <= end || (gap <= kMergeGap && gaps + gap <= kRecordBytes)) {
+            if (r.start <= end || (gap <= kReadCost && gaps + gap <= kRecordBytes)) {
                 gaps += gap;
                 last.length =
                     static_cast<std::size_t>(std::max(end, r.start + r.length) - last.start);
@@ -232,29 +264,32 @@ private:
                p[3];
     }
 
-    // Offset of the entry of group g's first cell on the band's first line.
-    std::uint64_t EntryStart(std::uint64_t g) const {
-        return base_ + (g * c_.groupStride + std::uint64_t{firstLine_} * c_.width) * size_;
+    // Offset of the entry of group g's first cell on line l.
+    std::uint64_t EntryStart(std::uint32_t l, std::uint64_t g) const {
+        return base_ + (g * c_.groupStride + std::uint64_t{l} * c_.width) * size_;
     }
 
-    // Adds a range of the band, joined to the previous one when the gap is small; false
-    // (nothing added) when the band would then hold more than `limit` bytes, unless it holds
-    // nothing yet.
-    bool Add(std::uint64_t start, std::uint64_t bytes, std::uint64_t limit, std::uint64_t* held) {
+    // Adds a run to the ranges, joined to the previous range when the gap between them is
+    // small and the gaps read stay within gapLimit; false (nothing added) when the ranges
+    // would then hold more than `limit` bytes, unless they hold nothing yet.
+    static bool Add(std::vector<TvoFile::Range>& ranges, std::uint64_t start, std::uint64_t bytes,
+                    std::uint64_t gapLimit, std::uint64_t limit, Held* held) {
         if (start > kMaxTvoOffset) return false;
-        if (!ranges_.empty()) {
-            TvoFile::Range& last = ranges_.back();
+        if (!ranges.empty()) {
+            TvoFile::Range& last = ranges.back();
             const std::uint64_t end = last.start + last.length;
             const std::uint64_t gap = start > end ? start - end : 0;
-            if (start >= end && gap <= kMergeGap && *held + gap + bytes <= limit) {
+            if (start >= end && gap <= kReadCost && held->gaps + gap <= gapLimit &&
+                held->bytes + gap + bytes <= limit) {
                 last.length = static_cast<std::size_t>(start + bytes - last.start);
-                *held += gap + bytes;
+                held->bytes += gap + bytes;
+                held->gaps += gap;
                 return true;
             }
-            if (*held + bytes > limit) return false;
+            if (held->bytes + bytes > limit) return false;
         }
-        ranges_.push_back({start, static_cast<std::size_t>(bytes)});
-        *held += bytes;
+        ranges.push_back({start, static_cast<std::size_t>(bytes)});
+        held->bytes += bytes;
         return true;
     }
 
@@ -271,6 +306,7 @@ private:
     std::uint64_t recordsFrom_ = 0;
     std::uint64_t recordsTo_ = 0;
     std::vector<TvoFile::Range> ranges_;
+    std::vector<TvoFile::Range> chunk_;  // the other plan of a band
 };
 
 // Cells of one export with the labels and line ends of their lines, written through one

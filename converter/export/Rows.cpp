@@ -215,7 +215,19 @@ int WriteColumnHeader(std::uint32_t gaugeType, FILE* out) {
 int WriteColumnHeader(std::uint32_t gaugeType, OutputBuffer& out) {
     const char* header = ColumnHeader(gaugeType);
     if (!header) return 0;
-    out.Write(header);
+    // Written again after every A-scan block: made in its final form once.
+    static const std::array<std::string, 3> kFinal = [] {
+        std::array<std::string, 3> bytes;
+        for (std::uint32_t type = 5; type <= 7; ++type) {
+            const std::string_view text = ColumnHeader(type);
+            bytes[type - 5].resize(2 * text.size());
+            bytes[type - 5].resize(
+                static_cast<std::size_t>(PutText(bytes[type - 5].data(), text) - bytes[type - 5].data()));
+        }
+        return bytes;
+    }();
+    const std::string& final = kFinal[gaugeType - 5];
+    out.Commit(std::copy(final.begin(), final.end(), out.Room(final.size())));
     return 1;
 }
 
@@ -708,7 +720,8 @@ bool TailWithoutValues(const IdEntry& head, bool velocity) {
 RowWriter::RowWriter(DlSession& s, OutputBuffer& out)
     : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)) {}
 
-RowWriter::Tail RowWriter::TailOf(const IdEntry& head, bool aScan, bool velocity, int* ok) {
+inline RowWriter::Tail RowWriter::TailOf(const IdEntry& head, bool aScan, bool velocity,
+                                        int* ok) {
     static constexpr std::string_view kEmpty5 = ",,,,,,,,,,,,,,,,\r\n";
     static constexpr std::string_view kEmpty6 = ",,,,,,,,,,,,,\r\n";
     if (IsEmpty(head)) return {s_.gaugeType == 5 ? kEmpty5 : kEmpty6, true};
@@ -724,10 +737,15 @@ RowWriter::Tail RowWriter::TailOf(const IdEntry& head, bool aScan, bool velocity
         entry = &tails_[(mixed ^ mixed >> 31) % tails_.size()];
         if (entry->key == key) return {std::string_view(entry->text, entry->size), true};
     }
+    return MakeTail(head, aScan, velocity, entry, key, ok);
+}
+
+RowWriter::Tail RowWriter::MakeTail(const IdEntry& head, bool aScan, bool velocity,
+                                    TailEntry* entry, std::uint64_t key, int* ok) {
     tail_.clear();
     *ok = s_.gaugeType == 5 ? WriteRowTailType5(s_, head, aScan, &tail_, velocity)
                             : WriteRowTailType6(s_, head, aScan, &tail_, velocity);
-    if (!cached || !*ok || 2 * tail_.size() > sizeof entry->text) return {tail_, false};
+    if (entry == nullptr || !*ok || 2 * tail_.size() > sizeof entry->text) return {tail_, false};
     entry->key = key;
     entry->size = static_cast<std::uint8_t>(PutText(entry->text, tail_) - entry->text);
     return {std::string_view(entry->text, entry->size), true};
@@ -737,8 +755,8 @@ int RowWriter::Row(const Reading& r, const ThicknessRecord* thickness, int fullR
                    const std::string& idText) {
     // The ID goes out as a C text: a part that its arithmetic ran past the characters can
     // hold a NUL, which ends it.
-    const std::string_view id(idText.c_str());
     if (!fullRow || (s_.gaugeType != 5 && s_.gaugeType != 6)) {
+        const std::string_view id(idText.c_str());
         // Gauge type 7 and the short rows: the cells built as text, then the row in one piece.
         row_.assign(1, ',');
         int ok = WriteReadingRow(s_, r.head, &row_, 0, gaugeIndex_, fullRow, thickness, velocity);
@@ -756,6 +774,7 @@ int RowWriter::Row(const Reading& r, const ThicknessRecord* thickness, int fullR
     int ok = 1;
     const Tail tail = TailOf(head, r.aScan, velocity, &ok);
     const std::string& velocityText = s_.writer.velocityText;
+    const std::string_view id(idText.c_str());
     char* p =
         out_.Room(2 * id.size() + 1 + velocityText.size() + kThicknessRoom + 2 * tail.text.size());
     p = PutText(p, id);
@@ -792,6 +811,7 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     std::string id;
     std::uint64_t n = 0;
     IdCounter counter;
+    AScanTexts aScanTexts;
     const bool counting = !layout.storedIds && count > 0 && StartIdCounter(s, &id, &counter);
     const int fullRow = layout.detailed ? 1 : 0;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -813,7 +833,8 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
             if (r.aScan) {
                 const SetupRecord7* setup =
                     s.gaugeType == 7 ? &s.setups[Bits(r.head.word0, 24, 5)].fd : nullptr;
-                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup)) return 0;
+                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup, aScanTexts))
+                    return 0;
             } else if (r.bScan) {
                 if (!WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
             }

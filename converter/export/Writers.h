@@ -127,7 +127,10 @@ private:
         std::uint8_t size = 0;
         char text[247];
     };
+    // The tail of a row: a kept one, or made (and kept in `entry` under `key`, when given).
     Tail TailOf(const IdEntry& head, bool aScan, bool velocity, int* ok);
+    [[gnu::noinline]] Tail MakeTail(const IdEntry& head, bool aScan, bool velocity,
+                                    TailEntry* entry, std::uint64_t key, int* ok);
 
     DlSession& s_;
     OutputBuffer& out_;
@@ -178,8 +181,20 @@ std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* thic
                           std::uint32_t* sampleDivisor);
 
 // Waveform and B-scan blocks.
+// Texts of the last A-scan block of gauge types 5 and 6 that the next block can use again:
+// the titles of its sample lists and its settings line in their final form (CR LF), each
+// with the values it was made of; and the room a block's other texts are gathered in.
+struct AScanTexts {
+    std::string text;
+    bool titlesMade = false;
+    std::array<std::uint32_t, 3> titleKey{};
+    std::string maxTitle, minTitle;
+    bool settingsMade = false;
+    std::array<std::uint32_t, 12> settingsKey{};
+    std::string settings;
+};
 int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, OutputBuffer& out, int notLast,
-                       const SetupRecord7* setup);
+                       const SetupRecord7* setup, AScanTexts& kept);
 int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
                      OutputBuffer& out, int notLast);
 

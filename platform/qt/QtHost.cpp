@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -114,6 +117,60 @@ private:
 
 }  // namespace
 
+// Keeps the user's input from the windows that modal runs block, as a disabled owner window
+// takes none (the other windows of the program stay usable), and brings the run's window to
+// the front when the user goes to its owner.
+class ModalFilter : public QObject {
+public:
+    explicit ModalFilter(const QtHost& host) : host_(host) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType()) return false;
+        const QEvent::Type type = event->type();
+        const bool activate = type == QEvent::WindowActivate;
+        if (!activate && !(IsInput(type) && event->spontaneous())) return false;
+        QWidget* blocker = host_.BlockerOf(static_cast<QWidget*>(watched)->window());
+        if (!blocker) return false;
+        if (activate || type == QEvent::MouseButtonPress) {
+            QPointer<QWidget> front(blocker);
+            QTimer::singleShot(0, blocker, [front] {
+                if (!front || !front->isVisible()) return;
+                front->raise();
+                front->activateWindow();
+            });
+        }
+        if (activate) return false;
+        event->ignore();  // a close asked by the window manager does not close the owner
+        return true;
+    }
+
+private:
+    static bool IsInput(QEvent::Type type) {
+        switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::DragEnter:
+            case QEvent::Drop:
+            case QEvent::Close:
+                return true;
+            default:
+                return false;
+        }
+    }
+    const QtHost& host_;
+};
+
 QtHost::QtHost() : context_(std::make_unique<QObject>()) {
     // Every window of the program carries its icon. Read as the PNG it is: a reader that may
     // detect the format loads every image format plugin first to ask each of them.
@@ -199,7 +256,11 @@ BaseUnits QtHost::BaseUnitsOf(const QFont& font) {
 }
 
 int QtHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
-    QMessageBox box(BoxParent());
+    // In front of the window it speaks for, unless that is an icon (the host).
+    QMessageBox box(TransientOwner(BoxParent()));
+    // Its size is fixed: a close button and no maximise button.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setWindowTitle(ToQt(caption));
     box.setText(ToQt(text));
     switch (type & MB_ICONMASK) {
@@ -269,6 +330,63 @@ QWidget* QtHost::BoxParent() const {
     return modalStack_.empty() ? nullptr : modalStack_.back();
 }
 
+QWidget* QtHost::BlockerOf(const QWidget* window) const {
+    if (!window) return nullptr;
+    QWidget* blocker = nullptr;
+    for (auto it = modalRuns_.rbegin(); it != modalRuns_.rend() && !blocker; ++it)
+        if (it->owner == window) blocker = it->window;
+    // A message box over the dialog that blocks this window: the box is the one to go to.
+    for (std::size_t hops = 0; blocker && hops < modalRuns_.size(); ++hops) {
+        QWidget* next = nullptr;
+        for (auto it = modalRuns_.rbegin(); it != modalRuns_.rend() && !next; ++it)
+            if (it->owner == blocker) next = it->window;
+        if (!next) break;
+        blocker = next;
+    }
+    return blocker;
+}
+
+int QtHost::RunModalWindow(QDialog& window, QWidget* owner) {
+    if (!modalFilter_ && qApp) {
+        modalFilter_ = std::make_unique<ModalFilter>(*this);
+        qApp->installEventFilter(modalFilter_.get());
+    }
+    QPointer<QDialog> alive(&window);
+    QPointer<QWidget> ownerAlive(owner);
+    bool finished = false;
+    QEventLoop loop;
+    QObject::connect(&window, &QDialog::finished, &loop, [&finished, &loop] {
+        finished = true;
+        loop.quit();
+    });
+    modalRuns_.push_back({&window, owner == &window ? nullptr : owner});
+    // Not Qt's own modality: that blocks every window the owner owns as well (the data views
+    // of the sheet), where a modal run of the desktop disables its owner only.
+    window.setWindowModality(Qt::NonModal);
+    if (!window.isVisible()) window.show();
+    if (!window.isMinimized()) {
+        window.raise();
+        window.activateWindow();
+    }
+    if (!finished) loop.exec();
+    for (auto it = modalRuns_.end(); it != modalRuns_.begin();) {
+        --it;
+        if (it->window == &window) {
+            modalRuns_.erase(it);
+            break;
+        }
+    }
+    // The owner takes input again and, as it gets back the keyboard, the user's keys.
+    if (ownerAlive && ownerAlive->isVisible() && !ownerAlive->isMinimized() &&
+        !BlockerOf(ownerAlive))
+        ownerAlive->activateWindow();
+    return alive ? alive->result() : QDialog::Rejected;
+}
+
+QWidget* QtHost::TransientOwner(QWidget* owner) {
+    return owner && !(owner->windowState() & Qt::WindowMinimized) ? owner : nullptr;
+}
+
 QWidget* QtHost::OwnerWindow(const Dialog& dialog) const {
     if (const Dialog* parent = dialog.GetParent())
         if (QWidget* w = WidgetOf(*parent)) return w->window();
@@ -277,31 +395,20 @@ QWidget* QtHost::OwnerWindow(const Dialog& dialog) const {
     return modalStack_.empty() ? nullptr : modalStack_.back();
 }
 
-void QtHost::SetOwner(QWidget& window, const Dialog& dialog) const {
-    QWidget* owner = OwnerWindow(dialog);
-    if (!owner || owner == &window) return;
-    window.winId();
-    owner->winId();
-    if (window.windowHandle() && owner->windowHandle())
-        window.windowHandle()->setTransientParent(owner->windowHandle());
-}
-
 int QtHost::RunModal(Dialog& dialog) {
     dialog.InitializeWindow();
     if (!dialog.IsEnded()) {
-        auto* w = new TopWindow(*this, dialog);
-        windows_[&dialog] = w;
         // The run blocks its owner only: windows the owner or this window opened without a
         // modal run of their own (the data views of the sheet) stay usable.
-        SetOwner(*w, dialog);
-        w->setWindowModality(w->windowHandle() && w->windowHandle()->transientParent()
-                                 ? Qt::WindowModal
-                                 : Qt::ApplicationModal);
+        QWidget* owner = OwnerWindow(dialog);
+        auto* w = new TopWindow(*this, dialog, TransientOwner(owner));
+        windows_[&dialog] = w;
+        // A minimised window (the host) is mapped as an icon: the state is set on the native
+        // window before it is shown, where it becomes the initial state the window manager
+        // maps it in, so no normal window shows for a moment.
         if (dialog.IsIconic()) {
+            w->winId();
             w->setWindowState(Qt::WindowMinimized);
-            // Asked again once mapped: a window manager that maps a new window normally
-            // still iconifies it on request.
-            QTimer::singleShot(0, w, [w] { w->showMinimized(); });
         }
         if (modalHook_) {
             std::weak_ptr<int> alive = dialog.AliveToken();
@@ -310,7 +417,7 @@ int QtHost::RunModal(Dialog& dialog) {
             });
         }
         modalStack_.push_back(w);
-        if (!dialog.IsEnded()) w->exec();
+        if (!dialog.IsEnded()) RunModalWindow(*w, owner);
         modalStack_.erase(std::find(modalStack_.begin(), modalStack_.end(), w));
     }
     int result = dialog.GetResult();
@@ -321,13 +428,18 @@ int QtHost::RunModal(Dialog& dialog) {
 void QtHost::ShowModeless(Dialog& dialog) {
     dialog.InitializeWindow();
     if (!dialog.IsWindowCreated() || windows_.count(&dialog)) return;
-    auto* w = new TopWindow(*this, dialog);
+    // A modeless window stays in front of its owner whatever the owner's state (a data view
+    // opened while the sheet is minimised comes back with it).
+    auto* w = new TopWindow(*this, dialog, OwnerWindow(dialog));
     windows_[&dialog] = w;
-    SetOwner(*w, dialog);
-    if (dialog.IsIconic())
+    if (dialog.IsIconic()) {
         w->showMinimized();
-    else
-        w->show();
+        return;
+    }
+    w->show();
+    // A window that opens takes the keyboard, with a window manager or without one.
+    w->raise();
+    w->activateWindow();
 }
 
 void QtHost::CloseWindow(Dialog& dialog) {

@@ -89,6 +89,13 @@ public:
     void PaintWhileBusy(QWidget& widget);
     void RegisterWidget(const platform::ui::Dialog& dialog, QWidget* widget);
     void UnregisterWidget(const platform::ui::Dialog& dialog);
+    // A modal run as the desktop's dialogs have it: the window is shown and takes the
+    // keyboard; until it ends its owner (and only its owner) takes no input, and a click on the
+    // owner brings the window back to the front. Returns the window's result.
+    int RunModalWindow(QDialog& window, QWidget* owner);
+    // The innermost window whose modal run blocks this top-level window, or a run blocked in
+    // turn (nullptr: not blocked).
+    QWidget* BlockerOf(const QWidget* window) const;
 
 private:
     struct TimerKey {
@@ -98,14 +105,22 @@ private:
             return dialog != o.dialog ? dialog < o.dialog : id < o.id;
         }
     };
-    // The window a dialog's run blocks and its window stays in front of.
+    // The window a dialog's run blocks (nullptr: none).
     QWidget* OwnerWindow(const platform::ui::Dialog& dialog) const;
-    void SetOwner(QWidget& window, const platform::ui::Dialog& dialog) const;
+    // The window a modal run or message box of this owner stays in front of: the owner, unless
+    // it is minimised (the host), which the window manager would restore along with it.
+    static QWidget* TransientOwner(QWidget* owner);
     // The parent of a message box or chooser.
     QWidget* BoxParent() const;
     // The choosers' run: Qt's own dialog (the same on every desktop) with the style's icons.
     int RunFileDialog(QFileDialog& dialog);
 
+    struct ModalRun {
+        QWidget* window;
+        QWidget* owner;
+    };
+    std::vector<ModalRun> modalRuns_;  // innermost last
+    std::unique_ptr<QObject> modalFilter_;  // keeps input from the windows the runs block
     std::vector<QWidget*> modalStack_;
     std::int64_t loopSeen_ = 0;   // the event loop last waited or woke (program clock, us)
     std::int64_t lastPaint_ = 0;  // the last paint of PaintWhileBusy

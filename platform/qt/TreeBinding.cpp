@@ -1,4 +1,7 @@
 // A tree view; rebuilt from the model after each change (the trees of the program are small).
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
 #include <QTreeWidget>
 #include <functional>
 #include <map>
@@ -11,6 +14,31 @@ namespace platform::qt {
 using namespace platform::ui;
 
 namespace {
+
+QStyle::StandardPixmap StylePixmapOf(SystemIcon icon) {
+    switch (icon) {
+        case SystemIcon::Drive:
+            return QStyle::SP_DriveHDIcon;
+        case SystemIcon::OpenFolder:
+            return QStyle::SP_DirOpenIcon;
+        default:
+            return QStyle::SP_DirClosedIcon;
+    }
+}
+
+// The style's own pictures (a desktop without an icon theme still has them), the second one
+// drawn while the item is selected.
+QIcon IconOf(SystemIcon image, SystemIcon selectedImage) {
+    if (image == SystemIcon::None) return {};
+    QStyle* style = QApplication::style();
+    const int size = style->pixelMetric(QStyle::PM_SmallIconSize);
+    QIcon icon;
+    icon.addPixmap(style->standardIcon(StylePixmapOf(image)).pixmap(size), QIcon::Normal);
+    if (selectedImage != SystemIcon::None)
+        icon.addPixmap(style->standardIcon(StylePixmapOf(selectedImage)).pixmap(size),
+                       QIcon::Selected);
+    return icon;
+}
 
 class TreeBinding : public Binding {
 public:
@@ -47,6 +75,7 @@ protected:
             for (TreeItem h : tree.GetChildren(parent)) {
                 auto* it = qparent ? new QTreeWidgetItem(qparent) : new QTreeWidgetItem(t);
                 it->setText(0, ToQt(tree.GetItemText(h)));
+                it->setIcon(0, IconOf(tree.GetItemImage(h), tree.GetItemSelectedImage(h)));
                 items_[it] = h;
                 if (h == tree.GetSelectedItem()) current = it;
                 add(h, it);

@@ -11,6 +11,7 @@
 #include <QStylePainter>
 #include <QTabWidget>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/Binding.h"
@@ -437,11 +438,12 @@ bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- top window
 
-TopWindow::TopWindow(QtHost& host, Dialog& dialog)
+TopWindow::TopWindow(QtHost& host, Dialog& dialog, QWidget* owner)
     : QDialog(nullptr),
       host_(host),
       dialog_(&dialog),
-      sheet_(dynamic_cast<PropertySheet*>(&dialog)) {
+      sheet_(dynamic_cast<PropertySheet*>(&dialog)),
+      owned_(owner != nullptr) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     installEventFilter(this);
     area_ = new ClientArea(host, dialog, this);
@@ -487,6 +489,14 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog)
     Rect r = dialog.GetClientRect();
     setFixedSize(r.Width(), r.Height());
     SyncWindow();
+    // Set once the flags are: the window manager keeps the window in front of its owner and
+    // minimises it with the owner.
+    if (owner) {
+        winId();
+        owner->winId();
+        if (windowHandle() && owner->windowHandle())
+            windowHandle()->setTransientParent(owner->windowHandle());
+    }
 }
 
 TopWindow::~TopWindow() { Detach(); }
@@ -509,10 +519,18 @@ ClientArea* TopWindow::PageArea(const PropertyPage* page) const {
 void TopWindow::SyncWindow() {
     if (!dialog_) return;
     setWindowTitle(ToQt(dialog_->GetWindowText()));
-    Qt::WindowFlags f = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    // The buttons are ours to choose (without CustomizeWindowHint the window manager offers
+    // all): a close button, a minimise button where the style has its box, and no maximise
+    // button, as every window here has a fixed size (no template has a resizing frame).
+    Qt::WindowFlags f = (owned_ ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
+                        Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowCloseButtonHint;
     if (dialog_->GetStyle() & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
-    if (windowFlags() != f) {
-        bool shown = isVisible();
+    // Compared with the flags set last: windowFlags() holds flags Qt adds, and setting flags
+    // hides a shown window for a moment.
+    if (f != flags_) {
+        flags_ = f;
+        const bool shown = isVisible();
         setWindowFlags(f);
         if (shown) show();
     }
@@ -643,6 +661,25 @@ void TopWindow::contextMenuEvent(QContextMenuEvent* event) {
     }
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen && dialog_) dialog_->DispatchSysCommand(chosen->data().toUInt(), 0);
+}
+
+void TopWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !dialog_) return;
+    // The title bar's minimise button, the taskbar or a restore by the window manager.
+    const bool minimized = isMinimized();
+    if (minimized != dialog_->IsIconic()) dialog_->ShowWindow(minimized ? SW_MINIMIZE : SW_RESTORE);
+}
+
+void TopWindow::showEvent(QShowEvent* event) {
+    // QDialog centres a window as it is first shown and, moving it, sets its state again,
+    // which turns a window mapped as an icon (the host) into a normal one. An icon has no
+    // place to be centred in.
+    if (isMinimized()) {
+        QWidget::showEvent(event);
+        return;
+    }
+    QDialog::showEvent(event);
 }
 
 void TopWindow::reject() {

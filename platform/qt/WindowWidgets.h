@@ -101,10 +101,12 @@ private:
     std::vector<std::unique_ptr<Binding>> bindings_;
 };
 
-// A top-level window: a dialog, or a sheet with its tabs.
+// A top-level window: a dialog, or a sheet with its tabs. With an owner it stays in front of
+// that window (a dialog of the window manager's, transient for the owner); without one it is
+// a window of its own (the host, the sheet).
 class TopWindow : public QDialog {
 public:
-    TopWindow(QtHost& host, platform::ui::Dialog& dialog);
+    TopWindow(QtHost& host, platform::ui::Dialog& dialog, QWidget* owner = nullptr);
     ~TopWindow() override;
 
     void Detach();
@@ -118,6 +120,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
+    // The window manager minimised or restored the window: the model follows.
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The window's system menu items (Minimize, About...) on a right click in the window.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -136,6 +141,8 @@ private:
     std::vector<platform::ui::PropertyPage*> shownPages_;
     std::vector<ClientArea*> pageAreas_;
     bool syncing_ = false;
+    bool owned_;
+    Qt::WindowFlags flags_;  // the flags last set (Qt adds its own to windowFlags())
 };
 
 }  // namespace platform::qt

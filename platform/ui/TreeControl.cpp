@@ -10,6 +10,8 @@ struct TreeControl::Node {
     TreeItem handle = 0;
     std::string text;
     std::uintptr_t data = 0;
+    SystemIcon image = SystemIcon::None;
+    SystemIcon selectedImage = SystemIcon::None;
     bool expanded = false;
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
@@ -109,6 +111,25 @@ bool TreeControl::SetItemData(TreeItem item, std::uintptr_t data) {
 std::uintptr_t TreeControl::GetItemData(TreeItem item) const {
     Node* n = Find(item);
     return n ? n->data : 0;
+}
+
+bool TreeControl::SetItemImage(TreeItem item, SystemIcon image, SystemIcon selectedImage) {
+    Node* n = Find(item);
+    if (!n) return false;
+    n->image = image;
+    n->selectedImage = selectedImage;
+    Changed(ControlChange::Items);
+    return true;
+}
+
+SystemIcon TreeControl::GetItemImage(TreeItem item) const {
+    Node* n = Find(item);
+    return n ? n->image : SystemIcon::None;
+}
+
+SystemIcon TreeControl::GetItemSelectedImage(TreeItem item) const {
+    Node* n = Find(item);
+    return n ? n->selectedImage : SystemIcon::None;
 }
 
 TreeItem TreeControl::GetRootItem() const { return top_.empty() ? 0 : top_.front()->handle; }

@@ -11,6 +11,10 @@
 
 namespace platform::ui {
 
+// The icons of the system's small-icon list a tree item can show: the desktop's own pictures
+// of a drive and of a folder, closed and open.
+enum class SystemIcon { None, Drive, Folder, OpenFolder };
+
 class TreeControl : public Control {
 public:
     TreeControl(int id, unsigned style, std::string text);
@@ -24,6 +28,10 @@ public:
     bool SetItemText(TreeItem item, const std::string& text);
     bool SetItemData(TreeItem item, std::uintptr_t data);
     std::uintptr_t GetItemData(TreeItem item) const;
+    // The item's icon, and the one it shows while selected.
+    bool SetItemImage(TreeItem item, SystemIcon image, SystemIcon selectedImage);
+    SystemIcon GetItemImage(TreeItem item) const;
+    SystemIcon GetItemSelectedImage(TreeItem item) const;
     TreeItem GetRootItem() const;
     TreeItem GetChildItem(TreeItem item) const;
     TreeItem GetNextSiblingItem(TreeItem item) const;

@@ -54,6 +54,33 @@ TEST(FormatFixedTest, GaugeExamples) {
     EXPECT_FALSE(text.empty());
 }
 
+TEST(FormatFixedTest, InchesOfGaugeType5AreTheFirstCharactersOfTheRoundedNumber) {
+    // The gauge prints the rounded value with "%6.5lu", keeps six characters and shows two of
+    // them (three from 10 inches on) before the point and three decimals (resolution 1) or
+    // two (one less from 10 inches on): every value up to the 20-bit limit.
+    for (std::uint32_t resolution = 0; resolution < 4; ++resolution) {
+        SCOPED_TRACE(resolution);
+        std::size_t wrong = 0;
+        for (std::int32_t value = 0; value <= 0xFFFFF;
+             value += value < 1000 || (value > 999000 && value < 1001000) ? 1 : 37) {
+            const bool wide = value >= 1000000;
+            const std::size_t integers = wide ? 3 : 2;
+            const std::size_t decimals = (resolution == 1 ? 3 : 2) - (wide ? 1 : 0);
+            char printed[32];
+            std::snprintf(printed, sizeof printed, "%6.5lu",
+                          static_cast<unsigned long>(value) + (resolution == 1 ? 5 : 50));
+            const std::string kept(printed, 6);
+            const std::string expected =
+                kept.substr(0, integers) + "." + kept.substr(integers, decimals);
+            std::string text;
+            EXPECT_EQ(FormatFixed(&text, value, 0, resolution, 0, 0, 0),
+                      static_cast<int>(integers));
+            if (text != expected && ++wrong < 5)
+                ADD_FAILURE() << value << ": " << text << " where " << expected;
+        }
+    }
+}
+
 TEST(FormatFixedTest, ShortLayoutAndEncoderResolution) {
     struct Case {
         std::int32_t value;

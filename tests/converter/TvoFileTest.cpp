@@ -127,16 +127,16 @@ TEST_F(TvoFileTest, RangesReadAheadServeTheirReadsUntilTheirSlotIsReadAgain) {
         EXPECT_EQ(v[15], bytes[at + 15]);
     }
     EXPECT_EQ(file_.SystemReads(), 3u);
-    EXPECT_TRUE(file_.PeekHeld(1050, v, 16));
+    EXPECT_NE(file_.PeekHeld(1050, 16), nullptr);
     // A read reaching past its range, or outside all of them, goes to the file.
-    EXPECT_FALSE(file_.PeekHeld(1090, v, 16));
+    EXPECT_EQ(file_.PeekHeld(1090, 16), nullptr);
     ASSERT_EQ(file_.ReadBytes(1090, v, 16), TvoFile::kReadOk);
     EXPECT_EQ(v[15], bytes[1105]);
     EXPECT_EQ(file_.SystemReads(), 4u);
     // Reading the slot again drops its ranges and keeps the other slot's.
     file_.ReadAhead(0, {});
-    EXPECT_FALSE(file_.PeekHeld(200000, v, 16));
-    EXPECT_TRUE(file_.PeekHeld(100000, v, 16));
+    EXPECT_EQ(file_.PeekHeld(200000, 16), nullptr);
+    EXPECT_NE(file_.PeekHeld(100000, 16), nullptr);
 }
 
 TEST_F(TvoFileTest, ARangeTheFileHoldsInPartFailsPastItsEndAsAnyRead) {
@@ -145,7 +145,7 @@ TEST_F(TvoFileTest, ARangeTheFileHoldsInPartFailsPastItsEndAsAnyRead) {
     file_.ReadAhead(0, {{4000, 2000}});
     std::uint8_t v[16];
     EXPECT_EQ(file_.ReadBytes(4984, v, 16), TvoFile::kReadOk);
-    EXPECT_FALSE(file_.PeekHeld(4990, v, 16));
+    EXPECT_EQ(file_.PeekHeld(4990, 16), nullptr);
     EXPECT_EQ(file_.ReadBytes(4990, v, 16), TvoFile::kReadFailed);
     // Nothing is printed until a read primitive fails.
     testing::internal::CaptureStdout();

@@ -89,6 +89,14 @@ TEST_F(FolderPicker, OpensOnTheDataFolderAndReturnsTheChoice) {
         const TreeItem hidden = ItemOf(d, work / "tree/only hidden");
         tree.UserExpand(hidden, true);
         EXPECT_EQ(Texts(tree, hidden), std::vector<std::string>{".h"});
+        // The top is a drive, every folder (one filled later too) a folder that shows open
+        // while selected.
+        const TreeItem top = tree.GetRootItem();
+        EXPECT_EQ(tree.GetItemImage(top), SystemIcon::Drive);
+        for (TreeItem folder : {treeItem, tree.GetChildItem(hidden)}) {
+            EXPECT_EQ(tree.GetItemImage(folder), SystemIcon::Folder);
+            EXPECT_EQ(tree.GetItemSelectedImage(folder), SystemIcon::OpenFolder);
+        }
         tree.UserSelect(ItemOf(d, work / "tree/Beta/deep"));
         d.ClickButton(IDOK);
     });

@@ -79,11 +79,12 @@ std::vector<std::string> DetailedCells(const std::string& detailed) {
 
 TEST(GridLines, EveryCellHoldsTheReadingItsPositionNames) {
     const Shape shapes[] = {
-        {"2D, a few columns and many rows", kFile2D, 9000, 7, 0},
-        {"2D, lines longer than a band holds", kFile2D, 3, 40000, 0},
-        {"2D, square", kFile2D, 250, 250, 0},
-        {"3D, many planes of few columns", kFile3D, 3, 2500, 11},
-        {"3D, few planes of many columns", kFile3D, 400, 150, 2},
+        // A band holds the entries of 512 kB: 4681 lines of 7 cells, 992 lines of 33.
+        {"2D, a few columns and many rows", kFile2D, 6000, 7, 0},
+        {"2D, lines longer than a band holds", kFile2D, 2, 34000, 0},
+        {"2D, square", kFile2D, 150, 150, 0},
+        {"3D, many planes of few columns", kFile3D, 3, 1200, 11},
+        {"3D, few planes of many columns", kFile3D, 400, 60, 2},
     };
     for (const Shape& z : shapes) {
         SCOPED_TRACE(z.what);

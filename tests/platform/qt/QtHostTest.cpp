@@ -115,6 +115,9 @@ TEST_F(QtHostTest, MouseAndKeysOnWidgetsAreTheModelsClicksAndKeys) {
         QTimer::singleShot(0, [] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 EXPECT_EQ(box->text(), "Enter an integer.");
+                // A box of fixed size asks for no maximise button.
+                EXPECT_TRUE(box->windowFlags() & Qt::CustomizeWindowHint);
+                EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
                 box->button(QMessageBox::Ok)->click();
             }
         });

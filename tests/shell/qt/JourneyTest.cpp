@@ -1,24 +1,32 @@
-// Journeys through the program's own windows under the Qt host (offscreen), driven with real
-// input events on the real widgets (mouse clicks on rows, headers, buttons and tabs; keys to
-// the focused widget), with the gauge emulator on the bus and the program's waits on virtual
-// time: data views opened from the transfer page while the sheet runs, the terminal page's
-// keys, the sheet's tab order and a software upgrade that shows its progress while it runs.
+// Journeys through the program's own windows under the Qt host (offscreen, and on Xvfb with
+// and without a window manager), driven with real input events on the real widgets (mouse
+// clicks on rows, headers, buttons and tabs; keys to the focused widget), with the gauge
+// emulator on the bus and the program's waits on virtual time: data views opened from the
+// transfer page while the sheet runs, a new data view taking the keyboard and staying usable
+// beside a file-creation dialog, the folder picker's icons, Minimize from the sheet's menu,
+// the terminal page's keys, the sheet's tab order and a software upgrade that shows its
+// progress while it runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 #include <algorithm>
 #include <filesystem>
@@ -169,13 +177,26 @@ public:
         if (!host) return false;
         host->SetModalHook([this, host](Dialog& d) {
             auto* sheet = dynamic_cast<PropertySheet*>(&d);
-            if (!sheet) return;
+            if (!sheet) {
+                auto* window = dynamic_cast<TopWindow*>(host->WidgetOf(d));
+                if (!inDialog || !window) return;
+                EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+                inDialog(d, *window);
+                if (!d.IsEnded()) {
+                    ADD_FAILURE() << "the dialog is still open";
+                    d.EndDialog(IDCANCEL);
+                }
+                return;
+            }
             auto* window = dynamic_cast<TopWindow*>(host->WidgetOf(*sheet));
             if (!window) {
                 ADD_FAILURE() << "the sheet has no window";
                 sheet->PressButton(IDOK);
                 return;
             }
+            // A user starts once the window is there and has the keyboard (a window manager
+            // gives it a moment after it is shown).
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
             inSheet(*sheet, *window, *host);
             if (!sheet->IsEnded()) Click(WidgetOf(*sheet, IDOK));  // its Close button
             sheetEnded = sheet->IsEnded();
@@ -187,6 +208,8 @@ public:
     }
     CKTRV42AppApp app;
     std::function<void(PropertySheet&, TopWindow&, QtHost&)> inSheet;
+    // Acts in each other modal dialog while it runs (it must end it).
+    std::function<void(Dialog&, TopWindow&)> inDialog;
     bool sheetEnded = false;
 };
 
@@ -221,15 +244,16 @@ protected:
 };
 
 TEST_F(Journey, TwoDataViewsFromTheTransferPageStayUsableWhileTheSheetRuns) {
-    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
         auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
         ASSERT_NE(page, nullptr);
         TopWindow* first = OpenFromTransferPage(*page, "ASCAN.CSV");
         ASSERT_NE(first, nullptr);
-        // In front of the sheet, which it belongs to; the sheet's run does not block it.
+        // In front of the sheet, which it belongs to; the sheet's run blocks the host only.
         ASSERT_NE(first->windowHandle(), nullptr);
         EXPECT_EQ(first->windowHandle()->transientParent(), window.windowHandle());
-        EXPECT_EQ(window.windowModality(), Qt::WindowModal);
+        EXPECT_EQ(host.BlockerOf(first), nullptr);
+        EXPECT_EQ(host.BlockerOf(&window), nullptr);
 
         auto& dv = *static_cast<CDataViewDlg*>(first->Model());
         auto* table = dynamic_cast<QTableView*>(WidgetOf(dv, IDC_DV_LIST_READINGS));
@@ -351,6 +375,153 @@ TEST_F(Journey, FilesThatAreNoRegularFilesInTheDataFolderNeitherHangNorPassForFi
     EXPECT_EQ(dataViewBox, "Error opening file - " + data + "/PLAIN.CSV");
     EXPECT_EQ(exportBox, "Error opening file - PLAIN.CSV");
     EXPECT_FALSE(std::filesystem::exists(data + "/PLAIN.DAT"));
+}
+
+TEST_F(Journey, ADataViewTakesTheKeyboardAndStaysUsableBesideAFileCreationDialog) {
+    bool dialogRan = false;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        TopWindow* view = OpenFromTransferPage(*page, "PLAIN.CSV");
+        ASSERT_NE(view, nullptr);
+        // The new window has the keyboard: Down, to whatever has the focus, moves its rows.
+        // (A window manager gives it the focus a moment later.)
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return QApplication::focusWidget() && QApplication::focusWidget()->window() == view;
+            },
+            3000));
+        auto& dv = *static_cast<CDataViewDlg*>(view->Model());
+        auto* table = dynamic_cast<QTableView*>(WidgetOf(dv, IDC_DV_LIST_READINGS));
+        ASSERT_NE(table, nullptr);
+
+        // The File Create page's type list, and its first type (Down) runs the LINEAR dialog.
+        ClickTab(window.findChild<QTabWidget*>(), "File Create");
+        PropertyPage* create = PageTitled(sheet, "File Create");
+        ASSERT_NE(create, nullptr);
+        auto* types = dynamic_cast<QComboBox*>(WidgetOf(*create, IDC_FC_COMBO_TYPE));
+        ASSERT_NE(types, nullptr);
+        application.inDialog = [&](Dialog& dialog, TopWindow& dialogWindow) {
+            dialogRan = true;
+            EXPECT_EQ(dialog.GetWindowText(), "LINEAR");
+            // The run blocks the sheet, not the data view.
+            EXPECT_EQ(host.BlockerOf(&window), &dialogWindow);
+            EXPECT_EQ(host.BlockerOf(view), nullptr);
+            ClickRow(table, 1);
+            EXPECT_EQ(dv.ReadingList()->GetSelectionMark(), 1);
+            QTest::keyClick(table, Qt::Key_Down);
+            Settle();
+            EXPECT_EQ(dv.ReadingList()->GetSelectionMark(), 2);
+            // The sheet's Close button takes no click while the dialog runs.
+            Click(WidgetOf(sheet, IDOK));
+            EXPECT_FALSE(sheet.IsEnded());
+            EXPECT_TRUE(view->isVisible());
+            // Back in the dialog, Esc ends it.
+            dialogWindow.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogWindow));
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->window(), &dialogWindow);
+            Key(&dialogWindow, Qt::Key_Escape);
+            EXPECT_TRUE(dialog.IsEnded());
+        };
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        Settle();
+        application.inDialog = nullptr;
+        EXPECT_TRUE(view->isVisible());
+        Click(WidgetOf(dv, IDOK));
+        EXPECT_TRUE(DataViews().empty());
+        EXPECT_FALSE(sheet.IsEnded());
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(dialogRan);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+TEST_F(Journey, TheFolderPickerShowsDriveAndFolderIconsAndNoMaximiseButton) {
+    bool picked = false;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
+        // A window of fixed size: the window manager is asked for no maximise button.
+        EXPECT_TRUE(window.windowFlags() & Qt::CustomizeWindowHint);
+        EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        application.inDialog = [&](Dialog& dialog, TopWindow& picker) {
+            picked = true;
+            EXPECT_FALSE(picker.windowFlags() & Qt::WindowMaximizeButtonHint);
+            auto* tree = dynamic_cast<QTreeWidget*>(WidgetOf(dialog, IDC_DIRECTORY_TREE));
+            ASSERT_NE(tree, nullptr);
+            ASSERT_GT(tree->topLevelItemCount(), 0);
+            QTreeWidgetItem* top = tree->topLevelItem(0);
+            ASSERT_GT(top->childCount(), 0);
+            const QStyle* style = QApplication::style();
+            const int size = style->pixelMetric(QStyle::PM_SmallIconSize);
+            auto same = [size](const QIcon& icon, QStyle::StandardPixmap which, QIcon::Mode mode) {
+                return icon.pixmap(size, mode).toImage() ==
+                       QApplication::style()->standardIcon(which).pixmap(size).toImage();
+            };
+            EXPECT_TRUE(same(top->icon(0), QStyle::SP_DriveHDIcon, QIcon::Normal));
+            EXPECT_TRUE(same(top->child(0)->icon(0), QStyle::SP_DirClosedIcon, QIcon::Normal));
+            EXPECT_TRUE(same(top->child(0)->icon(0), QStyle::SP_DirOpenIcon, QIcon::Selected));
+            const std::string grabs = std::string(std::getenv("VARNIX_BINARY_DIR")) + "/shell-grabs";
+            std::filesystem::create_directories(grabs);
+            EXPECT_TRUE(host.GrabToPng(dialog, grabs + "/folder-picker-" +
+                                                   QGuiApplication::platformName().toStdString() +
+                                                   ".png"));
+            // (A window manager may have handed the focus round meanwhile.)
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return QApplication::focusWidget() &&
+                           QApplication::focusWidget()->window() == &picker;
+                },
+                3000));
+            Key(&picker, Qt::Key_Escape);
+        };
+        Click(WidgetOf(*page, IDC_FT_BTN_HOST_DIR));
+        application.inDialog = nullptr;
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(picked);
+}
+
+TEST_F(Journey, MinimizeFromTheSheetsMenuMinimisesItAndARestoreBringsItBack) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        TopWindow* hostWindow = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* top = dynamic_cast<TopWindow*>(w); top && dynamic_cast<CKTRV42AppDlg*>(top->Model()))
+                hostWindow = top;
+        ASSERT_NE(hostWindow, nullptr);
+        EXPECT_TRUE(hostWindow->isMinimized());
+        for (int round = 0; round < 2; ++round) {
+            // The menu of a right click, its first item ("Minimize").
+            QTimer::singleShot(100, [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                ASSERT_FALSE(menu->actions().isEmpty());
+                EXPECT_EQ(menu->actions().first()->text(), "Minimize");
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            const QPoint spot(window.width() * 3 / 4, window.height() - 12);
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, spot, window.mapToGlobal(spot));
+            QApplication::sendEvent(&window, &menuEvent);
+            Settle();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }, 3000));
+            EXPECT_TRUE(sheet.IsIconic());
+            EXPECT_FALSE(sheet.IsEnded());
+            EXPECT_TRUE(hostWindow->isMinimized());
+            // Restored as the taskbar does it: the program's state follows.
+            window.showNormal();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 3000));
+            Settle();
+            EXPECT_FALSE(sheet.IsIconic());
+            EXPECT_TRUE(hostWindow->isMinimized());
+        }
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
 }
 
 TEST_F(Journey, TerminalKeysTabOrderAndMnemonics) {

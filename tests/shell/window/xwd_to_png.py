@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Turns a screenshot taken with xwd (24 or 32 bits per pixel, ZPixmap) into a PNG and prints
-the number of distinct colours it holds (counted up to 256), so a blank window shows as 1."""
+the number of distinct colours it holds (counted up to 256), so a blank window shows as 1.
+Usage: xwd_to_png.py in.xwd out.png [left top width height] (the part of the image to keep)."""
 import struct
 import sys
 import zlib
@@ -45,6 +46,12 @@ def write_png(path, width, height, rows):
 def main():
     with open(sys.argv[1], "rb") as f:
         width, height, rows = read_xwd(f.read())
+    if len(sys.argv) == 7:
+        left, top, w, h = (int(a) for a in sys.argv[3:7])
+        left, top = max(0, left), max(0, top)
+        w, h = min(w, width - left), min(h, height - top)
+        rows = [row[left * 3:(left + w) * 3] for row in rows[top:top + h]]
+        width, height = w, h
     write_png(sys.argv[2], width, height, rows)
     colours = set()
     for row in rows[::2]:
