@@ -63,9 +63,16 @@ inline void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifie
 }
 
 // Brings a shown window to the front with the keyboard; false when it does not become active.
+// A window manager gives a new window the focus a moment after it is shown: wait until the
+// keyboard's focus is in the window.
 inline bool Activate(QWidget* top) {
     top->activateWindow();
-    return QTest::qWaitForWindowActive(top, 3000);
+    return QTest::qWaitFor(
+        [top] {
+            QWidget* focus = QApplication::focusWidget();
+            return QApplication::activeWindow() == top && (!focus || focus->window() == top);
+        },
+        3000);
 }
 
 // Tab goes round the window's stops; each one, when Tab brings the focus to it, must draw
