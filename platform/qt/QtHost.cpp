@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
@@ -650,6 +651,19 @@ void QtHost::Post(std::function<void()> work) {
 
 void QtHost::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
+namespace {
+
+// Qt lists the installed fonts (a few milliseconds of fontconfig queries) the first time a
+// text is measured, on the user-interface thread, just before the first window can be laid
+// out. Listed on a thread of its own as soon as the application object exists, the list is
+// ready by the time the settings are read and the first dialog measures its font: the font
+// database locks itself, so the first measure simply finds it filled.
+std::jthread ListFontsAside() {
+    return std::jthread([] { QFontDatabase::families(); });
+}
+
+}  // namespace
+
 int RunQtApplication(Application& app, int argc, char** argv) {
     // The first text a window measures makes Qt load fontconfig's configuration and the list
     // of installed fonts, a few milliseconds of reading and parsing. Loaded here, on a thread
@@ -658,6 +672,7 @@ int RunQtApplication(Application& app, int argc, char** argv) {
     std::thread fonts([] { FcInit(); });
     QApplication qapp(argc, argv);
     fonts.join();
+    const std::jthread fontList = ListFontsAside();  // ends before the application object
     // Numbers in files and on screen use the C locale, whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
     QtHost host;

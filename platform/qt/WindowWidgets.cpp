@@ -448,6 +448,7 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog, QWidget* owner)
     installEventFilter(this);
     area_ = new ClientArea(host, dialog, this);
     area_->move(0, 0);
+    ShowEmptyAreaAfterMap();
     area_->onWindowChange = [this](WindowChange what) {
         switch (what) {
             case WindowChange::Pages:
@@ -500,6 +501,16 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog, QWidget* owner)
 }
 
 TopWindow::~TopWindow() { Detach(); }
+
+void TopWindow::ShowEmptyAreaAfterMap() {
+    // A window without controls has nothing in its client area to show at its first map. Shown
+    // with the window, the area would be its first child widget to appear, and Qt connects its
+    // accessibility bridge to the session bus for that child before the window maps; shown a
+    // loop turn later, the window maps first, as a bare window does.
+    if (sheet_ || !dialog_->Controls().empty()) return;
+    area_->hide();
+    QMetaObject::invokeMethod(area_, [area = area_] { area->show(); }, Qt::QueuedConnection);
+}
 
 void TopWindow::Detach() {
     if (!dialog_) return;

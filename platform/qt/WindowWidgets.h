@@ -132,6 +132,8 @@ private:
     void SyncActivePage();
     // The model's focus: the tab strip, or the active page's control.
     void ShowFocus();
+    // An empty client area (the host's) appears once the window has mapped.
+    void ShowEmptyAreaAfterMap();
 
     QtHost& host_;
     platform::ui::Dialog* dialog_;

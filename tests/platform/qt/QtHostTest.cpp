@@ -224,6 +224,31 @@ TEST_F(QtHostTest, ModelessWindowClosedByTheUserFreesItself) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A window without controls (the host) brings its client area up after the window itself; a
+// control added to it later still shows.
+TEST_F(QtHostTest, EmptyWindowShowsItsAreaOnceRunningAndControlsAddedLater) {
+    DialogTemplate empty;
+    empty.caption = "Empty";
+    empty.cx = 185;
+    empty.cy = 40;
+    Dialog dlg(empty);
+    host.SetModalHook([&](Dialog& d) {
+        QWidget* window = host.WidgetOf(d);
+        ASSERT_NE(window, nullptr);
+        auto* area = window->findChild<platform::qt::ClientArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->isVisible());
+        d.AddControl(std::make_unique<ButtonControl>(ControlType::Button, 1001,
+                                                     BS_PUSHBUTTON | WS_TABSTOP, "Later"),
+                     Rect{10, 10, 90, 30});
+        auto* button = WidgetFor<QPushButton>(host, d, 1001);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible());
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(QtHostTest, TimersFireInsideTheModalRun) {
     TestDialog dlg;
     dlg.timerPeriodMs = 5;

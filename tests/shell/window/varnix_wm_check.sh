@@ -121,7 +121,7 @@ for _ in $(seq 1 400); do
   [ -n "$host" ] || host=$(find_host)
   [ -n "$host" ] && [ "$wm" = 1 ] && states+="$(wm_state "$host") "
   [ -n "$sheet" ] || sheet=$(find_window '^Varnix - Version 3\.26\.0\.2$')
-  [ -n "$sheet" ] && break
+  [ -n "$sheet" ] && [ -n "$host" ] && break
   sleep 0.02
 done
 [ -n "$sheet" ] || fail "no sheet window appeared"
