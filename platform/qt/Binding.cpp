@@ -1,8 +1,10 @@
 #include "platform/qt/Binding.h"
 
+#include <QAbstractItemView>
 #include <QMetaObject>
 #include <QPointer>
 
+#include "platform/qt/FocusCue.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
@@ -47,6 +49,7 @@ Binding* Binding::ParentBinding() const {
 void Binding::Start() {
     Binding* parent = ParentBinding();
     w_ = CreateWidget(parent && parent->ChildArea() ? parent->ChildArea() : &area_);
+    if (auto* view = qobject_cast<QAbstractItemView*>(w_)) ShowFocusWhenEmpty(*view);
     area_.Watch(w_, this);
     c_->SetView(this);
     Sync(ControlChange::All);

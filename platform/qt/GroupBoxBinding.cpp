@@ -25,7 +25,9 @@ protected:
         return g;
     }
     void SyncWidget(ControlChange) override {
-        static_cast<QGroupBox*>(w_)->setTitle(WithoutMnemonic(c_->GetWindowText()));
+        // The title's mnemonic is underlined; Alt+letter stays the dialog's (its ClientArea
+        // takes the key before Qt's shortcut of the group box).
+        static_cast<QGroupBox*>(w_)->setTitle(ToQt(c_->GetWindowText()));
     }
 };
 

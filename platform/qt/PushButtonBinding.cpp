@@ -1,7 +1,11 @@
 // A push button; the model decides what a click does and which button is the default.
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "platform/qt/Binding.h"
+#include "platform/qt/FocusCue.h"
 #include "platform/qt/QtText.h"
 
 namespace platform::qt {
@@ -10,13 +14,31 @@ using namespace platform::ui;
 
 namespace {
 
+// A push button with the focus also shows the style's focus rectangle inside it, as the
+// default button (drawn by some styles with the same outline as the focus) must show it too.
+class FocusPushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!ShowsKeyboardFocus(*this)) return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QPainter painter(this);
+        DrawFocusRect(*this, painter,
+                      style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this));
+    }
+};
+
 class PushButtonBinding : public Binding {
 public:
     using Binding::Binding;
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override {
-        auto* b = new QPushButton(parent);
+        auto* b = new FocusPushButton(parent);
         b->setAutoDefault(false);
         QObject::connect(b, &QPushButton::clicked, b,
                          [this] { User([&] { Model<ButtonControl>().UserClick(); }); });

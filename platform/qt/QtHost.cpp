@@ -242,6 +242,13 @@ int QtHost::TextWidth(const std::string& fontName, int pointSize, const std::str
     return QFontMetrics(DialogFont(fontName, pointSize)).horizontalAdvance(ToQt(utf8));
 }
 
+int QtHost::TabStripHeight(const std::vector<std::string>& titles, int width,
+                           const std::string& fontName, int pointSize) {
+    QStringList texts;
+    for (const std::string& t : titles) texts << WithoutMnemonic(t);
+    return SheetTabStripHeight(texts, width, DialogFont(fontName, pointSize));
+}
+
 BaseUnits QtHost::BaseUnitsOf(const QFont& font) {
     QFontMetrics fm(font);
     // The average width of the letters, rounded as the dialog manager rounds it.

@@ -42,6 +42,8 @@ public:
     void EndModal(platform::ui::Dialog& dialog, int result) override;
     platform::ui::BaseUnits DialogBaseUnits(const std::string& fontName, int pointSize) override;
     int TextWidth(const std::string& fontName, int pointSize, const std::string& utf8) override;
+    int TabStripHeight(const std::vector<std::string>& titles, int width,
+                       const std::string& fontName, int pointSize) override;
     std::optional<std::string> ChooseOpenFile(const platform::ui::FileDialogOptions& o) override;
     std::optional<std::string> ChooseSaveFile(const platform::ui::FileDialogOptions& o) override;
     std::optional<std::string> ChooseFolder(const std::string& title,

@@ -4,9 +4,15 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QShortcutEvent>
 #include <QTabBar>
+#include <QMouseEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "platform/qt/Binding.h"
 #include "platform/qt/QtHost.h"
@@ -57,6 +63,180 @@ int VirtualKeyOf(int k) {
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
     return 0;
 }
+
+// ---------------------------------------------------------------- sheet tabs
+
+SheetTabBar::SheetTabBar(QWidget* parent) : QTabBar(parent) {
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
+    setExpanding(false);
+    setDrawBase(false);
+}
+
+void SheetTabBar::SetStripWidth(int width) {
+    if (width == stripWidth_) return;
+    stripWidth_ = width;
+    updateGeometry();
+    update();
+}
+
+int SheetTabBar::RowHeight() const {
+    int h = 0;
+    for (int i = 0; i < count(); ++i) h = std::max(h, tabSizeHint(i).height());
+    return h;
+}
+
+SheetTabBar::Rows SheetTabBar::LayOut() const {
+    Rows rows;
+    const int n = count();
+    const int width = stripWidth_ > 0 ? stripWidth_ : this->width();
+    const int h = RowHeight();
+    std::vector<int> widths(n);
+    int total = 0;
+    for (int i = 0; i < n; ++i) total += widths[i] = tabSizeHint(i).width();
+    rows.row.assign(n, 0);
+    rows.rect.resize(n);
+    if (total <= width) {
+        for (int i = 0, x = 0; i < n; x += widths[i], ++i) rows.rect[i] = QRect(x, 0, widths[i], h);
+        return rows;
+    }
+    // Rows filled in order; a tab wider than the strip still gets a row of its own.
+    std::vector<std::vector<int>> members(1);
+    int used = 0;
+    for (int i = 0; i < n; ++i) {
+        if (used + widths[i] > width && !members.back().empty()) {
+            members.emplace_back();
+            used = 0;
+        }
+        members.back().push_back(i);
+        used += widths[i];
+    }
+    rows.count = static_cast<int>(members.size());
+    for (int r = 0; r < rows.count; ++r) {
+        int natural = 0;
+        for (int i : members[r]) natural += widths[i];
+        const int k = static_cast<int>(members[r].size());
+        const int extra = std::max(0, width - natural);
+        int x = 0;
+        for (int j = 0; j < k; ++j) {
+            const int i = members[r][j];
+            // Each tab gets its share of what the row has left; the last one takes the rest.
+            const int w = widths[i] + (j == k - 1 ? extra - extra / k * (k - 1) : extra / k);
+            rows.row[i] = r;
+            rows.rect[i] = QRect(x, 0, w, h);
+            x += w;
+        }
+    }
+    return rows;
+}
+
+int SheetTabBar::RowCount() const { return LayOut().count; }
+
+QRect SheetTabBar::TabArea(int index) const {
+    const Rows rows = LayOut();
+    if (index < 0 || index >= static_cast<int>(rows.rect.size())) return QRect();
+    if (rows.count == 1) return tabRect(index);  // one row: the tab bar's own
+    // The selected tab's row lies next to the page, at the bottom; the rows after it follow
+    // from the top, in their order.
+    const int selected = currentIndex() >= 0 ? rows.row[currentIndex()] : 0;
+    const int place = ((rows.row[index] - selected - 1) % rows.count + rows.count) % rows.count;
+    return rows.rect[index].translated(0, place * RowHeight());
+}
+
+QSize SheetTabBar::sizeHint() const {
+    const int rows = RowCount();
+    if (rows == 1) return QTabBar::sizeHint();
+    return QSize(stripWidth_ > 0 ? stripWidth_ : width(), rows * RowHeight());
+}
+
+QSize SheetTabBar::minimumSizeHint() const {
+    return RowCount() == 1 ? QTabBar::minimumSizeHint() : sizeHint();
+}
+
+void SheetTabBar::paintEvent(QPaintEvent* event) {
+    const Rows rows = LayOut();
+    if (rows.count == 1) {
+        QTabBar::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    const int current = currentIndex();
+    auto draw = [&](int i) {
+        QStyleOptionTab option;
+        initStyleOption(&option, i);
+        option.rect = TabArea(i);
+        option.state &= ~QStyle::State_MouseOver;
+        const int r = rows.row[i];
+        const bool first = i == 0 || rows.row[i - 1] != r;
+        const bool last = i == count() - 1 || rows.row[i + 1] != r;
+        option.position = first && last ? QStyleOptionTab::OnlyOneTab
+                          : first       ? QStyleOptionTab::Beginning
+                          : last        ? QStyleOptionTab::End
+                                        : QStyleOptionTab::Middle;
+        option.selectedPosition = QStyleOptionTab::NotAdjacent;
+        if (current >= 0 && rows.row[current] == r) {
+            if (current == i - 1) option.selectedPosition = QStyleOptionTab::PreviousIsSelected;
+            if (current == i + 1) option.selectedPosition = QStyleOptionTab::NextIsSelected;
+        }
+        painter.drawControl(QStyle::CE_TabBarTab, option);
+    };
+    // The selected tab last, over its neighbours.
+    for (int i = 0; i < count(); ++i)
+        if (i != current) draw(i);
+    if (current >= 0) draw(current);
+}
+
+void SheetTabBar::mousePressEvent(QMouseEvent* event) {
+    if (RowCount() == 1) {
+        QTabBar::mousePressEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    for (int i = 0; i < count(); ++i) {
+        if (isTabEnabled(i) && TabArea(i).contains(event->position().toPoint())) {
+            setCurrentIndex(i);
+            update();
+            break;
+        }
+    }
+    event->accept();
+}
+
+// Stacked tabs are not dragged nor turned over by the wheel.
+void SheetTabBar::mouseMoveEvent(QMouseEvent* event) {
+    if (RowCount() == 1) QTabBar::mouseMoveEvent(event);
+}
+void SheetTabBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (RowCount() == 1) QTabBar::mouseReleaseEvent(event);
+}
+void SheetTabBar::wheelEvent(QWheelEvent* event) {
+    if (RowCount() == 1) QTabBar::wheelEvent(event);
+}
+
+int SheetTabStripHeight(const QStringList& titles, int width, const QFont& font) {
+    SheetTabBar bar;
+    bar.setFont(font);
+    for (const QString& t : titles) bar.addTab(t);
+    bar.SetStripWidth(width);
+    const int rows = bar.RowCount();
+    return rows > 1 ? rows * bar.RowHeight() : 0;
+}
+
+QPoint TabClickPoint(const QTabBar& bar, int index) {
+    if (auto* sheetBar = dynamic_cast<const SheetTabBar*>(&bar))
+        return sheetBar->TabArea(index).center();
+    return bar.tabRect(index).center();
+}
+
+namespace {
+
+// The sheet's tab widget with its stacking tab bar.
+class SheetTabs : public QTabWidget {
+public:
+    explicit SheetTabs(QWidget* parent) : QTabWidget(parent) { setTabBar(new SheetTabBar(this)); }
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------- client area
 
@@ -158,6 +338,20 @@ void ClientArea::ShowFocus() {
             b->widget()->setFocus(Qt::OtherFocusReason);
 }
 
+void ShowKeyboardCues(QWidget& widget, const QKeyEvent* ke) {
+    // The keys that move the focus about a dialog (Tab, the arrows, Alt with a letter) make its
+    // window show where the focus is, as the style draws it on every kind of widget; until
+    // then, as after a click, the focus is drawn only where the style always draws it.
+    const int k = ke->key();
+    const bool moves = k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Left ||
+                       k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
+                       MnemonicKey(ke) != 0;
+    QWidget* window = widget.window();
+    if (!moves || !window || window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focus = window->focusWidget()) focus->update();
+}
+
 char MnemonicKey(const QKeyEvent* ke) {
     if (!(ke->modifiers() & Qt::AltModifier)) return 0;
     const int k = ke->key();
@@ -170,6 +364,7 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     Dialog* d = dialog_;
     Control* c = binding->control();
     if (!d || !c) return false;
+    ShowKeyboardCues(*this, ke);
     if (char letter = MnemonicKey(ke)) {
         d->PressMnemonic(letter);
         return true;
@@ -217,6 +412,24 @@ bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
             if (HandleKey(binding, static_cast<QKeyEvent*>(event))) return true;
             break;
+        case QEvent::ShortcutOverride:
+            // Alt+letter is the dialog's mnemonic (PressMnemonic), never a Qt shortcut of a
+            // label or group box: it comes back as the key press.
+            if (MnemonicKey(static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::Shortcut: {
+            // A mnemonic Qt matched while the focus was outside the dialog's controls.
+            const QKeySequence keys = static_cast<QShortcutEvent*>(event)->key();
+            const int k = keys.isEmpty() ? 0 : keys[0].key();
+            if (k >= Qt::Key_A && k <= Qt::Key_Z)
+                dialog_->PressMnemonic(static_cast<char>('a' + (k - Qt::Key_A)));
+            else if (k >= Qt::Key_0 && k <= Qt::Key_9)
+                dialog_->PressMnemonic(static_cast<char>('0' + (k - Qt::Key_0)));
+            return true;
+        }
         default:
             break;
     }
@@ -232,6 +445,7 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog, QWidget* owner)
       sheet_(dynamic_cast<PropertySheet*>(&dialog)),
       owned_(owner != nullptr) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    installEventFilter(this);
     area_ = new ClientArea(host, dialog, this);
     area_->move(0, 0);
     ShowEmptyAreaAfterMap();
@@ -259,7 +473,7 @@ TopWindow::TopWindow(QtHost& host, Dialog& dialog, QWidget* owner)
         }
     };
     if (sheet_) {
-        tabs_ = new QTabWidget(this);
+        tabs_ = new SheetTabs(this);
         tabs_->setFont(area_->font());
         QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
             if (syncing_ || !sheet_) return;
@@ -353,6 +567,7 @@ void TopWindow::SyncPages() {
         for (PropertyPage* p : pages) tabs_->addTab(new QWidget(), WithoutMnemonic(p->GetTitle()));
     }
     Rect pr = sheet_->GetPageRect();
+    static_cast<SheetTabBar*>(tabs_->tabBar())->SetStripWidth(pr.Width());
     int tabBar = tabs_->tabBar()->sizeHint().height();
     tabs_->setGeometry(pr.left, pr.top - tabBar, pr.Width() + 4, pr.Height() + tabBar + 4);
     syncing_ = false;
@@ -397,12 +612,19 @@ void TopWindow::ShowFocus() {
 }
 
 bool TopWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Alt+letter on the window or its tab strip is the dialog's mnemonic, not a Qt shortcut.
+    if (event->type() == QEvent::ShortcutOverride &&
+        MnemonicKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     if (!sheet_ || !tabs_ || watched != tabs_->tabBar())
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         if (!sheet_->IsTabStripFocused()) sheet_->FocusTabStrip();
     } else if (event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
+        ShowKeyboardCues(*this, ke);
         if (char letter = MnemonicKey(ke)) {
             sheet_->PressMnemonic(letter);
             return true;
@@ -423,6 +645,7 @@ void TopWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TopWindow::keyPressEvent(QKeyEvent* event) {
+    ShowKeyboardCues(*this, event);
     if (char letter = MnemonicKey(event); letter && dialog_) {
         dialog_->PressMnemonic(letter);
         return;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
+#include <QTabBar>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,6 +26,48 @@ class Binding;
 int VirtualKeyOf(int qtKey);
 // The letter or digit of an Alt key press (a mnemonic), lower case; 0 for other keys.
 char MnemonicKey(const QKeyEvent* event);
+// A key that moves the focus makes the widget's window draw the focus from then on.
+void ShowKeyboardCues(QWidget& widget, const QKeyEvent* event);
+
+// A sheet's tab strip that stacks its tabs in rows when they do not fit in one, as the sheets
+// of the original platform do: every title whole, each row of several stretched to the strip's
+// width, the row of the selected tab next to the page (the rows turn round when another row's
+// tab is chosen). A click on any tab of any row selects it; keys are the sheet's.
+class SheetTabBar : public QTabBar {
+public:
+    explicit SheetTabBar(QWidget* parent = nullptr);
+    // The width the rows fill (the page's).
+    void SetStripWidth(int width);
+    int RowCount() const;
+    int RowHeight() const;
+    // Where tab `index` is drawn and clicked, in the bar's coordinates.
+    QRect TabArea(int index) const;
+
+protected:
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Each tab's row (0 the first tabs) and place in it; the rows' count.
+    struct Rows {
+        std::vector<int> row;
+        std::vector<QRect> rect;  // in row 0's band
+        int count = 1;
+    };
+    Rows LayOut() const;
+
+    int stripWidth_ = 0;
+};
+
+// The height the tabs take, stacked in rows, in a strip `width` wide; 0 while one row holds them.
+int SheetTabStripHeight(const QStringList& titles, int width, const QFont& font);
+// Where a test clicks tab `index` of a sheet's tab bar.
+QPoint TabClickPoint(const QTabBar& bar, int index);
 
 // The client area of one dialog or page: a widget per control at the control's geometry.
 class ClientArea : public QWidget, public platform::ui::WindowView {

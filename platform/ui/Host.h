@@ -68,6 +68,13 @@ public:
     // Width in pixels of a line of text in a dialog font. The default counts the font's
     // average letter width for each character.
     virtual int TextWidth(const std::string& fontName, int pointSize, const std::string& utf8);
+    // The height in pixels of a sheet's tabs, `width` pixels wide, when their titles do not fit
+    // in one row and stack in rows; 0 while they fit in one (the sheet's own tab height).
+    virtual int TabStripHeight(const std::vector<std::string>& titles, int width,
+                               const std::string& fontName, int pointSize) {
+        (void)titles, (void)width, (void)fontName, (void)pointSize;
+        return 0;
+    }
 
     // Choosers; nothing when the user cancels.
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogOptions& options) = 0;

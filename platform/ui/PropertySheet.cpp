@@ -286,7 +286,11 @@ void PropertySheet::Layout() {
     if (pageW == 0) pageW = u.XToPixels(212);
     if (pageH == 0) pageH = u.YToPixels(114);
     int mx = u.XToPixels(7), my = u.YToPixels(7);
-    int tabH = u.YToPixels(14);
+    // Tabs that do not fit in one row stack in rows above the page.
+    std::vector<std::string> titles;
+    for (PropertyPage* p : pages_) titles.push_back(p->GetTitle());
+    int tabH = std::max(u.YToPixels(14), host().TabStripHeight(titles, pageW, tmpl_.fontName,
+                                                               tmpl_.fontPointSize));
     pageRect_ = Rect::FromXYWH(mx, my + tabH, pageW, pageH);
     int bw = u.XToPixels(50), bh = u.YToPixels(14), gap = u.XToPixels(4);
     int by = pageRect_.bottom + my;

@@ -308,4 +308,43 @@ TEST_F(SheetKeysTest, MnemonicsOfThePageComeBeforeTheSheetsAndLabelsMoveTheFocus
     EXPECT_EQ(sheet.DoModal(), IDOK);
 }
 
+// Tabs the host stacks in rows push the page and the buttons down by the rows' height; the
+// host hears the titles and the page's width.
+TEST(SheetTabRows, RowsTheHostStacksMoveThePageAndTheButtonsDown) {
+    struct RowsHost : HeadlessHost {
+        int height = 0;
+        std::vector<std::string> titles;
+        int width = 0;
+        int TabStripHeight(const std::vector<std::string>& t, int w, const std::string&,
+                           int) override {
+            titles = t;
+            width = w;
+            return height;
+        }
+    };
+    auto layout = [](RowsHost& host) {
+        ScopedHost use(host);
+        TestPage one(PageOneTemplate()), two(PageTwoTemplate());
+        PropertySheet sheet("Options");
+        sheet.AddPage(&one);
+        sheet.AddPage(&two);
+        std::pair<Rect, Rect> rects;
+        host.OnModal([&](Dialog&) {
+            rects = {sheet.GetPageRect(), sheet.GetDlgItem(IDOK)->GetWindowRect()};
+            sheet.PressButton(IDCANCEL);
+        });
+        sheet.DoModal();
+        return rects;
+    };
+    RowsHost oneRow, threeRows;
+    threeRows.height = 90;
+    const auto [page1, ok1] = layout(oneRow);
+    const auto [page3, ok3] = layout(threeRows);
+    EXPECT_EQ(oneRow.titles, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(oneRow.width, page1.Width());
+    EXPECT_GT(page3.top, page1.top);
+    EXPECT_EQ(page3.Height(), page1.Height());
+    EXPECT_EQ(ok3.top - ok1.top, page3.top - page1.top);
+}
+
 }  // namespace

@@ -48,6 +48,7 @@
 #include "shell/HostDialog.h"
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
+#include "tests/platform/qt/KeyboardCues.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void ClickTab(QTabWidget* tabs, const QString& title) {
     QTabBar* bar = tabs->tabBar();
     for (int i = 0; i < bar->count(); ++i) {
         if (bar->tabText(i) == title) {
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, platform::qt::TabClickPoint(*bar, i));
             Settle();
             return;
         }
@@ -612,6 +613,27 @@ TEST_F(Journey, UpgradeShowsItsStatusAndProgressWhileItRuns) {
     for (const auto& [text, value] : shown) seen += "[" + text + " " + std::to_string(value) + "]";
     EXPECT_NE(seen.find("Sent 64 bytes"), std::string::npos) << seen;
     EXPECT_EQ(emu.LeakReport(), "");
+}
+
+// A data view opened from the transfer page, with its rows and chart, shows the focus on every
+// stop Tab brings it to (buttons, radio buttons and lists alike), grabbed with the focus on the
+// readings list's neighbour to shell-grabs/dataview-focus.png.
+TEST_F(Journey, TheDataViewDrawsTheFocusOnEveryStop) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost& host) {
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        TopWindow* view = OpenFromTransferPage(*page, "ASCAN.CSV");
+        ASSERT_NE(view, nullptr);
+        auto& dv = *static_cast<CDataViewDlg*>(view->Model());
+        for (const std::string& fault : qttest::StopsThatHideTheFocus(host, dv))
+            ADD_FAILURE() << fault;
+        const std::string out = std::string(std::getenv("VARNIX_BINARY_DIR")) + "/shell-grabs";
+        std::filesystem::create_directories(out);
+        EXPECT_TRUE(host.GrabToPng(dv, out + "/dataview-focus.png"));
+        Click(WidgetOf(dv, IDOK));
+        EXPECT_TRUE(DataViews().empty());
+    };
+    EXPECT_EQ(Run(), 0);
 }
 
 }  // namespace

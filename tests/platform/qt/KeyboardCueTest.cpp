@@ -1,0 +1,172 @@
+// Every registered template, shown in a real window as the program shows it (a page in a sheet,
+// a dialog in its modal run), lets the user see the keyboard at work: each tab stop draws the
+// focus when Tab brings it there, and each label's mnemonic is underlined and moves the focus
+// to the control after the label. The checks themselves are shown to catch a widget that draws
+// no focus and a label drawn without its underline.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionButton>
+#include <functional>
+#include <memory>
+
+#include "platform/qt/QtHost.h"
+#include "platform/ui/Constants.h"
+#include "platform/ui/PropertySheet.h"
+#include "platform/ui/ResourceRegistry.h"
+#include "tests/platform/qt/KeyboardCues.h"
+
+using namespace platform::ui;
+
+namespace {
+
+class KeyboardCueTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "keyboard_cue_tests";
+        static char* argv[] = {name, nullptr};
+        if (!qApp) new QApplication(argc, argv);
+    }
+    // Shows a template as the program does and runs `check(window, page)` in its modal run:
+    // a page template (a child window) as the page of a sheet, any other in a dialog.
+    void Show(const DialogTemplate& t, const std::function<void(Dialog&, Dialog&)>& check) {
+        if (t.style & WS_CHILD) {
+            PropertyPage page(t);
+            PropertySheet sheet("Keyboard check");
+            sheet.AddPage(&page);
+            host.SetModalHook([&](Dialog& d) {
+                if (&d != &sheet) return;
+                check(sheet, page);
+                sheet.PressButton(IDCANCEL);
+            });
+            sheet.DoModal();
+        } else {
+            Dialog dialog(t);
+            host.SetModalHook([&](Dialog& d) {
+                if (&d != &dialog) return;
+                check(dialog, dialog);
+                dialog.EndDialog(IDCANCEL);
+            });
+            dialog.DoModal();
+        }
+        host.SetModalHook(nullptr);
+    }
+    platform::qt::QtHost host;
+    ScopedHost useHost{host};
+    Application app{"Varnix"};
+};
+
+// A small dialog of every kind of tab stop a template uses, and labels with mnemonics.
+DialogTemplate EveryKindOfStop() {
+    return {90001, "Stops", 200, 150, "MS Shell Dlg", 8, {
+        {ControlType::Static, 1, 7, 9, 40, 8, SS_LEFT, "&Name"},
+        {ControlType::Edit, 2, 50, 7, 80, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, ""},
+        {ControlType::Static, 3, 7, 25, 40, 8, SS_LEFT, "&Pattern"},
+        {ControlType::ComboBox, 4, 50, 23, 80, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, ""},
+        {ControlType::GroupBox, 5, 7, 40, 120, 40, BS_GROUPBOX, "&Units"},
+        {ControlType::RadioButton, 6, 14, 52, 60, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+         "Inches"},
+        {ControlType::RadioButton, 7, 14, 64, 60, 10, BS_AUTORADIOBUTTON, "Millimetres"},
+        {ControlType::CheckBox, 8, 7, 88, 80, 10, BS_AUTOCHECKBOX | WS_TABSTOP, "&Overwrite"},
+        {ControlType::Button, IDOK, 80, 120, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK"},
+        {ControlType::Button, IDCANCEL, 140, 120, 50, 14, BS_PUSHBUTTON | WS_TABSTOP, "Cancel"},
+    }, WS_CAPTION | WS_SYSMENU};
+}
+
+// A style that draws buttons (a check box here) as if they never had the focus.
+class NoFocusStyle : public QProxyStyle {
+public:
+    NoFocusStyle() : QProxyStyle(QApplication::style()->name()) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameFocusRect) return;
+        if (auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            QStyleOptionButton unfocused(*button);
+            unfocused.state &= ~State_HasFocus;
+            QProxyStyle::drawPrimitive(element, &unfocused, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            QStyleOptionButton unfocused(*button);
+            unfocused.state &= ~State_HasFocus;
+            QProxyStyle::drawControl(element, &unfocused, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+// A style that hides mnemonics: a label under it draws no underline.
+class NoUnderlineStyle : public QProxyStyle {
+public:
+    NoUnderlineStyle() : QProxyStyle(QApplication::style()->name()) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_UnderlineShortcut) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+TEST_F(KeyboardCueTest, EveryTabStopOfEveryTemplateDrawsItsFocus) {
+    const auto all = AllDialogTemplates();
+    ASSERT_GT(all.size(), 5u);  // the program's templates are registered
+    for (const DialogTemplate* t : all) {
+        SCOPED_TRACE("template " + std::to_string(t->id) + " \"" + t->caption + "\"");
+        Show(*t, [&](Dialog& window, Dialog&) {
+            for (const std::string& fault : qttest::StopsThatHideTheFocus(host, window))
+                ADD_FAILURE() << fault;
+        });
+    }
+}
+
+TEST_F(KeyboardCueTest, EveryMnemonicOfEveryTemplateIsUnderlinedAndMovesTheFocus) {
+    for (const DialogTemplate* t : AllDialogTemplates()) {
+        SCOPED_TRACE("template " + std::to_string(t->id) + " \"" + t->caption + "\"");
+        Show(*t, [&](Dialog& window, Dialog& page) {
+            for (const std::string& fault : qttest::LabelsThatFailTheirMnemonic(host, window, page))
+                ADD_FAILURE() << fault;
+        });
+    }
+}
+
+TEST_F(KeyboardCueTest, TheFocusCheckFindsAStopThatDrawsNoFocus) {
+    const DialogTemplate t = EveryKindOfStop();
+    NoFocusStyle noFocus;
+    Show(t, [&](Dialog& window, Dialog&) {
+        EXPECT_TRUE(qttest::StopsThatHideTheFocus(host, window).empty());
+        auto* box = qobject_cast<QCheckBox*>(platform::qt::QtHost::WidgetOfControl(*window.GetDlgItem(8)));
+        ASSERT_NE(box, nullptr);
+        box->setStyle(&noFocus);
+        const std::vector<std::string> faults = qttest::StopsThatHideTheFocus(host, window);
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_NE(faults[0].find("control 8 \"&Overwrite\""), std::string::npos) << faults[0];
+        box->setStyle(nullptr);
+    });
+}
+
+TEST_F(KeyboardCueTest, TheMnemonicCheckFindsALabelWithoutItsUnderline) {
+    const DialogTemplate t = EveryKindOfStop();
+    NoUnderlineStyle noUnderline;
+    Show(t, [&](Dialog& window, Dialog& page) {
+        EXPECT_TRUE(qttest::LabelsThatFailTheirMnemonic(host, window, page).empty());
+        Control* label = window.GetDlgItem(3);
+        QWidget* widget = platform::qt::QtHost::WidgetOfControl(*label);
+        ASSERT_NE(widget, nullptr);
+        widget->setStyle(&noUnderline);
+        const std::vector<std::string> faults = qttest::LabelsThatFailTheirMnemonic(host, window, page);
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_NE(faults[0].find("label 3 \"&Pattern\": no underline drawn"), std::string::npos)
+            << faults[0];
+        widget->setStyle(nullptr);
+    });
+}
+
+}  // namespace
