@@ -443,14 +443,21 @@ TEST_F(Journey, ADataViewTakesTheKeyboardAndStaysUsableBesideAFileCreationDialog
 TEST_F(Journey, TheFolderPickerShowsDriveAndFolderIconsAndNoMaximiseButton) {
     bool picked = false;
     application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
-        // A window of fixed size: the window manager is asked for no maximise button.
+        // A window of fixed size: the window manager is asked for no maximise button, and
+        // its size hints (minimum = maximum) tell it that the window cannot be resized.
         EXPECT_TRUE(window.windowFlags() & Qt::CustomizeWindowHint);
         EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+        ASSERT_NE(window.windowHandle(), nullptr);
+        EXPECT_EQ(window.windowHandle()->minimumSize(), window.size());
+        EXPECT_EQ(window.windowHandle()->maximumSize(), window.size());
         auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
         ASSERT_NE(page, nullptr);
         application.inDialog = [&](Dialog& dialog, TopWindow& picker) {
             picked = true;
             EXPECT_FALSE(picker.windowFlags() & Qt::WindowMaximizeButtonHint);
+            ASSERT_NE(picker.windowHandle(), nullptr);
+            EXPECT_EQ(picker.windowHandle()->minimumSize(), picker.size());
+            EXPECT_EQ(picker.windowHandle()->maximumSize(), picker.size());
             auto* tree = dynamic_cast<QTreeWidget*>(WidgetOf(dialog, IDC_DIRECTORY_TREE));
             ASSERT_NE(tree, nullptr);
             ASSERT_GT(tree->topLevelItemCount(), 0);

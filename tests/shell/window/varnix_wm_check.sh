@@ -2,7 +2,10 @@
 # The real Varnix with every page switched on, driven by xdotool alone, on an X server with a
 # window manager (openbox) or without one (the script finds out which):
 # - the host window is an icon (WM_STATE Iconic) from its first appearance to the end;
-# - no window offers a maximise function or button (its Motif hints say so);
+# - no window offers a maximise function or button (its Motif hints say so), each has a fixed
+#   size (minimum = maximum in its size hints), and under the window manager a click on the
+#   title bar's maximise button leaves it as it is: sheet, data view, LINEAR dialog, message
+#   box (grabs varnix-openbox-*-title-bar.png);
 # - "Minimize" from the sheet's right-click menu leaves the program running, the sheet iconic,
 #   and restoring the sheet brings it back (twice), the host staying an icon;
 # - a data view that opens takes the keyboard (Esc closes it);
@@ -102,9 +105,32 @@ no_maximise() {
   (( (flags & 3) == 3 )) || fail "$2: Motif hints $hints leave the buttons to the window manager"
   (( (functions & 0x10) == 0 && (decorations & 0x40) == 0 )) ||
     fail "$2 offers a maximise function or button (Motif hints $hints)"
-  if [ "$wm" = 1 ] && xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE; then
+  # Its size is fixed (minimum = maximum = its size): what the window managers go by for a
+  # window that cannot be resized, nor maximised.
+  local size hints
+  size=$(size_of "$1" | tr ' ' x)
+  hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+  grep -q "minimum size: ${size/x/ by }\$" <<<"$hints" && grep -q "maximum size: ${size/x/ by }\$" <<<"$hints" ||
+    fail "$2 ($size) is not of fixed size: $(tr '\n\t' '  ' <<<"$hints")"
+  [ "$wm" = 1 ] || return 0
+  if xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE; then
     fail "$2: the window manager offers to maximise it"
   fi
+  # What openbox does with a click on its title bar's maximise button (its default theme
+  # draws one on every titled window, a dead one where maximising is not allowed): nothing.
+  # The button's middle is 26 pixels left of the frame's right edge, 11 above the client.
+  local x y w h before after
+  read -r x y < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+  xwd -silent -root > "$work/root.xwd"
+  read -r w h < <(size_of "$1")
+  python3 "$here/xwd_to_png.py" "$work/root.xwd" "$out/varnix-$tag-$3-title-bar.png" \
+    "$x" $((y - 30)) "$w" 30 > /dev/null
+  before="$(size_of "$1") $(xprop -id "$1" _NET_WM_STATE)"
+  xdotool mousemove $((x + w - 26)) $((y - 11)) click 1
+  sleep 0.8
+  after="$(size_of "$1") $(xprop -id "$1" _NET_WM_STATE)"
+  [ "$before" = "$after" ] && ! grep -q MAXIMIZED <<<"$after" ||
+    fail "$2 was maximised from its title bar: $before -> $after"
 }
 
 cd "$work/run"
@@ -137,7 +163,7 @@ if [ "$wm" = 1 ]; then
   seen=$(echo "$states" | tr ' ' '\n' | grep . | sort -u | tr '\n' ' ')
   [ "$seen" = "Iconic " ] || fail "the host's WM_STATE went through: $seen"
 fi
-no_maximise "$sheet" "the sheet"
+no_maximise "$sheet" "the sheet" sheet
 screen_shot "varnix-$tag-sheet-all-pages.png" "$sheet"
 
 # Minimize from the sheet's right-click menu (its first item), then the sheet restored as the
@@ -170,7 +196,7 @@ keys "$sheet" alt+r Tab Tab Down Down alt+v
 view=$(wait_window '^Data View - ')
 [ -n "$view" ] || fail "no data view opened from the transfer page"
 sleep 1
-no_maximise "$view" "the data view"
+no_maximise "$view" "the data view" dataview
 xdotool key Escape
 for _ in $(seq 1 25); do
   [ -z "$(find_window '^Data View - ')" ] && break
@@ -188,7 +214,7 @@ keys "$sheet" ctrl+Tab ctrl+Tab ctrl+Tab ctrl+Tab Tab Down
 dialog=$(wait_window '^LINEAR$')
 [ -n "$dialog" ] || fail "no LINEAR dialog opened from the File Create page"
 sleep 1
-no_maximise "$dialog" "the LINEAR dialog"
+no_maximise "$dialog" "the LINEAR dialog" linear-dialog
 
 # The data view takes a click on a reading row and a key while the dialog runs, and stays in
 # front of the sheet. (The dialog opens over the sheet's middle; the user moves it off the
@@ -218,6 +244,25 @@ xdotool mousemove --window "$sheet" $((sw / 2)) $((sh - 20)) click 1
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the sheet's Close button ended the program while the dialog ran"
 [ -n "$(find_window '^LINEAR$')" ] || fail "the dialog went away"
+
+# A message box of the dialog (Create File with no file name) is of fixed size too; Enter
+# closes it.
+xdotool mousemove --window "$dialog" 4 4 click 1
+sleep 0.5
+xdotool key alt+c
+box=""
+for _ in $(seq 1 25); do
+  for w in $(xdotool search --onlyvisible --name '^Varnix$' 2>/dev/null); do
+    xprop -id "$w" WM_NORMAL_HINTS | grep -q 'minimum size' && box=$w
+  done
+  [ -n "$box" ] && break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "Create File with no file name showed no message box"
+sleep 0.5
+no_maximise "$box" "the message box" message-box
+keys "$box" Return
+xwininfo -id "$box" 2>/dev/null | grep -q IsViewable && fail "the message box did not close with Enter"
 
 # Back to the dialog (a click on its margin): it takes Esc, which closes it.
 xdotool mousemove --window "$dialog" 4 4 click 1
