@@ -527,6 +527,7 @@ bool StartIdCounter(DlSession& s, std::string* id, IdCounter* c) {
         p.value = p.startValue = cache.value;
         p.start = part.current;
     }
+    c->plain = id->find_first_of(std::string_view("\0\n", 2)) == std::string::npos;
     return true;
 }
 

@@ -142,6 +142,9 @@ struct IdCounter {
     Part part[3];
     int parts = 0;
     std::uint64_t n = 0;
+    // No ID it makes holds a NUL or a line end: its characters are those of the first ID,
+    // with counted ones, which stay letters and digits.
+    bool plain = false;
 };
 // Makes *id the full ID text of reading 0 (GetIdText with the prefix) and sets the counter up
 // from it; false when the session's walk is not one the counter gives the same IDs for.

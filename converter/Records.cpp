@@ -259,18 +259,21 @@ int ReadEntryFields(const DlSession& s, Reader& r, IdEntry* e) {
     return r.ok;
 }
 
+// An entry the file does not hold whole, field by field: a file cut inside the entry fails
+// (and says so) at the first field it cuts.
+[[gnu::noinline]] int LocateEntryByFields(DlSession& s, IdEntry* e, std::uint64_t offset) {
+    FieldReader r{s.file, offset};
+    return ReadEntryFields(s, r, e);
+}
+
 }  // namespace
 
 int LocateEntry(DlSession& s, IdEntry* e, std::uint64_t offset) {
     *e = IdEntry{};
-    // The whole entry in one read when the file holds it; else field by field, so that a
-    // file cut inside the entry fails (and says so) at the first field it cuts.
-    std::uint8_t bytes[16];
-    if (s.file.ReadBytes(offset, bytes, sizeof bytes) == TvoFile::kReadOk) {
-        EntryBytes r{bytes};
-        return ReadEntryFields(s, r, e);
-    }
-    FieldReader r{s.file, offset};
+    std::uint8_t room[16];
+    const std::uint8_t* bytes = s.file.BytesAt(offset, sizeof room, room);
+    if (bytes == nullptr) return LocateEntryByFields(s, e, offset);
+    EntryBytes r{bytes};
     return ReadEntryFields(s, r, e);
 }
 
@@ -365,11 +368,14 @@ int ReadWaveformRecord(DlSession& s, std::uint64_t offset, WaveformRecord* recor
     return 1;
 }
 
-int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* thickness,
-              WaveformRecord* waveform, int readSamples) {
-    if (!LocateEntry(s, entry, OffsetOf(EntryBase(s), EntrySize(s), n))) return 0;
+namespace {
+
+// The record an entry of kind 2 to 5 points to (kinds 3 and 5 are record heads, never
+// entries: they fail). Apart from GetRecord, whose readings are mostly held in their entries.
+[[gnu::noinline]] int GetReferencedRecord(DlSession& s, const IdEntry* entry,
+                                          ThicknessRecord* thickness, WaveformRecord* waveform,
+                                          int readSamples) {
     const std::uint32_t kind = EntryKind(*entry);
-    if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
     if (kind == kKindThicknessHead || kind == kKindWaveformHead) return 0;
     if (kind == kKindThicknessRef) {
         // The record is cleared when it is read; a failure here ends the export.
@@ -382,6 +388,16 @@ int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* th
     if (readSamples != 1) return 1;
     if (EntryKind(waveform->head) != kKindWaveformHead) return 0;
     return ReadWaveformRecord(s, entry->word1, waveform);
+}
+
+}  // namespace
+
+int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* thickness,
+              WaveformRecord* waveform, int readSamples) {
+    if (!LocateEntry(s, entry, OffsetOf(EntryBase(s), EntrySize(s), n))) return 0;
+    const std::uint32_t kind = EntryKind(*entry);
+    if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
+    return GetReferencedRecord(s, entry, thickness, waveform, readSamples);
 }
 
 }  // namespace converter

@@ -49,6 +49,18 @@ public:
         }
         return ReadBytesSlow(offset, dst, n);
     }
+    // The n bytes at offset as ReadBytes gives them, without copying them where it can:
+    // bytes inside the previous read's block or range are pointed at (valid until the next
+    // read of the file), others are copied into room (n bytes). nullptr when the read fails;
+    // nothing is reported. An entry is 16 bytes and a record 1316: the copy would cost more
+    // than decoding them.
+    const std::uint8_t* BytesAt(std::uint64_t offset, std::size_t n, std::uint8_t* room) {
+        if (recent_.data != nullptr && offset >= recent_.start &&
+            offset - recent_.start <= recent_.length &&
+            n <= recent_.length - (offset - recent_.start))
+            return recent_.data + (offset - recent_.start);
+        return ReadBytesSlow(offset, room, n) == kReadOk ? room : nullptr;
+    }
 
     // Byte ranges to read ahead, sorted by offset and disjoint: each is read with one
     // positioned read, and reads inside it are served from what was read until the next call

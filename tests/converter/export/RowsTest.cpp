@@ -246,6 +246,27 @@ TEST(ReadingRows, KindsSixAndSevenAreEmptyPositions) {
     }
 }
 
+// The IDs of a walk are counted in place; a line end in the prefix still reaches the file
+// as CR LF in every row, full or short.
+TEST(ReadingRows, ALineEndInTheCountedIdsFollowsTheLineEndRule) {
+    for (std::uint8_t gauge : {5, 7}) {
+        SCOPED_TRACE(static_cast<int>(gauge));
+        TvoBuilder b(kFileLinear, gauge, 20);
+        b.Grid("P\nQ-", "", "", "", "", "08", "11").Order(1, 0, 0).IdCount(4).EntryCount(4);
+        const ExportResult detailed = Export(b, 1);
+        const ExportResult grid = Export(b, 0);
+        ASSERT_EQ(detailed.result, 1);
+        ASSERT_EQ(grid.result, 1);
+        const std::string commas(gauge == 5 ? 16 : 11, ',');
+        EXPECT_NE(detailed.text.find("\r\nP\r\nQ-08," + commas + "\r\nP\r\nQ-09," + commas +
+                                     "\r\nP\r\nQ-10," + commas + "\r\nP\r\nQ-11," + commas + "\r\n"),
+                  std::string::npos);
+        const std::string cell = gauge == 7 ? ",," : ",";
+        EXPECT_EQ(grid.text, "P\r\nQ-08" + cell + "\r\nP\r\nQ-09" + cell + "\r\nP\r\nQ-10" + cell +
+                                 "\r\nP\r\nQ-11" + cell + "\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace converter::exporttest
 
