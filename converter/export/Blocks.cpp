@@ -17,12 +17,8 @@ namespace {
 // A sample in decimal, as std::to_chars writes it: the sample lists are the bulk of an A-scan
 // block, so their digits are made two at a time.
 char* PutSample(char* p, std::uint32_t v) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     auto pair = [&](std::uint32_t two) {
-        std::memcpy(p, kPairs + 2 * two, 2);
+        std::memcpy(p, kDigitPairs + 2 * two, 2);
         p += 2;
     };
     if (v < 10) {
