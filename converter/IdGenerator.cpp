@@ -531,7 +531,7 @@ bool StartIdCounter(DlSession& s, std::string* id, IdCounter* c) {
     return true;
 }
 
-std::uint64_t NextCountedId(IdCounter& c, std::string* id) {
+std::uint64_t CountIdParts(IdCounter& c, std::string* id) {
     for (int k = 0; k < c.parts; ++k) {
         IdCounter::Part& p = c.part[k];
         if (p.index + 1 < p.size) {
