@@ -246,6 +246,24 @@ TEST(ReadingRows, KindsSixAndSevenAreEmptyPositions) {
     }
 }
 
+// The sample lists of an A-scan block: ten values to a line, every number of digits a sample
+// can have.
+TEST(ReadingRows, SampleListsHoldEveryWidthOfSample) {
+    TvoBuilder b(kFileLinear, 5, 20);
+    b.Grid("P", "", "", "", "", "1", "1").Order(1, 0, 0).IdCount(1).Setup56(0, SetupThicknessInches());
+    TvoThickness ascan;
+    ascan.head = Head56(Thk{}, 3);
+    ascan.second = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65535, 7};
+    ascan.first = {65535, 1000, 999, 10, 0, 5, 42, 512, 4096, 31000, 1};
+    b.ThicknessEntry(0, ascan);
+    const ExportResult r = Export(b, 1);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_NE(r.text.find("]\r\n,0,9,10,99,100,999,1000,9999,10000,65535,\r\n,7,\r\n,\r\n,MIN DATA"),
+              std::string::npos);
+    EXPECT_NE(r.text.find("]\r\n,65535,1000,999,10,0,5,42,512,4096,31000,\r\n,1,\r\n,DELAY="),
+              std::string::npos);
+}
+
 // The IDs of a walk are counted in place; a line end in the prefix still reaches the file
 // as CR LF in every row, full or short.
 TEST(ReadingRows, ALineEndInTheCountedIdsFollowsTheLineEndRule) {
