@@ -47,19 +47,15 @@ std::size_t PaddedNumber(char (&text)[12], bool blank, int width, int precision,
     char full[56];
     char* const end = full + 48;
     char* p = end;
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     while (value >= 100) {
         const std::uint32_t pair = value % 100;
         value /= 100;
         p -= 2;
-        std::memcpy(p, kPairs + 2 * pair, 2);
+        std::memcpy(p, kDigitPairs + 2 * pair, 2);
     }
     if (value >= 10) {
         p -= 2;
-        std::memcpy(p, kPairs + 2 * value, 2);
+        std::memcpy(p, kDigitPairs + 2 * value, 2);
     } else {
         *--p = static_cast<char>('0' + value);
     }
@@ -77,24 +73,9 @@ namespace {
 std::size_t FixedText(char (&text)[16], std::int32_t value, std::uint32_t units,
                       std::uint32_t resolution, std::uint32_t model, int doubled,
                       std::uint32_t measType, int* integerChars) {
-    // Most cells of a gauge type 5 file are thicknesses in inches below 10 inches: the
-    // "%6.5lu" text of the rounded value is six characters, two of them before the point,
-    // and is made here directly (the general way below gives the same characters).
-    if (model == 0 && units == 0 && doubled != 1 && value >= 0 && value < 999950) {
-        static constexpr char kPairs[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
-        const std::uint32_t b = static_cast<std::uint32_t>(value) + (resolution == 1 ? 5 : 50);
-        const std::uint32_t high = b / 10000;  // 0 to 99
-        const std::uint32_t middle = b / 100 % 100;
-        text[0] = high >= 10 ? static_cast<char>('0' + high / 10) : ' ';
-        text[1] = static_cast<char>('0' + high % 10);
-        text[2] = '.';
-        std::memcpy(text + 3, kPairs + 2 * middle, 2);
-        text[5] = kPairs[2 * (b % 100)];
+    if (IsSmallInches(value, units, model, doubled)) {
         *integerChars = 2;
-        return resolution == 1 ? 6 : 5;
+        return static_cast<std::size_t>(PutSmallInches(text, value, resolution) - text);
     }
     // The gauge's numbers are 32-bit: magnitudes and sums wrap as they do there.
     std::uint32_t a =
@@ -180,8 +161,9 @@ int AppendFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::
     return intChars;
 }
 
-char* PutFixed(char* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
-               std::uint32_t model, int doubled, std::uint32_t measType) {
+char* PutFixedGeneral(char* dst, std::int32_t value, std::uint32_t units,
+                      std::uint32_t resolution, std::uint32_t model, int doubled,
+                      std::uint32_t measType) {
     char text[16];
     int intChars = 0;
     const std::size_t n =

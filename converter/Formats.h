@@ -19,9 +19,47 @@ int FormatFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::
 // The same text appended to dst.
 int AppendFixed(std::string* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
                 std::uint32_t model, int doubled, std::uint32_t measType);
+
+// "00" to "99": numbers are made two digits at a time.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Most cells of a gauge type 5 file are thicknesses in inches below 10 inches: model 0, units
+// 0, not doubled, a value below 999950. Their text is the "%6.5lu" text of the rounded value,
+// six characters, two of them before the point (five at resolution 0 but 1, one decimal
+// fewer), and PutSmallInches makes it directly at dst (the general way gives the same).
+inline bool IsSmallInches(std::int32_t value, std::uint32_t units, std::uint32_t model,
+                          int doubled) {
+    return model == 0 && units == 0 && doubled != 1 && value >= 0 && value < 999950;
+}
+inline char* PutSmallInches(char* dst, std::int32_t value, std::uint32_t resolution) {
+    const std::uint32_t b = static_cast<std::uint32_t>(value) + (resolution == 1 ? 5 : 50);
+    const std::uint32_t hundreds = b / 100;
+    const std::uint32_t high = hundreds / 100;    // the inches, 0 to 99
+    const std::uint32_t middle = hundreds % 100;  // the first two decimals
+    const std::uint32_t low = b % 100;            // the third decimal and the digit not shown
+    dst[0] = high >= 10 ? kDigitPairs[2 * high] : ' ';
+    dst[1] = kDigitPairs[2 * high + 1];
+    dst[2] = '.';
+    dst[3] = kDigitPairs[2 * middle];
+    dst[4] = kDigitPairs[2 * middle + 1];
+    dst[5] = kDigitPairs[2 * low];
+    return dst + (resolution == 1 ? 6 : 5);
+}
+
 // The same text written at dst, which must have room for 16 characters; gives its end.
-char* PutFixed(char* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
-               std::uint32_t model, int doubled, std::uint32_t measType);
+char* PutFixedGeneral(char* dst, std::int32_t value, std::uint32_t units,
+                      std::uint32_t resolution, std::uint32_t model, int doubled,
+                      std::uint32_t measType);
+// PutFixedGeneral, with the small inch thicknesses made inline: the rows of a file hold
+// millions of them.
+inline char* PutFixed(char* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
+                      std::uint32_t model, int doubled, std::uint32_t measType) {
+    if (IsSmallInches(value, units, model, doubled)) return PutSmallInches(dst, value, resolution);
+    return PutFixedGeneral(dst, value, units, resolution, model, doubled, measType);
+}
 // printf's "%*.*lu" (with a blank before it when `blank`) into `text`, cut to its first 6
 // characters (the rest of `text` is scratch): at least `precision` digits, zeros in front,
 // then blanks in front up to `width` characters. Gives the length (at most 6).

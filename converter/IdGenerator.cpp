@@ -527,10 +527,11 @@ bool StartIdCounter(DlSession& s, std::string* id, IdCounter* c) {
         p.value = p.startValue = cache.value;
         p.start = part.current;
     }
+    c->plain = id->find_first_of(std::string_view("\0\n", 2)) == std::string::npos;
     return true;
 }
 
-std::uint64_t NextCountedId(IdCounter& c, std::string* id) {
+std::uint64_t CountIdParts(IdCounter& c, std::string* id) {
     for (int k = 0; k < c.parts; ++k) {
         IdCounter::Part& p = c.part[k];
         if (p.index + 1 < p.size) {

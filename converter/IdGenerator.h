@@ -142,13 +142,32 @@ struct IdCounter {
     Part part[3];
     int parts = 0;
     std::uint64_t n = 0;
+    // No ID it makes holds a NUL or a line end: its characters are those of the first ID,
+    // with counted ones, which stay letters and digits.
+    bool plain = false;
 };
 // Makes *id the full ID text of reading 0 (GetIdText with the prefix) and sets the counter up
 // from it; false when the session's walk is not one the counter gives the same IDs for.
 bool StartIdCounter(DlSession& s, std::string* id, IdCounter* c);
 // What NextId(s) and then GetIdText(s, n, id, 1) give, without the generator: the linear
 // index of the next position, *id turned into its ID.
-std::uint64_t NextCountedId(IdCounter& c, std::string* id);
+std::uint64_t CountIdParts(IdCounter& c, std::string* id);
+// CountIdParts, with the step that most readings take made inline: the fastest part moves
+// to its next position and its last character counts up without a carry (nine steps in ten
+// of a survey, in the loop over millions of readings).
+inline std::uint64_t NextCountedId(IdCounter& c, std::string* id) {
+    IdCounter::Part& p = c.part[0];
+    if (c.parts > 0 && p.index + 1 < p.size && p.first < p.end) {
+        char& last = (*id)[p.end - 1];
+        if (last != '9' && last != 'Z') {
+            ++last;
+            ++p.value;
+            ++p.index;
+            return ++c.n;
+        }
+    }
+    return CountIdParts(c, id);
+}
 
 // The full ID text of reading n (the prefix only when withPrefix is 1). 0 when the stored
 // ID text of a MANUAL or INCREMENTAL file cannot be read.

@@ -27,13 +27,15 @@ struct FieldReader {
     const std::uint8_t* held = nullptr;  // the first heldSize bytes from base
     std::size_t heldSize = 0;
 
-    // Reads the first n bytes from base into room (n at most its size) when the file holds
-    // them; else the fields are read one by one, so that the first one a cut file lacks fails
-    // and says so.
+    // Holds the first n bytes from base (in the file's cache, or copied into room, n at most
+    // its size) when the file holds them; else the fields are read one by one, so that the
+    // first one a cut file lacks fails and says so. Bytes in the cache stay while nothing
+    // else is read: every field of the record must lie in the n bytes.
     template <std::size_t N>
     void Hold(std::uint8_t (&room)[N], std::size_t n) {
-        if (n <= N && file.ReadBytes(base, room, n) == TvoFile::kReadOk) {
-            held = room;
+        if (n > N) return;
+        if (const std::uint8_t* bytes = file.BytesAt(base, n, room)) {
+            held = bytes;
             heldSize = n;
         }
     }
@@ -259,18 +261,21 @@ int ReadEntryFields(const DlSession& s, Reader& r, IdEntry* e) {
     return r.ok;
 }
 
+// An entry the file does not hold whole, field by field: a file cut inside the entry fails
+// (and says so) at the first field it cuts.
+[[gnu::noinline]] int LocateEntryByFields(DlSession& s, IdEntry* e, std::uint64_t offset) {
+    FieldReader r{s.file, offset};
+    return ReadEntryFields(s, r, e);
+}
+
 }  // namespace
 
 int LocateEntry(DlSession& s, IdEntry* e, std::uint64_t offset) {
     *e = IdEntry{};
-    // The whole entry in one read when the file holds it; else field by field, so that a
-    // file cut inside the entry fails (and says so) at the first field it cuts.
-    std::uint8_t bytes[16];
-    if (s.file.ReadBytes(offset, bytes, sizeof bytes) == TvoFile::kReadOk) {
-        EntryBytes r{bytes};
-        return ReadEntryFields(s, r, e);
-    }
-    FieldReader r{s.file, offset};
+    std::uint8_t room[16];
+    const std::uint8_t* bytes = s.file.BytesAt(offset, sizeof room, room);
+    if (bytes == nullptr) return LocateEntryByFields(s, e, offset);
+    EntryBytes r{bytes};
     return ReadEntryFields(s, r, e);
 }
 
@@ -293,11 +298,10 @@ int ReadStoredIdText(DlSession& s, std::uint64_t n, std::string* dst) {
 
 std::size_t ThicknessRecordBytes(const DlSession& s) { return s.gaugeType != 7 ? 1316 : 1046; }
 
-int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* record) {
-    // Cleared for every record: a gauge type 7 reading whose words ask for a peak or DAC
-    // list that its flags did not store shows zeros, never the lists of another reading.
-    record->Clear();
-    if (!LocateEntry(s, &record->head, offset)) return 0;
+namespace {
+
+// The fields of a thickness record after its head, which is read.
+int ReadThicknessFields(DlSession& s, std::uint64_t offset, ThicknessRecord* record) {
     FieldReader r{s.file, offset};
     std::uint8_t whole[1316];
     r.Hold(whole, ThicknessRecordBytes(s));
@@ -350,6 +354,16 @@ int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* rec
     return r.ok;
 }
 
+}  // namespace
+
+int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* record) {
+    // Cleared for every record: a gauge type 7 reading whose words ask for a peak or DAC
+    // list that its flags did not store shows zeros, never the lists of another reading.
+    record->Clear();
+    if (!LocateEntry(s, &record->head, offset)) return 0;
+    return ReadThicknessFields(s, offset, record);
+}
+
 int ReadWaveformRecord(DlSession& s, std::uint64_t offset, WaveformRecord* record) {
     if (!LocateEntry(s, &record->head, offset)) return 0;
     FieldReader r{s.file, offset};
@@ -365,23 +379,38 @@ int ReadWaveformRecord(DlSession& s, std::uint64_t offset, WaveformRecord* recor
     return 1;
 }
 
-int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* thickness,
-              WaveformRecord* waveform, int readSamples) {
-    if (!LocateEntry(s, entry, OffsetOf(EntryBase(s), EntrySize(s), n))) return 0;
+namespace {
+
+// The record an entry of kind 2 to 5 points to (kinds 3 and 5 are record heads, never
+// entries: they fail). Apart from GetRecord, whose readings are mostly held in their entries.
+[[gnu::noinline]] int GetReferencedRecord(DlSession& s, const IdEntry* entry,
+                                          ThicknessRecord* thickness, WaveformRecord* waveform,
+                                          int readSamples) {
     const std::uint32_t kind = EntryKind(*entry);
-    if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
     if (kind == kKindThicknessHead || kind == kKindWaveformHead) return 0;
     if (kind == kKindThicknessRef) {
-        // The record is cleared when it is read; a failure here ends the export.
+        // ReadThicknessRecord, with the head checked before the fields are read; a failure
+        // here ends the export.
+        thickness->Clear();
         if (!LocateEntry(s, &thickness->head, entry->word1)) return 0;
         if (EntryKind(thickness->head) != kKindThicknessHead) return 0;
-        return ReadThicknessRecord(s, entry->word1, thickness);
+        return ReadThicknessFields(s, entry->word1, thickness);
     }
     waveform->Clear();
     if (!LocateEntry(s, &waveform->head, entry->word1)) return 0;
     if (readSamples != 1) return 1;
     if (EntryKind(waveform->head) != kKindWaveformHead) return 0;
     return ReadWaveformRecord(s, entry->word1, waveform);
+}
+
+}  // namespace
+
+int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* thickness,
+              WaveformRecord* waveform, int readSamples) {
+    if (!LocateEntry(s, entry, OffsetOf(EntryBase(s), EntrySize(s), n))) return 0;
+    const std::uint32_t kind = EntryKind(*entry);
+    if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
+    return GetReferencedRecord(s, entry, thickness, waveform, readSamples);
 }
 
 }  // namespace converter

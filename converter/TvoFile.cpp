@@ -38,7 +38,7 @@ void TvoFile::Close() {
     fd_ = -1;
     for (Block& b : blocks_) b.valid = false;
     for (Held& h : held_) h.views.clear();
-    recent_ = View{};
+    recent_ = {};
 }
 
 long TvoFile::ReadFully(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
@@ -61,7 +61,7 @@ void TvoFile::ReadAhead(std::size_t slot, const std::vector<Range>& ranges) {
     Held& h = held_[slot];
     h.views.clear();
     h.cursor = 0;
-    recent_ = View{};
+    recent_ = {};
     std::size_t total = 0;
     for (const Range& r : ranges) total += r.length;
     if (h.bytes.size() < total) h.bytes.resize(total);
@@ -96,14 +96,14 @@ const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
     for (Block& b : blocks_) {
         if (b.valid && b.start == start) {
             b.lastUse = ++useCounter_;
-            recent_ = View{b.start, b.length, b.bytes.data()};
+            MakeRecent(View{b.start, b.length, b.bytes.data()});
             return offset - start < b.length ? &b : nullptr;
         }
         if (!b.valid || b.lastUse < victim->lastUse) victim = &b;
     }
     if (fd_ < 0) return nullptr;
     if (victim->bytes.size() != kBlockSize) victim->bytes.resize(kBlockSize);
-    if (recent_.data == victim->bytes.data()) recent_ = View{};
+    ForgetRecent(victim->bytes.data());
     const long read = ReadFully(start, victim->bytes.data(), kBlockSize);
     if (read < 0) {
         victim->valid = false;
@@ -114,7 +114,7 @@ const TvoFile::Block* TvoFile::BlockFor(std::uint64_t offset) {
     victim->length = got;
     victim->valid = true;
     victim->lastUse = ++useCounter_;
-    recent_ = View{victim->start, victim->length, victim->bytes.data()};
+    MakeRecent(View{victim->start, victim->length, victim->bytes.data()});
     return offset - start < got ? victim : nullptr;
 }
 
@@ -126,7 +126,7 @@ TvoFile::ReadStatus TvoFile::ReadBytesSlow(std::uint64_t offset, std::uint8_t* d
     if (offset > kMaxTvoOffset || fd_ < 0) return kSeekFailed;
     if (const View* v = HeldFor(offset, n)) {
         std::memcpy(dst, v->data + (offset - v->start), n);
-        recent_ = *v;
+        MakeRecent(*v);
         return kReadOk;
     }
     // The bytes past the last offset a file position can reach fail as a seek, after the

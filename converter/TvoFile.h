@@ -40,14 +40,21 @@ public:
     // n bytes from an absolute offset, all or nothing. The status is the one that reading the
     // bytes one by one would give at the first byte that fails.
     ReadStatus ReadBytes(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
-        // Most reads fall in the bytes the previous read used.
-        if (recent_.data != nullptr && offset >= recent_.start &&
-            offset - recent_.start <= recent_.length &&
-            n <= recent_.length - (offset - recent_.start)) {
-            std::memcpy(dst, recent_.data + (offset - recent_.start), n);
+        // Most reads fall in the bytes a recent read used.
+        if (const View* v = RecentFor(offset, n)) {
+            std::memcpy(dst, v->data + (offset - v->start), n);
             return kReadOk;
         }
         return ReadBytesSlow(offset, dst, n);
+    }
+    // The n bytes at offset as ReadBytes gives them, without copying them where it can:
+    // bytes inside a recent read's block or range are pointed at (valid until the next read
+    // of the file), others are copied into room (n bytes). nullptr when the read fails;
+    // nothing is reported. An entry is 16 bytes and a record 1316: the copy would cost more
+    // than decoding them.
+    const std::uint8_t* BytesAt(std::uint64_t offset, std::size_t n, std::uint8_t* room) {
+        if (const View* v = RecentFor(offset, n)) return v->data + (offset - v->start);
+        return ReadBytesSlow(offset, room, n) == kReadOk ? room : nullptr;
     }
 
     // Byte ranges to read ahead, sorted by offset and disjoint: each is read with one
@@ -123,7 +130,27 @@ private:
     int fd_ = -1;
     std::uint64_t openSize_ = 0;  // size when opened; the largest value when unknown
     std::array<Block, kBlockCount> blocks_{};
-    View recent_;  // the bytes of the last read, valid while cached or held
+    // The blocks or ranges of the two latest reads, the latest first, valid while cached or
+    // held: a survey's entries and the records they point to lie apart, and its reads go
+    // from one to the other.
+    std::array<View, 2> recent_{};
+    const View* RecentFor(std::uint64_t offset, std::size_t n) const {
+        for (const View& v : recent_)
+            if (v.data != nullptr && offset >= v.start && offset - v.start <= v.length &&
+                n <= v.length - (offset - v.start))
+                return &v;
+        return nullptr;
+    }
+    void MakeRecent(const View& v) {
+        if (recent_[0].data == v.data && recent_[0].start == v.start) return;
+        recent_[1] = recent_[0];
+        recent_[0] = v;
+    }
+    // Forgets the recent views into these bytes (about to be read over or dropped).
+    void ForgetRecent(const std::uint8_t* data) {
+        for (View& v : recent_)
+            if (v.data == data) v = View{};
+    }
     std::uint64_t useCounter_ = 0;
     std::array<Held, kReadAheadSlots> held_;
     std::uint64_t systemReads_ = 0;

@@ -1,6 +1,7 @@
 // The data blocks after a reading row: the A-scan waveform (MAX DATA and MIN DATA sample
 // lists with the settings the waveform was taken with) and the B-scan points.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -17,12 +18,8 @@ namespace {
 // A sample in decimal, as std::to_chars writes it: the sample lists are the bulk of an A-scan
 // block, so their digits are made two at a time.
 char* PutSample(char* p, std::uint32_t v) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     auto pair = [&](std::uint32_t two) {
-        std::memcpy(p, kPairs + 2 * two, 2);
+        std::memcpy(p, kDigitPairs + 2 * two, 2);
         p += 2;
     };
     if (v < 10) {
@@ -40,6 +37,36 @@ char* PutSample(char* p, std::uint32_t v) {
         pair(v / 100 % 100);
         pair(v % 100);
     }
+    return p;
+}
+
+// The text of every sample below 1000 with the comma that follows it in a list, made once:
+// most samples are below 1000, and the lists are the bulk of an A-scan block.
+struct ListedSample {
+    char bytes[4];  // the digits and the comma
+    std::uint8_t size;
+};
+const std::array<ListedSample, 1000>& ListedSamplesBelow1000() {
+    static const std::array<ListedSample, 1000> texts = [] {
+        std::array<ListedSample, 1000> t{};
+        for (std::uint32_t v = 0; v < t.size(); ++v) {
+            char* end = PutSample(t[v].bytes, v);
+            *end++ = ',';
+            t[v].size = static_cast<std::uint8_t>(end - t[v].bytes);
+        }
+        return t;
+    }();
+    return texts;
+}
+
+// A sample and its comma at p, which has room for six characters; gives the end.
+char* PutListedSample(char* p, std::uint32_t v, const std::array<ListedSample, 1000>& below1000) {
+    if (v < below1000.size()) {
+        std::memcpy(p, below1000[v].bytes, 4);
+        return p + below1000[v].size;
+    }
+    p = PutSample(p, v);
+    *p++ = ',';
     return p;
 }
 
@@ -72,14 +99,13 @@ struct BlockWriter {
         // Five digits and a comma a value, a line end and a comma every ten values and at
         // the end.
         char* p = out.Room(count * 6 + (count / 10) * 3 + 3);
-        for (std::size_t i = 0, inLine = 0; i < count; ++i) {
-            p = PutSample(p, values[i]);
-            *p++ = ',';
-            if (++inLine == 10) {
-                p = std::copy_n("\r\n,", 3, p);
-                inLine = 0;
-            }
+        const std::array<ListedSample, 1000>& below1000 = ListedSamplesBelow1000();
+        std::size_t i = 0;
+        for (; i + 10 <= count; i += 10) {
+            for (std::size_t k = i; k < i + 10; ++k) p = PutListedSample(p, values[k], below1000);
+            p = std::copy_n("\r\n,", 3, p);
         }
+        for (; i < count; ++i) p = PutListedSample(p, values[i], below1000);
         out.Commit(std::copy_n("\r\n,", 3, p));
     }
     // What is gathered after the last list.

@@ -752,11 +752,11 @@ RowWriter::Tail RowWriter::MakeTail(const IdEntry& head, bool aScan, bool veloci
 }
 
 int RowWriter::Row(const Reading& r, const ThicknessRecord* thickness, int fullRow, bool velocity,
-                   const std::string& idText) {
+                   const std::string& idText, bool plainId) {
     // The ID goes out as a C text: a part that its arithmetic ran past the characters can
     // hold a NUL, which ends it.
     if (!fullRow || (s_.gaugeType != 5 && s_.gaugeType != 6)) {
-        const std::string_view id(idText.c_str());
+        const std::string_view id = plainId ? std::string_view(idText) : idText.c_str();
         // Gauge type 7 and the short rows: the cells built as text, then the row in one piece.
         row_.assign(1, ',');
         int ok = WriteReadingRow(s_, r.head, &row_, 0, gaugeIndex_, fullRow, thickness, velocity);
@@ -766,7 +766,7 @@ int RowWriter::Row(const Reading& r, const ThicknessRecord* thickness, int fullR
             ok = 0;
         }
         char* p = out_.Room(2 * (id.size() + row_.size()));
-        p = PutText(p, id);
+        p = plainId ? std::copy(id.begin(), id.end(), p) : PutText(p, id);
         out_.Commit(PutText(p, row_));
         return ok;
     }
@@ -774,10 +774,11 @@ int RowWriter::Row(const Reading& r, const ThicknessRecord* thickness, int fullR
     int ok = 1;
     const Tail tail = TailOf(head, r.aScan, velocity, &ok);
     const std::string& velocityText = s_.writer.velocityText;
-    const std::string_view id(idText.c_str());
+    const std::string_view id = plainId ? std::string_view(idText) : idText.c_str();
     char* p =
         out_.Room(2 * id.size() + 1 + velocityText.size() + kThicknessRoom + 2 * tail.text.size());
-    p = PutText(p, id);
+    // A plain ID is its own final form.
+    p = plainId ? std::copy(id.begin(), id.end(), p) : PutText(p, id);
     *p++ = ',';
     p = PutThicknessCell(p, s_, head, gaugeIndex_, MeasModeOf(Setup56(s_, head)), velocity);
     p = tail.final ? std::copy(tail.text.begin(), tail.text.end(), p) : PutText(p, tail.text);
@@ -827,7 +828,7 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
         else if (!counting)
             GetIdText(s, n, &id, 1);
         const ThicknessRecord* t = (s.gaugeType == 7 && r.aScan) ? &r.thickness : nullptr;
-        if (!rows.Row(r, t, fullRow, r.velocity, id)) return 0;
+        if (!rows.Row(r, t, fullRow, r.velocity, id, counting && counter.plain)) return 0;
         if (layout.detailed) {
             const int notLast = i + 1 < count ? 1 : 0;
             if (r.aScan) {

@@ -112,9 +112,9 @@ public:
     RowWriter(DlSession& s, OutputBuffer& out);
     // The row of reading r after its ID text: a comma, its cells, then in the full row
     // (fullRow 1) the tail of its gauge type, else a line end. The row goes out in one piece,
-    // also when a cell fails (0).
+    // also when a cell fails (0). A plain ID holds no NUL and no line end (IdCounter::plain).
     int Row(const Reading& r, const ThicknessRecord* thickness, int fullRow, bool velocity,
-            const std::string& id);
+            const std::string& id, bool plainId);
 
 private:
     // A row tail, final (line ends CR LF) or as its writer made it.

@@ -75,8 +75,11 @@ TEST(FormatFixedTest, InchesOfGaugeType5AreTheFirstCharactersOfTheRoundedNumber)
             std::string text;
             EXPECT_EQ(FormatFixed(&text, value, 0, resolution, 0, 0, 0),
                       static_cast<int>(integers));
-            if (text != expected && ++wrong < 5)
-                ADD_FAILURE() << value << ": " << text << " where " << expected;
+            // The rows write the same text in place.
+            char cell[16];
+            const std::string put(cell, PutFixed(cell, value, 0, resolution, 0, 0, 0));
+            if ((text != expected || put != expected) && ++wrong < 5)
+                ADD_FAILURE() << value << ": " << text << " and " << put << " where " << expected;
         }
     }
 }

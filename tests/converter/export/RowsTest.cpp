@@ -246,6 +246,45 @@ TEST(ReadingRows, KindsSixAndSevenAreEmptyPositions) {
     }
 }
 
+// The sample lists of an A-scan block: ten values to a line, every number of digits a sample
+// can have.
+TEST(ReadingRows, SampleListsHoldEveryWidthOfSample) {
+    TvoBuilder b(kFileLinear, 5, 20);
+    b.Grid("P", "", "", "", "", "1", "1").Order(1, 0, 0).IdCount(1).Setup56(0, SetupThicknessInches());
+    TvoThickness ascan;
+    ascan.head = Head56(Thk{}, 3);
+    ascan.second = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65535, 7};
+    ascan.first = {65535, 1000, 999, 10, 0, 5, 42, 512, 4096, 31000, 1};
+    b.ThicknessEntry(0, ascan);
+    const ExportResult r = Export(b, 1);
+    ASSERT_EQ(r.result, 1);
+    EXPECT_NE(r.text.find("]\r\n,0,9,10,99,100,999,1000,9999,10000,65535,\r\n,7,\r\n,\r\n,MIN DATA"),
+              std::string::npos);
+    EXPECT_NE(r.text.find("]\r\n,65535,1000,999,10,0,5,42,512,4096,31000,\r\n,1,\r\n,DELAY="),
+              std::string::npos);
+}
+
+// The IDs of a walk are counted in place; a line end in the prefix still reaches the file
+// as CR LF in every row, full or short.
+TEST(ReadingRows, ALineEndInTheCountedIdsFollowsTheLineEndRule) {
+    for (std::uint8_t gauge : {5, 7}) {
+        SCOPED_TRACE(static_cast<int>(gauge));
+        TvoBuilder b(kFileLinear, gauge, 20);
+        b.Grid("P\nQ-", "", "", "", "", "08", "11").Order(1, 0, 0).IdCount(4).EntryCount(4);
+        const ExportResult detailed = Export(b, 1);
+        const ExportResult grid = Export(b, 0);
+        ASSERT_EQ(detailed.result, 1);
+        ASSERT_EQ(grid.result, 1);
+        const std::string commas(gauge == 5 ? 16 : 11, ',');
+        EXPECT_NE(detailed.text.find("\r\nP\r\nQ-08," + commas + "\r\nP\r\nQ-09," + commas +
+                                     "\r\nP\r\nQ-10," + commas + "\r\nP\r\nQ-11," + commas + "\r\n"),
+                  std::string::npos);
+        const std::string cell = gauge == 7 ? ",," : ",";
+        EXPECT_EQ(grid.text, "P\r\nQ-08" + cell + "\r\nP\r\nQ-09" + cell + "\r\nP\r\nQ-10" + cell +
+                                 "\r\nP\r\nQ-11" + cell + "\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace converter::exporttest
 
