@@ -28,7 +28,8 @@ inline bool StopOutright(pid_t pid) {
             const std::string stat =
                 platform::ReadFileBytes((task.path() / "stat").string()).value_or("");
             const std::size_t end = stat.rfind(')');
-            const char state = end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : 0;
+            const char state =
+                end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : 0;
             if (state != 'T' && state != 't') all = false;
         }
         if (all) return true;

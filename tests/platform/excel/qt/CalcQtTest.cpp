@@ -87,9 +87,9 @@ void StartQt() {
 // The Excel page on Calc behind a first page, in a sheet in the real window, with a gauge on
 // the bus that reads 0.2500 IN: a click on the page's tab (the page starts Calc), then the
 // user's part with the sheet still open.
-using ExcelPageUser = std::function<void(platform::qt::QtHost& qt, PropertySheet& sheet,
-                                         PropertyPage& first, CExcelInterface& page,
-                                         QTabBar* tabs)>;
+using ExcelPageUser =
+    std::function<void(platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage& first,
+                       CExcelInterface& page, QTabBar* tabs)>;
 void OnTheExcelPageOnCalc(const ExcelPageUser& user) {
     StartQt();
     exceltest::TestProgram program;
@@ -104,7 +104,8 @@ void OnTheExcelPageOnCalc(const ExcelPageUser& user) {
     {
         CExcelInterface page;
         PropertySheet sheet("Varnix");
-        for (PropertyPage* p : {static_cast<PropertyPage*>(&first), static_cast<PropertyPage*>(&page)})
+        for (PropertyPage* p :
+             {static_cast<PropertyPage*>(&first), static_cast<PropertyPage*>(&page)})
             sheet.AddPage(p);
         qt.SetModalHook([&](Dialog& d) {
             if (&d != &sheet) return;
@@ -124,7 +125,7 @@ void OnTheExcelPageOnCalc(const ExcelPageUser& user) {
 TEST(CalcQt, ACalcThatStopsAnsweringGivesThePagesMessageWithinTheBoundAndTheWindowGoesOn) {
     const std::vector<pid_t> before = OurCalcs();
     OnTheExcelPageOnCalc([&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage& first,
-                         CExcelInterface& page, QTabBar* tabs) {
+                             CExcelInterface& page, QTabBar* tabs) {
         std::vector<pid_t> calcs = OurCalcs();
         ASSERT_EQ(calcs.size(), before.size() + 1);
         for (const pid_t pid : calcs)
@@ -167,7 +168,7 @@ TEST(CalcQt, ACalcThatStopsAnsweringGivesThePagesMessageWithinTheBoundAndTheWind
 
 TEST(CalcQt, AUserSendsAReadingIntoTheCalcCellSheSelected) {
     OnTheExcelPageOnCalc([&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage&,
-                         CExcelInterface& page, QTabBar* tabs) {
+                             CExcelInterface& page, QTabBar* tabs) {
         auto* singleSend = ButtonShowing<QRadioButton>(qt, page, "Si&ngle Send");
         auto* byRow = ButtonShowing<QRadioButton>(qt, page, "Increment By &Row");
         auto* ok = ButtonShowing<QPushButton>(qt, page, "O&K");

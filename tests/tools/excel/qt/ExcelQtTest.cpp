@@ -57,11 +57,10 @@ protected:
 
     // The sheet with a first page and the Excel page, shown; `user` acts while it is open, and
     // the pages leave the sheet after.
-    void RunSheet(
-        const std::function<void(PropertySheet& sheet, PropertyPage& first, CExcelInterface& page)>&
-            user) {
-        const DialogTemplate firstTemplate{9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8,
-                                           {}, 0};
+    void RunSheet(const std::function<void(PropertySheet& sheet, PropertyPage& first,
+                                           CExcelInterface& page)>& user) {
+        const DialogTemplate firstTemplate{
+            9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8, {}, 0};
         PropertyPage first(firstTemplate);
         CExcelInterface page;
         PropertySheet sheet("Varnix");
