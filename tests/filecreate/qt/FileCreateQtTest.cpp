@@ -28,20 +28,14 @@
 #include "platform/qt/QtText.h"
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
-#include "tests/filecreate/FileCreateTestSupport.h"
+#include "tests/filecreate/qt/FileCreateQtSupport.h"
 #include "tests/platform/qt/GrabCheck.h"
 #include "tests/platform/qt/WidgetFor.h"
 
 namespace {
 
 using namespace platform::ui;
-
-std::string GrabPath(const std::string& name) {
-    const char* dir = std::getenv("VARNIX_BINARY_DIR");
-    const std::string folder = std::string(dir ? dir : ".") + "/filecreate-grabs";
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
-}
+using fctest::GrabPath;
 
 // Answers the next message box from the event loop: checks its text begins as expected and
 // presses the button.
@@ -90,21 +84,7 @@ void ExpectControlsInsideWithText(platform::qt::QtHost& host, Dialog& d) {
     }
 }
 
-class FileCreateQt : public fctest::FileCreateTest {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "filecreate_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        fctest::FileCreateTest::SetUp();
-        Load("Color Corrosion Gage=Color Corrosion Gage\r\nTALVO 9=TALVO 9\r\n");
-    }
-    platform::qt::QtHost qt;
-    ScopedHost useQt{qt};
-};
+using FileCreateQt = fctest::FileCreateQtTest;
 
 TEST_F(FileCreateQt, TheOlderDialogsShowEveryControlWithItsText) {
     CFileTypeLinear linear;

@@ -18,35 +18,15 @@
 #include "filecreate/UfhDialogs.h"
 #include "platform/qt/QtHost.h"
 #include "resources/resource.h"
-#include "tests/filecreate/FileCreateTestSupport.h"
+#include "tests/filecreate/qt/FileCreateQtSupport.h"
 #include "tests/platform/qt/KeyboardCues.h"
 
 namespace {
 
 using namespace platform::ui;
+using fctest::GrabPath;
 
-std::string GrabPath(const std::string& name) {
-    const char* dir = std::getenv("VARNIX_BINARY_DIR");
-    const std::string folder = std::string(dir ? dir : ".") + "/filecreate-grabs";
-    std::filesystem::create_directories(folder);
-    return folder + "/" + name;
-}
-
-class FileCreateFocusQt : public fctest::FileCreateTest {
-protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "filecreate_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    void SetUp() override {
-        fctest::FileCreateTest::SetUp();
-        Load("Color Corrosion Gage=Color Corrosion Gage\r\nTALVO 9=TALVO 9\r\n");
-    }
-    platform::qt::QtHost qt;
-    ScopedHost useQt{qt};
-};
+using FileCreateFocusQt = fctest::FileCreateQtTest;
 
 TEST_F(FileCreateFocusQt, EveryStopOfTheDialogsDrawsTheFocus) {
     const struct {

@@ -36,8 +36,11 @@
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
 #include "platform/excel/calc/CalcUno.h"
+#include "tests/platform/excel/CalcTestSupport.h"
 
 namespace {
+
+using calctest::Python;
 
 namespace css = com::sun::star;
 
@@ -167,18 +170,6 @@ LeftCalc CalcStartedBy(pid_t starter) {
         found.pids.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
-}
-
-// Runs /usr/bin/python3 with a script and its arguments; its output, or "failed".
-std::string Python(const std::string& script, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"/usr/bin/python3", "-c", script};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    platform::ChildProcess python;
-    if (!python.Start(argv)) return "failed";
-    std::string output;
-    while (!python.WaitForExit(100)) output += python.ReadAvailable();
-    output += python.ReadAvailable();
-    return python.ExitCode() == 0 ? output : "failed: " + output;
 }
 
 // The user, later, in the Calc the program left her: a client of its own on Calc's pipe finds

@@ -36,10 +36,14 @@
 #include "platform/excel/calc/CalcUno.h"
 #include "platform/ui/Constants.h"
 #include "resources/resource.h"
+#include "tests/platform/excel/CalcTestSupport.h"
 #include "tests/support/WorkFolder.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 
 namespace {
+
+using calctest::Python;
+using calctest::StopOutright;
 
 namespace css = com::sun::star;
 namespace excel = platform::excel;
@@ -104,18 +108,6 @@ bool GroupLives(pid_t group) {
         if (p.group == group && p.Lives()) return true;
     }
     return false;
-}
-
-// Runs /usr/bin/python3 with a script and its arguments; its output, or "failed".
-std::string Python(const std::string& script, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{"/usr/bin/python3", "-c", script};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    platform::ChildProcess python;
-    if (!python.Start(argv)) return "failed";
-    std::string output;
-    while (!python.WaitForExit(100)) output += python.ReadAvailable();
-    output += python.ReadAvailable();
-    return python.ExitCode() == 0 ? output : "failed: " + output;
 }
 
 // Every cell of the active sheet with a value: "B2 float 0.25" or "C3 str Point 1".
@@ -438,27 +430,6 @@ pid_t NewCalc(const std::vector<pid_t>& before) {
         if (std::find(before.begin(), before.end(), pid) == before.end()) return pid;
     }
     return -1;
-}
-
-// Stops a process and waits until every thread of it has stopped: a loaded machine may take
-// its time over the signal.
-bool StopOutright(pid_t pid) {
-    if (kill(pid, SIGSTOP) != 0) return false;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        bool all = true;
-        for (const auto& task :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-            const std::string stat =
-                platform::ReadFileBytes((task.path() / "stat").string()).value_or("");
-            const std::size_t end = stat.rfind(')');
-            const char state = end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : 0;
-            if (state != 'T' && state != 't') all = false;
-        }
-        if (all) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
 }
 
 // A Calc that stops answering (stopped outright, as a deadlock inside it looks from here):

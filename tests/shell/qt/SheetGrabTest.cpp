@@ -8,14 +8,10 @@
 #include <set>
 #include <string>
 
-#include "../ShellTestSupport.h"
-#include "app/Pages.h"
+#include "EveryPageSheet.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "shell/HostDialog.h"
-#include "shell/KTRV42App.h"
-#include "simulators/gauge/GaugeEmulator.h"
-#include "simulators/spreadsheet/RecordingSpreadsheet.h"
 
 namespace {
 
@@ -38,67 +34,40 @@ struct Grabbed {
     bool controlsShown = false;
 };
 
-class GrabApplication : public Application {
+class GrabApplication : public shellqt::EveryPageApplication {
 public:
-    GrabApplication(const std::string& outDir) : Application("Varnix"), outDir_(outDir) {}
-    bool InitInstance() override {
-        auto* host = dynamic_cast<platform::qt::QtHost*>(&GetHost());
-        if (!host) return false;
-        host->SetModalHook([this, host](Dialog& d) {
-            auto* sheet = dynamic_cast<PropertySheet*>(&d);
-            if (!sheet) return;
-            for (int i = 0; i < sheet->GetPageCount(); ++i) {
-                sheet->SetActivePage(i);
-                PropertyPage* page = sheet->GetPage(i);
-                Grabbed g;
-                g.title = page->GetTitle();
-                g.png = outDir_ + "/page-" + std::to_string(i) + ".png";
-                const QImage image = host->Grab(*page);
-                image.save(QString::fromStdString(g.png));
-                g.width = image.width();
-                g.height = image.height();
-                g.colours = Colours(image);
-                for (const auto& c : page->Controls()) g.controlsShown |= c->IsWindowVisible();
-                pages.push_back(g);
-            }
-            sheetPng = outDir_ + "/sheet.png";
-            host->GrabToPng(*sheet, sheetPng);
-            closeText = sheet->GetDlgItemText(IDOK);
-            sheet->PressButton(IDOK);
-        });
-        app.m_pageFactories = varnix::AllPages();
-        app.InitInstance();
-        SetExitCode(app.ExitCode());
-        return false;
-    }
-    CKTRV42AppApp app;
+    explicit GrabApplication(const std::string& outDir) : outDir_(outDir) {}
     std::vector<Grabbed> pages;
     std::string sheetPng;
     std::string closeText;
 
 private:
+    void OnSheet(platform::qt::QtHost& host, PropertySheet& sheet) override {
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            sheet.SetActivePage(i);
+            PropertyPage* page = sheet.GetPage(i);
+            Grabbed g;
+            g.title = page->GetTitle();
+            g.png = outDir_ + "/page-" + std::to_string(i) + ".png";
+            const QImage image = host.Grab(*page);
+            image.save(QString::fromStdString(g.png));
+            g.width = image.width();
+            g.height = image.height();
+            g.colours = Colours(image);
+            for (const auto& c : page->Controls()) g.controlsShown |= c->IsWindowVisible();
+            pages.push_back(g);
+        }
+        sheetPng = outDir_ + "/sheet.png";
+        host.GrabToPng(sheet, sheetPng);
+        closeText = sheet.GetDlgItemText(IDOK);
+    }
     std::string outDir_;
 };
 
 TEST(SheetUnderQt, EveryPageIsShownAndGrabbed) {
-    shelltest::WorkFolder work;
-    const std::string source = std::getenv("VARNIX_SOURCE_DIR");
-    const std::string out = std::string(std::getenv("VARNIX_BINARY_DIR")) + "/shell-grabs";
-    std::filesystem::create_directories(out);
-    for (const char* f : {"AppConfig.ini", "Language.ini"})
-        std::filesystem::copy_file(source + "/resources/" + f, work / f);
-
-    // A gauge on the bus and a spreadsheet to write to, so the Excel page starts as it does
-    // for a user with both.
-    gaugeemu::Emulator bus;
-    bus.AddNewModelGauge();
-    spreadsheetdouble::Spreadsheet spreadsheet;
-    GrabApplication application(out);
-    application.app.m_environment.localAppData = work / "appdata";
-    application.app.m_environment.publicDocuments = work / "docs";
-    char name[] = "shell_qt_tests";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(platform::qt::RunQtApplication(application, 1, argv), 0);
+    shellqt::SheetRig rig;
+    GrabApplication application(rig.out);
+    EXPECT_EQ(rig.Run(application), 0);
 
     EXPECT_EQ(application.closeText, "&Close");
     ASSERT_FALSE(application.pages.empty());
@@ -114,7 +83,7 @@ TEST(SheetUnderQt, EveryPageIsShownAndGrabbed) {
     }
     EXPECT_TRUE(sawPreferences);
     EXPECT_GT(std::filesystem::file_size(application.sheetPng), 0u);
-    EXPECT_NE(shelltest::ReadFile(work / "varnix-trace.log")
+    EXPECT_NE(shelltest::ReadFile(rig.work / "varnix-trace.log")
                   .find("App Dialog - After Removing property pages\r\n"),
               std::string::npos);
 }

@@ -15,14 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "../ShellTestSupport.h"
-#include "app/Pages.h"
+#include "EveryPageSheet.h"
 #include "platform/qt/QtHost.h"
 #include "platform/qt/WindowWidgets.h"
 #include "platform/ui/PropertySheet.h"
-#include "shell/KTRV42App.h"
-#include "simulators/gauge/GaugeEmulator.h"
-#include "simulators/spreadsheet/RecordingSpreadsheet.h"
 #include "tests/platform/qt/KeyboardCues.h"
 
 namespace {
@@ -64,28 +60,13 @@ std::vector<std::string> TitlesNotWhole(const SheetTabBar& bar) {
     return faults;
 }
 
-class TabsApplication : public Application {
+class TabsApplication : public shellqt::EveryPageApplication {
 public:
-    explicit TabsApplication(const std::string& outDir) : Application("Varnix"), out_(outDir) {}
-    bool InitInstance() override {
-        auto* host = dynamic_cast<platform::qt::QtHost*>(&GetHost());
-        if (!host) return false;
-        host->SetModalHook([this, host](Dialog& d) {
-            if (auto* sheet = dynamic_cast<PropertySheet*>(&d)) {
-                Check(*host, *sheet);
-                sheet->PressButton(IDOK);
-            }
-        });
-        app.m_pageFactories = varnix::AllPages();
-        app.InitInstance();
-        SetExitCode(app.ExitCode());
-        return false;
-    }
-    CKTRV42AppApp app;
+    explicit TabsApplication(const std::string& outDir) : out_(outDir) {}
     bool checked = false;
 
 private:
-    void Check(platform::qt::QtHost& host, PropertySheet& sheet) {
+    void OnSheet(platform::qt::QtHost& host, PropertySheet& sheet) override {
         checked = true;
         QWidget* top = host.WidgetOf(sheet);
         ASSERT_NE(top, nullptr);
@@ -138,21 +119,9 @@ private:
 };
 
 TEST(SheetTabs, EveryPageOnStacksTheTabsInRowsEveryTitleWhole) {
-    shelltest::WorkFolder work;
-    const std::string source = std::getenv("VARNIX_SOURCE_DIR");
-    const std::string out = std::string(std::getenv("VARNIX_BINARY_DIR")) + "/shell-grabs";
-    std::filesystem::create_directories(out);
-    for (const char* f : {"AppConfig.ini", "Language.ini"})
-        std::filesystem::copy_file(source + "/resources/" + f, work / f);
-    gaugeemu::Emulator bus;
-    bus.AddNewModelGauge();
-    spreadsheetdouble::Spreadsheet spreadsheet;
-    TabsApplication application(out);
-    application.app.m_environment.localAppData = work / "appdata";
-    application.app.m_environment.publicDocuments = work / "docs";
-    char name[] = "shell_qt_tests";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(platform::qt::RunQtApplication(application, 1, argv), 0);
+    shellqt::SheetRig rig;
+    TabsApplication application(rig.out);
+    EXPECT_EQ(rig.Run(application), 0);
     EXPECT_TRUE(application.checked);
 }
 

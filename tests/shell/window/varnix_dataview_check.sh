@@ -13,34 +13,16 @@ source_dir=$2
 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-work=$(mktemp -d "$out/varnix-dataview-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/home"
-cp "$source_dir/resources/AppConfig.ini" "$source_dir/resources/Language.ini" "$work/run/"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_DOCUMENTS_DIR=$work/home/Documents XDG_RUNTIME_DIR=$work/home/runtime
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_DOCUMENTS_DIR/Varnix/data"
-cp "$source_dir/tests/fixtures/datalog/plain-ascan.csv" "$XDG_DOCUMENTS_DIR/Varnix/data/ASCAN.CSV"
-cp "$source_dir/tests/fixtures/datalog/plain.csv" "$XDG_DOCUMENTS_DIR/Varnix/data/PLAIN.CSV"
-export QT_QPA_PLATFORM=xcb
-
 check=varnix_dataview_check
 source "$here/window_helpers.sh"
+make_work varnix-dataview
+add_datalogger_files
 
 # A screenshot of a window as PNG; prints its checksum over the pixels.
 shot() {
   xwd -silent -id "$1" > "$work/shot.xwd"
   python3 "$here/xwd_to_png.py" "$work/shot.xwd" "$out/$2" > /dev/null
   md5sum < "$work/shot.xwd" | cut -d' ' -f1
-}
-
-keys() {
-  xdotool windowfocus --sync "$1"
-  sleep 0.3
-  shift
-  xdotool key --delay 150 "$@"
-  sleep 0.5
 }
 
 cd "$work/run"

@@ -11,17 +11,10 @@ varnix=$1
 source_dir=$2
 out=$3
 
-work=$(mktemp -d "$out/varnix-window-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/run" "$work/default" "$work/home"
-cp "$source_dir/resources/AppConfig.ini" "$source_dir/resources/Language.ini" "$work/run/"
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_DOCUMENTS_DIR=$work/home/Documents XDG_RUNTIME_DIR=$work/home/runtime
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb
-
 check=varnix_window_check
 source "$(dirname "$0")/window_helpers.sh"
+make_work varnix-window
+mkdir "$work/default"
 
 run_once() {
   local folder=$1 excel=$2 shot=$3

@@ -1,5 +1,27 @@
 # Helpers of the window checks that drive the real program with xdotool (sourced; the script
-# sets `check` to its name and `pid` to the program's process).
+# sets `check` to its name and `pid` to the program's process, and `source_dir` and `out` to
+# its arguments before make_work).
+
+# A private folder below the output folder, removed on exit: $work/run holds the shipped
+# AppConfig.ini and Language.ini, $work/home is HOME with the XDG folders below it, so no run
+# sees the user's own settings or data. $1 names the folder.
+make_work() {
+  work=$(mktemp -d "$out/$1-XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  mkdir -p "$work/run" "$work/home"
+  cp "$source_dir/resources/AppConfig.ini" "$source_dir/resources/Language.ini" "$work/run/"
+  export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+  export XDG_DOCUMENTS_DIR=$work/home/Documents XDG_RUNTIME_DIR=$work/home/runtime
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  export QT_QPA_PLATFORM=xcb
+}
+
+# Two datalogger files in the PC data folder: ASCAN.CSV (with A-scans) and PLAIN.CSV.
+add_datalogger_files() {
+  mkdir -p "$XDG_DOCUMENTS_DIR/Varnix/data"
+  cp "$source_dir/tests/fixtures/datalog/plain-ascan.csv" "$XDG_DOCUMENTS_DIR/Varnix/data/ASCAN.CSV"
+  cp "$source_dir/tests/fixtures/datalog/plain.csv" "$XDG_DOCUMENTS_DIR/Varnix/data/PLAIN.CSV"
+}
 
 fail() {
   echo "$check: $*" >&2
@@ -46,4 +68,13 @@ wait_exit() {
   [ -n "$status" ] || fail "Varnix did not end after its Close button"
   pid=""
   [ "$status" -eq 0 ] || fail "Varnix ended with exit code $status"
+}
+
+# Focuses the window $1 and types the keys that follow.
+keys() {
+  xdotool windowfocus --sync "$1"
+  sleep 0.3
+  shift
+  xdotool key --delay 150 "$@"
+  sleep 0.5
 }

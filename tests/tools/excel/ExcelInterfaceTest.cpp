@@ -32,6 +32,14 @@ protected:
         return cells;
     }
     std::string Selected() { return spreadsheet.At(spreadsheet.Started() - 1).selection; }
+    // Single send, increment by row, OK: the changed setting starts a new application; its
+    // index.
+    int SingleSendByRow() {
+        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+        return spreadsheet.Started() - 1;
+    }
     void Send(int readings) {
         for (int i = 1; i <= readings; ++i) {
             page.SendReadingToExcel("0." + std::to_string(i) + " IN");
@@ -144,10 +152,7 @@ TEST_F(ExcelPage, SingleSendStaysOrMovesAndFollowsTheCellTheUserSelects) {
 TEST_F(ExcelPage, WaveformAnswersWaitForTheirEndAndABurstLosesNoReading) {
     RunPage([&] {
         ASSERT_TRUE(activated);
-        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
-        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
-        page.ClickButton(IDC_EXCEL_BTN_OK);
-        const int last = spreadsheet.Started() - 1;
+        const int last = SingleSendByRow();
         // A waveform: nothing is written, up to and with its end packet.
         gauge.Push("A-SCAN,MAX DATA,512");
         gauge.Push("1,2,3,4,5");
@@ -174,10 +179,7 @@ TEST_F(ExcelPage, AWaveformTitleCutAtAnyOfItsBytesBetweenTwoPacketsWritesNothing
     };
     RunPage([&] {
         ASSERT_TRUE(activated);
-        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
-        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
-        page.ClickButton(IDC_EXCEL_BTN_OK);
-        const int last = spreadsheet.Started() - 1;
+        const int last = SingleSendByRow();
         for (std::size_t cut = 1; cut < title.size(); ++cut) {
             const std::string first = "A-SCAN" + title.substr(0, cut);
             const std::string second = title.substr(cut) + ",512 1,2";

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,25 @@ protected:
         bus.AddNewModelGauge().SetThickness("0.2500 IN");
     }
 
+    // The sheet with a first page and the Excel page, shown; `user` acts while it is open, and
+    // the pages leave the sheet after.
+    void RunSheet(const std::function<void(PropertySheet& sheet, PropertyPage& first,
+                                           CExcelInterface& page)>& user) {
+        const DialogTemplate firstTemplate{
+            9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8, {}, 0};
+        PropertyPage first(firstTemplate);
+        CExcelInterface page;
+        PropertySheet sheet("Varnix");
+        sheet.AddPage(&first);
+        sheet.AddPage(&page);
+        qt.SetModalHook([&](Dialog& d) {
+            if (&d == &sheet) user(sheet, first, page);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&page);
+        sheet.RemovePage(&first);
+    }
+
     exceltest::TestProgram program;
     CKTRV42AppApp& app = program.app;
     platform::qt::QtHost qt;
@@ -63,15 +83,7 @@ protected:
 };
 
 TEST_F(ExcelQt, AUserSendsAReadingToTheSelectedCellAndMovesDownARow) {
-    const DialogTemplate firstTemplate{9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8, {},
-                                       0};
-    PropertyPage first(firstTemplate);
-    CExcelInterface page;
-    PropertySheet sheet("Varnix");
-    sheet.AddPage(&first);
-    sheet.AddPage(&page);
-    qt.SetModalHook([&](Dialog& d) {
-        if (&d != &sheet) return;
+    RunSheet([&](PropertySheet& sheet, PropertyPage& first, CExcelInterface& page) {
         auto* tabWidget = qt.WidgetOf(sheet)->findChild<QTabWidget*>();
         ASSERT_NE(tabWidget, nullptr);
         QTabBar* tabs = tabWidget->tabBar();
@@ -119,19 +131,9 @@ TEST_F(ExcelQt, AUserSendsAReadingToTheSelectedCellAndMovesDownARow) {
         EXPECT_FALSE(page.ReaderRunning());
         sheet.PressButton(IDCANCEL);
     });
-    sheet.DoModal();
-    sheet.RemovePage(&page);
-    sheet.RemovePage(&first);
 }
 
 TEST_F(ExcelQt, OpenFileShowsTheDataFolderOrElseTheWorkingFolderWithNoNameTyped) {
-    const DialogTemplate firstTemplate{9001, "Data File Transfer", 475, 282, "MS Shell Dlg", 8, {},
-                                       0};
-    PropertyPage first(firstTemplate);
-    CExcelInterface page;
-    PropertySheet sheet("Varnix");
-    sheet.AddPage(&first);
-    sheet.AddPage(&page);
     std::vector<std::pair<std::string, std::string>> shown;  // folder and typed name
     qt.SetFileDialogHook([&](QFileDialog& chooser) {
         auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
@@ -139,8 +141,7 @@ TEST_F(ExcelQt, OpenFileShowsTheDataFolderOrElseTheWorkingFolderWithNoNameTyped)
                            name ? name->text().toStdString() : "<no name field>");
         chooser.reject();  // its Cancel button
     });
-    qt.SetModalHook([&](Dialog& d) {
-        if (&d != &sheet) return;
+    RunSheet([&](PropertySheet& sheet, PropertyPage&, CExcelInterface& page) {
         QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
         ClickTab(tabs, 1);
         ASSERT_EQ(sheet.GetActivePage(), &page);
@@ -152,10 +153,7 @@ TEST_F(ExcelQt, OpenFileShowsTheDataFolderOrElseTheWorkingFolderWithNoNameTyped)
         ClickTab(tabs, 0);
         sheet.PressButton(IDCANCEL);
     });
-    sheet.DoModal();
     qt.SetFileDialogHook(nullptr);
-    sheet.RemovePage(&page);
-    sheet.RemovePage(&first);
     const std::string working = std::filesystem::canonical(program.work.Path());
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{working, ""},
                                                                        {working + "/data", ""}}));
