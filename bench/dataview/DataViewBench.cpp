@@ -29,12 +29,16 @@
 #include <vector>
 
 #include "ReadingsFileGenerator.h"
+#include "bench/support/ProcessMemory.h"
 #include "dataview/DataViewDlg.h"
 #include "dataview/chart/DataViewGraph.h"
 #include "platform/qt/QtHost.h"
 #include "shell/KTRV42App.h"
 
 namespace {
+
+using benchsupport::ResetPeakMemory;
+using benchsupport::StatusMiB;
 
 // 100,000 readings unless DATAVIEW_BENCH_READINGS asks for another size (to see what is fixed).
 int Readings() {
@@ -56,23 +60,6 @@ const std::string& BenchFile() {
 double FileMiB() {
     return static_cast<double>(std::filesystem::file_size(BenchFile())) / (1024.0 * 1024.0);
 }
-
-// A "VmRSS:" or "VmHWM:" line of /proc/self/status, in MiB.
-double StatusMiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == key) {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-    }
-    return 0;
-}
-
-// Starts a new peak of the resident size (Linux: "5" to clear_refs resets VmHWM).
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Answers the message box the open shows for a file beyond the table's room, as a user
 // pressing OK at once would.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/ProcessMemory.h"
 #include "platform/base/Path.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/PropertySheet.h"
@@ -23,6 +24,9 @@
 #include "tools/merge/FileMergePage.h"
 
 namespace {
+
+using benchsupport::ResetPeakMemory;
+using benchsupport::StatusMiB;
 
 namespace fs = std::filesystem;
 
@@ -63,20 +67,6 @@ double LargestMiB() {
     return largest;
 }
 
-// A "VmRSS:" or "VmHWM:" line of /proc/self/status, in MiB.
-double StatusMiB(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == key) {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-    }
-    return 0;
-}
-
 // In the child: the page in a sheet on the headless host, its first file BIG.CSV, the search
 // button pressed; prints the memory growth of the press in MiB and the matches found.
 [[noreturn]] void SearchInThisProcess() {
@@ -95,7 +85,7 @@ double StatusMiB(const char* key) {
         for (int i = 0; folderList && i < folderList->GetItemCount(); ++i)
             if (folderList->GetItemText(i, 0) == "BIG.CSV") folderList->UserClick(i);
         const double before = StatusMiB("VmRSS:");
-        std::ofstream("/proc/self/clear_refs") << "5";  // a new peak from here
+        ResetPeakMemory();  // a new peak from here
         page.ClickButton(IDC_FM_BTN_SEARCH);
         growth = StatusMiB("VmHWM:") - before;
         if (auto* list = page.GetControl<platform::ui::ReportListControl>(IDC_FM_LIST_MATCHING))

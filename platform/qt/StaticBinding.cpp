@@ -6,6 +6,7 @@
 
 #include "platform/qt/Binding.h"
 #include "platform/qt/QtText.h"
+#include "platform/ui/Dialog.h"
 
 namespace platform::qt {
 
@@ -23,12 +24,13 @@ public:
     void SetMnemonicText(const QString& text) {
         if (text == mnemonicText_) return;
         mnemonicText_ = text;
+        hasMnemonic_ = MnemonicOf(text.toStdString()) != 0;
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        if (!HasMnemonic()) {
+        if (!hasMnemonic_) {
             QLabel::paintEvent(event);
             return;
         }
@@ -53,15 +55,8 @@ protected:
     }
 
 private:
-    bool HasMnemonic() const {
-        for (qsizetype i = 0; i + 1 < mnemonicText_.size(); ++i) {
-            if (mnemonicText_[i] != '&') continue;
-            if (mnemonicText_[i + 1] != '&') return true;
-            ++i;
-        }
-        return false;
-    }
     QString mnemonicText_;
+    bool hasMnemonic_ = false;
 };
 
 class StaticBinding : public Binding {

@@ -23,7 +23,8 @@ bool TakesFocus(const Control& c) {
     }
 }
 
-// The letter after a single '&' in a control's text ("&&" is a plain '&'); 0 when none.
+}  // namespace
+
 char MnemonicOf(const std::string& text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '&') continue;
@@ -33,8 +34,6 @@ char MnemonicOf(const std::string& text) {
     }
     return 0;
 }
-
-}  // namespace
 
 Dialog::Dialog(int templateId, Dialog* parent) : parent_(parent) {
     if (const DialogTemplate* t = FindDialogTemplate(templateId)) {

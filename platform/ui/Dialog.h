@@ -17,6 +17,10 @@ namespace platform::ui {
 class Host;
 
 // An item of a window's system menu (a separator has command 0 and no text).
+// The letter after a single '&' in a control's text, lower case ("&&" is a plain '&'); 0 when
+// the text names no mnemonic.
+char MnemonicOf(const std::string& text);
+
 struct SystemMenuItem {
     unsigned command = 0;
     std::string text;

@@ -16,6 +16,7 @@
 #include "platform/qt/QtHost.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 
 namespace qttest {
@@ -127,17 +128,6 @@ inline std::vector<std::string> StopsThatHideTheFocus(platform::qt::QtHost& host
     return faults;
 }
 
-// The letter of a text's mnemonic ("&&" is a plain '&'), lower case; 0 when none.
-inline char MnemonicLetter(const std::string& text) {
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] != '&')
-            return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-        ++i;
-    }
-    return 0;
-}
-
 // Pixels of row y that are clearly darker in `a` than in `b`, less those clearly lighter (a
 // disabled label's grey text counts as well as black).
 inline int DarkerPixelsInRow(const QImage& a, const QImage& b, int y) {
@@ -206,14 +196,14 @@ inline std::vector<std::string> LabelsThatFailTheirMnemonic(platform::qt::QtHost
         int n = 0;
         for (Dialog* d : scope)
             for (const auto& c : d->Controls())
-                if (c->IsWindowVisible() && MnemonicLetter(c->GetWindowText()) == letter) ++n;
+                if (c->IsWindowVisible() && platform::ui::MnemonicOf(c->GetWindowText()) == letter) ++n;
         return n;
     };
     const auto& controls = page.Controls();
     for (std::size_t i = 0; i < controls.size(); ++i) {
         Control& label = *controls[i];
         if (label.Type() != ControlType::Static && label.Type() != ControlType::GroupBox) continue;
-        const char letter = MnemonicLetter(label.GetWindowText());
+        const char letter = platform::ui::MnemonicOf(label.GetWindowText());
         if (!std::isalnum(static_cast<unsigned char>(letter)) || !label.IsWindowVisible()) continue;
         const std::string name = "label " + std::to_string(label.GetDlgCtrlID()) + " \"" +
                                  label.GetWindowText() + "\"";

@@ -128,9 +128,11 @@ TEST(CalcQt, ACalcThatStopsAnsweringGivesThePagesMessageWithinTheBoundAndTheWind
                              CExcelInterface& page, QTabBar* tabs) {
         std::vector<pid_t> calcs = OurCalcs();
         ASSERT_EQ(calcs.size(), before.size() + 1);
-        for (const pid_t pid : calcs)
-            if (std::find(before.begin(), before.end(), pid) == before.end())
+        for (const pid_t pid : calcs) {
+            if (std::find(before.begin(), before.end(), pid) == before.end()) {
                 ASSERT_TRUE(StopOutright(pid));
+            }
+        }
 
         // The user reads the box when it comes and presses its OK.
         QString shown;
