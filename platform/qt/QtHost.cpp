@@ -1,5 +1,7 @@
 #include "platform/qt/QtHost.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
@@ -26,8 +28,6 @@
 #include <QWindow>
 #include <clocale>
 #include <thread>
-
-#include <fontconfig/fontconfig.h>
 
 #include "platform/base/ChildProcess.h"
 #include "platform/base/Clock.h"
@@ -417,6 +417,14 @@ int QtHost::RunModal(Dialog& dialog) {
                 if (alive.lock() && modalHook_ && !dialog.IsEnded()) modalHook_(dialog);
             });
         }
+        if (prepareWidgets_) {
+            prepareWidgets_ = false;
+            const std::string fontName = dialog.Template().fontName;
+            const int pointSize = dialog.Template().fontPointSize;
+            QTimer::singleShot(0, context_.get(), [this, fontName, pointSize] {
+                PrepareWidgets(fontName, pointSize);
+            });
+        }
         modalStack_.push_back(w);
         if (!dialog.IsEnded()) RunModalWindow(*w, owner);
         modalStack_.erase(std::find(modalStack_.begin(), modalStack_.end(), w));
@@ -512,6 +520,38 @@ bool QtHost::GrabToPng(Dialog& dialog, const std::string& path) {
 }
 
 void QtHost::SetModalHook(std::function<void(Dialog&)> hook) { modalHook_ = std::move(hook); }
+
+void QtHost::PrepareWidgets(const std::string& fontName, int pointSize) {
+    DialogTemplate tmpl;
+    tmpl.cx = 200;
+    tmpl.cy = 120;
+    tmpl.fontName = fontName;
+    tmpl.fontPointSize = pointSize;
+    // The kinds whose first widget costs most; a label or a check box costs little anyway.
+    constexpr ControlType kinds[] = {ControlType::GroupBox, ControlType::ComboBox,
+                                     ControlType::ReportList, ControlType::Edit,
+                                     ControlType::Button};
+    int y = 0;
+    for (ControlType kind : kinds) {
+        ControlTemplate c;
+        c.type = kind;
+        c.x = 4;
+        c.y = y += 12;
+        c.cx = 100;
+        c.cy = 10;
+        c.text = "&Text";
+        tmpl.controls.push_back(c);
+    }
+    Dialog dialog(tmpl);
+    dialog.BuildWindow(DialogBaseUnits(fontName, pointSize));
+    ClientArea area(*this, dialog, nullptr);
+    area.ensurePolished();
+    for (QWidget* child : area.findChildren<QWidget*>()) child->sizeHint();
+    // A list's header measures its titles in the bold face of its font.
+    QFont bold = area.font();
+    bold.setBold(true);
+    QFontMetrics(bold).horizontalAdvance(QStringLiteral("Text"));
+}
 
 int QtHost::RunFileDialog(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -620,6 +660,8 @@ void QtHost::SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) {
         QObject::connect(t, &QTimer::timeout, t, [d, alive, id] {
             if (alive.lock()) d->DispatchTimer(id);
         });
+        // Due when asked for: a coarse timer may be late by a twentieth of its time.
+        t->setTimerType(Qt::PreciseTimer);
     }
     t->start(static_cast<int>(std::max(1u, milliseconds)));
 }
@@ -676,6 +718,7 @@ int RunQtApplication(Application& app, int argc, char** argv) {
     // Numbers in files and on screen use the C locale, whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
     QtHost host;
+    host.PrepareWidgetsWhenIdle();
     return RunApplication(app, host, argc, argv);
 }
 
