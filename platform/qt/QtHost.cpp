@@ -19,9 +19,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -33,6 +30,7 @@
 #include "platform/base/Clock.h"
 #include "platform/qt/Binding.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtPrint.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
 #include "platform/ui/ResourceRegistry.h"
@@ -621,33 +619,26 @@ bool QtHost::SetClipboardImage(const Image& image) {
 
 bool QtHost::Print(const PrintJob& job) {
     if (job.pages.empty()) return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ToQt(job.title));
-    printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (!pdfPath_.empty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(ToQt(pdfPath_));
-    } else {
-        if (QPrinterInfo::availablePrinters().isEmpty()) return false;  // no printer
-        QPrintDialog dlg(&printer, BoxParent());
-        if (dlg.exec() != QDialog::Accepted) return false;
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    for (std::size_t i = 0; i < job.pages.size(); ++i) {
-        if (i > 0) printer.newPage();
-        const PrintPage& p = job.pages[i];
+    PrintFunction* print = LoadPrintFunction();
+    if (print == nullptr) return false;
+    PrinterJob printerJob;
+    printerJob.title = ToQt(job.title);
+    printerJob.landscape = job.landscape;
+    printerJob.pdfPath = ToQt(pdfPath_);
+    printerJob.dialogParent = BoxParent();
+    printerJob.pageCount = static_cast<int>(job.pages.size());
+    printerJob.drawPage = [&job](QPainter& painter, int index, const QRect& page, int dpi) {
+        const PrintPage& p = job.pages[static_cast<std::size_t>(index)];
         if (p.draw) {
-            QtCanvas canvas(painter, page.width(), page.height(), printer.resolution());
+            QtCanvas canvas(painter, page.width(), page.height(), dpi);
             p.draw(canvas);
         } else if (!p.image.IsNull()) {
             QImage img = ToQImage(p.image);
             QSize s = img.size().scaled(page.size(), Qt::KeepAspectRatio);
             painter.drawImage(QRect(QPoint(0, 0), s), img);
         }
-    }
-    return painter.end();
+    };
+    return print(printerJob);
 }
 
 void QtHost::SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) {
