@@ -116,6 +116,37 @@ private:
 
 }  // namespace
 
+// Runs work once the event loop has painted a window that has just been shown (a window mapped
+// as an icon may not be painted: then a few milliseconds on), so the work does not hold back
+// the window's first paint. Deletes itself.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, QObject* parent, std::function<void()> work)
+        : QObject(parent), window_(&window), work_(std::move(work)) {
+        window.installEventFilter(this);
+        QTimer::singleShot(5, this, [this] { Run(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [this] { Run(); });  // once this paint is done
+        return false;
+    }
+
+private:
+    void Run() {
+        if (!work_) return;
+        if (window_) window_->removeEventFilter(this);
+        const std::function<void()> work = std::move(work_);
+        work_ = nullptr;
+        deleteLater();
+        work();
+    }
+
+    QPointer<QWidget> window_;
+    std::function<void()> work_;
+};
+
 // Keeps the user's input from the windows that modal runs block, as a disabled owner window
 // takes none (the other windows of the program stay usable), and brings the run's window to
 // the front when the user goes to its owner.
@@ -419,7 +450,7 @@ int QtHost::RunModal(Dialog& dialog) {
             prepareWidgets_ = false;
             const std::string fontName = dialog.Template().fontName;
             const int pointSize = dialog.Template().fontPointSize;
-            QTimer::singleShot(0, context_.get(), [this, fontName, pointSize] {
+            new AfterFirstPaint(*w, context_.get(), [this, fontName, pointSize] {
                 PrepareWidgets(fontName, pointSize);
             });
         }
