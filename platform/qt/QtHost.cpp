@@ -721,9 +721,17 @@ namespace {
 // text is measured, on the user-interface thread, just before the first window can be laid
 // out. Listed on a thread of its own as soon as the application object exists, the list is
 // ready by the time the settings are read and the first dialog measures its font: the font
-// database locks itself, so the first measure simply finds it filled.
+// database locks itself, so the first measure simply finds it filled. The thread then measures
+// the templates' default font once: Qt keeps the fallback fonts it sorts out for a family for
+// every thread, and the code and font file it reads are then in memory, so the first dialog's
+// measure of that font (on the user-interface thread, whose own font engine it still makes)
+// takes less.
 std::jthread ListFontsAside() {
-    return std::jthread([] { QFontDatabase::families(); });
+    return std::jthread([] {
+        QFontDatabase::families();
+        const DialogTemplate defaults;
+        QtHost::BaseUnitsOf(QtHost::DialogFont(defaults.fontName, defaults.fontPointSize));
+    });
 }
 
 }  // namespace
