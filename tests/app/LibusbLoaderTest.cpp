@@ -1,8 +1,12 @@
 // The program's libusb functions (app/LibusbLoader.cpp): the real libusb-0.1 is loaded at the
-// first call, not at start, and every call is the real library's.
+// first call, not at start, and every call is the real library's; under a libusb preloaded in
+// front of the program (the gauge emulator) the calls are the preloaded one's.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <usb.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -24,6 +28,21 @@ TEST(LibusbLoader, LoadsTheRealLibraryAtTheFirstCallAndCallsIt) {
     *busses = found;
     EXPECT_EQ(usb_get_busses(), found);
     ::dlclose(real);
+}
+
+// Run under the preloaded gauge emulator only (app_libusb_loader_preloaded_tests).
+TEST(LibusbLoaderPreloaded, CallsThePreloadedLibusb) {
+    const char* scenario = std::getenv("VARNIX_EMU_SCENARIO");
+    ASSERT_NE(scenario, nullptr) << "to run under the preloaded emulator";
+    std::ofstream(scenario) << "gauge old\n";  // read at the emulator's first call
+    usb_init();
+    usb_find_busses();
+    usb_find_devices();
+    struct usb_bus* bus = usb_get_busses();
+    ASSERT_NE(bus, nullptr);
+    ASSERT_NE(bus->devices, nullptr);
+    EXPECT_EQ(bus->devices->descriptor.idVendor, 0xFFFF);
+    EXPECT_EQ(bus->devices->descriptor.idProduct, 0x7B15);
 }
 
 }  // namespace
