@@ -3,23 +3,15 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
+
+#include "platform/base/ShellFolders.h"
 
 namespace varnix {
 
 namespace {
 
 constexpr char kModuleName[] = "varnix-calc.so";
-
-// The folder of the running program's binary, from the system, never from outside input.
-std::string ProgramFolder() {
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return {};
-    const std::string path(buffer, static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
 
 }  // namespace
 
@@ -48,7 +40,7 @@ std::shared_ptr<platform::excel::Application> StartCalcFrom(const std::string& p
 }
 
 std::shared_ptr<platform::excel::Application> StartCalcFromModule() {
-    const std::string folder = ProgramFolder();
+    const std::string folder = platform::ProgramFolder();
     if (folder.empty()) return nullptr;
     for (const std::string& path : CalcModuleCandidates(folder))
         if (::access(path.c_str(), F_OK) == 0) return StartCalcFrom(path);

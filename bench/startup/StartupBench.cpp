@@ -3,7 +3,9 @@
 // bare Qt window program of the same build until its window is mapped, in the same run: 21
 // rounds, each starting every program once in turn, and the medians with their quartiles. A
 // window counts as shown when the X server maps a top-level window wider than 400 pixels.
-// For information only, each round also starts a Qt window that shows one line of text.
+// For information only, each round also starts a Qt window that shows one line of text, and
+// another build of Varnix where STARTUP_BENCH_OTHER_VARNIX names one; STARTUP_BENCH_VARNIX
+// names the Varnix measured in place of this build's.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -132,6 +134,13 @@ std::string MakeVarnixFolder() {
     return folder.string();
 }
 
+// The Varnix measured: this build's, or the one STARTUP_BENCH_VARNIX names (another build, to
+// compare builds against the same anchor).
+std::string VarnixProgram() {
+    const char* program = std::getenv("STARTUP_BENCH_VARNIX");
+    return program && *program ? program : VARNIX_BINARY;
+}
+
 // One program of the comparison and its times to the shown window.
 struct Program {
     const char* name;
@@ -181,8 +190,11 @@ void BM_StartupRounds(benchmark::State& state) {
     }
     const std::string folder = MakeVarnixFolder();
     g_programs = {{"bare Qt window", {BARE_QT_WINDOW}, STARTUP_BENCH_WORK, {}},
-                  {"Varnix", {VARNIX_BINARY}, folder, {}},
+                  {"Varnix", {VarnixProgram()}, folder, {}},
                   {"Qt window with text", {QT_LABEL_WINDOW}, STARTUP_BENCH_WORK, {}}};
+    // Another build of Varnix in the same rounds (before and after a change), for information.
+    if (const char* other = std::getenv("STARTUP_BENCH_OTHER_VARNIX"); other && *other)
+        g_programs.push_back({"other Varnix", {other}, folder, {}});
     for (auto _ : state) {
         for (Program& program : g_programs) {
             std::string error;
@@ -200,10 +212,7 @@ void BM_StartupRounds(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_StartupRounds)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kRounds);
+BENCHMARK(BM_StartupRounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 }  // namespace
 
@@ -232,7 +241,12 @@ int main(int argc, char** argv) {
         "Varnix against the bare Qt window: ratio of the medians %.2f, per round %.2f to %.2f "
         "(goal: at most %.2f)\n",
         Median(g_programs[1].seconds) / Median(g_programs[0].seconds), low, high, kGoal);
-    std::printf("For information, not the goal's anchor: Varnix at %.2f times the window with text\n",
-                Median(g_programs[1].seconds) / Median(g_programs[2].seconds));
+    std::printf(
+        "For information, not the goal's anchor: Varnix at %.2f times the window with text\n",
+        Median(g_programs[1].seconds) / Median(g_programs[2].seconds));
+    if (g_programs.size() > 3 && g_programs[3].seconds.size() == static_cast<std::size_t>(kRounds))
+        std::printf("For information: the other Varnix (%s) at %.2f times the bare window\n",
+                    g_programs[3].argv[0].c_str(),
+                    Median(g_programs[3].seconds) / Median(g_programs[0].seconds));
     return 0;
 }

@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// The folder of the running program's binary (from the system, never from outside input);
+// empty when the system does not say.
+std::string ProgramFolder();
+
 // The user's home folder: $HOME, else the password database's entry.
 std::string HomeFolder();
 // Where per-user settings live (the local application data folder): $XDG_CONFIG_HOME when it

@@ -1,5 +1,7 @@
 #include "platform/qt/QtHost.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
@@ -17,9 +19,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -27,12 +26,11 @@
 #include <clocale>
 #include <thread>
 
-#include <fontconfig/fontconfig.h>
-
 #include "platform/base/ChildProcess.h"
 #include "platform/base/Clock.h"
 #include "platform/qt/Binding.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtPrint.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
 #include "platform/ui/ResourceRegistry.h"
@@ -117,6 +115,37 @@ private:
 };
 
 }  // namespace
+
+// Runs work once the event loop has painted a window that has just been shown (a window mapped
+// as an icon may not be painted: then a few milliseconds on), so the work does not hold back
+// the window's first paint. Deletes itself.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, QObject* parent, std::function<void()> work)
+        : QObject(parent), window_(&window), work_(std::move(work)) {
+        window.installEventFilter(this);
+        QTimer::singleShot(5, this, [this] { Run(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [this] { Run(); });  // once this paint is done
+        return false;
+    }
+
+private:
+    void Run() {
+        if (!work_) return;
+        if (window_) window_->removeEventFilter(this);
+        const std::function<void()> work = std::move(work_);
+        work_ = nullptr;
+        deleteLater();
+        work();
+    }
+
+    QPointer<QWidget> window_;
+    std::function<void()> work_;
+};
 
 // Keeps the user's input from the windows that modal runs block, as a disabled owner window
 // takes none (the other windows of the program stay usable), and brings the run's window to
@@ -417,6 +446,14 @@ int QtHost::RunModal(Dialog& dialog) {
                 if (alive.lock() && modalHook_ && !dialog.IsEnded()) modalHook_(dialog);
             });
         }
+        if (prepareWidgets_) {
+            prepareWidgets_ = false;
+            const std::string fontName = dialog.Template().fontName;
+            const int pointSize = dialog.Template().fontPointSize;
+            new AfterFirstPaint(*w, context_.get(), [this, fontName, pointSize] {
+                PrepareWidgets(fontName, pointSize);
+            });
+        }
         modalStack_.push_back(w);
         if (!dialog.IsEnded()) RunModalWindow(*w, owner);
         modalStack_.erase(std::find(modalStack_.begin(), modalStack_.end(), w));
@@ -513,6 +550,38 @@ bool QtHost::GrabToPng(Dialog& dialog, const std::string& path) {
 
 void QtHost::SetModalHook(std::function<void(Dialog&)> hook) { modalHook_ = std::move(hook); }
 
+void QtHost::PrepareWidgets(const std::string& fontName, int pointSize) {
+    DialogTemplate tmpl;
+    tmpl.cx = 200;
+    tmpl.cy = 120;
+    tmpl.fontName = fontName;
+    tmpl.fontPointSize = pointSize;
+    // The kinds whose first widget costs most; a label or a check box costs little anyway.
+    constexpr ControlType kinds[] = {ControlType::GroupBox, ControlType::ComboBox,
+                                     ControlType::ReportList, ControlType::Edit,
+                                     ControlType::Button};
+    int y = 0;
+    for (ControlType kind : kinds) {
+        ControlTemplate c;
+        c.type = kind;
+        c.x = 4;
+        c.y = y += 12;
+        c.cx = 100;
+        c.cy = 10;
+        c.text = "&Text";
+        tmpl.controls.push_back(c);
+    }
+    Dialog dialog(tmpl);
+    dialog.BuildWindow(DialogBaseUnits(fontName, pointSize));
+    ClientArea area(*this, dialog, nullptr);
+    area.ensurePolished();
+    for (QWidget* child : area.findChildren<QWidget*>()) child->sizeHint();
+    // A list's header measures its titles in the bold face of its font.
+    QFont bold = area.font();
+    bold.setBold(true);
+    QFontMetrics(bold).horizontalAdvance(QStringLiteral("Text"));
+}
+
 int QtHost::RunFileDialog(QFileDialog& dialog) {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!icons_) icons_ = std::make_unique<StyleIconProvider>();
@@ -581,33 +650,26 @@ bool QtHost::SetClipboardImage(const Image& image) {
 
 bool QtHost::Print(const PrintJob& job) {
     if (job.pages.empty()) return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ToQt(job.title));
-    printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (!pdfPath_.empty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(ToQt(pdfPath_));
-    } else {
-        if (QPrinterInfo::availablePrinters().isEmpty()) return false;  // no printer
-        QPrintDialog dlg(&printer, BoxParent());
-        if (dlg.exec() != QDialog::Accepted) return false;
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) return false;
-    QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    for (std::size_t i = 0; i < job.pages.size(); ++i) {
-        if (i > 0) printer.newPage();
-        const PrintPage& p = job.pages[i];
+    PrintFunction* print = LoadPrintFunction();
+    if (print == nullptr) return false;
+    PrinterJob printerJob;
+    printerJob.title = ToQt(job.title);
+    printerJob.landscape = job.landscape;
+    printerJob.pdfPath = ToQt(pdfPath_);
+    printerJob.dialogParent = BoxParent();
+    printerJob.pageCount = static_cast<int>(job.pages.size());
+    printerJob.drawPage = [&job](QPainter& painter, int index, const QRect& page, int dpi) {
+        const PrintPage& p = job.pages[static_cast<std::size_t>(index)];
         if (p.draw) {
-            QtCanvas canvas(painter, page.width(), page.height(), printer.resolution());
+            QtCanvas canvas(painter, page.width(), page.height(), dpi);
             p.draw(canvas);
         } else if (!p.image.IsNull()) {
             QImage img = ToQImage(p.image);
             QSize s = img.size().scaled(page.size(), Qt::KeepAspectRatio);
             painter.drawImage(QRect(QPoint(0, 0), s), img);
         }
-    }
-    return painter.end();
+    };
+    return print(printerJob);
 }
 
 void QtHost::SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) {
@@ -620,6 +682,8 @@ void QtHost::SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) {
         QObject::connect(t, &QTimer::timeout, t, [d, alive, id] {
             if (alive.lock()) d->DispatchTimer(id);
         });
+        // Due when asked for: a coarse timer may be late by a twentieth of its time.
+        t->setTimerType(Qt::PreciseTimer);
     }
     t->start(static_cast<int>(std::max(1u, milliseconds)));
 }
@@ -657,9 +721,17 @@ namespace {
 // text is measured, on the user-interface thread, just before the first window can be laid
 // out. Listed on a thread of its own as soon as the application object exists, the list is
 // ready by the time the settings are read and the first dialog measures its font: the font
-// database locks itself, so the first measure simply finds it filled.
+// database locks itself, so the first measure simply finds it filled. The thread then measures
+// the templates' default font once: Qt keeps the fallback fonts it sorts out for a family for
+// every thread, and the code and font file it reads are then in memory, so the first dialog's
+// measure of that font (on the user-interface thread, whose own font engine it still makes)
+// takes less.
 std::jthread ListFontsAside() {
-    return std::jthread([] { QFontDatabase::families(); });
+    return std::jthread([] {
+        QFontDatabase::families();
+        const DialogTemplate defaults;
+        QtHost::BaseUnitsOf(QtHost::DialogFont(defaults.fontName, defaults.fontPointSize));
+    });
 }
 
 }  // namespace
@@ -676,6 +748,7 @@ int RunQtApplication(Application& app, int argc, char** argv) {
     // Numbers in files and on screen use the C locale, whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
     QtHost host;
+    host.PrepareWidgetsWhenIdle();
     return RunApplication(app, host, argc, argv);
 }
 

@@ -67,6 +67,13 @@ public:
     void SetFileDialogHook(std::function<void(QFileDialog&)> hook) {
         fileDialogHook_ = std::move(hook);
     }
+    // Once the first window is shown, when the event loop next has nothing to do (Varnix's
+    // host dialog waits for its timer then), a hidden widget of each costly kind a page shows
+    // is made and deleted again: Qt makes the first widget of a kind far more slowly than the
+    // next (a group box's style sheet style, the bold face a list's header measures its titles
+    // in), so the first page that follows is built faster. RunQtApplication asks for it;
+    // nothing is shown and nothing else changes.
+    void PrepareWidgetsWhenIdle() { prepareWidgets_ = true; }
     // Printing goes to this PDF file instead of a printer chosen by the user ("" undoes it).
     void SetPrintToPdf(const std::string& path) { pdfPath_ = path; }
     // The widget that shows a dialog or page (nullptr when it has no window now).
@@ -112,6 +119,8 @@ private:
     static QWidget* TransientOwner(QWidget* owner);
     // The parent of a message box or chooser.
     QWidget* BoxParent() const;
+    // The hidden widgets of PrepareWidgetsWhenIdle, in the font of this template.
+    void PrepareWidgets(const std::string& fontName, int pointSize);
     // The choosers' run: Qt's own dialog (the same on every desktop) with the style's icons.
     int RunFileDialog(QFileDialog& dialog);
 
@@ -119,7 +128,7 @@ private:
         QWidget* window;
         QWidget* owner;
     };
-    std::vector<ModalRun> modalRuns_;  // innermost last
+    std::vector<ModalRun> modalRuns_;       // innermost last
     std::unique_ptr<QObject> modalFilter_;  // keeps input from the windows the runs block
     std::vector<QWidget*> modalStack_;
     std::int64_t loopSeen_ = 0;   // the event loop last waited or woke (program clock, us)
@@ -131,6 +140,7 @@ private:
     std::function<void(QFileDialog&)> fileDialogHook_;
     std::unique_ptr<QFileIconProvider> icons_;  // the choosers' icons; outlives every chooser
     std::string pdfPath_;
+    bool prepareWidgets_ = false;
     std::unique_ptr<QObject> context_;  // receiver of posted work, lives on the UI thread
     // The base units of each template font, measured once while the application font stays.
     std::map<std::pair<std::string, int>, platform::ui::BaseUnits> baseUnits_;

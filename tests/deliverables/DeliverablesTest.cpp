@@ -1,5 +1,6 @@
-// What ships must talk to the real gauge: the programs and the library link libusb-0.1 and hold
-// no trace of the gauge emulator that the tests link in its place.
+// What ships must talk to the real gauge: the library links libusb-0.1, the program loads it at
+// its first exchange (app/LibusbLoader.cpp, whose own test checks the loading), and neither
+// holds a trace of the gauge emulator that the tests link in its place.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,11 +48,22 @@ TEST(Deliverables, TheCheckSeesTheEmulatorWhereItIs) {
     EXPECT_FALSE(HasEmulator(EMULATOR_PROBE));
 }
 
+// The libusb functions of the binary are the loader's, which loads the real library by name.
+bool LoadsRealLibusb(const std::string& path) {
+    return Symbols(path).find(" R varnix_libusb_loader\n") != std::string::npos &&
+           RunShell("strings '" + path + "'").find("libusb-0.1.so.4") != std::string::npos;
+}
+
+TEST(Deliverables, TheCheckSeesTheLoaderWhereItIs) {
+    EXPECT_TRUE(LoadsRealLibusb(LIBUSB_LOADER_TEST));
+    EXPECT_FALSE(LoadsRealLibusb(EMULATOR_PRELOAD));
+    EXPECT_FALSE(LoadsRealLibusb(EMULATOR_PROBE));
+}
+
 #ifdef VARNIX_BINARY
-TEST(Deliverables, VarnixLinksTheRealLibusb) {
-    EXPECT_TRUE(LinksRealLibusb(VARNIX_BINARY)) << RunShell("ldd '" VARNIX_BINARY "'");
+TEST(Deliverables, VarnixLoadsTheRealLibusb) {
+    EXPECT_TRUE(LoadsRealLibusb(VARNIX_BINARY));
     EXPECT_FALSE(HasEmulator(VARNIX_BINARY));
-    EXPECT_FALSE(DefinesLibusbFunction(VARNIX_BINARY));
 }
 #endif
 

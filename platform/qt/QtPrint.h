@@ -1,0 +1,37 @@
+// Printing through Qt's print support (QPrinter, the print dialog), which lives in the module
+// varnix-qt-print.so (print/PrintModule.cpp): the program loads it, and with it the print
+// support library, the first time it prints, so neither is part of its start.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+namespace platform::qt {
+
+// A print job as the module takes it: the pages are drawn by the caller.
+struct PrinterJob {
+    QString title;
+    bool landscape = false;
+    QString pdfPath;  // not empty: printed into this PDF file, without a printer or a dialog
+    QWidget* dialogParent = nullptr;  // of the print dialog
+    int pageCount = 0;
+    // Draws page `index` on a painter of the printer, in the page's printable rectangle.
+    std::function<void(QPainter& painter, int index, const QRect& page, int dpi)> drawPage;
+};
+
+// The module's one function: false when nothing was printed (no printer, the dialog was
+// cancelled, the printer failed).
+using PrintFunction = bool(const PrinterJob& job);
+inline constexpr char kPrintModuleName[] = "varnix-qt-print.so";
+inline constexpr char kPrintFunctionName[] = "varnix_qt_print";
+
+// The module's function, loaded at the first call from beside the program, else by its name
+// (the program's run path: the build tree, or lib/varnix of an installed program); nullptr
+// when the module cannot be loaded, with the reason on stderr.
+PrintFunction* LoadPrintFunction();
+
+}  // namespace platform::qt
