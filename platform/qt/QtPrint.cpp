@@ -13,14 +13,23 @@ namespace platform::qt {
 namespace {
 
 PrintFunction* Load() {
+    // Beside the program, in the library folder of an installed program, or in the build tree.
+    // Found by path, not by the run path: a sanitizer's dlopen searches its own run path.
+    const std::string folder = platform::ProgramFolder();
+    const std::string candidates[] = {
+        folder + "/" + kPrintModuleName,
+        folder + "/" VARNIX_PRINT_MODULE_FROM_PROGRAM "/" + kPrintModuleName,
+        VARNIX_PRINT_MODULE_BUILD_DIR "/" + std::string(kPrintModuleName)};
     // Loaded for good: Qt's print support keeps state of its own once used.
     void* module = nullptr;
-    const std::string beside = platform::ProgramFolder() + "/" + kPrintModuleName;
-    if (::access(beside.c_str(), F_OK) == 0)
-        module = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) module = ::dlopen(kPrintModuleName, RTLD_NOW | RTLD_LOCAL);
+    for (const std::string& path : candidates) {
+        if (::access(path.c_str(), F_OK) != 0) continue;
+        module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module == nullptr) std::fprintf(stderr, "Varnix: no print module: %s\n", ::dlerror());
+        break;
+    }
     if (module == nullptr) {
-        std::fprintf(stderr, "Varnix: no print module: %s\n", ::dlerror());
+        std::fprintf(stderr, "Varnix: no print module %s found\n", kPrintModuleName);
         return nullptr;
     }
     auto* print = reinterpret_cast<PrintFunction*>(::dlsym(module, kPrintFunctionName));
