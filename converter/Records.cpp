@@ -413,4 +413,14 @@ int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* th
     return GetReferencedRecord(s, entry, thickness, waveform, readSamples);
 }
 
+int GetRecordFrom(DlSession& s, const std::uint8_t* entryBytes, IdEntry* entry,
+                  ThicknessRecord* thickness, WaveformRecord* waveform, int readSamples) {
+    *entry = IdEntry{};
+    EntryBytes r{entryBytes};
+    ReadEntryFields(s, r, entry);
+    const std::uint32_t kind = EntryKind(*entry);
+    if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
+    return GetReferencedRecord(s, entry, thickness, waveform, readSamples);
+}
+
 }  // namespace converter

@@ -57,6 +57,13 @@ long TvoFile::ReadFully(std::uint64_t offset, std::uint8_t* dst, std::size_t n) 
     return static_cast<long>(got);
 }
 
+long TvoFile::ReadDirect(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+    if (fd_ < 0 || n == 0 || offset > kMaxTvoOffset || offset >= openSize_) return 0;
+    return ReadFully(
+        offset, dst,
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, kMaxTvoOffset - offset + 1)));
+}
+
 void TvoFile::ReadAhead(std::size_t slot, const std::vector<Range>& ranges) {
     Held& h = held_[slot];
     h.views.clear();

@@ -77,6 +77,13 @@ public:
         return v ? v->data + (offset - v->start) : nullptr;
     }
 
+    // Up to n bytes at offset straight from the file into dst, past the cache and the
+    // ranges read ahead: the count read, fewer at the end of the file and none from the
+    // first offset a file position cannot reach; -1 when the read fails. Nothing is
+    // reported: a reader that lacks bytes reads them the usual way, which fails as it always
+    // does.
+    long ReadDirect(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
+
     // Number of reads that reached the operating system (for tests and benchmarks).
     std::uint64_t SystemReads() const { return systemReads_; }
 

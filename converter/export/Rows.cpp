@@ -140,6 +140,16 @@ std::uint32_t MapBScanValue(std::uint32_t value, std::uint32_t box1Kind) {
 
 int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r) {
     if (!GetRecord(s, n, &r->entry, &r->thickness, &r->waveform, readSamples)) return 0;
+    return MakeRowHead(s, r);
+}
+
+int LoadReadingFrom(DlSession& s, const std::uint8_t* entryBytes, int readSamples, Reading* r) {
+    if (!GetRecordFrom(s, entryBytes, &r->entry, &r->thickness, &r->waveform, readSamples))
+        return 0;
+    return MakeRowHead(s, r);
+}
+
+int MakeRowHead(DlSession& s, Reading* r) {
     const std::uint32_t kind = Kind(r->entry);
     r->aScan = kind == kKindThicknessRef;
     r->bScan = kind == kKindWaveformRef;
@@ -221,8 +231,8 @@ int WriteColumnHeader(std::uint32_t gaugeType, OutputBuffer& out) {
         for (std::uint32_t type = 5; type <= 7; ++type) {
             const std::string_view text = ColumnHeader(type);
             bytes[type - 5].resize(2 * text.size());
-            bytes[type - 5].resize(
-                static_cast<std::size_t>(PutText(bytes[type - 5].data(), text) - bytes[type - 5].data()));
+            bytes[type - 5].resize(static_cast<std::size_t>(PutText(bytes[type - 5].data(), text) -
+                                                            bytes[type - 5].data()));
         }
         return bytes;
     }();
@@ -720,8 +730,7 @@ bool TailWithoutValues(const IdEntry& head, bool velocity) {
 RowWriter::RowWriter(DlSession& s, OutputBuffer& out)
     : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)) {}
 
-inline RowWriter::Tail RowWriter::TailOf(const IdEntry& head, bool aScan, bool velocity,
-                                        int* ok) {
+inline RowWriter::Tail RowWriter::TailOf(const IdEntry& head, bool aScan, bool velocity, int* ok) {
     static constexpr std::string_view kEmpty5 = ",,,,,,,,,,,,,,,,\r\n";
     static constexpr std::string_view kEmpty6 = ",,,,,,,,,,,,,\r\n";
     if (IsEmpty(head)) return {s_.gaugeType == 5 ? kEmpty5 : kEmpty6, true};
@@ -834,8 +843,7 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
             if (r.aScan) {
                 const SetupRecord7* setup =
                     s.gaugeType == 7 ? &s.setups[Bits(r.head.word0, 24, 5)].fd : nullptr;
-                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup, aScanTexts))
-                    return 0;
+                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup, aScanTexts)) return 0;
             } else if (r.bScan) {
                 if (!WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
             }
