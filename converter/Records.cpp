@@ -238,7 +238,7 @@ struct EntryBytes {
 };
 
 template <typename Reader>
-int ReadEntryFields(const DlSession& s, Reader& r, IdEntry* e) {
+[[gnu::always_inline]] inline int ReadEntryFields(const DlSession& s, Reader& r, IdEntry* e) {
     r.U32(0, &e->word0);
     if (!r.ok) return 0;
     const std::uint32_t kind = EntryKind(*e);

@@ -138,18 +138,10 @@ std::uint32_t MapBScanValue(std::uint32_t value, std::uint32_t box1Kind) {
 
 }  // namespace
 
-int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r) {
-    if (!GetRecord(s, n, &r->entry, &r->thickness, &r->waveform, readSamples)) return 0;
-    return MakeRowHead(s, r);
-}
+namespace {
 
-int LoadReadingFrom(DlSession& s, const std::uint8_t* entryBytes, int readSamples, Reading* r) {
-    if (!GetRecordFrom(s, entryBytes, &r->entry, &r->thickness, &r->waveform, readSamples))
-        return 0;
-    return MakeRowHead(s, r);
-}
-
-int MakeRowHead(DlSession& s, Reading* r) {
+// The row head and the marks of a reading whose entry and records are fetched; 1.
+[[gnu::always_inline]] inline int MakeRowHead(DlSession& s, Reading* r) {
     const std::uint32_t kind = Kind(r->entry);
     r->aScan = kind == kKindThicknessRef;
     r->bScan = kind == kKindWaveformRef;
@@ -181,6 +173,19 @@ int MakeRowHead(DlSession& s, Reading* r) {
         h.word1 = MapBScanValue(w.word1, setup.reject & 0x7F);
     }
     return 1;
+}
+
+}  // namespace
+
+int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r) {
+    if (!GetRecord(s, n, &r->entry, &r->thickness, &r->waveform, readSamples)) return 0;
+    return MakeRowHead(s, r);
+}
+
+int LoadReadingFrom(DlSession& s, const std::uint8_t* entryBytes, int readSamples, Reading* r) {
+    if (!GetRecordFrom(s, entryBytes, &r->entry, &r->thickness, &r->waveform, readSamples))
+        return 0;
+    return MakeRowHead(s, r);
 }
 
 int TableCovers(DlSession& s, std::uint64_t cells) {

@@ -71,8 +71,6 @@ private:
 int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r);
 // The same for a reading whose entry bytes the caller holds (GetRecordFrom).
 int LoadReadingFrom(DlSession& s, const std::uint8_t* entryBytes, int readSamples, Reading* r);
-// The row head and the marks of a reading whose entry and records are fetched; 1.
-int MakeRowHead(DlSession& s, Reading* r);
 
 // The velocity mark of gauge types 5 and 6 (a 20-bit thickness of 0xFFFFA), and the
 // velocity text of the session's writers built from a head carrying it.
