@@ -413,11 +413,15 @@ int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* th
     return GetReferencedRecord(s, entry, thickness, waveform, readSamples);
 }
 
-int GetRecordFrom(DlSession& s, const std::uint8_t* entryBytes, IdEntry* entry,
-                  ThicknessRecord* thickness, WaveformRecord* waveform, int readSamples) {
+void DecodeEntry(const DlSession& s, const std::uint8_t* entryBytes, IdEntry* entry) {
     *entry = IdEntry{};
     EntryBytes r{entryBytes};
     ReadEntryFields(s, r, entry);
+}
+
+int GetRecordFrom(DlSession& s, const std::uint8_t* entryBytes, IdEntry* entry,
+                  ThicknessRecord* thickness, WaveformRecord* waveform, int readSamples) {
+    DecodeEntry(s, entryBytes, entry);
     const std::uint32_t kind = EntryKind(*entry);
     if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
     return GetReferencedRecord(s, entry, thickness, waveform, readSamples);

@@ -264,23 +264,39 @@ private:
         // The last entry of the band held: all are.
         const bool allHeld =
             EntryStart(firstLine_ + lineCount_ - 1, endGroup_ - 1) + runBytes_ <= heldEnd_;
-        for (recordsTo_ = at; recordsTo_ < end && (recordsTo_ == at || bytes < kRecordBytes);
-             ++recordsTo_) {
-            const std::uint8_t* entry = band_.data() + recordsTo_ * runBytes_;
-            const std::uint32_t held =
-                allHeld ? c_.width
-                        : HeldCells(firstLine_ + static_cast<std::uint32_t>(recordsTo_ / groups),
-                                    firstGroup_ + recordsTo_ % groups);
-            // A run of more records than a band holds has the rest read as they come.
-            for (std::uint32_t i = 0; i < held && bytes < 2 * kRecordBytes; ++i, entry += size_) {
-                const std::uint32_t kind = entry[0] >> 5;
-                // A thickness record is read whole; of a waveform record the grid reads the head.
-                const std::size_t length = kind == kKindThicknessRef  ? thicknessBytes
-                                           : kind == kKindWaveformRef ? sizeof(IdEntry)
-                                                                      : 0;
-                if (length == 0) continue;
-                ranges_.push_back({ReadBigEndian(entry + 4), length});
-                bytes += length;
+        // A thickness record is read whole; of a waveform record the grid reads the head. A
+        // run of more records than a band holds has the rest read as they come.
+        auto add = [&](const std::uint8_t* entry) {
+            const std::uint32_t kind = entry[0] >> 5;
+            if ((kind != kKindThicknessRef && kind != kKindWaveformRef) ||
+                bytes >= 2 * kRecordBytes)
+                return;
+            const std::size_t length = kind == kKindThicknessRef ? thicknessBytes : sizeof(IdEntry);
+            ranges_.push_back({ReadBigEndian(entry + 4), length});
+            bytes += length;
+        };
+        if (allHeld) {
+            // The entries one after another, the runs counted as they end.
+            const std::uint8_t* const band = band_.data();
+            const std::uint8_t* entry = band + at * runBytes_;
+            const std::uint8_t* const bandEnd = band + end * runBytes_;
+            const std::uint8_t* runEnd = entry + runBytes_;
+            for (; entry < bandEnd; entry += size_) {
+                if (entry == runEnd) {
+                    if (bytes >= kRecordBytes) break;
+                    runEnd += runBytes_;
+                }
+                add(entry);
+            }
+            recordsTo_ = static_cast<std::uint64_t>(runEnd - band) / runBytes_;
+        } else {
+            for (recordsTo_ = at; recordsTo_ < end && (recordsTo_ == at || bytes < kRecordBytes);
+                 ++recordsTo_) {
+                const std::uint8_t* entry = band_.data() + recordsTo_ * runBytes_;
+                const std::uint32_t held =
+                    HeldCells(firstLine_ + static_cast<std::uint32_t>(recordsTo_ / groups),
+                              firstGroup_ + recordsTo_ % groups);
+                for (std::uint32_t i = 0; i < held; ++i, entry += size_) add(entry);
             }
         }
         std::sort(
@@ -349,19 +365,26 @@ public:
     }
 
     // The cell of reading n, or of the reading whose entry bytes are held.
-    int Cell(std::uint32_t n) { return budget_.Take() && LoadReading(s_, n, 0, &r_) && Write(); }
+    int Cell(std::uint32_t n) { return budget_.Take() && LoadReading(s_, n, 0, &r_) && Write(r_); }
     int CellFrom(const std::uint8_t* entry) {
-        return budget_.Take() && LoadReadingFrom(s_, entry, 0, &r_) && Write();
+        if (!budget_.Take()) return 0;
+        const std::uint32_t kind = entry[0] >> 5;
+        if (kind >= kKindThicknessRef && kind <= kKindWaveformHead)
+            return LoadReadingFrom(s_, entry, 0, &r_) && Write(r_);
+        // A reading held in its entry, or an empty position: the entry is the row head.
+        IdEntry head;
+        DecodeEntry(s_, entry, &head);
+        return Write(head, nullptr);
     }
-    // The cell of the reading loaded.
-    int Write() {
+    // The cell of a reading loaded, or of a row head without records.
+    int Write(const Reading& r) { return Write(r.head, r.aScan ? &r.thickness : nullptr); }
+    int Write(const IdEntry& head, const ThicknessRecord* thickness) {
         bool velocity = false;
         if (s_.gaugeType != 7) {
-            velocity = HasVelocityMark(r_.head);
-            if (velocity) SetVelocityText(s_, r_.head);
+            velocity = HasVelocityMark(head);
+            if (velocity) SetVelocityText(s_, head);
         }
-        const int ok = WriteGridCell(s_, r_.head, gaugeIndex_, r_.aScan ? &r_.thickness : nullptr,
-                                     velocity, &text_, out_);
+        const int ok = WriteGridCell(s_, head, gaugeIndex_, thickness, velocity, &text_, out_);
         Spill();
         return ok;
     }
