@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include "converter/GaugeText.h"
 #include "converter/export/Emit.h"
@@ -817,6 +819,140 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
     return WriteSetupsSection(s, out);
 }
 
+namespace {
+
+// A walk other than the storage order (dimension 2 first, a zigzag, another increment order)
+// takes its readings from across the entry table, and the block cache would load a block for
+// most of them. The walk's next positions are therefore worked out ahead (the generator's step
+// of the indices alone) and their entries read ahead, sorted by offset, one positioned read
+// per run of close entries (gaps up to 8 kB read with them); then the records those entries
+// point to, a part at a time. Memory stays bounded: 65536 positions, their entries within
+// 4 MB with the gaps, the records within 1.5 MB. Only bytes are read early: a read the file
+// cannot serve fails when its reading asks for it.
+class WalkAhead {
+public:
+    WalkAhead(DlSession& s, std::uint32_t count)
+        : s_(s), walker_(s.idGenerator), base_(EntryBase(s)), size_(EntrySize(s)), left_(count) {}
+
+    // Before the reading at position n, the next of the walk.
+    void Before(std::uint64_t n) {
+        if (at_ == walk_.size() || walk_[at_] != n) PlanEntries(n);
+        if (at_ == recordsEnd_) PlanRecords();
+        ++at_;
+        --left_;
+    }
+
+private:
+    static constexpr std::size_t kPositions = 65536;
+    static constexpr std::uint64_t kGapBytes = 3 * 1024 * 1024;
+    static constexpr std::uint64_t kRecordBytes = 512 * 1024;
+    static constexpr std::uint64_t kReadCost = 8192;
+
+    std::uint64_t EntryOffset(std::uint64_t n) const {
+        return n < kMaxTvoOffset / size_ ? base_ + n * size_ : kMaxTvoOffset + 1;
+    }
+
+    void PlanEntries(std::uint64_t n) {
+        const std::uint8_t order[4] = {s_.incrementOrder[0], s_.incrementOrder[1],
+                                       s_.incrementOrder[2], s_.fourthOrder};
+        walk_.clear();
+        offsets_.clear();
+        at_ = 0;
+        recordsEnd_ = 0;
+        std::uint64_t p = n;
+        bool sorted = true;
+        for (std::uint32_t k = 0; k < left_ && walk_.size() < kPositions; ++k) {
+            walk_.push_back(p);
+            const std::uint64_t offset = EntryOffset(p);
+            if (offset <= kMaxTvoOffset) {
+                sorted = sorted && (offsets_.empty() || offsets_.back() < offset);
+                offsets_.push_back(offset);
+            }
+            IndexToDimensions(walker_, p);
+            p = StepIndices(walker_, order, s_.pattern, s_.fileType);
+        }
+        if (!sorted) {
+            std::sort(offsets_.begin(), offsets_.end());
+            offsets_.erase(std::unique(offsets_.begin(), offsets_.end()), offsets_.end());
+        }
+        ranges_.clear();
+        std::uint64_t gaps = 0;
+        for (const std::uint64_t offset : offsets_) {
+            if (!ranges_.empty()) {
+                TvoFile::Range& last = ranges_.back();
+                const std::uint64_t end = last.start + last.length;
+                if (offset < end) continue;
+                const std::uint64_t gap = offset - end;
+                if (gap <= kReadCost && gaps + gap <= kGapBytes) {
+                    gaps += gap;
+                    last.length = static_cast<std::size_t>(offset + size_ - last.start);
+                    continue;
+                }
+            }
+            ranges_.push_back({offset, static_cast<std::size_t>(size_)});
+        }
+        s_.file.ReadAhead(0, ranges_);
+    }
+
+    // From the walk's place at_ on, the records of as many readings as kRecordBytes holds.
+    void PlanRecords() {
+        const std::size_t thicknessBytes = ThicknessRecordBytes(s_);
+        ranges_.clear();
+        std::uint64_t bytes = 0;
+        for (recordsEnd_ = at_; recordsEnd_ < walk_.size() && bytes < kRecordBytes; ++recordsEnd_) {
+            const std::uint8_t* head = s_.file.PeekHeld(EntryOffset(walk_[recordsEnd_]), 8);
+            if (head == nullptr) continue;
+            const std::uint32_t kind = head[0] >> 5;
+            // A thickness record whole; of a waveform record its fields before the samples,
+            // which are read in large pieces anyway.
+            const std::size_t length = kind == kKindThicknessRef  ? thicknessBytes
+                                       : kind == kKindWaveformRef ? 40
+                                                                  : 0;
+            if (length == 0) continue;
+            const std::uint32_t offset = std::uint32_t{head[4]} << 24 |
+                                         std::uint32_t{head[5]} << 16 |
+                                         std::uint32_t{head[6]} << 8 | head[7];
+            ranges_.push_back({offset, length});
+            bytes += length;
+        }
+        std::sort(
+            ranges_.begin(), ranges_.end(),
+            [](const TvoFile::Range& a, const TvoFile::Range& b) { return a.start < b.start; });
+        std::size_t kept = 0;
+        std::uint64_t gaps = 0;
+        for (std::size_t k = 1; k < ranges_.size(); ++k) {
+            TvoFile::Range& last = ranges_[kept];
+            const TvoFile::Range r = ranges_[k];
+            const std::uint64_t end = last.start + last.length;
+            const std::uint64_t gap = r.start > end ? r.start - end : 0;
+            if (r.start <= end || (gap <= kReadCost && gaps + gap <= kRecordBytes)) {
+                gaps += gap;
+                last.length =
+                    static_cast<std::size_t>(std::max(end, r.start + r.length) - last.start);
+            } else {
+                ranges_[++kept] = r;
+            }
+        }
+        if (!ranges_.empty()) ranges_.resize(kept + 1);
+        if (!ranges_.empty() || heldRecords_) s_.file.ReadAhead(1, ranges_);
+        heldRecords_ = !ranges_.empty();
+    }
+
+    DlSession& s_;
+    IdGenerator walker_;  // steps the indices ahead of the session's generator
+    const std::uint64_t base_;
+    const std::uint64_t size_;
+    std::uint32_t left_;               // readings of the walk still to come
+    std::vector<std::uint64_t> walk_;  // the positions planned, in the walk's order
+    std::size_t at_ = 0;               // the next of them
+    std::size_t recordsEnd_ = 0;       // records read ahead for walk_[.., recordsEnd_)
+    bool heldRecords_ = false;
+    std::vector<std::uint64_t> offsets_;
+    std::vector<TvoFile::Range> ranges_;
+};
+
+}  // namespace
+
 int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
     OutputBuffer out(file);
@@ -829,7 +965,11 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     AScanTexts aScanTexts;
     const bool counting = !layout.storedIds && count > 0 && StartIdCounter(s, &id, &counter);
     const int fullRow = layout.detailed ? 1 : 0;
+    // The walks of the counter, and the stored IDs, go through the table in storage order.
+    std::optional<WalkAhead> walkAhead;
+    if (!layout.storedIds && !counting && count > 0) walkAhead.emplace(s, count);
     for (std::uint32_t i = 0; i < count; ++i) {
+        if (walkAhead) walkAhead->Before(n);
         if (!budget.Take() || !LoadReading(s, n, fullRow, &r)) return 0;
         // The velocity mark is looked for in the row head: the entry, or the head of the
         // reading's thickness record (or of its B-scan record, where the layout says so).

@@ -1,7 +1,8 @@
 // The grid layout of large grids of every shape: each cell holds the reading its position
 // names (the THICKNESS cell its row has in the detailed layout of the same file), the cells
 // of a line are read without a positioned read per cell, and a file cut inside its table or
-// its records keeps the cells before the cut.
+// its records keeps the cells before the cut. The detailed layout of a grid walked dimension 2
+// first, whose rows take their readings from across the table, likewise.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -25,12 +26,12 @@ std::string Digits(std::uint32_t value, std::uint32_t last) {
 
 // Every position holds a reading, walked dimension 1 first: every 7th empty, every 40th a
 // thickness record (when asked for), every 5th a velocity, the others thicknesses of their own.
-TvoBuilder GridFile(const Shape& z, bool records = true) {
+TvoBuilder GridFile(const Shape& z, bool records = true, bool dimension2First = false) {
     TvoBuilder b(z.fileType, 5, 20);
     const bool threeD = z.s3 != 0;
     b.Grid("ID", threeD ? Digits(1, z.s3) : "", threeD ? Digits(z.s3, z.s3) : "", Digits(1, z.s2),
            Digits(z.s2, z.s2), Digits(1, z.s1), Digits(z.s1, z.s1))
-        .Order(1, 2, threeD ? 3 : 0);
+        .Order(dimension2First ? 2 : 1, dimension2First ? 1 : 2, threeD ? 3 : 0);
     const std::uint64_t positions = std::uint64_t{z.s1} * z.s2 * (threeD ? z.s3 : 1);
     b.IdCount(static_cast<std::uint32_t>(positions)).EntryCount(positions);
     SetupRecord56 setup;
@@ -172,6 +173,45 @@ TEST(GridLines, AFileCutInsideItsTableOrRecordsKeepsTheCellsBeforeTheCut) {
             if (full[end] == ',') ++commas;
         EXPECT_EQ(r.text, full.substr(0, end));
     }
+}
+
+TEST(GridLines, ADetailedWalkAcrossTheTableHoldsEachPositionsReadingAndKeepsTheRowsBeforeACut) {
+    // 3000 rows of 7 columns walked column first: each row of the walk lies a column (48 kB)
+    // from the one before.
+    const Shape z{"2D, walked dimension 2 first", kFile2D, 3000, 7, 0};
+    const std::vector<std::string> byPosition =
+        DetailedCells(ExportBytes(GridFile(z).Build(), 1).text);
+    TvoLayout layout;
+    const std::vector<std::uint8_t> bytes = GridFile(z, true, true).Build(&layout);
+    std::unique_ptr<DlSession> session;
+    const ExportResult whole = ExportBytes(bytes, 1, &session);
+    ASSERT_EQ(whole.result, 1);
+    const std::vector<std::string> walked = DetailedCells(whole.text);
+    ASSERT_EQ(walked.size(), byPosition.size());
+    std::size_t wrong = 0;
+    for (std::size_t k = 0; k < walked.size(); ++k) {
+        const std::size_t n = (k % z.s2) * z.s1 + k / z.s2;
+        if (walked[k] != byPosition[n] && ++wrong < 5)
+            ADD_FAILURE() << "row " << k << ": " << walked[k] << " where reading " << n << " is "
+                          << byPosition[n];
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_LT(session->file.SystemReads(), walked.size() / 50);
+
+    // A file without records cut inside the entry of reading 6 x 3000 + 2000 (the last
+    // column), row 2000 x 7 + 6 of the walk: the rows before it are whole.
+    const std::size_t failing = 2000 * 7 + 6;
+    const std::vector<std::uint8_t> plain = GridFile(z, false, true).Build(&layout);
+    const std::string plainText = ExportBytes(plain, 1).text;
+    const std::vector<std::uint8_t> cut(
+        plain.begin(), plain.begin() + layout.entryBase + (6 * 3000 + 2000) * 16 + 9);
+    testing::internal::CaptureStdout();
+    const ExportResult r = ExportBytes(cut, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: FS_READ_ERROR.\n");
+    EXPECT_EQ(r.result, 0);
+    const std::vector<std::string> kept = DetailedCells(r.text);
+    ASSERT_EQ(kept.size(), failing);
+    EXPECT_EQ(plainText.substr(0, r.text.size()), r.text);
 }
 
 }  // namespace
