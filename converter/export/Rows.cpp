@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "converter/GaugeText.h"
@@ -856,28 +857,27 @@ private:
         const std::uint8_t order[4] = {s_.incrementOrder[0], s_.incrementOrder[1],
                                        s_.incrementOrder[2], s_.fourthOrder};
         walk_.clear();
-        offsets_.clear();
+        indices_.clear();
         at_ = 0;
         recordsEnd_ = 0;
         std::uint64_t p = n;
         bool sorted = true;
         for (std::uint32_t k = 0; k < left_ && walk_.size() < kPositions; ++k) {
             walk_.push_back(p);
-            const std::uint64_t offset = EntryOffset(p);
-            if (offset <= kMaxTvoOffset) {
-                sorted = sorted && (offsets_.empty() || offsets_.back() < offset);
-                offsets_.push_back(offset);
+            // Positions past the last a file position reaches are left to the usual reads.
+            if (p < kMaxTvoOffset / size_) {
+                const std::uint32_t index = static_cast<std::uint32_t>(p);
+                sorted = sorted && (indices_.empty() || indices_.back() < index);
+                indices_.push_back(index);
             }
             IndexToDimensions(walker_, p);
             p = StepIndices(walker_, order, s_.pattern, s_.fileType);
         }
-        if (!sorted) {
-            std::sort(offsets_.begin(), offsets_.end());
-            offsets_.erase(std::unique(offsets_.begin(), offsets_.end()), offsets_.end());
-        }
+        if (!sorted) SortIndices();
         ranges_.clear();
         std::uint64_t gaps = 0;
-        for (const std::uint64_t offset : offsets_) {
+        for (const std::uint32_t index : indices_) {
+            const std::uint64_t offset = base_ + index * size_;
             if (!ranges_.empty()) {
                 TvoFile::Range& last = ranges_.back();
                 const std::uint64_t end = last.start + last.length;
@@ -892,6 +892,24 @@ private:
             ranges_.push_back({offset, static_cast<std::size_t>(size_)});
         }
         s_.file.ReadAhead(0, ranges_);
+    }
+
+    // The entry indices in order, without repeats: a radix sort of two passes of 14 bits
+    // (the indices a file position reaches have 27).
+    void SortIndices() {
+        constexpr int kBits = 14;
+        constexpr std::uint32_t kMask = (1u << kBits) - 1;
+        counts_.resize(std::size_t{1} << kBits);
+        sorting_.resize(indices_.size());
+        for (int shift = 0; shift < 2 * kBits; shift += kBits) {
+            std::fill(counts_.begin(), counts_.end(), 0);
+            for (const std::uint32_t i : indices_) ++counts_[(i >> shift) & kMask];
+            std::uint32_t sum = 0;
+            for (std::uint32_t& c : counts_) sum += std::exchange(c, sum);
+            for (const std::uint32_t i : indices_) sorting_[counts_[(i >> shift) & kMask]++] = i;
+            indices_.swap(sorting_);
+        }
+        indices_.erase(std::unique(indices_.begin(), indices_.end()), indices_.end());
     }
 
     // From the walk's place at_ on, the records of as many readings as kRecordBytes holds.
@@ -947,9 +965,39 @@ private:
     std::size_t at_ = 0;               // the next of them
     std::size_t recordsEnd_ = 0;       // records read ahead for walk_[.., recordsEnd_)
     bool heldRecords_ = false;
-    std::vector<std::uint64_t> offsets_;
+    std::vector<std::uint32_t> indices_;  // of the entries planned, sorted before reading
+    std::vector<std::uint32_t> sorting_;
+    std::vector<std::uint32_t> counts_;
     std::vector<TvoFile::Range> ranges_;
 };
+
+// Whether the walk goes across the table: any increment order but dimension 1 first, then 2,
+// then 3 (whatever the pattern, such a walk takes its readings from lines next to each other,
+// which the block cache reads well).
+bool WalksAcrossTable(const DlSession& s) {
+    int dims = 0;
+    switch (s.fileType) {
+        case kFileLinearCpt:
+        case kFile2D:
+        case kFile2DManual:
+            dims = 2;
+            break;
+        case kFile2DCpt:
+        case kFile3D:
+        case kFileBoiler:
+        case kFile3DManual:
+            dims = 3;
+            break;
+        case kFile4DManual:
+            dims = 4;
+            break;
+        default:
+            return false;
+    }
+    for (int d = 0; d + 1 < dims; ++d)
+        if (s.incrementOrder[d] != d + 1) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -965,9 +1013,9 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     AScanTexts aScanTexts;
     const bool counting = !layout.storedIds && count > 0 && StartIdCounter(s, &id, &counter);
     const int fullRow = layout.detailed ? 1 : 0;
-    // The walks of the counter, and the stored IDs, go through the table in storage order.
     std::optional<WalkAhead> walkAhead;
-    if (!layout.storedIds && !counting && count > 0) walkAhead.emplace(s, count);
+    if (!layout.storedIds && !counting && count > 0 && WalksAcrossTable(s))
+        walkAhead.emplace(s, count);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (walkAhead) walkAhead->Before(n);
         if (!budget.Take() || !LoadReading(s, n, fullRow, &r)) return 0;
