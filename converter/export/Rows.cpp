@@ -836,7 +836,7 @@ public:
         : s_(s), walker_(s.idGenerator), base_(EntryBase(s)), size_(EntrySize(s)), left_(count) {}
 
     // Before the reading at position n, the next of the walk.
-    void Before(std::uint64_t n) {
+    [[gnu::noinline]] void Before(std::uint64_t n) {
         if (at_ == walk_.size() || walk_[at_] != n) PlanEntries(n);
         if (at_ == recordsEnd_) PlanRecords();
         ++at_;
@@ -1013,9 +1013,10 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     AScanTexts aScanTexts;
     const bool counting = !layout.storedIds && count > 0 && StartIdCounter(s, &id, &counter);
     const int fullRow = layout.detailed ? 1 : 0;
-    std::optional<WalkAhead> walkAhead;
+    std::optional<WalkAhead> walkAcross;
     if (!layout.storedIds && !counting && count > 0 && WalksAcrossTable(s))
-        walkAhead.emplace(s, count);
+        walkAcross.emplace(s, count);
+    WalkAhead* const walkAhead = walkAcross ? &*walkAcross : nullptr;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (walkAhead) walkAhead->Before(n);
         if (!budget.Take() || !LoadReading(s, n, fullRow, &r)) return 0;
