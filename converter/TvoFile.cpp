@@ -86,6 +86,28 @@ void TvoFile::ReadAhead(std::size_t slot, const std::vector<Range>& ranges) {
     }
 }
 
+void TvoFile::ReadAheadJoined(std::size_t slot, std::vector<Range>& ranges,
+                              std::uint64_t gapLimit) {
+    std::sort(ranges.begin(), ranges.end(),
+              [](const Range& a, const Range& b) { return a.start < b.start; });
+    std::size_t kept = 0;
+    std::uint64_t gaps = 0;
+    for (std::size_t k = 1; k < ranges.size(); ++k) {
+        Range& last = ranges[kept];
+        const Range r = ranges[k];
+        const std::uint64_t end = last.start + last.length;
+        const std::uint64_t gap = r.start > end ? r.start - end : 0;
+        if (r.start <= end || (gap <= kReadCost && gaps + gap <= gapLimit)) {
+            gaps += gap;
+            last.length = static_cast<std::size_t>(std::max(end, r.start + r.length) - last.start);
+        } else {
+            ranges[++kept] = r;
+        }
+    }
+    if (!ranges.empty()) ranges.resize(kept + 1);
+    ReadAhead(slot, ranges);
+}
+
 const TvoFile::View* TvoFile::HeldSearch(std::uint64_t offset, std::size_t n) {
     for (Held& h : held_) {
         auto after = std::upper_bound(h.views.begin(), h.views.end(), offset,

@@ -70,6 +70,12 @@ public:
     };
     static constexpr std::size_t kReadAheadSlots = 2;
     void ReadAhead(std::size_t slot, const std::vector<Range>& ranges);
+    // A positioned read costs about as much as copying this many bytes: a gap up to it is
+    // cheaper read than skipped.
+    static constexpr std::uint64_t kReadCost = 8192;
+    // ReadAhead of ranges in any order (they are sorted in place): overlapping ones are joined,
+    // and so are gaps up to kReadCost while the gaps read stay within gapLimit bytes.
+    void ReadAheadJoined(std::size_t slot, std::vector<Range>& ranges, std::uint64_t gapLimit);
     // The n bytes at offset when a range read ahead holds them, else nullptr; never reads
     // the file and never reports.
     const std::uint8_t* PeekHeld(std::uint64_t offset, std::size_t n) {

@@ -167,7 +167,6 @@ private:
     static constexpr std::uint64_t kBandBytes = 4 * 1024 * 1024;
     static constexpr std::uint64_t kPieceBytes = 512 * 1024;
     static constexpr std::uint64_t kRecordBytes = 512 * 1024;
-    static constexpr std::uint64_t kReadCost = 8192;
 
     // Place of group g's run on line l in the band, line by line.
     std::uint64_t Position(std::uint32_t l, std::uint64_t g) const {
@@ -206,7 +205,7 @@ private:
         // is the same for all.
         const std::uint64_t runLength = std::uint64_t{lineCount_} * runBytes_;
         const std::uint64_t stride = std::uint64_t{c_.groupStride} * size_;
-        const bool readGaps = stride - runLength <= kReadCost;
+        const bool readGaps = stride - runLength <= TvoFile::kReadCost;
         const std::uint64_t lineStride = groups * runBytes_;
         windowStart_ = windowEnd_ = 0;
         // The runs lie one after another in the file (the reads go forward only), unless a
@@ -299,29 +298,10 @@ private:
                 for (std::uint32_t i = 0; i < held; ++i, entry += size_) add(entry);
             }
         }
-        std::sort(
-            ranges_.begin(), ranges_.end(),
-            [](const TvoFile::Range& a, const TvoFile::Range& b) { return a.start < b.start; });
         // Overlapping ranges (records shared by entries) are joined, and so are small gaps
-        // while the gaps read stay within the band's size.
-        std::size_t kept = 0;
-        std::uint64_t gaps = 0;
-        for (std::size_t k = 1; k < ranges_.size(); ++k) {
-            TvoFile::Range& last = ranges_[kept];
-            const TvoFile::Range r = ranges_[k];
-            const std::uint64_t rangeEnd = last.start + last.length;
-            const std::uint64_t gap = r.start > rangeEnd ? r.start - rangeEnd : 0;
-            if (r.start <= rangeEnd || (gap <= kReadCost && gaps + gap <= kRecordBytes)) {
-                gaps += gap;
-                last.length =
-                    static_cast<std::size_t>(std::max(rangeEnd, r.start + r.length) - last.start);
-            } else {
-                ranges_[++kept] = r;
-            }
-        }
-        if (!ranges_.empty()) ranges_.resize(kept + 1);
-        // Records before the band's first read ahead are dropped only when there are others.
-        if (!ranges_.empty() || heldRecords_) s_.file.ReadAhead(1, ranges_);
+        // while the gaps read stay within the records' size. Records before the first read
+        // ahead are dropped only when there are others.
+        if (!ranges_.empty() || heldRecords_) s_.file.ReadAheadJoined(1, ranges_, kRecordBytes);
         heldRecords_ = !ranges_.empty();
     }
 

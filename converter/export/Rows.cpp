@@ -847,7 +847,6 @@ private:
     static constexpr std::size_t kPositions = 65536;
     static constexpr std::uint64_t kGapBytes = 3 * 1024 * 1024;
     static constexpr std::uint64_t kRecordBytes = 512 * 1024;
-    static constexpr std::uint64_t kReadCost = 8192;
 
     std::uint64_t EntryOffset(std::uint64_t n) const {
         return n < kMaxTvoOffset / size_ ? base_ + n * size_ : kMaxTvoOffset + 1;
@@ -883,7 +882,7 @@ private:
                 const std::uint64_t end = last.start + last.length;
                 if (offset < end) continue;
                 const std::uint64_t gap = offset - end;
-                if (gap <= kReadCost && gaps + gap <= kGapBytes) {
+                if (gap <= TvoFile::kReadCost && gaps + gap <= kGapBytes) {
                     gaps += gap;
                     last.length = static_cast<std::size_t>(offset + size_ - last.start);
                     continue;
@@ -933,26 +932,10 @@ private:
             ranges_.push_back({offset, length});
             bytes += length;
         }
-        std::sort(
-            ranges_.begin(), ranges_.end(),
-            [](const TvoFile::Range& a, const TvoFile::Range& b) { return a.start < b.start; });
-        std::size_t kept = 0;
-        std::uint64_t gaps = 0;
-        for (std::size_t k = 1; k < ranges_.size(); ++k) {
-            TvoFile::Range& last = ranges_[kept];
-            const TvoFile::Range r = ranges_[k];
-            const std::uint64_t end = last.start + last.length;
-            const std::uint64_t gap = r.start > end ? r.start - end : 0;
-            if (r.start <= end || (gap <= kReadCost && gaps + gap <= kRecordBytes)) {
-                gaps += gap;
-                last.length =
-                    static_cast<std::size_t>(std::max(end, r.start + r.length) - last.start);
-            } else {
-                ranges_[++kept] = r;
-            }
-        }
-        if (!ranges_.empty()) ranges_.resize(kept + 1);
-        if (!ranges_.empty() || heldRecords_) s_.file.ReadAhead(1, ranges_);
+        // Overlapping ranges (records shared by entries) are joined, and so are small gaps
+        // while the gaps read stay within the records' size. Records before the first read
+        // ahead are dropped only when there are others.
+        if (!ranges_.empty() || heldRecords_) s_.file.ReadAheadJoined(1, ranges_, kRecordBytes);
         heldRecords_ = !ranges_.empty();
     }
 
