@@ -90,6 +90,10 @@ public:
     // does.
     long ReadDirect(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
 
+    // The block cache: kBlockCount blocks of kBlockSize bytes.
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+    static constexpr std::size_t kBlockCount = 8;
+
     // Number of reads that reached the operating system (for tests and benchmarks).
     std::uint64_t SystemReads() const { return systemReads_; }
 
@@ -100,8 +104,6 @@ private:
         std::size_t length = 0;
         const std::uint8_t* data = nullptr;
     };
-    static constexpr std::size_t kBlockSize = 64 * 1024;
-    static constexpr std::size_t kBlockCount = 8;
     struct Block {
         std::uint64_t start = 0;
         std::size_t length = 0;  // bytes valid; shorter than kBlockSize at the end of the file

@@ -954,31 +954,23 @@ private:
     std::vector<TvoFile::Range> ranges_;
 };
 
-// Whether the walk goes across the table: any increment order but dimension 1 first, then 2,
-// then 3 (whatever the pattern, such a walk takes its readings from lines next to each other,
-// which the block cache reads well).
-bool WalksAcrossTable(const DlSession& s) {
-    int dims = 0;
-    switch (s.fileType) {
-        case kFileLinearCpt:
-        case kFile2D:
-        case kFile2DManual:
-            dims = 2;
-            break;
-        case kFile2DCpt:
-        case kFile3D:
-        case kFileBoiler:
-        case kFile3DManual:
-            dims = 3;
-            break;
-        case kFile4DManual:
-            dims = 4;
-            break;
-        default:
-            return false;
+// Whether the walk goes across the table: its first steps (a walk repeats its shape) take
+// their entries from further apart than a block holds (their records, many times larger, lie
+// further apart still). A walk dimension 1 first never does.
+bool WalksAcrossTable(DlSession& s) {
+    const std::uint8_t order[4] = {s.incrementOrder[0], s.incrementOrder[1], s.incrementOrder[2],
+                                   s.fourthOrder};
+    IdGenerator walker = s.idGenerator;
+    std::uint64_t p = 0;
+    std::uint64_t low = 0, high = 0;
+    const std::uint64_t size = EntrySize(s);
+    for (int k = 0; k < 4096; ++k) {
+        low = std::min(low, p);
+        high = std::max(high, p);
+        if ((high - low) * size > TvoFile::kBlockSize) return true;
+        IndexToDimensions(walker, p);
+        p = StepIndices(walker, order, s.pattern, s.fileType);
     }
-    for (int d = 0; d + 1 < dims; ++d)
-        if (s.incrementOrder[d] != d + 1) return true;
     return false;
 }
 
