@@ -1,7 +1,7 @@
 // The converter as its users run it: the program Talvos_DL_File_Converter, started as a process,
-// converting a generated .TVO file into a CSV file on disk. Every case runs at least seven
-// interleaved pairs of processes and reports the median of the pairs beside its goal, with the
-// spread (the lowest and highest pair):
+// converting a generated .TVO file into a CSV file on disk. Every case runs seven interleaved
+// pairs of processes (21 at 10^4 readings) and reports the median of the pairs beside its goal,
+// with the spread (the lowest and highest pair):
 //
 //   BM_DetailedAgainstCat: the detailed layout against its anchor `cat`, started as a process
 //   copying the CSV file that run produced into another file.
@@ -295,10 +295,17 @@ void Register() {
         const bool detailed = c.measure == Measure::kDetailedAgainstCat;
         const std::string name =
             std::string(detailed ? "BM_DetailedAgainstCat/" : "BM_GridAgainstDetailed/") + c.name;
-        auto* b = detailed ? benchmark::RegisterBenchmark(name.c_str(), BM_DetailedAgainstCat, c)
-                           : benchmark::RegisterBenchmark(name.c_str(), BM_GridAgainstDetailed, c);
-        for (int readings : {10000, 100000, 1000000}) b->Arg(readings);
-        b->ArgName("readings")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+        for (int readings : {10000, 100000, 1000000}) {
+            auto* b = detailed
+                          ? benchmark::RegisterBenchmark(name.c_str(), BM_DetailedAgainstCat, c)
+                          : benchmark::RegisterBenchmark(name.c_str(), BM_GridAgainstDetailed, c);
+            // A conversion of 10^4 readings takes a few milliseconds, most of them the start
+            // of the two processes: more pairs keep its median steady.
+            b->Arg(readings)
+                ->ArgName("readings")
+                ->Iterations(readings <= 10000 ? 3 * kRuns : kRuns);
+            b->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
     }
 }
 
