@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "converter/Records.h"
@@ -37,22 +38,21 @@ inline bool IsSmallInches(std::int32_t value, std::uint32_t units, std::uint32_t
 inline char* PutSmallInches(char* dst, std::int32_t value, std::uint32_t resolution) {
     const std::uint32_t b = static_cast<std::uint32_t>(value) + (resolution == 1 ? 5 : 50);
     const std::uint32_t hundreds = b / 100;
-    const std::uint32_t high = hundreds / 100;    // the inches, 0 to 99
-    const std::uint32_t middle = hundreds % 100;  // the first two decimals
-    const std::uint32_t low = b % 100;            // the third decimal and the digit not shown
-    dst[0] = high >= 10 ? kDigitPairs[2 * high] : ' ';
-    dst[1] = kDigitPairs[2 * high + 1];
+    const std::uint32_t high = hundreds / 100;           // the inches, 0 to 99
+    const std::uint32_t middle = hundreds - high * 100;  // the first two decimals
+    const std::uint32_t low = b - hundreds * 100;  // the third decimal and the digit not shown
+    // Digit pairs copied two characters at a time.
+    std::memcpy(dst, kDigitPairs + 2 * high, 2);
+    if (high < 10) dst[0] = ' ';
     dst[2] = '.';
-    dst[3] = kDigitPairs[2 * middle];
-    dst[4] = kDigitPairs[2 * middle + 1];
+    std::memcpy(dst + 3, kDigitPairs + 2 * middle, 2);
     dst[5] = kDigitPairs[2 * low];
     return dst + (resolution == 1 ? 6 : 5);
 }
 
 // The same text written at dst, which must have room for 16 characters; gives its end.
-char* PutFixedGeneral(char* dst, std::int32_t value, std::uint32_t units,
-                      std::uint32_t resolution, std::uint32_t model, int doubled,
-                      std::uint32_t measType);
+char* PutFixedGeneral(char* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,
+                      std::uint32_t model, int doubled, std::uint32_t measType);
 // PutFixedGeneral, with the small inch thicknesses made inline: the rows of a file hold
 // millions of them.
 inline char* PutFixed(char* dst, std::int32_t value, std::uint32_t units, std::uint32_t resolution,

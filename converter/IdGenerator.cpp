@@ -413,6 +413,13 @@ void StepZigzag(IdGenerator& g, const int* dims, int count, bool reverse) {
 
 std::uint64_t NextId(IdGenerator& g, const std::uint8_t order[4], std::uint32_t pattern,
                      std::uint32_t fileType) {
+    StepIndices(g, order, pattern, fileType);
+    BuildAllIdParts(g, fileType);
+    return LinearIndexOf(g);
+}
+
+std::uint64_t StepIndices(IdGenerator& g, const std::uint8_t order[4], std::uint32_t pattern,
+                          std::uint32_t fileType) {
     std::uint8_t entries[4] = {order[0], order[1], order[2],
                                fileType == kFile4DManual ? order[3] : std::uint8_t{0}};
     for (std::uint8_t& e : entries)
@@ -427,7 +434,6 @@ std::uint64_t NextId(IdGenerator& g, const std::uint8_t order[4], std::uint32_t 
             if (entries[e] != 0) dims[count++] = entries[e] - 1;
         if (count > 0) StepZigzag(g, dims, count, pattern == kPatternReverseZigzag);
     }
-    BuildAllIdParts(g, fileType);
     return LinearIndexOf(g);
 }
 

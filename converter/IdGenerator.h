@@ -125,6 +125,9 @@ std::uint64_t NextId(IdGenerator& g, const std::uint8_t order[4], std::uint32_t 
                      std::uint32_t fileType);
 // The same with the session's increment order, fourth order entry, pattern and file type.
 std::uint64_t NextId(DlSession& s);
+// NextId's step of the indices alone (the parts' texts stay as they were).
+std::uint64_t StepIndices(IdGenerator& g, const std::uint8_t order[4], std::uint32_t pattern,
+                          std::uint32_t fileType);
 
 // Counts the IDs of the simplest walk in place: the standard pattern over dimensions 1, 2, 3
 // in that order, every part stepping by one. A part that steps to its next position counts

@@ -238,7 +238,7 @@ struct EntryBytes {
 };
 
 template <typename Reader>
-int ReadEntryFields(const DlSession& s, Reader& r, IdEntry* e) {
+[[gnu::always_inline]] inline int ReadEntryFields(const DlSession& s, Reader& r, IdEntry* e) {
     r.U32(0, &e->word0);
     if (!r.ok) return 0;
     const std::uint32_t kind = EntryKind(*e);
@@ -408,6 +408,20 @@ namespace {
 int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* thickness,
               WaveformRecord* waveform, int readSamples) {
     if (!LocateEntry(s, entry, OffsetOf(EntryBase(s), EntrySize(s), n))) return 0;
+    const std::uint32_t kind = EntryKind(*entry);
+    if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
+    return GetReferencedRecord(s, entry, thickness, waveform, readSamples);
+}
+
+void DecodeEntry(const DlSession& s, const std::uint8_t* entryBytes, IdEntry* entry) {
+    *entry = IdEntry{};
+    EntryBytes r{entryBytes};
+    ReadEntryFields(s, r, entry);
+}
+
+int GetRecordFrom(DlSession& s, const std::uint8_t* entryBytes, IdEntry* entry,
+                  ThicknessRecord* thickness, WaveformRecord* waveform, int readSamples) {
+    DecodeEntry(s, entryBytes, entry);
     const std::uint32_t kind = EntryKind(*entry);
     if (kind < kKindThicknessRef || kind > kKindWaveformHead) return 1;
     return GetReferencedRecord(s, entry, thickness, waveform, readSamples);

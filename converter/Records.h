@@ -196,5 +196,10 @@ int ReadWaveformRecord(DlSession& s, std::uint64_t offset, WaveformRecord* recor
 // than 40000 samples); the caller then ends the run with "ERROR: Operation failed!".
 int GetRecord(DlSession& s, std::uint64_t n, IdEntry* entry, ThicknessRecord* thickness,
               WaveformRecord* waveform, int readSamples);
+// The fields of an entry (or record head) from its 16 bytes as the file holds them.
+void DecodeEntry(const DlSession& s, const std::uint8_t* entryBytes, IdEntry* entry);
+// GetRecord for a reading whose entry the caller holds: its 16 bytes as the file holds them.
+int GetRecordFrom(DlSession& s, const std::uint8_t* entryBytes, IdEntry* entry,
+                  ThicknessRecord* thickness, WaveformRecord* waveform, int readSamples);
 
 }  // namespace converter

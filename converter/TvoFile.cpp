@@ -57,6 +57,13 @@ long TvoFile::ReadFully(std::uint64_t offset, std::uint8_t* dst, std::size_t n) 
     return static_cast<long>(got);
 }
 
+long TvoFile::ReadDirect(std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+    if (fd_ < 0 || n == 0 || offset > kMaxTvoOffset || offset >= openSize_) return 0;
+    return ReadFully(
+        offset, dst,
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, kMaxTvoOffset - offset + 1)));
+}
+
 void TvoFile::ReadAhead(std::size_t slot, const std::vector<Range>& ranges) {
     Held& h = held_[slot];
     h.views.clear();
@@ -77,6 +84,28 @@ void TvoFile::ReadAhead(std::size_t slot, const std::vector<Range>& ranges) {
         h.views.push_back(View{r.start, static_cast<std::size_t>(got), h.bytes.data() + at});
         at += static_cast<std::size_t>(got);
     }
+}
+
+void TvoFile::ReadAheadJoined(std::size_t slot, std::vector<Range>& ranges,
+                              std::uint64_t gapLimit) {
+    std::sort(ranges.begin(), ranges.end(),
+              [](const Range& a, const Range& b) { return a.start < b.start; });
+    std::size_t kept = 0;
+    std::uint64_t gaps = 0;
+    for (std::size_t k = 1; k < ranges.size(); ++k) {
+        Range& last = ranges[kept];
+        const Range r = ranges[k];
+        const std::uint64_t end = last.start + last.length;
+        const std::uint64_t gap = r.start > end ? r.start - end : 0;
+        if (r.start <= end || (gap <= kReadCost && gaps + gap <= gapLimit)) {
+            gaps += gap;
+            last.length = static_cast<std::size_t>(std::max(end, r.start + r.length) - last.start);
+        } else {
+            ranges[++kept] = r;
+        }
+    }
+    if (!ranges.empty()) ranges.resize(kept + 1);
+    ReadAhead(slot, ranges);
 }
 
 const TvoFile::View* TvoFile::HeldSearch(std::uint64_t offset, std::size_t n) {

@@ -70,12 +70,29 @@ public:
     };
     static constexpr std::size_t kReadAheadSlots = 2;
     void ReadAhead(std::size_t slot, const std::vector<Range>& ranges);
+    // A positioned read costs about as much as copying this many bytes: a gap up to it is
+    // cheaper read than skipped.
+    static constexpr std::uint64_t kReadCost = 8192;
+    // ReadAhead of ranges in any order (they are sorted in place): overlapping ones are joined,
+    // and so are gaps up to kReadCost while the gaps read stay within gapLimit bytes.
+    void ReadAheadJoined(std::size_t slot, std::vector<Range>& ranges, std::uint64_t gapLimit);
     // The n bytes at offset when a range read ahead holds them, else nullptr; never reads
     // the file and never reports.
     const std::uint8_t* PeekHeld(std::uint64_t offset, std::size_t n) {
         const View* v = HeldFor(offset, n);
         return v ? v->data + (offset - v->start) : nullptr;
     }
+
+    // Up to n bytes at offset straight from the file into dst, past the cache and the
+    // ranges read ahead: the count read, fewer at the end of the file and none from the
+    // first offset a file position cannot reach; -1 when the read fails. Nothing is
+    // reported: a reader that lacks bytes reads them the usual way, which fails as it always
+    // does.
+    long ReadDirect(std::uint64_t offset, std::uint8_t* dst, std::size_t n);
+
+    // The block cache: kBlockCount blocks of kBlockSize bytes.
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+    static constexpr std::size_t kBlockCount = 8;
 
     // Number of reads that reached the operating system (for tests and benchmarks).
     std::uint64_t SystemReads() const { return systemReads_; }
@@ -87,8 +104,6 @@ private:
         std::size_t length = 0;
         const std::uint8_t* data = nullptr;
     };
-    static constexpr std::size_t kBlockSize = 64 * 1024;
-    static constexpr std::size_t kBlockCount = 8;
     struct Block {
         std::uint64_t start = 0;
         std::size_t length = 0;  // bytes valid; shorter than kBlockSize at the end of the file

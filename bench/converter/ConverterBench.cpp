@@ -1,7 +1,7 @@
 // The converter as its users run it: the program Talvos_DL_File_Converter, started as a process,
-// converting a generated .TVO file into a CSV file on disk. Every case runs at least seven
-// interleaved pairs of processes and reports the median of the pairs beside its goal, with the
-// spread (the lowest and highest pair):
+// converting a generated .TVO file into a CSV file on disk. Every case runs seven interleaved
+// pairs of processes (21 at 10^4 readings) and reports the median of the pairs beside its goal,
+// with the spread (the lowest and highest pair):
 //
 //   BM_DetailedAgainstCat: the detailed layout against its anchor `cat`, started as a process
 //   copying the CSV file that run produced into another file.
@@ -57,6 +57,9 @@ struct Case {
     std::uint32_t thicknessEvery;  // 0: every reading held in its entry
     std::uint32_t velocityEvery;
     std::uint32_t emptyEvery;
+    bool dimension2First = false;  // the walk steps dimension 2 first
+    // The most readings the file type's grid holds (0: no limit); the larger sizes are skipped.
+    std::uint32_t mostReadings = 0;
 };
 
 std::string TvogenShape(std::uint32_t) { return ""; }
@@ -66,6 +69,17 @@ std::string ManyRows(std::uint32_t n) { return std::to_string(n / 10) + "x10"; }
 std::string ManyColumns(std::uint32_t n) { return "100x" + std::to_string(n / 100); }
 // 3D: 10 planes of 10 columns, many lines.
 std::string ThreeD(std::uint32_t n) { return "10x" + std::to_string(n / 100) + "x10"; }
+// As many lines as cells a line.
+std::string Square(std::uint32_t n) {
+    std::uint32_t side = 1;
+    while (std::uint64_t{side} * side < n) ++side;
+    return std::to_string(side) + "x" + std::to_string(side);
+}
+// The manual grids hold at most 100 labels a dimension: 2D 100 x 100, 3D 100 x 100 planes of
+// n / 10^4 lines, 4D 100 x 10 lines of 10 x n / 10^4 cubes' planes.
+std::string Manual2D(std::uint32_t) { return "100x100"; }
+std::string Manual3D(std::uint32_t n) { return "100x100x" + std::to_string(n / 10000); }
+std::string Manual4D(std::uint32_t n) { return "100x10x10x" + std::to_string(n / 10000); }
 
 const Case kCases[] = {
     // Plain readings (held in their entries), and readings mixed with A-scan thickness
@@ -77,6 +91,12 @@ const Case kCases[] = {
     {"many_rows_mixed", Measure::kGridAgainstDetailed, kFile2D, ManyRows, 2, 5, 7},
     {"many_columns", Measure::kGridAgainstDetailed, kFile2D, ManyColumns, 0, 0, 0},
     {"3d", Measure::kGridAgainstDetailed, kFile3D, ThreeD, 0, 0, 0},
+    {"square", Measure::kGridAgainstDetailed, kFile2D, Square, 0, 0, 0},
+    // The other walk order (dimension 2 first), which only the detailed layout's IDs follow.
+    {"many_rows_dim2_first", Measure::kGridAgainstDetailed, kFile2D, ManyRows, 0, 0, 0, true},
+    {"manual_2d", Measure::kGridAgainstDetailed, kFile2DManual, Manual2D, 0, 0, 0, false, 10000},
+    {"manual_3d", Measure::kGridAgainstDetailed, kFile3DManual, Manual3D, 0, 0, 0},
+    {"manual_4d", Measure::kGridAgainstDetailed, kFile4DManual, Manual4D, 0, 0, 0, true},
 };
 
 std::filesystem::path WorkFolder() {
@@ -155,7 +175,9 @@ const Input& InputFor(const Case& c, std::uint32_t readings) {
     std::vector<std::string> argv = {VARNIX_TVOGEN_PATH};
     const std::string shape = c.shape(readings);
     if (!shape.empty()) argv.insert(argv.end(), {"--grid", shape});
-    if (c.velocityEvery) argv.insert(argv.end(), {"--velocity-every", std::to_string(c.velocityEvery)});
+    if (c.dimension2First) argv.push_back("--dim2-first");
+    if (c.velocityEvery)
+        argv.insert(argv.end(), {"--velocity-every", std::to_string(c.velocityEvery)});
     if (c.emptyEvery) argv.insert(argv.end(), {"--empty-every", std::to_string(c.emptyEvery)});
     argv.insert(argv.end(), {input.path, std::to_string(c.fileType), "5", std::to_string(readings),
                              "0", "20", std::to_string(c.thicknessEvery)});
@@ -229,6 +251,10 @@ void BM_DetailedAgainstCat(benchmark::State& state, const Case& c) {
 
 void BM_GridAgainstDetailed(benchmark::State& state, const Case& c) {
     const auto readings = static_cast<std::uint32_t>(state.range(0));
+    if (c.mostReadings != 0 && readings > c.mostReadings) {
+        state.SkipWithError("the file type's grid holds fewer positions");
+        return;
+    }
     const Input& input = InputFor(c, readings);
     if (input.path.empty()) {
         state.SkipWithError("cannot write the input file");
@@ -269,10 +295,17 @@ void Register() {
         const bool detailed = c.measure == Measure::kDetailedAgainstCat;
         const std::string name =
             std::string(detailed ? "BM_DetailedAgainstCat/" : "BM_GridAgainstDetailed/") + c.name;
-        auto* b = detailed ? benchmark::RegisterBenchmark(name.c_str(), BM_DetailedAgainstCat, c)
-                           : benchmark::RegisterBenchmark(name.c_str(), BM_GridAgainstDetailed, c);
-        for (int readings : {10000, 100000, 1000000}) b->Arg(readings);
-        b->ArgName("readings")->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+        for (int readings : {10000, 100000, 1000000}) {
+            auto* b = detailed
+                          ? benchmark::RegisterBenchmark(name.c_str(), BM_DetailedAgainstCat, c)
+                          : benchmark::RegisterBenchmark(name.c_str(), BM_GridAgainstDetailed, c);
+            // A conversion of 10^4 readings takes a few milliseconds, most of them the start
+            // of the two processes: more pairs keep its median steady.
+            b->Arg(readings)
+                ->ArgName("readings")
+                ->Iterations(readings <= 10000 ? 3 * kRuns : kRuns);
+            b->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The grid layout: the readings of a grid file laid out as the gauge shows them, with the ID
 // parts across the top and one line per position of dimension 2 (dimension 1 in a 2D file).
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "converter/TvoFile.h"
@@ -117,146 +118,191 @@ struct CellLayout {
 
 // A grid line takes its cells from across the table: in a 2D grid of many rows its cells lie
 // a whole column apart, and the block cache would load a block for each one. The entries of a
-// band of lines are therefore read ahead, one positioned read per group (a column of a 2D
-// grid, a plane of a 3D one) and band, and gaps small enough to be cheaper read than skipped
-// are read with them. The records the band's entries point to are read ahead the same way,
-// sorted by offset, a part of the band at a time. The entries held stay within 4 MB and the
-// records within 1.5 MB (gaps included), so memory stays bounded for any grid.
-class ReadAheadBands {
+// band of lines are therefore read ahead, the run of each group (a column of a 2D grid, a
+// plane of a 3D one) over the band's lines in turn, and held in the order the lines read
+// them. Runs whose gaps are small are read with their gaps in large pieces (a positioned read
+// costs about as much as copying 8 kB), others each with a read of its own. The records the
+// band's entries point to are read ahead too, sorted by offset, a part of the band at a time.
+// The band holds whole lines (as many as 4 MB of entries hold) or, for a line longer than
+// that, its groups a part at a time; the records read ahead stay within 1.5 MB with their
+// gaps, so memory stays bounded for any grid. A group's run of cells on a line longer than a
+// piece of 512 kB lies in one place of the table, which the block cache reads well: such a
+// grid holds no band.
+class EntryBands {
 public:
-    ReadAheadBands(DlSession& s, const CellLayout& c)
-        : s_(s), c_(c), base_(EntryBase(s)), size_(EntrySize(s)) {}
+    EntryBands(DlSession& s, const CellLayout& c)
+        : s_(s), c_(c), base_(EntryBase(s)), size_(EntrySize(s)), runBytes_(c.width * size_) {}
 
-    // Before the cells of group g on line l.
-    void Before(std::uint32_t l, std::uint64_t g) {
-        if (l < firstLine_ || l - firstLine_ >= lineCount_ || g < firstGroup_ || g >= endGroup_)
+    // The cells of line l from group g on that the band holds, as one span: the entries of
+    // `groups` groups (at least 1) one after another, each group's cells in turn as the file
+    // holds them, of which the first `heldCells` are held (none when the band holds none of
+    // them). The cells not held are read the usual way (a file cut inside them fails at the
+    // first it lacks).
+    struct Span {
+        const std::uint8_t* entries;
+        std::uint64_t groups;
+        std::uint64_t heldCells;
+    };
+    Span Before(std::uint32_t l, std::uint64_t g) {
+        if (l - firstLine_ >= lineCount_ || g < firstGroup_ || g >= endGroup_) {
+            if (runBytes_ == 0 || runBytes_ > kPieceBytes) return {nullptr, 1, 0};
             PlanEntries(l, g);
+        }
         const std::uint64_t at = Position(l, g);
-        if (at < recordsFrom_ || at >= recordsTo_) PlanRecords(at);
+        if (at - recordsFrom_ >= recordsTo_ - recordsFrom_) PlanRecords(at);
+        const std::uint64_t groups = std::min(endGroup_ - g, recordsTo_ - at);
+        std::uint64_t held = groups * c_.width;
+        if (EntryStart(l, g + groups - 1) + runBytes_ > heldEnd_) {
+            held = 0;
+            for (std::uint64_t k = g; k < g + groups; ++k) {
+                const std::uint32_t cells = HeldCells(l, k);
+                held += cells;
+                if (cells < c_.width) break;
+            }
+        }
+        return {band_.data() + at * runBytes_, groups, held};
     }
 
 private:
-    // Whole lines: the runs of the groups and the gaps read with them. A long line, read in
-    // pieces, is read in pieces that stay in the processor's cache.
     static constexpr std::uint64_t kBandBytes = 4 * 1024 * 1024;
-    static constexpr std::uint64_t kChunkBytes = 512 * 1024;
+    static constexpr std::uint64_t kPieceBytes = 512 * 1024;
     static constexpr std::uint64_t kRecordBytes = 512 * 1024;
-    // A positioned read costs about as much as copying 8 kB: a gap up to that is read.
-    static constexpr std::uint64_t kReadCost = 8192;
 
-    // What a plan holds: the bytes of its ranges, and of those the gaps read with the runs.
-    struct Held {
-        std::uint64_t bytes = 0;
-        std::uint64_t gaps = 0;
-    };
-
-    // Place of group g of line l among the band's groups, line by line.
+    // Place of group g's run on line l in the band, line by line.
     std::uint64_t Position(std::uint32_t l, std::uint64_t g) const {
         return (l - firstLine_) * (endGroup_ - firstGroup_) + (g - firstGroup_);
     }
+    // Offset of the entry of group g's first cell on line l.
+    std::uint64_t EntryStart(std::uint32_t l, std::uint64_t g) const {
+        return base_ + (g * c_.groupStride + std::uint64_t{l} * c_.width) * size_;
+    }
+    // Cells of group g's run on line l whose entries the band holds whole.
+    std::uint32_t HeldCells(std::uint32_t l, std::uint64_t g) const {
+        const std::uint64_t start = EntryStart(l, g);
+        if (start + runBytes_ <= heldEnd_) return c_.width;
+        return start >= heldEnd_ ? 0 : static_cast<std::uint32_t>((heldEnd_ - start) / size_);
+    }
 
-    // The band from group g of line l: whole lines, or the groups of one line (from g on,
-    // as many as a band holds), whichever costs less a cell. A band of whole lines reads a
-    // run per group (a few cells each when the lines are long); the groups of one line are
-    // read as one range when their gaps are small (a long line of close cells).
+    // The band from group g of line l: whole lines when a line fits, else the groups of
+    // line l from g on.
     void PlanEntries(std::uint32_t l, std::uint64_t g) {
-        const std::uint64_t runBytes = static_cast<std::uint64_t>(c_.width) * size_;
-        const std::uint64_t lineBytes = Times(runBytes, c_.groups);
-        std::uint64_t chunkEnd = g + 1;
-        Held chunkHeld;
-        chunk_.clear();
-        // A single run longer than a piece lies in one piece, which the block cache reads well.
-        if (runBytes <= kChunkBytes) {
-            Add(chunk_, EntryStart(l, g), runBytes, kChunkBytes, kChunkBytes, &chunkHeld);
-            while (chunkEnd < c_.groups && Add(chunk_, EntryStart(l, chunkEnd), runBytes,
-                                               kChunkBytes, kChunkBytes, &chunkHeld))
-                ++chunkEnd;
-        }
-        bool wholeLines = false;
-        std::uint32_t lines = 1;
-        if (g == 0 && lineBytes <= kBandBytes / 2) {
-            // Half the band for the runs, the other half for the gaps read with them.
-            lines = static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                kBandBytes / 2 / std::max<std::uint64_t>(lineBytes, 1), c_.lines - l));
-            ranges_.clear();
-            Held held;
-            for (std::uint64_t k = 0; k < c_.groups; ++k)
-                Add(ranges_, EntryStart(l, k), runBytes * lines, kBandBytes / 2, kBandBytes, &held);
-            const std::uint64_t lineCells = std::uint64_t{lines} * c_.groups * c_.width;
-            const std::uint64_t chunkCells = (chunkEnd - g) * c_.width;
-            wholeLines = Cost(ranges_, held) * chunkCells <= Cost(chunk_, chunkHeld) * lineCells;
-        }
+        const std::uint64_t lineBytes = Times(runBytes_, c_.groups);
         firstLine_ = l;
-        if (wholeLines) {
-            lineCount_ = lines;
+        recordsFrom_ = recordsTo_ = 0;
+        if (g == 0 && lineBytes <= kBandBytes) {
+            lineCount_ = static_cast<std::uint32_t>(
+                std::min<std::uint64_t>(kBandBytes / lineBytes, c_.lines - l));
             firstGroup_ = 0;
             endGroup_ = c_.groups;
         } else {
-            ranges_.swap(chunk_);
             lineCount_ = 1;
             firstGroup_ = g;
-            endGroup_ = chunkEnd;
+            endGroup_ = g + std::min<std::uint64_t>(kBandBytes / runBytes_, c_.groups - g);
         }
-        s_.file.ReadAhead(0, ranges_);
-        recordsFrom_ = recordsTo_ = 0;
-    }
-
-    // What reading ranges costs, in bytes copied (a positioned read counts as kReadCost).
-    static std::uint64_t Cost(const std::vector<TvoFile::Range>& ranges, const Held& held) {
-        return ranges.size() * kReadCost + held.bytes;
-    }
-
-    // From the band's place `at` on, the records of as many groups as kRecordBytes holds.
-    void PlanRecords(std::uint64_t at) {
         const std::uint64_t groups = endGroup_ - firstGroup_;
-        const std::uint64_t end = lineCount_ * groups;
+        band_.resize(static_cast<std::size_t>(std::uint64_t{lineCount_} * groups * runBytes_));
+        // Runs of consecutive groups lie groupStride entries apart: the gap between them
+        // is the same for all.
+        const std::uint64_t runLength = std::uint64_t{lineCount_} * runBytes_;
+        const std::uint64_t stride = std::uint64_t{c_.groupStride} * size_;
+        const bool readGaps = stride - runLength <= TvoFile::kReadCost;
+        const std::uint64_t lineStride = groups * runBytes_;
+        windowStart_ = windowEnd_ = 0;
+        // The runs lie one after another in the file (the reads go forward only), unless a
+        // corrupt grid's sizes overflow the gauge's 32-bit counts: then nothing is held.
+        heldEnd_ = 0;
+        if (groups > 1 && stride < runLength) return;
+        heldEnd_ = kMaxTvoOffset + 1;
+        for (std::uint64_t k = firstGroup_; k < endGroup_; ++k) {
+            const std::uint64_t start = EntryStart(l, k);
+            const std::uint64_t spanEnd =
+                readGaps ? EntryStart(l, endGroup_ - 1) + runLength : start + runLength;
+            std::uint8_t* to = band_.data() + (k - firstGroup_) * runBytes_;
+            for (std::uint32_t j = 0; j < lineCount_; ++j, to += lineStride) {
+                const std::uint64_t at = start + std::uint64_t{j} * runBytes_;
+                if (at + runBytes_ > windowEnd_ || at < windowStart_) {
+                    if (!Fill(at, spanEnd)) return;
+                    if (at + runBytes_ > windowEnd_) {
+                        // The end of the file: the entries it holds of this run.
+                        std::memcpy(to, window_.data() + (at - windowStart_),
+                                    static_cast<std::size_t>(windowEnd_ - at));
+                        heldEnd_ = windowEnd_;
+                        return;
+                    }
+                }
+                const std::uint8_t* from = window_.data() + (at - windowStart_);
+                if (runBytes_ == 16)
+                    std::memcpy(to, from, 16);
+                else
+                    std::memcpy(to, from, static_cast<std::size_t>(runBytes_));
+            }
+        }
+    }
+
+    // Reads the file from `at` on, up to `end` or a piece, into the window; false (the band
+    // holding the entries before `at` only) when the file holds nothing there.
+    bool Fill(std::uint64_t at, std::uint64_t end) {
+        const std::size_t n = static_cast<std::size_t>(std::min(end - at, kPieceBytes));
+        if (window_.size() < n) window_.resize(n);
+        const long got = s_.file.ReadDirect(at, window_.data(), n);
+        windowStart_ = at;
+        windowEnd_ = at + static_cast<std::uint64_t>(got > 0 ? got : 0);
+        if (got > 0) return true;
+        heldEnd_ = at;
+        return false;
+    }
+
+    // From the band's place `at` on, the records of as many runs as kRecordBytes holds.
+    void PlanRecords(std::uint64_t at) {
+        const std::uint64_t end = lineCount_ * (endGroup_ - firstGroup_);
         const std::size_t thicknessBytes = ThicknessRecordBytes(s_);
+        const std::uint64_t groups = endGroup_ - firstGroup_;
         ranges_.clear();
         std::uint64_t bytes = 0;
         recordsFrom_ = at;
-        for (recordsTo_ = at; recordsTo_ < end && (recordsTo_ == at || bytes < kRecordBytes);
-             ++recordsTo_) {
-            const std::uint32_t l = firstLine_ + static_cast<std::uint32_t>(recordsTo_ / groups);
-            const std::uint64_t g = firstGroup_ + recordsTo_ % groups;
-            // A group of more records than a band holds has the rest read as they come.
-            for (std::uint32_t i = 0; i < c_.width && bytes < 2 * kRecordBytes; ++i) {
-                const std::uint64_t entry = base_ + std::uint64_t{c_.Reading(l, g, i)} * size_;
-                const std::uint8_t* head = s_.file.PeekHeld(entry, 8);
-                if (head == nullptr) continue;
-                IdEntry e;
-                e.word0 = ReadBigEndian(head);
-                const std::uint32_t offset = ReadBigEndian(head + 4);
-                // A thickness record is read whole; of a waveform record the grid reads the head.
-                const std::uint32_t kind = EntryKind(e);
-                const std::size_t length = kind == kKindThicknessRef  ? thicknessBytes
-                                           : kind == kKindWaveformRef ? sizeof(IdEntry)
-                                                                      : 0;
-                if (length == 0) continue;
-                ranges_.push_back({offset, length});
-                bytes += length;
+        // The last entry of the band held: all are.
+        const bool allHeld =
+            EntryStart(firstLine_ + lineCount_ - 1, endGroup_ - 1) + runBytes_ <= heldEnd_;
+        // A thickness record is read whole; of a waveform record the grid reads the head. A
+        // run of more records than a band holds has the rest read as they come.
+        auto add = [&](const std::uint8_t* entry) {
+            const std::uint32_t kind = entry[0] >> 5;
+            if ((kind != kKindThicknessRef && kind != kKindWaveformRef) ||
+                bytes >= 2 * kRecordBytes)
+                return;
+            const std::size_t length = kind == kKindThicknessRef ? thicknessBytes : sizeof(IdEntry);
+            ranges_.push_back({ReadBigEndian(entry + 4), length});
+            bytes += length;
+        };
+        if (allHeld) {
+            // The entries one after another, the runs counted as they end.
+            const std::uint8_t* const band = band_.data();
+            const std::uint8_t* entry = band + at * runBytes_;
+            const std::uint8_t* const bandEnd = band + end * runBytes_;
+            const std::uint8_t* runEnd = entry + runBytes_;
+            for (; entry < bandEnd; entry += size_) {
+                if (entry == runEnd) {
+                    if (bytes >= kRecordBytes) break;
+                    runEnd += runBytes_;
+                }
+                add(entry);
+            }
+            recordsTo_ = static_cast<std::uint64_t>(runEnd - band) / runBytes_;
+        } else {
+            for (recordsTo_ = at; recordsTo_ < end && (recordsTo_ == at || bytes < kRecordBytes);
+                 ++recordsTo_) {
+                const std::uint8_t* entry = band_.data() + recordsTo_ * runBytes_;
+                const std::uint32_t held =
+                    HeldCells(firstLine_ + static_cast<std::uint32_t>(recordsTo_ / groups),
+                              firstGroup_ + recordsTo_ % groups);
+                for (std::uint32_t i = 0; i < held; ++i, entry += size_) add(entry);
             }
         }
-        std::sort(ranges_.begin(), ranges_.end(),
-                  [](const TvoFile::Range& a, const TvoFile::Range& b) { return a.start < b.start; });
         // Overlapping ranges (records shared by entries) are joined, and so are small gaps
-        // while the gaps read stay within the band's size.
-        std::size_t kept = 0;
-        std::uint64_t gaps = 0;
-        for (std::size_t k = 1; k < ranges_.size(); ++k) {
-            TvoFile::Range& last = ranges_[kept];
-            const TvoFile::Range r = ranges_[k];
-            const std::uint64_t end = last.start + last.length;
-            const std::uint64_t gap = r.start > end ? r.start - end : 0;
-            if (r.start <= end || (gap <= kReadCost && gaps + gap <= kRecordBytes)) {
-                gaps += gap;
-                last.length =
-                    static_cast<std::size_t>(std::max(end, r.start + r.length) - last.start);
-            } else {
-                ranges_[++kept] = r;
-            }
-        }
-        if (!ranges_.empty()) ranges_.resize(kept + 1);
-        s_.file.ReadAhead(1, ranges_);
+        // while the gaps read stay within the records' size. Records before the first read
+        // ahead are dropped only when there are others.
+        if (!ranges_.empty() || heldRecords_) s_.file.ReadAheadJoined(1, ranges_, kRecordBytes);
+        heldRecords_ = !ranges_.empty();
     }
 
     static std::uint32_t ReadBigEndian(const std::uint8_t* p) {
@@ -264,49 +310,28 @@ private:
                p[3];
     }
 
-    // Offset of the entry of group g's first cell on line l.
-    std::uint64_t EntryStart(std::uint32_t l, std::uint64_t g) const {
-        return base_ + (g * c_.groupStride + std::uint64_t{l} * c_.width) * size_;
-    }
-
-    // Adds a run to the ranges, joined to the previous range when the gap between them is
-    // small and the gaps read stay within gapLimit; false (nothing added) when the ranges
-    // would then hold more than `limit` bytes, unless they hold nothing yet.
-    static bool Add(std::vector<TvoFile::Range>& ranges, std::uint64_t start, std::uint64_t bytes,
-                    std::uint64_t gapLimit, std::uint64_t limit, Held* held) {
-        if (start > kMaxTvoOffset) return false;
-        if (!ranges.empty()) {
-            TvoFile::Range& last = ranges.back();
-            const std::uint64_t end = last.start + last.length;
-            const std::uint64_t gap = start > end ? start - end : 0;
-            if (start >= end && gap <= kReadCost && held->gaps + gap <= gapLimit &&
-                held->bytes + gap + bytes <= limit) {
-                last.length = static_cast<std::size_t>(start + bytes - last.start);
-                held->bytes += gap + bytes;
-                held->gaps += gap;
-                return true;
-            }
-            if (held->bytes + bytes > limit) return false;
-        }
-        ranges.push_back({start, static_cast<std::size_t>(bytes)});
-        held->bytes += bytes;
-        return true;
-    }
-
     DlSession& s_;
     const CellLayout c_;
     const std::uint64_t base_;
     const std::uint64_t size_;
-    // The entry band: lines [firstLine_, + lineCount_) x groups [firstGroup_, endGroup_).
+    const std::uint64_t runBytes_;  // a group's entries on one line
+    // The band: lines [firstLine_, + lineCount_) x groups [firstGroup_, endGroup_), line by
+    // line; the entries before heldEnd_ in the file are held.
     std::uint32_t firstLine_ = 0;
     std::uint32_t lineCount_ = 0;
     std::uint64_t firstGroup_ = 0;
     std::uint64_t endGroup_ = 0;
+    std::uint64_t heldEnd_ = 0;
+    std::vector<std::uint8_t> band_;
+    // The piece of the file last read for the band.
+    std::vector<std::uint8_t> window_;
+    std::uint64_t windowStart_ = 0;
+    std::uint64_t windowEnd_ = 0;
     // The records read ahead: of the band's places [recordsFrom_, recordsTo_).
     std::uint64_t recordsFrom_ = 0;
     std::uint64_t recordsTo_ = 0;
+    bool heldRecords_ = false;
     std::vector<TvoFile::Range> ranges_;
-    std::vector<TvoFile::Range> chunk_;  // the other plan of a band
 };
 
 // Cells of one export with the labels and line ends of their lines, written through one
@@ -315,20 +340,31 @@ private:
 // before the piece it cut). The buffers of the records are allocated once.
 class CellWriter {
 public:
-    CellWriter(DlSession& s, FILE* out)
-        : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)), budget_(s) {
+    CellWriter(DlSession& s, FILE* out) : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)), budget_(s) {
         out_.HoldConsoleCopy();
     }
 
-    int Cell(std::uint32_t n) {
-        if (!budget_.Take() || !LoadReading(s_, n, 0, &r_)) return 0;
+    // The cell of reading n, or of the reading whose entry bytes are held.
+    int Cell(std::uint32_t n) { return budget_.Take() && LoadReading(s_, n, 0, &r_) && Write(r_); }
+    int CellFrom(const std::uint8_t* entry) {
+        if (!budget_.Take()) return 0;
+        const std::uint32_t kind = entry[0] >> 5;
+        if (kind >= kKindThicknessRef && kind <= kKindWaveformHead)
+            return LoadReadingFrom(s_, entry, 0, &r_) && Write(r_);
+        // A reading held in its entry, or an empty position: the entry is the row head.
+        IdEntry head;
+        DecodeEntry(s_, entry, &head);
+        return Write(head, nullptr);
+    }
+    // The cell of a reading loaded, or of a row head without records.
+    int Write(const Reading& r) { return Write(r.head, r.aScan ? &r.thickness : nullptr); }
+    int Write(const IdEntry& head, const ThicknessRecord* thickness) {
         bool velocity = false;
         if (s_.gaugeType != 7) {
-            velocity = HasVelocityMark(r_.head);
-            if (velocity) SetVelocityText(s_, r_.head);
+            velocity = HasVelocityMark(head);
+            if (velocity) SetVelocityText(s_, head);
         }
-        const int ok = WriteGridCell(s_, r_.head, gaugeIndex_,
-                                     r_.aScan ? &r_.thickness : nullptr, velocity, &text_, out_);
+        const int ok = WriteGridCell(s_, head, gaugeIndex_, thickness, velocity, &text_, out_);
         Spill();
         return ok;
     }
@@ -347,13 +383,20 @@ public:
     // The data lines: each line's label (`label(l)`), its cells, and lineEnd.
     template <typename LabelOf>
     int Lines(const CellLayout& c, LabelOf label, const char* lineEnd) {
-        ReadAheadBands bands(s_, c);
+        EntryBands bands(s_, c);
+        const std::uint64_t size = EntrySize(s_);
         for (std::uint32_t l = 0; l < c.lines; ++l) {
             Label(label(l));
-            for (std::uint64_t g = 0; g < c.groups; ++g) {
-                bands.Before(l, g);
-                for (std::uint32_t i = 0; i < c.width; ++i)
-                    if (!Cell(c.Reading(l, g, i))) return 0;
+            for (std::uint64_t g = 0; g < c.groups;) {
+                const EntryBands::Span span = bands.Before(l, g);
+                const std::uint8_t* entry = span.entries;
+                std::uint64_t held = span.heldCells;
+                for (const std::uint64_t end = g + span.groups; g < end; ++g)
+                    for (std::uint32_t i = 0; i < c.width; ++i, entry += size) {
+                        const int ok = held > 0 ? CellFrom(entry) : Cell(c.Reading(l, g, i));
+                        held -= held > 0 ? 1 : 0;
+                        if (!ok) return 0;
+                    }
             }
             Text(lineEnd);
         }
@@ -384,8 +427,8 @@ int ExportGridLinearCpt(DlSession& s, FILE* out) {
     if (!TableCovers(s, PositionsNamed(1, z))) return 0;
     if (!ColumnLabels(s, out, z.s1, 1)) return 0;
     CellWriter cells(s, out);
-    return cells.Lines({z.s2, 1, z.s1, 0}, [&](std::uint32_t j) { return RowLabel(s, j, z.s1); },
-                       ",\n");
+    return cells.Lines(
+        {z.s2, 1, z.s1, 0}, [&](std::uint32_t j) { return RowLabel(s, j, z.s1); }, ",\n");
 }
 
 int ExportGrid2D(DlSession& s, FILE* out) {
@@ -395,7 +438,8 @@ int ExportGrid2D(DlSession& s, FILE* out) {
     cells.Text(",");
     for (std::uint32_t j = 0; j < z.s2; ++j) cells.Label(RowLabel(s, j, z.s1));
     cells.Text("\n");
-    return cells.Lines({z.s1, z.s2, 1, z.s1}, [&](std::uint32_t i) { return Part(s, 0, i); }, "\n");
+    return cells.Lines(
+        {z.s1, z.s2, 1, z.s1}, [&](std::uint32_t i) { return Part(s, 0, i); }, "\n");
 }
 
 int ExportGrid3D(DlSession& s, FILE* out) {
@@ -404,8 +448,9 @@ int ExportGrid3D(DlSession& s, FILE* out) {
     if (!PlaneLabels(s, out, z, 1)) return 0;
     if (!ColumnLabels(s, out, z.s1, z.s3)) return 0;
     CellWriter cells(s, out);
-    return cells.Lines({z.s2, z.s3, z.s1, z.s1 * z.s2},
-                       [&](std::uint32_t j) { return RowLabel(s, j, z.s1); }, ",\n");
+    return cells.Lines(
+        {z.s2, z.s3, z.s1, z.s1 * z.s2}, [&](std::uint32_t j) { return RowLabel(s, j, z.s1); },
+        ",\n");
 }
 
 int ExportGrid4D(DlSession& s, FILE* out) {
@@ -422,8 +467,9 @@ int ExportGrid4D(DlSession& s, FILE* out) {
     if (!ColumnLabels(s, out, z.s1, static_cast<std::uint64_t>(z.s3) * z.s4)) return 0;
     CellWriter cells(s, out);
     // The cubes' planes one after another: plane k of cube m is group m x s3 + k.
-    return cells.Lines({z.s2, static_cast<std::uint64_t>(z.s4) * z.s3, z.s1, plane},
-                       [&](std::uint32_t j) { return RowLabel(s, j, z.s1); }, ",\n");
+    return cells.Lines(
+        {z.s2, static_cast<std::uint64_t>(z.s4) * z.s3, z.s1, plane},
+        [&](std::uint32_t j) { return RowLabel(s, j, z.s1); }, ",\n");
 }
 
 }  // namespace converter::exportcsv

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "converter/GaugeText.h"
 #include "converter/export/Emit.h"
@@ -138,8 +141,10 @@ std::uint32_t MapBScanValue(std::uint32_t value, std::uint32_t box1Kind) {
 
 }  // namespace
 
-int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r) {
-    if (!GetRecord(s, n, &r->entry, &r->thickness, &r->waveform, readSamples)) return 0;
+namespace {
+
+// The row head and the marks of a reading whose entry and records are fetched; 1.
+[[gnu::always_inline]] inline int MakeRowHead(DlSession& s, Reading* r) {
     const std::uint32_t kind = Kind(r->entry);
     r->aScan = kind == kKindThicknessRef;
     r->bScan = kind == kKindWaveformRef;
@@ -171,6 +176,19 @@ int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r) {
         h.word1 = MapBScanValue(w.word1, setup.reject & 0x7F);
     }
     return 1;
+}
+
+}  // namespace
+
+int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r) {
+    if (!GetRecord(s, n, &r->entry, &r->thickness, &r->waveform, readSamples)) return 0;
+    return MakeRowHead(s, r);
+}
+
+int LoadReadingFrom(DlSession& s, const std::uint8_t* entryBytes, int readSamples, Reading* r) {
+    if (!GetRecordFrom(s, entryBytes, &r->entry, &r->thickness, &r->waveform, readSamples))
+        return 0;
+    return MakeRowHead(s, r);
 }
 
 int TableCovers(DlSession& s, std::uint64_t cells) {
@@ -221,8 +239,8 @@ int WriteColumnHeader(std::uint32_t gaugeType, OutputBuffer& out) {
         for (std::uint32_t type = 5; type <= 7; ++type) {
             const std::string_view text = ColumnHeader(type);
             bytes[type - 5].resize(2 * text.size());
-            bytes[type - 5].resize(
-                static_cast<std::size_t>(PutText(bytes[type - 5].data(), text) - bytes[type - 5].data()));
+            bytes[type - 5].resize(static_cast<std::size_t>(PutText(bytes[type - 5].data(), text) -
+                                                            bytes[type - 5].data()));
         }
         return bytes;
     }();
@@ -720,8 +738,7 @@ bool TailWithoutValues(const IdEntry& head, bool velocity) {
 RowWriter::RowWriter(DlSession& s, OutputBuffer& out)
     : s_(s), out_(out), gaugeIndex_(GaugeIndex(s)) {}
 
-inline RowWriter::Tail RowWriter::TailOf(const IdEntry& head, bool aScan, bool velocity,
-                                        int* ok) {
+inline RowWriter::Tail RowWriter::TailOf(const IdEntry& head, bool aScan, bool velocity, int* ok) {
     static constexpr std::string_view kEmpty5 = ",,,,,,,,,,,,,,,,\r\n";
     static constexpr std::string_view kEmpty6 = ",,,,,,,,,,,,,\r\n";
     if (IsEmpty(head)) return {s_.gaugeType == 5 ? kEmpty5 : kEmpty6, true};
@@ -803,6 +820,162 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
     return WriteSetupsSection(s, out);
 }
 
+namespace {
+
+// A walk other than the storage order (dimension 2 first, a zigzag, another increment order)
+// takes its readings from across the entry table, and the block cache would load a block for
+// most of them. The walk's next positions are therefore worked out ahead (the generator's step
+// of the indices alone) and their entries read ahead, sorted by offset, one positioned read
+// per run of close entries (gaps up to 8 kB read with them); then the records those entries
+// point to, a part at a time. Memory stays bounded: 65536 positions, their entries within
+// 4 MB with the gaps, the records within 1.5 MB. Only bytes are read early: a read the file
+// cannot serve fails when its reading asks for it.
+class WalkAhead {
+public:
+    WalkAhead(DlSession& s, std::uint32_t count)
+        : s_(s), walker_(s.idGenerator), base_(EntryBase(s)), size_(EntrySize(s)), left_(count) {}
+
+    // Before the reading at position n, the next of the walk.
+    [[gnu::noinline]] void Before(std::uint64_t n) {
+        if (at_ == walk_.size() || walk_[at_] != n) PlanEntries(n);
+        if (at_ == recordsEnd_) PlanRecords();
+        ++at_;
+        --left_;
+    }
+
+private:
+    static constexpr std::size_t kPositions = 65536;
+    static constexpr std::uint64_t kGapBytes = 3 * 1024 * 1024;
+    static constexpr std::uint64_t kRecordBytes = 512 * 1024;
+
+    std::uint64_t EntryOffset(std::uint64_t n) const {
+        return n < kMaxTvoOffset / size_ ? base_ + n * size_ : kMaxTvoOffset + 1;
+    }
+
+    void PlanEntries(std::uint64_t n) {
+        const std::uint8_t order[4] = {s_.incrementOrder[0], s_.incrementOrder[1],
+                                       s_.incrementOrder[2], s_.fourthOrder};
+        walk_.clear();
+        indices_.clear();
+        at_ = 0;
+        recordsEnd_ = 0;
+        std::uint64_t p = n;
+        bool sorted = true;
+        for (std::uint32_t k = 0; k < left_ && walk_.size() < kPositions; ++k) {
+            walk_.push_back(p);
+            // Positions past the last a file position reaches are left to the usual reads.
+            if (p < kMaxTvoOffset / size_) {
+                const std::uint32_t index = static_cast<std::uint32_t>(p);
+                sorted = sorted && (indices_.empty() || indices_.back() < index);
+                indices_.push_back(index);
+            }
+            IndexToDimensions(walker_, p);
+            p = StepIndices(walker_, order, s_.pattern, s_.fileType);
+        }
+        if (!sorted) SortIndices();
+        ranges_.clear();
+        std::uint64_t gaps = 0;
+        for (const std::uint32_t index : indices_) {
+            const std::uint64_t offset = base_ + index * size_;
+            if (!ranges_.empty()) {
+                TvoFile::Range& last = ranges_.back();
+                const std::uint64_t end = last.start + last.length;
+                if (offset < end) continue;
+                const std::uint64_t gap = offset - end;
+                if (gap <= TvoFile::kReadCost && gaps + gap <= kGapBytes) {
+                    gaps += gap;
+                    last.length = static_cast<std::size_t>(offset + size_ - last.start);
+                    continue;
+                }
+            }
+            ranges_.push_back({offset, static_cast<std::size_t>(size_)});
+        }
+        s_.file.ReadAhead(0, ranges_);
+    }
+
+    // The entry indices in order, without repeats: a radix sort of two passes of 14 bits
+    // (the indices a file position reaches have 27).
+    void SortIndices() {
+        constexpr int kBits = 14;
+        constexpr std::uint32_t kMask = (1u << kBits) - 1;
+        counts_.resize(std::size_t{1} << kBits);
+        sorting_.resize(indices_.size());
+        for (int shift = 0; shift < 2 * kBits; shift += kBits) {
+            std::fill(counts_.begin(), counts_.end(), 0);
+            for (const std::uint32_t i : indices_) ++counts_[(i >> shift) & kMask];
+            std::uint32_t sum = 0;
+            for (std::uint32_t& c : counts_) sum += std::exchange(c, sum);
+            for (const std::uint32_t i : indices_) sorting_[counts_[(i >> shift) & kMask]++] = i;
+            indices_.swap(sorting_);
+        }
+        indices_.erase(std::unique(indices_.begin(), indices_.end()), indices_.end());
+    }
+
+    // From the walk's place at_ on, the records of as many readings as kRecordBytes holds.
+    void PlanRecords() {
+        const std::size_t thicknessBytes = ThicknessRecordBytes(s_);
+        ranges_.clear();
+        std::uint64_t bytes = 0;
+        for (recordsEnd_ = at_; recordsEnd_ < walk_.size() && bytes < kRecordBytes; ++recordsEnd_) {
+            const std::uint8_t* head = s_.file.PeekHeld(EntryOffset(walk_[recordsEnd_]), 8);
+            if (head == nullptr) continue;
+            const std::uint32_t kind = head[0] >> 5;
+            // A thickness record whole; of a waveform record its fields before the samples,
+            // which are read in large pieces anyway.
+            const std::size_t length = kind == kKindThicknessRef  ? thicknessBytes
+                                       : kind == kKindWaveformRef ? 40
+                                                                  : 0;
+            if (length == 0) continue;
+            const std::uint32_t offset = std::uint32_t{head[4]} << 24 |
+                                         std::uint32_t{head[5]} << 16 |
+                                         std::uint32_t{head[6]} << 8 | head[7];
+            ranges_.push_back({offset, length});
+            bytes += length;
+        }
+        // Overlapping ranges (records shared by entries) are joined, and so are small gaps
+        // while the gaps read stay within the records' size. Records before the first read
+        // ahead are dropped only when there are others.
+        if (!ranges_.empty() || heldRecords_) s_.file.ReadAheadJoined(1, ranges_, kRecordBytes);
+        heldRecords_ = !ranges_.empty();
+    }
+
+    DlSession& s_;
+    IdGenerator walker_;  // steps the indices ahead of the session's generator
+    const std::uint64_t base_;
+    const std::uint64_t size_;
+    std::uint32_t left_;               // readings of the walk still to come
+    std::vector<std::uint64_t> walk_;  // the positions planned, in the walk's order
+    std::size_t at_ = 0;               // the next of them
+    std::size_t recordsEnd_ = 0;       // records read ahead for walk_[.., recordsEnd_)
+    bool heldRecords_ = false;
+    std::vector<std::uint32_t> indices_;  // of the entries planned, sorted before reading
+    std::vector<std::uint32_t> sorting_;
+    std::vector<std::uint32_t> counts_;
+    std::vector<TvoFile::Range> ranges_;
+};
+
+// Whether the walk goes across the table: its first steps (a walk repeats its shape) take
+// their entries from further apart than a block holds (their records, many times larger, lie
+// further apart still). A walk dimension 1 first never does.
+bool WalksAcrossTable(DlSession& s) {
+    const std::uint8_t order[4] = {s.incrementOrder[0], s.incrementOrder[1], s.incrementOrder[2],
+                                   s.fourthOrder};
+    IdGenerator walker = s.idGenerator;
+    std::uint64_t p = 0;
+    std::uint64_t low = 0, high = 0;
+    const std::uint64_t size = EntrySize(s);
+    for (int k = 0; k < 4096; ++k) {
+        low = std::min(low, p);
+        high = std::max(high, p);
+        if ((high - low) * size > TvoFile::kBlockSize) return true;
+        IndexToDimensions(walker, p);
+        p = StepIndices(walker, order, s.pattern, s.fileType);
+    }
+    return false;
+}
+
+}  // namespace
+
 int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));
     OutputBuffer out(file);
@@ -815,7 +988,12 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     AScanTexts aScanTexts;
     const bool counting = !layout.storedIds && count > 0 && StartIdCounter(s, &id, &counter);
     const int fullRow = layout.detailed ? 1 : 0;
+    std::optional<WalkAhead> walkAcross;
+    if (!layout.storedIds && !counting && count > 0 && WalksAcrossTable(s))
+        walkAcross.emplace(s, count);
+    WalkAhead* const walkAhead = walkAcross ? &*walkAcross : nullptr;
     for (std::uint32_t i = 0; i < count; ++i) {
+        if (walkAhead) walkAhead->Before(n);
         if (!budget.Take() || !LoadReading(s, n, fullRow, &r)) return 0;
         // The velocity mark is looked for in the row head: the entry, or the head of the
         // reading's thickness record (or of its B-scan record, where the layout says so).
@@ -834,8 +1012,7 @@ int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
             if (r.aScan) {
                 const SetupRecord7* setup =
                     s.gaugeType == 7 ? &s.setups[Bits(r.head.word0, 24, 5)].fd : nullptr;
-                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup, aScanTexts))
-                    return 0;
+                if (!WriteWaveformBlock(s, r.thickness, out, notLast, setup, aScanTexts)) return 0;
             } else if (r.bScan) {
                 if (!WriteBScanPoints(s, r.waveform, r.head, out, notLast)) return 0;
             }

@@ -69,6 +69,8 @@ private:
 
 // Fetches reading n and builds its row head; 0 when the records cannot be read.
 int LoadReading(DlSession& s, std::uint64_t n, int readSamples, Reading* r);
+// The same for a reading whose entry bytes the caller holds (GetRecordFrom).
+int LoadReadingFrom(DlSession& s, const std::uint8_t* entryBytes, int readSamples, Reading* r);
 
 // The velocity mark of gauge types 5 and 6 (a 20-bit thickness of 0xFFFFA), and the
 // velocity text of the session's writers built from a head carrying it.
@@ -136,8 +138,8 @@ private:
     OutputBuffer& out_;
     std::uint32_t gaugeIndex_;
     std::array<TailEntry, 64> tails_;  // at their mixed key
-    std::string tail_;  // a tail being made
-    std::string row_;   // the cells of a row being made as text
+    std::string tail_;                 // a tail being made
+    std::string row_;                  // the cells of a row being made as text
 };
 
 // The title line of the reading table of a gauge type (nullptr for a type without one).
@@ -195,8 +197,8 @@ struct AScanTexts {
 };
 int WriteWaveformBlock(DlSession& s, const ThicknessRecord& t, OutputBuffer& out, int notLast,
                        const SetupRecord7* setup, AScanTexts& kept);
-int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head,
-                     OutputBuffer& out, int notLast);
+int WriteBScanPoints(DlSession& s, const WaveformRecord& w, const IdEntry& head, OutputBuffer& out,
+                     int notLast);
 
 // Setup section.
 int WriteSetupsSection(DlSession& s, FILE* out);
