@@ -1,5 +1,6 @@
 #include "converter/IdGenerator.h"
 
+#include <array>
 #include <limits>
 #include <string_view>
 
@@ -437,10 +438,20 @@ std::uint64_t StepIndices(IdGenerator& g, const std::uint8_t order[4], std::uint
     return LinearIndexOf(g);
 }
 
+namespace {
+
+std::array<std::uint8_t, 4> WalkOrder(const DlSession& s) {
+    return {s.incrementOrder[0], s.incrementOrder[1], s.incrementOrder[2], s.fourthOrder};
+}
+
+}  // namespace
+
 std::uint64_t NextId(DlSession& s) {
-    const std::uint8_t order[4] = {s.incrementOrder[0], s.incrementOrder[1], s.incrementOrder[2],
-                                   s.fourthOrder};
-    return NextId(s.idGenerator, order, s.pattern, s.fileType);
+    return NextId(s.idGenerator, WalkOrder(s).data(), s.pattern, s.fileType);
+}
+
+std::uint64_t StepIndices(const DlSession& s, IdGenerator& g) {
+    return StepIndices(g, WalkOrder(s).data(), s.pattern, s.fileType);
 }
 
 const char* ElevationUnitText(std::uint32_t unit) {

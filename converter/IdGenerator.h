@@ -125,9 +125,11 @@ std::uint64_t NextId(IdGenerator& g, const std::uint8_t order[4], std::uint32_t 
                      std::uint32_t fileType);
 // The same with the session's increment order, fourth order entry, pattern and file type.
 std::uint64_t NextId(DlSession& s);
-// NextId's step of the indices alone (the parts' texts stay as they were).
+// NextId's step of the indices alone (the parts' texts stay as they were); the same with the
+// session's walk on a generator of the caller's, which walks ahead of the session's.
 std::uint64_t StepIndices(IdGenerator& g, const std::uint8_t order[4], std::uint32_t pattern,
                           std::uint32_t fileType);
+std::uint64_t StepIndices(const DlSession& s, IdGenerator& g);
 
 // Counts the IDs of the simplest walk in place: the standard pattern over dimensions 1, 2, 3
 // in that order, every part stepping by one. A part that steps to its next position counts

@@ -88,8 +88,9 @@ void TvoFile::ReadAhead(std::size_t slot, const std::vector<Range>& ranges) {
 
 void TvoFile::ReadAheadJoined(std::size_t slot, std::vector<Range>& ranges,
                               std::uint64_t gapLimit) {
-    std::sort(ranges.begin(), ranges.end(),
-              [](const Range& a, const Range& b) { return a.start < b.start; });
+    const auto byStart = [](const Range& a, const Range& b) { return a.start < b.start; };
+    if (!std::is_sorted(ranges.begin(), ranges.end(), byStart))
+        std::sort(ranges.begin(), ranges.end(), byStart);
     std::size_t kept = 0;
     std::uint64_t gaps = 0;
     for (std::size_t k = 1; k < ranges.size(); ++k) {

@@ -73,8 +73,8 @@ public:
     // A positioned read costs about as much as copying this many bytes: a gap up to it is
     // cheaper read than skipped.
     static constexpr std::uint64_t kReadCost = 8192;
-    // ReadAhead of ranges in any order (they are sorted in place): overlapping ones are joined,
-    // and so are gaps up to kReadCost while the gaps read stay within gapLimit bytes.
+    // ReadAhead of ranges in any order (sorted in place when they are not): overlapping ones are
+    // joined, and so are gaps up to kReadCost while the gaps read stay within gapLimit bytes.
     void ReadAheadJoined(std::size_t slot, std::vector<Range>& ranges, std::uint64_t gapLimit);
     // The n bytes at offset when a range read ahead holds them, else nullptr; never reads
     // the file and never reports.

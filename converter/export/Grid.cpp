@@ -6,6 +6,7 @@
 
 #include "converter/TvoFile.h"
 #include "converter/export/Emit.h"
+#include "converter/export/RecordsAhead.h"
 #include "converter/export/Writers.h"
 
 namespace converter::exportcsv {
@@ -257,7 +258,6 @@ private:
         const std::uint64_t end = lineCount_ * (endGroup_ - firstGroup_);
         const std::size_t thicknessBytes = ThicknessRecordBytes(s_);
         const std::uint64_t groups = endGroup_ - firstGroup_;
-        ranges_.clear();
         std::uint64_t bytes = 0;
         recordsFrom_ = at;
         // The last entry of the band held: all are.
@@ -266,13 +266,8 @@ private:
         // A thickness record is read whole; of a waveform record the grid reads the head. A
         // run of more records than a band holds has the rest read as they come.
         auto add = [&](const std::uint8_t* entry) {
-            const std::uint32_t kind = entry[0] >> 5;
-            if ((kind != kKindThicknessRef && kind != kKindWaveformRef) ||
-                bytes >= 2 * kRecordBytes)
-                return;
-            const std::size_t length = kind == kKindThicknessRef ? thicknessBytes : sizeof(IdEntry);
-            ranges_.push_back({ReadBigEndian(entry + 4), length});
-            bytes += length;
+            if (bytes < 2 * kRecordBytes)
+                bytes += records_.Add(entry, thicknessBytes, sizeof(IdEntry));
         };
         if (allHeld) {
             // The entries one after another, the runs counted as they end.
@@ -298,16 +293,7 @@ private:
                 for (std::uint32_t i = 0; i < held; ++i, entry += size_) add(entry);
             }
         }
-        // Overlapping ranges (records shared by entries) are joined, and so are small gaps
-        // while the gaps read stay within the records' size. Records before the first read
-        // ahead are dropped only when there are others.
-        if (!ranges_.empty() || heldRecords_) s_.file.ReadAheadJoined(1, ranges_, kRecordBytes);
-        heldRecords_ = !ranges_.empty();
-    }
-
-    static std::uint32_t ReadBigEndian(const std::uint8_t* p) {
-        return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
-               p[3];
+        records_.Read(s_.file, kRecordBytes);
     }
 
     DlSession& s_;
@@ -330,8 +316,7 @@ private:
     // The records read ahead: of the band's places [recordsFrom_, recordsTo_).
     std::uint64_t recordsFrom_ = 0;
     std::uint64_t recordsTo_ = 0;
-    bool heldRecords_ = false;
-    std::vector<TvoFile::Range> ranges_;
+    RecordsAhead records_;
 };
 
 // Cells of one export with the labels and line ends of their lines, written through one

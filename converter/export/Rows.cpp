@@ -11,6 +11,7 @@
 
 #include "converter/GaugeText.h"
 #include "converter/export/Emit.h"
+#include "converter/export/RecordsAhead.h"
 #include "converter/export/Writers.h"
 
 namespace converter::exportcsv {
@@ -853,8 +854,6 @@ private:
     }
 
     void PlanEntries(std::uint64_t n) {
-        const std::uint8_t order[4] = {s_.incrementOrder[0], s_.incrementOrder[1],
-                                       s_.incrementOrder[2], s_.fourthOrder};
         walk_.clear();
         indices_.clear();
         at_ = 0;
@@ -870,27 +869,13 @@ private:
                 indices_.push_back(index);
             }
             IndexToDimensions(walker_, p);
-            p = StepIndices(walker_, order, s_.pattern, s_.fileType);
+            p = StepIndices(s_, walker_);
         }
         if (!sorted) SortIndices();
-        ranges_.clear();
-        std::uint64_t gaps = 0;
-        for (const std::uint32_t index : indices_) {
-            const std::uint64_t offset = base_ + index * size_;
-            if (!ranges_.empty()) {
-                TvoFile::Range& last = ranges_.back();
-                const std::uint64_t end = last.start + last.length;
-                if (offset < end) continue;
-                const std::uint64_t gap = offset - end;
-                if (gap <= TvoFile::kReadCost && gaps + gap <= kGapBytes) {
-                    gaps += gap;
-                    last.length = static_cast<std::size_t>(offset + size_ - last.start);
-                    continue;
-                }
-            }
-            ranges_.push_back({offset, static_cast<std::size_t>(size_)});
-        }
-        s_.file.ReadAhead(0, ranges_);
+        entries_.clear();
+        for (const std::uint32_t index : indices_)
+            entries_.push_back({base_ + index * size_, static_cast<std::size_t>(size_)});
+        s_.file.ReadAheadJoined(0, entries_, kGapBytes);
     }
 
     // The entry indices in order, without repeats: a radix sort of two passes of 14 bits
@@ -914,52 +899,35 @@ private:
     // From the walk's place at_ on, the records of as many readings as kRecordBytes holds.
     void PlanRecords() {
         const std::size_t thicknessBytes = ThicknessRecordBytes(s_);
-        ranges_.clear();
         std::uint64_t bytes = 0;
         for (recordsEnd_ = at_; recordsEnd_ < walk_.size() && bytes < kRecordBytes; ++recordsEnd_) {
-            const std::uint8_t* head = s_.file.PeekHeld(EntryOffset(walk_[recordsEnd_]), 8);
-            if (head == nullptr) continue;
-            const std::uint32_t kind = head[0] >> 5;
-            // A thickness record whole; of a waveform record its fields before the samples,
-            // which are read in large pieces anyway.
-            const std::size_t length = kind == kKindThicknessRef  ? thicknessBytes
-                                       : kind == kKindWaveformRef ? 40
-                                                                  : 0;
-            if (length == 0) continue;
-            const std::uint32_t offset = std::uint32_t{head[4]} << 24 |
-                                         std::uint32_t{head[5]} << 16 |
-                                         std::uint32_t{head[6]} << 8 | head[7];
-            ranges_.push_back({offset, length});
-            bytes += length;
+            const std::uint8_t* entry = s_.file.PeekHeld(EntryOffset(walk_[recordsEnd_]), 8);
+            // Of a waveform record its fields before the samples, which are read in large
+            // pieces anyway.
+            if (entry != nullptr) bytes += records_.Add(entry, thicknessBytes, 40);
         }
-        // Overlapping ranges (records shared by entries) are joined, and so are small gaps
-        // while the gaps read stay within the records' size. Records before the first read
-        // ahead are dropped only when there are others.
-        if (!ranges_.empty() || heldRecords_) s_.file.ReadAheadJoined(1, ranges_, kRecordBytes);
-        heldRecords_ = !ranges_.empty();
+        records_.Read(s_.file, kRecordBytes);
     }
 
     DlSession& s_;
     IdGenerator walker_;  // steps the indices ahead of the session's generator
     const std::uint64_t base_;
     const std::uint64_t size_;
-    std::uint32_t left_;               // readings of the walk still to come
-    std::vector<std::uint64_t> walk_;  // the positions planned, in the walk's order
-    std::size_t at_ = 0;               // the next of them
-    std::size_t recordsEnd_ = 0;       // records read ahead for walk_[.., recordsEnd_)
-    bool heldRecords_ = false;
+    std::uint32_t left_;                  // readings of the walk still to come
+    std::vector<std::uint64_t> walk_;     // the positions planned, in the walk's order
+    std::size_t at_ = 0;                  // the next of them
+    std::size_t recordsEnd_ = 0;          // records read ahead for walk_[.., recordsEnd_)
     std::vector<std::uint32_t> indices_;  // of the entries planned, sorted before reading
     std::vector<std::uint32_t> sorting_;
     std::vector<std::uint32_t> counts_;
-    std::vector<TvoFile::Range> ranges_;
+    std::vector<TvoFile::Range> entries_;
+    RecordsAhead records_;
 };
 
 // Whether the walk goes across the table: its first steps (a walk repeats its shape) take
 // their entries from further apart than a block holds (their records, many times larger, lie
 // further apart still). A walk dimension 1 first never does.
 bool WalksAcrossTable(DlSession& s) {
-    const std::uint8_t order[4] = {s.incrementOrder[0], s.incrementOrder[1], s.incrementOrder[2],
-                                   s.fourthOrder};
     IdGenerator walker = s.idGenerator;
     std::uint64_t p = 0;
     std::uint64_t low = 0, high = 0;
@@ -969,7 +937,7 @@ bool WalksAcrossTable(DlSession& s) {
         high = std::max(high, p);
         if ((high - low) * size > TvoFile::kBlockSize) return true;
         IndexToDimensions(walker, p);
-        p = StepIndices(walker, order, s.pattern, s.fileType);
+        p = StepIndices(s, walker);
     }
     return false;
 }
