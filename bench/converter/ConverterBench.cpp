@@ -211,6 +211,40 @@ std::vector<std::string> Converter(const std::string& input, bool detailed) {
     return {ConverterPath(), input, detailed ? "d" : "g", "a"};
 }
 
+// The times of the interleaved pairs of one case: a run of the measured program, then its
+// anchor's, once an iteration; the iteration's time is the measured program's.
+struct Pairs {
+    std::vector<double> measured, anchor;
+};
+
+// The ratios of two series of times, pair by pair.
+std::vector<double> Ratios(const std::vector<double>& over, const std::vector<double>& under) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < over.size() && i < under.size(); ++i)
+        ratios.push_back(over[i] / under[i]);
+    return ratios;
+}
+
+// Runs the pairs, each program writing its standard output to its file; false after
+// SkipWithError when a run fails.
+bool RunPairs(benchmark::State& state, const std::vector<std::string>& measured,
+              const std::string& measuredOut, const std::vector<std::string>& anchor,
+              const std::string& anchorOut, Pairs* pairs) {
+    for (auto _ : state) {
+        const RunResult first = Run(measured, measuredOut);
+        const RunResult second = Run(anchor, anchorOut);
+        if (!first.ok || !second.ok) {
+            state.SkipWithError(
+                (std::string(first.ok ? anchor[0] : measured[0]) + " failed").c_str());
+            return false;
+        }
+        state.SetIterationTime(first.seconds);
+        pairs->measured.push_back(first.seconds);
+        pairs->anchor.push_back(second.seconds);
+    }
+    return true;
+}
+
 void BM_DetailedAgainstCat(benchmark::State& state, const Case& c) {
     const auto readings = static_cast<std::uint32_t>(state.range(0));
     const Input& input = InputFor(c, readings);
@@ -222,30 +256,20 @@ void BM_DetailedAgainstCat(benchmark::State& state, const Case& c) {
     const std::string csv = stem + "_detailed_output.csv";
     const std::string copy = stem + "_copy.csv";
     const std::string console = stem + "_console.txt";
-    std::vector<double> converterSeconds, catSeconds, ratios;
-    for (auto _ : state) {
-        const RunResult converter = Run(Converter(input.path, true), console);
-        const RunResult cat = Run({"cat", csv}, copy);
-        if (!converter.ok || !cat.ok) {
-            state.SkipWithError(!converter.ok ? "the converter failed" : "cat failed");
-            return;
-        }
-        state.SetIterationTime(converter.seconds);
-        converterSeconds.push_back(converter.seconds);
-        catSeconds.push_back(cat.seconds);
-        ratios.push_back(cat.seconds / converter.seconds);
-    }
+    Pairs pairs;
+    if (!RunPairs(state, Converter(input.path, true), console, {"cat", csv}, copy, &pairs)) return;
     std::error_code ec;
     const double bytes = static_cast<double>(std::filesystem::file_size(csv, ec));
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * static_cast<double>(ratios.size())));
-    Spread(state, "vs_cat", ratios);
+    const double runs = static_cast<double>(pairs.measured.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes * runs));
+    Spread(state, "vs_cat", Ratios(pairs.anchor, pairs.measured));
     state.counters["goal_at_least"] = 0.5;
-    state.counters["per_reading_ns"] = Median(converterSeconds) / readings * 1e9;
-    state.counters["cat_ms"] = Median(catSeconds) * 1e3;
+    state.counters["per_reading_ns"] = Median(pairs.measured) / readings * 1e9;
+    state.counters["cat_ms"] = Median(pairs.anchor) * 1e3;
     state.counters["peak_rss_kb"] =
         static_cast<double>(PeakRssKb(Converter(input.path, true), console));
     state.counters["output_bytes"] = bytes;
-    state.counters["runs"] = static_cast<double>(ratios.size());
+    state.counters["runs"] = runs;
     state.counters["tvogen_ms"] = input.generateSeconds * 1e3;
 }
 
@@ -262,31 +286,22 @@ void BM_GridAgainstDetailed(benchmark::State& state, const Case& c) {
     }
     const std::string stem = input.path.substr(0, input.path.size() - 4);
     const std::string console = stem + "_console.txt";
-    std::vector<double> gridSeconds, detailedSeconds, ratios;
-    for (auto _ : state) {
-        const RunResult grid = Run(Converter(input.path, false), console);
-        const RunResult detailed = Run(Converter(input.path, true), console);
-        if (!grid.ok || !detailed.ok) {
-            state.SkipWithError("the converter failed");
-            return;
-        }
-        state.SetIterationTime(grid.seconds);
-        gridSeconds.push_back(grid.seconds);
-        detailedSeconds.push_back(detailed.seconds);
-        ratios.push_back(grid.seconds / detailed.seconds);
-    }
+    Pairs pairs;
+    if (!RunPairs(state, Converter(input.path, false), console, Converter(input.path, true),
+                  console, &pairs))
+        return;
     std::error_code ec;
-    Spread(state, "grid_vs_detailed", ratios);
+    Spread(state, "grid_vs_detailed", Ratios(pairs.measured, pairs.anchor));
     state.counters["goal_at_most"] = 1.0;
-    state.counters["grid_ns"] = Median(gridSeconds) / readings * 1e9;
-    state.counters["detailed_ns"] = Median(detailedSeconds) / readings * 1e9;
+    state.counters["grid_ns"] = Median(pairs.measured) / readings * 1e9;
+    state.counters["detailed_ns"] = Median(pairs.anchor) / readings * 1e9;
     state.counters["peak_rss_kb"] =
         static_cast<double>(PeakRssKb(Converter(input.path, false), console));
     state.counters["detailed_peak_rss_kb"] =
         static_cast<double>(PeakRssKb(Converter(input.path, true), console));
     state.counters["output_bytes"] =
         static_cast<double>(std::filesystem::file_size(stem + "_grid_output.csv", ec));
-    state.counters["runs"] = static_cast<double>(ratios.size());
+    state.counters["runs"] = static_cast<double>(pairs.measured.size());
     state.counters["tvogen_ms"] = input.generateSeconds * 1e3;
 }
 

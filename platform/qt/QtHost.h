@@ -67,12 +67,11 @@ public:
     void SetFileDialogHook(std::function<void(QFileDialog&)> hook) {
         fileDialogHook_ = std::move(hook);
     }
-    // Once the first window is shown, when the event loop next has nothing to do (Varnix's
-    // host dialog waits for its timer then), a hidden widget of each costly kind a page shows
-    // is made and deleted again: Qt makes the first widget of a kind far more slowly than the
-    // next (a group box's style sheet style, the bold face a list's header measures its titles
-    // in), so the first page that follows is built faster. RunQtApplication asks for it;
-    // nothing is shown and nothing else changes.
+    // Once the first modal window has had its first paint (Varnix's host dialog then waits for its
+    // timer), a hidden widget of each costly kind a page shows is made and deleted again: Qt makes
+    // the first widget of a kind far more slowly than the next (a group box's style sheet style,
+    // the bold face a list's header measures its titles in), so the first page that follows is
+    // built faster. RunQtApplication asks for it; nothing is shown and nothing else changes.
     void PrepareWidgetsWhenIdle() { prepareWidgets_ = true; }
     // Printing goes to this PDF file instead of a printer chosen by the user ("" undoes it).
     void SetPrintToPdf(const std::string& path) { pdfPath_ = path; }
