@@ -129,6 +129,14 @@ const std::vector<std::string>& MessageMapKeys() {
         "IDS_MSG_STEP_TOO_SMALL",
         "IDS_MSG_NO_ACTIVE_EXCEL_FILE",
         "IDS_MSG_EXCEL_START_ERROR",
+        // Messages of the program beyond the first table, read the same way so that a
+        // translation reaches them too.
+        "IDS_MSG_STARTING_NUMERICALPHA_ERROR",
+        "IDS_MSG_READINGS_NOT_SHOWN",
+        "IDS_ERR_FILE_HOLDS_NUL",
+        "IDS_MSG_FILES_NOT_COPIED",
+        "IDS_MSG_NAME_LEAVES_FOLDER",
+        "IDS_MSG_NAME_TOO_LONG",
     };
     return keys;
 }

@@ -152,5 +152,6 @@ void SetKtrvApp(CKTRV42AppApp* app);
 
 extern CKTRV42AppApp theApp;
 
-// The 75 keys of the message map, in the order they are read.
+// The keys of the message map (every message key the program looks up), in the order they are
+// read.
 const std::vector<std::string>& MessageMapKeys();

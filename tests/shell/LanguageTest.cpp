@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,7 +80,7 @@ TEST_F(Language, SectionOfTheCurrentCodeReplacesTexts) {
     EXPECT_EQ(app.UiText(243), "First Dimension Start Id Zero Length");
     EXPECT_EQ(app.UiText(999), "");
 
-    EXPECT_EQ(app.m_mapMessages.size(), 75u);
+    EXPECT_EQ(app.m_mapMessages.size(), MessageMapKeys().size());
     EXPECT_EQ(app.m_mapMessages.at("IDS_ERR_USBOPEN"), "Kein Gerät %s");
     EXPECT_EQ(app.m_mapMessages.at("IDS_ERR_FILEOPEN"), "");
     EXPECT_EQ(app.GetMessageText("IDS_ERR_USBOPEN", 1), "Kein Gerät %s");
@@ -84,8 +88,7 @@ TEST_F(Language, SectionOfTheCurrentCodeReplacesTexts) {
               "Please shutdown and restart the application for language selection changes to "
               "take effect");
     // Keys outside the map always give the string table.
-    EXPECT_EQ(app.GetMessageText("IDS_MSG_STARTING_NUMERICALPHA_ERROR", 148),
-              "Enter value as 1-5000 or A-ZZ");
+    EXPECT_EQ(app.GetMessageText("IDS_NO_SUCH_MESSAGE", 148), "Enter value as 1-5000 or A-ZZ");
 }
 
 TEST_F(Language, MissingFileOrSectionGivesTheEnglishProgram) {
@@ -134,6 +137,60 @@ TEST_F(Language, TheShippedLanguageFileHoldsEveryEnglishText) {
         const std::string key = table[i].key;
         EXPECT_NE(present.count(key) == 1, twoWordings.count(key) == 1) << key;
     }
+}
+
+// Every message key the program's sources look up ("IDS_..." as a text), apart from the UI
+// texts of the table, which are read by number.
+std::set<std::string> MessageKeysInTheProgram(const std::filesystem::path& source) {
+    std::set<std::string> uiKeys;
+    for (std::size_t i = 0; i < shell::kUiTextCount; ++i) uiKeys.insert(shell::UiTextTable()[i].key);
+    const std::regex literal("\"(IDS_[A-Z0-9_]+)\"");
+    std::set<std::string> keys;
+    for (const char* folder : {"app", "shell", "gaugelink", "dataview", "filecreate", "tools",
+                               "datalog", "platform", "resources"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(source / folder)) {
+            const std::string ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
+                if (uiKeys.count((*m)[1].str()) == 0) keys.insert((*m)[1].str());
+        }
+    }
+    return keys;
+}
+
+// Whatever the program shows can be translated: its key is in the shipped file, so a translator
+// finds it, and a translation under that key reaches the program. The keys come from the
+// program's own sources and its UI text table, so a text added later without its key fails.
+TEST_F(Language, EveryTextTheProgramShowsIsInTheShippedFileAndATranslationReachesIt) {
+    const char* source = std::getenv("VARNIX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::set<std::string> messageKeys = MessageKeysInTheProgram(source);
+    ASSERT_GT(messageKeys.size(), 75u);
+    const std::string shippedPath = std::string(source) + "/resources/Language.ini";
+    const std::string shipped = shelltest::ReadFile(shippedPath);
+    ASSERT_FALSE(shipped.empty());
+    const std::vector<std::string> listed = platform::GetProfileSectionKeys(shippedPath, "ENU");
+    const std::set<std::string> present(listed.begin(), listed.end());
+    for (const std::string& key : messageKeys) EXPECT_EQ(present.count(key), 1u) << key;
+    // The keys of two texts of different English wording are named in the file's head.
+    const std::string head = shipped.substr(0, shipped.find("\n["));
+    const shell::UiTextEntry* table = shell::UiTextTable();
+    for (std::size_t i = 0; i < shell::kUiTextCount; ++i)
+        EXPECT_TRUE(present.count(table[i].key) == 1 ||
+                    head.find(table[i].key) != std::string::npos)
+            << table[i].key;
+
+    std::string translation = "[Language]\r\nSupported=ENU,TRN\r\n[TRN]\r\n";
+    for (std::size_t i = 0; i < shell::kUiTextCount; ++i)
+        translation += std::string(table[i].key) + "=T " + table[i].key + "\r\n";
+    for (const std::string& key : messageKeys) translation += key + "=T " + key + "\r\n";
+    Load(translation.c_str(), "[Language]\r\nDefault=TRN\r\n");
+    for (std::size_t i = 0; i < shell::kUiTextCount; ++i)
+        EXPECT_EQ(app.UiText(table[i].number), std::string("T ") + table[i].key);
+    for (const std::string& key : messageKeys)
+        EXPECT_EQ(app.GetMessageText(key, 0), "T " + key) << "no translation reaches " << key;
 }
 
 TEST_F(Language, LongMessagesKeep511Characters) {
