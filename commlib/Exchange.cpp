@@ -19,9 +19,9 @@ bool ConnectGage() {
 }
 
 void DrainGageInput() {
+    if (!g_bConnected) return;
     char packet[kPacketSize + 1];
-    while (g_bConnected && g_gageUsb.Read(packet) > 0) {
-    }
+    gaugelink::protocol::DrainPendingInput([&] { return g_gageUsb.Read(packet); });
 }
 
 bool ConnectAndDrain() {
@@ -43,11 +43,14 @@ void ResetAndCloseGage() {
     g_bConnected = 0;
 }
 
-int WriteCommandWithRetry(const char* text, int length) {
+int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect) {
     if (g_gageUsb.Write(kCommandEndpoint, text, length) > 0) return kOk;
     CloseGage();
     SleepMilliseconds(kReconnectPauseMs);
-    if (!ConnectGage()) return kErrWriteFailed;
+    // The new connection brings what the gauge has pending at connect, as the first one did:
+    // an exchange that drained its first connection drains this one too, or those bytes would
+    // open its answer.
+    if (!(drainOnReconnect ? ConnectAndDrain() : ConnectGage())) return kErrWriteFailed;
     return g_gageUsb.Write(kCommandEndpoint, text, length) > 0 ? kOk : kErrWriteFailed;
 }
 
@@ -55,7 +58,7 @@ int SendCommandInternal(const char* text) {
     if (!ConnectGage()) return kErrNoDevice;
     const std::size_t length = std::strlen(text);
     if (length > INT_MAX) return kErrWriteFailed;
-    return WriteCommandWithRetry(text, static_cast<int>(length));
+    return WriteCommandWithRetry(text, static_cast<int>(length), /*drainOnReconnect=*/false);
 }
 
 int GetResponseInternal(char** answer, int* length) {

@@ -25,7 +25,8 @@ extern char g_szGageDir[kGageDirSize];
 
 // Connects when not connected: true when connected afterwards.
 bool ConnectGage();
-// Reads and drops packets until an empty packet or a silent window.
+// Reads and drops packets until a read brings none (a silent window, or a failed read); an
+// empty packet does not end it, as more may wait behind it.
 void DrainGageInput();
 // ConnectGage and DrainGageInput: true when connected.
 bool ConnectAndDrain();
@@ -34,9 +35,10 @@ void CloseGage();
 // Resets the device and closes the library's link, when it is open.
 void ResetAndCloseGage();
 
-// Writes the command while connected; when no byte goes through: close, 500 ms, reconnect and
-// write once more. 0, or -1003.
-int WriteCommandWithRetry(const char* text, int length);
+// Writes the command while connected; when no byte goes through: close, 500 ms, reconnect
+// (and drain, for the exchanges that drained their first connection) and write once more.
+// 0, or -1003.
+int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect);
 // Connect on demand (no drain) and WriteCommandWithRetry: 0, -1001 or -1003.
 int SendCommandInternal(const char* text);
 // Connect on demand (no drain) and read one packet: on 0 the outputs receive a block with the

@@ -59,7 +59,8 @@ int GetGageDirFileList(char** listing, int* length) {
     int result = kErrNoDevice;
     if (ConnectAndDrain()) {
         const std::string command = std::string("dir ") + g_szGageDir;
-        result = WriteCommandWithRetry(command.data(), static_cast<int>(command.size()));
+        result = WriteCommandWithRetry(command.data(), static_cast<int>(command.size()),
+                                       /*drainOnReconnect=*/true);
         if (result == kOk) {
             result = CollectAnswer(true, &answer);
             if (result == kOk && answer.length == 0) result = kErrNoResponse;

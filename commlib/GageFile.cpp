@@ -57,7 +57,8 @@ namespace {
 int FetchChecked(const GageFileName& name, const std::string& command, const std::string* path,
                  Answer* answer) {
     if (!ConnectAndDrain()) return kErrNoDevice;
-    if (WriteCommandWithRetry(command.data(), static_cast<int>(command.size())) != kOk)
+    if (WriteCommandWithRetry(command.data(), static_cast<int>(command.size()),
+                              /*drainOnReconnect=*/true) != kOk)
         return kErrWriteFailed;
     SleepMilliseconds(kFileReadPauseMs);
     if (CollectAnswer(!name.binary, answer) != kOk) return kErrNoResponse;
@@ -83,10 +84,12 @@ int FetchGageFile(const char* name, bool toDisk, const char* localDir, char** da
     // connection the caller kept still ends here, as after every other failure.
     // One name rule for every export that names a gauge file: a name that leads out of the
     // gauge's folder, or holds a byte the gauge would take for part of the command, is refused
-    // before any traffic, whether the file goes to disk or to the caller.
+    // before any traffic, whether the file goes to disk or to the caller. Into memory the name
+    // only builds the command, which cannot be built (-1003); to disk it also names the local
+    // file, which cannot be made (-1005).
     if (name != nullptr && !gaugelink::protocol::IsSafeGaugeFileName(name)) {
         ResetAndCloseGage();
-        return kErrFileNotFound;
+        return toDisk ? kErrFileNotFound : kErrWriteFailed;
     }
     GageFileName split;
     std::string command;

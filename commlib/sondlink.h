@@ -39,7 +39,12 @@ SONDLINK_API int SendCommandToGageExt(const char* command);
 SONDLINK_API int GetResponseFromGage(char** answer, int* length);
 SONDLINK_API int GetResponseFromGageExt(char** answer, int* length);
 
-/* The gauge's current datalogger folder and its files. */
+/* The gauge's current datalogger folder and its files. The listing and both fetches first drop
+ * whatever the gauge still had to send (one read window of silence ends that), so an answer
+ * left unread after SendCommandToGageExt never becomes their data. A file name with "/" or
+ * "\", a control byte, or one that is empty, "." or "..", is refused before any traffic:
+ * GetFileFromGage gives GAGE_ERR_FILE_NOT_FOUND (no local file can take that name),
+ * GetFileContentFromGage gives GAGE_ERR_WRITE_FAILED (no read command can be built for it). */
 SONDLINK_API int GetGageDirFileList(char** listing, int* length);
 SONDLINK_API int GetFileFromGage(const char* fileName, const char* localDir);
 SONDLINK_API int GetFileContentFromGage(const char* fileName, char** data, int* length);

@@ -1,6 +1,7 @@
 // The rules of the gauge's USB protocol that Varnix and Sondlink both follow: the gauges'
 // identities, the endpoints and packets, the end packet of a text answer, the "OK n" answer of
-// the loader, the block checksum, and which gauge file names may become local file names.
+// the loader, the block checksum, when a drain of stale input ends, and which gauge file names
+// may become local file names.
 // Header-only and free of any link: each program keeps its own USB layer with its own timings.
 #pragma once
 
@@ -96,11 +97,25 @@ inline std::uint16_t BlockChecksum(const unsigned char* data, std::size_t length
     return static_cast<std::uint16_t>(sum & 0xFFFF);
 }
 
+// ---- Drain --------------------------------------------------------------------------------
+// Before an exchange whose answer must be its own, whatever the gauge still has to say (input
+// pending at connect, the rest of an answer that was left unread) is read and dropped. An
+// empty packet only closes the transfer in front of it, and more may wait behind it: the drain
+// ends when a read brings no packet at all (the gauge silent, or the read failed).
+// `readPacket` reads one packet and gives its byte count, or a negative value for no packet.
+template <typename ReadPacket>
+void DrainPendingInput(ReadPacket&& readPacket) {
+    while (readPacket() >= 0) {
+    }
+}
+
 // ---- Names --------------------------------------------------------------------------------
 // A name from the gauge may become a file in a local folder only when it stays there and
-// shows as itself: not empty, not ".", no "/", "\", "..", NUL or other control character.
+// shows as itself: not empty, no "/", "\", NUL or other control character, and not "." or
+// "..". Without separators the name is one path part, so only those two lead elsewhere; dots
+// inside a name ("A..B.CSV") name an ordinary file.
 inline bool IsSafeGaugeFileName(std::string_view name) {
-    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+    if (name.empty() || name == "." || name == "..") return false;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;

@@ -42,7 +42,7 @@ int CompareEntries(const GageFileEntry& a, const GageFileEntry& b, int column, b
 std::string ListDateText(std::int64_t time);
 
 // A name from the gauge's listing may become a file in the PC data folder only when it stays
-// there: not empty, not ".", no "/", "\", "..", NUL or other control character.
+// there: not empty, not "." or "..", no "/", "\", NUL or other control character.
 bool IsSafeGaugeFileName(std::string_view name);
 // The PC folder can hold a file of that name (its length within the folder's name limit).
 bool FitsHostFolder(const std::string& folder, std::string_view name);

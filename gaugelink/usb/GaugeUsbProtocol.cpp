@@ -107,8 +107,8 @@ bool GaugeConnection::Connect() {
 void GaugeConnection::Drain() {
     if (!connected_) return;
     char packet[kPacketSize + 1];
-    while (usb_.Read(kAnswerEndpoint, packet, kPacketSize) > 0) {
-    }
+    protocol::DrainPendingInput([&] { return usb_.Read(kAnswerEndpoint, packet, kPacketSize); });
+    drained_ = true;
 }
 
 void GaugeConnection::Disconnect() {
@@ -121,6 +121,16 @@ void GaugeConnection::Close() {
     if (!connected_) return;
     usb_.Close();
     connected_ = false;
+    drained_ = false;
+}
+
+bool GaugeConnection::Reconnect() {
+    const bool drain = drained_;
+    Disconnect();
+    platform::GetClock().SleepMilliseconds(kRetryPauseMs);
+    if (!Connect()) return false;
+    if (drain) Drain();
+    return true;
 }
 
 bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitAfterWriteMs) {
@@ -130,9 +140,7 @@ bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitA
     int written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
     if (written > 0) return true;
-    Disconnect();
-    clock.SleepMilliseconds(kRetryPauseMs);
-    if (!Connect()) return false;
+    if (!Reconnect()) return false;
     written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
     return written > 0;
@@ -229,9 +237,7 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
     clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
     if (lastWrite <= 0) {
         debug("\nFailure in sending command " + command + ", retry send...");
-        link.Disconnect();
-        clock.SleepMilliseconds(kRetryPauseMs);
-        if (link.Connect()) {
+        if (link.Reconnect()) {
             lastWrite = usb.Write(kCommandEndpoint, command.data(), length);
             clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
         }

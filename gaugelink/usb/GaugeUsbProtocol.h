@@ -81,7 +81,8 @@ public:
 
     // Finds the gauge with NormalModeIds, opens it, decides NewModelGauge. True when connected.
     bool Connect();
-    // Reads and drops packets until a read gives no bytes or fails.
+    // Reads and drops packets until a read brings none (time-out or failure); an empty packet
+    // does not end it. The connection remembers it was drained, for Reconnect.
     void Drain();
     // Port reset, release and close.
     void Disconnect();
@@ -93,14 +94,19 @@ public:
     std::uint16_t Product() const { return product_; }
     CGageUsb& Usb() { return usb_; }
 
-    // Writes the command; when that writes no bytes or fails: disconnect, 500 ms, connect
-    // again (no drain) and write it once more. `waitAfterWriteMs` follows each write made.
-    // True when a write took bytes.
+    // The retry's new connection: disconnect, 500 ms, connect again, and drain when this
+    // connection was drained, as what the gauge holds at connect is no answer to the command
+    // written next. True when connected.
+    bool Reconnect();
+
+    // Writes the command; when that writes no bytes or fails: Reconnect and write it once
+    // more. `waitAfterWriteMs` follows each write made. True when a write took bytes.
     bool SendCommandWithRetry(const std::string& command, int waitAfterWriteMs = 0);
 
 private:
     CGageUsb& usb_;
     bool connected_ = false;
+    bool drained_ = false;  // Drain ran on this connection
     bool newModel_ = false;
     std::uint16_t product_ = 0;
 };

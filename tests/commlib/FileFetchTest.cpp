@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -116,8 +117,23 @@ TEST_F(FileFetchTest, CutOffAnswerGivesNoResponseAndNoLocalFile) {
         std::function<void(gaugeemu::Gauge&)> fault;
         bool whole;
     };
-    // A zero-length packet at connect ends the drain at once, so the transfers are: the
-    // drain's read, the command, then one read per line of the file.
+    // The transfers are: the drain's reads (the empty packet at connect, then a silent
+    // window), the command, then one read per line of the file. The drain's count is taken
+    // from a fetch without fault, so the gauge goes at the second line of the file.
+    int drained = 0;
+    {
+        gaugeemu::Gauge& plain = emu.AddOldModelGauge();
+        plain.SetPendingAtConnect({""});
+        char* data = nullptr;
+        int length = 0;
+        GetFileContentFromGage("NONE.CSV", &data, &length);
+        const std::vector<std::string> calls = Calls();
+        drained = static_cast<int>(std::count(
+            calls.begin(), calls.begin() + FirstCall("usb_bulk_write"), "usb_bulk_read"));
+        ASSERT_GT(drained, 1);
+        plain.Unplug();
+    }
+    const int secondLine = drained + 3;
     const Case cases[] = {
         {"end packet of its own", "ABC.CSV", [](gaugeemu::Gauge&) {}, true},
         {"end packet in the last packet", "ABC.CSV",
@@ -125,11 +141,12 @@ TEST_F(FileFetchTest, CutOffAnswerGivesNoResponseAndNoLocalFile) {
          true},
         {"bitmap ended by silence", "PIC.BMP", [](gaugeemu::Gauge&) {}, true},
         {"gauge gone in the second line", "ABC.CSV",
-         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(4); }, false},
+         [=](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(secondLine); }, false},
         {"gauge gone and back in the second line", "ABC.CSV",
-         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(4, /*replug=*/true); }, false},
+         [=](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(secondLine, /*replug=*/true); }, false},
         {"gauge gone inside the bitmap", "PIC.BMP",
-         [](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(4, /*replug=*/true); }, false},
+         [=](gaugeemu::Gauge& g) { g.DisconnectAtTransfer(secondLine, /*replug=*/true); },
+         false},
         {"no end packet", "ABC.CSV",
          [](gaugeemu::Gauge& g) { g.SetEndPacketStyle(gaugeemu::EndPacketStyle::Absent); },
          false},
@@ -173,6 +190,68 @@ TEST_F(FileFetchTest, CutOffAnswerGivesNoResponseAndNoLocalFile) {
     }
 }
 
+// Bytes the gauge held at connect ("junk" and an empty packet, on every connect) and the
+// answer of a command the caller left unread belong to no file: each sequence gives the file's
+// own bytes, on disk over the user's old file and in memory.
+TEST_F(FileFetchTest, AFetchTakesNoBytesOfTheConnectOrOfAnAnswerLeftUnread) {
+    const std::string text = "H1,H2\r\n1,2\r\n";
+    const std::string bmp = "BM\x01\x02\xFF\xFF";
+    for (const StaleInputSequence& sequence : StaleInputSequences()) {
+        for (const char* name : {"A.CSV", "PIC.BMP"}) {
+            for (const bool toDisk : {true, false}) {
+                SCOPED_TRACE(std::string(sequence.what) + ", " + name +
+                             (toDisk ? ", to disk" : ", into memory"));
+                gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+                gauge.PutFile("/dev/datalog", "A.CSV", text);
+                gauge.PutFile("/dev/datalog", "PIC.BMP", bmp, "BMP");
+                HoldStaleInput(gauge);
+                const std::string own = name == std::string("A.CSV") ? text : bmp;
+                sequence.before(gauge);
+                if (toDisk) {
+                    const std::string path = PutLocalFile(name, "the user's file\r\n");
+                    EXPECT_EQ(GetFileFromGage(name, Folder().c_str()), GAGE_OK);
+                    EXPECT_EQ(ReadLocalFile(path), own);
+                    std::filesystem::remove(path);
+                } else {
+                    char* data = nullptr;
+                    int length = 0;
+                    EXPECT_EQ(GetFileContentFromGage(name, &data, &length), GAGE_OK);
+                    EXPECT_EQ(TakeBlock(data, length), own);
+                }
+                EXPECT_EQ(emu.OpenHandles(), 0);
+                gauge.Unplug();
+            }
+        }
+    }
+}
+
+// A name from the gauge is one path part: only "." and ".." lead elsewhere, dots inside a
+// name do not. Into memory a name that cannot be sent is a command that cannot be built.
+TEST_F(FileFetchTest, DotsInsideANameAreFetchedAndARefusedNameGivesNoCommand) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    gauge.PutFile("/dev/datalog", "A..B.CSV", "x,y\r\n");
+    char* data = nullptr;
+    int length = 0;
+    ASSERT_EQ(GetFileContentFromGage("A..B.CSV", &data, &length), GAGE_OK);
+    EXPECT_EQ(TakeBlock(data, length), "x,y\r\n");
+    ASSERT_EQ(GetFileFromGage("A..B.CSV", Folder().c_str()), GAGE_OK);
+    EXPECT_EQ(ReadLocalFile(Folder() / "A..B.CSV"), "x,y\r\n");
+    EXPECT_EQ(gauge.Commands(),
+              (std::vector<std::string>{"read /dev/datalog/A", "read /dev/datalog/A"}));
+
+    for (const char* name : {"..", "../X.CSV", "A/../B", "A\\..\\B", "."}) {
+        SCOPED_TRACE(name);
+        emu.ClearLog();
+        data = reinterpret_cast<char*>(1);
+        length = 7;
+        EXPECT_EQ(GetFileContentFromGage(name, &data, &length), GAGE_ERR_WRITE_FAILED);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(GetFileFromGage(name, Folder().c_str()), GAGE_ERR_FILE_NOT_FOUND);
+        EXPECT_EQ(Calls(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(FileFetchTest, NameWithControlBytesIsRefusedBeforeAnyTraffic) {
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
     gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
@@ -185,8 +264,8 @@ TEST_F(FileFetchTest, NameWithControlBytesIsRefusedBeforeAnyTraffic) {
 }
 
 // One name rule for both fetch exports: a name that leads out of the gauge's folder, names
-// the folder itself or holds a byte the gauge would take for part of the command gives -1005,
-// and the wire stays silent.
+// the folder itself or holds a byte the gauge would take for part of the command is refused
+// (-1005 to disk, -1003 into memory), and the wire stays silent.
 TEST_F(FileFetchTest, BothFetchExportsRefuseTheSameNamesBeforeAnyTraffic) {
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
     gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
@@ -197,7 +276,7 @@ TEST_F(FileFetchTest, BothFetchExportsRefuseTheSameNamesBeforeAnyTraffic) {
         emu.ClearLog();
         char* data = reinterpret_cast<char*>(1);
         int length = 7;
-        EXPECT_EQ(GetFileContentFromGage(name.c_str(), &data, &length), GAGE_ERR_FILE_NOT_FOUND);
+        EXPECT_EQ(GetFileContentFromGage(name.c_str(), &data, &length), GAGE_ERR_WRITE_FAILED);
         EXPECT_EQ(data, nullptr);
         EXPECT_EQ(length, 0);
         EXPECT_EQ(GetFileFromGage(name.c_str(), Folder().c_str()), GAGE_ERR_FILE_NOT_FOUND);

@@ -37,16 +37,14 @@ TEST_F(ListingTest, DevListingIsTheGaugesTextAsSent) {
     EXPECT_EQ(gauge.Commands(), std::vector<std::string>{"dir /dev/datalog"});
 }
 
-struct PendingCase {
-    std::vector<std::string> pending;
-    bool drainWaitsForSilence;
-};
+class DrainTest : public SondlinkTest,
+                  public ::testing::WithParamInterface<std::vector<std::string>> {};
 
-class DrainTest : public SondlinkTest, public ::testing::WithParamInterface<PendingCase> {};
-
-TEST_P(DrainTest, InputPendingAtConnectIsDrainedAndAnEmptyPacketEndsTheDrainAtOnce) {
+// An empty packet closes only the transfer in front of it: the drain lasts until the gauge is
+// silent, whatever waits behind the empty packet.
+TEST_P(DrainTest, InputPendingAtConnectIsDrainedUntilTheGaugeFallsSilent) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
-    gauge.SetPendingAtConnect(GetParam().pending);
+    gauge.SetPendingAtConnect(GetParam());
     gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
     char* listing = nullptr;
     int length = 0;
@@ -54,16 +52,29 @@ TEST_P(DrainTest, InputPendingAtConnectIsDrainedAndAnEmptyPacketEndsTheDrainAtOn
     EXPECT_EQ(TakeBlock(listing, length), "A.CSV,CSV,12/18/2026 09:45:00,\r\n");
     const int write = FirstCall("usb_bulk_write");
     ASSERT_GE(write, 0);
-    if (GetParam().drainWaitsForSilence) {
-        EXPECT_GE(TimeMs(write), 9000);
-    } else {
-        EXPECT_LT(TimeMs(write), 100);
-    }
+    EXPECT_GE(TimeMs(write), 9000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sondlink, DrainTest,
-                         ::testing::Values(PendingCase{{"garbage", "more"}, true},
-                                           PendingCase{{"garbage", ""}, false}));
+                         ::testing::Values(std::vector<std::string>{"garbage", "more"},
+                                           std::vector<std::string>{"garbage", ""},
+                                           std::vector<std::string>{"", "behind", ""}));
+
+TEST_F(ListingTest, TheListingTakesNoBytesOfTheConnectOrOfAnAnswerLeftUnread) {
+    for (const StaleInputSequence& sequence : StaleInputSequences()) {
+        SCOPED_TRACE(sequence.what);
+        gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+        gauge.PutFile("/dev/datalog", "BIG.CSV", "x\r\n");
+        HoldStaleInput(gauge);
+        sequence.before(gauge);
+        char* listing = nullptr;
+        int length = 0;
+        ASSERT_EQ(GetGageDirFileList(&listing, &length), GAGE_OK);
+        EXPECT_EQ(TakeBlock(listing, length), "BIG.CSV,CSV,12/18/2026 09:45:00,\r\n");
+        EXPECT_EQ(emu.OpenHandles(), 0);
+        gauge.Unplug();
+    }
+}
 
 TEST_F(ListingTest, AnswerWithoutEndPacketIsKeptWhenTheGaugeFallsSilent) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();

@@ -11,6 +11,26 @@
 
 namespace sondlinktest {
 
+const std::vector<StaleInputSequence>& StaleInputSequences() {
+    static const std::vector<StaleInputSequence> sequences = {
+        {"answer of an Ext command left unread",
+         [](gaugeemu::Gauge&) { ASSERT_EQ(SendCommandToGageExt("ver"), GAGE_OK); }},
+        {"command written again on a new connection",
+         [](gaugeemu::Gauge& g) { g.ForceWriteResult(0, 1); }},
+        {"Ext command written again, its answer left unread",
+         [](gaugeemu::Gauge& g) {
+             g.ForceWriteResult(0, 1);
+             ASSERT_EQ(SendCommandToGageExt("ver"), GAGE_OK);
+         }},
+    };
+    return sequences;
+}
+
+void HoldStaleInput(gaugeemu::Gauge& gauge) {
+    gauge.Script("ver", "V1.00\n");
+    gauge.SetPendingAtConnect({"junk", ""});
+}
+
 std::vector<gaugeemu::WireEvent> SondlinkTest::Events() const {
     std::vector<gaugeemu::WireEvent> out;
     for (const auto& e : emu.Events()) {

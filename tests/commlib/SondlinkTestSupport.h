@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,17 @@ private:
 
 // Text of a block handed out by the library, freed.
 std::string TakeBlock(char* block, int length);
+
+// Ways in which bytes that belong to no answer wait on the wire when a listing or a fetch
+// starts, on a gauge that holds "junk" and an empty packet at every connect and answers "ver"
+// with "V1.00\n" (HoldStaleInput): the answer of an Ext command left unread, the command
+// written again on a new connection, or both.
+struct StaleInputSequence {
+    const char* what;
+    std::function<void(gaugeemu::Gauge&)> before;  // run before the listing or fetch
+};
+const std::vector<StaleInputSequence>& StaleInputSequences();
+void HoldStaleInput(gaugeemu::Gauge& gauge);
 
 // While it lives, this thread obeys file permissions even when it runs as root: the
 // capabilities that override them leave its effective set, and come back afterwards. So a

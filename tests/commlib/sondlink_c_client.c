@@ -8,6 +8,8 @@
  *   sondlink_c_client window <folder>          a silent gauge costs one 10-s window
  *   sondlink_c_client read-pause <folder>      500 ms between "read" and the first read
  *   sondlink_c_client upgrade-pauses <folder>  5000 ms between the stages and after "init"
+ *   sondlink_c_client stale-input <folder>     a fetch after a retried read command and after
+ *                                              an answer left unread saves the file's bytes
  */
 #define _POSIX_C_SOURCE 200809L
 
@@ -186,6 +188,29 @@ static int RunReadPause(const char* folder) {
     return 0;
 }
 
+/* The gauge holds "junk" and an empty packet at every connect and does not take the first
+ * command. Over a user's file of that name each fetch saves the gauge's file and nothing else:
+ * first with the read command written again on a new connection, then after the answer of an
+ * Ext command was left unread. */
+static int RunStaleInput(const char* folder) {
+    char path[512];
+    snprintf(path, sizeof path, "%s/A.CSV", folder);
+    const char* own = "H1,H2\r\n1,2\r\n";
+    int step;
+    for (step = 0; step < 2; ++step) {
+        CHECK(WriteFile(path, "the user's file\r\n", 17));
+        if (step == 1) CHECK(SendCommandToGageExt("ver") == GAGE_OK);
+        CHECK(GetFileFromGage("A.CSV", folder) == GAGE_OK);
+        long saved = 0;
+        char* bytes = ReadFile(path, &saved);
+        CHECK(bytes != NULL && strcmp(bytes, own) == 0);
+        if (bytes == NULL || strcmp(bytes, own) != 0)
+            fprintf(stderr, "step %d saved \"%s\"\n", step, bytes ? bytes : "(nothing)");
+        free(bytes);
+    }
+    return 0;
+}
+
 static int RunUpgradePauses(const char* folder) {
     char loader[70], firmware[100];
     for (int i = 0; i < (int)sizeof loader; ++i) loader[i] = (char)(i + 1);
@@ -218,7 +243,8 @@ static int RunUpgradePauses(const char* folder) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        fprintf(stderr, "usage: %s api|window|read-pause|upgrade-pauses <folder>\n", argv[0]);
+        fprintf(stderr, "usage: %s api|window|read-pause|upgrade-pauses|stale-input <folder>\n",
+                argv[0]);
         return 2;
     }
     const char* mode = argv[1];
@@ -238,6 +264,8 @@ int main(int argc, char** argv) {
         RunReadPause(folder);
     else if (strcmp(mode, "upgrade-pauses") == 0)
         RunUpgradePauses(folder);
+    else if (strcmp(mode, "stale-input") == 0)
+        RunStaleInput(folder);
     else
         return 2;
     CHECK(CloseUSB() == GAGE_OK);

@@ -185,6 +185,56 @@ TEST_F(CopyToPc, ListingNameThatLeavesTheDataFolderIsRefused) {
     EXPECT_FALSE(exists(dataDir + "/SUB"));
 }
 
+// Junk and an empty packet at every connect, and the read command not taken the first time:
+// the retry's new connection is drained too, so the saved file holds the gauge's bytes only.
+TEST_F(CopyToPc, ReadWrittenAgainOnANewConnectionSavesOnlyTheFilesBytes) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "A.CSV", "x,y\r\n", "LINEAR");
+    g.PutFile("/dev/datalog", "PIC.BMP", AllBytes(100), "BMP");
+    g.SetPendingAtConnect({"junk", ""});
+    for (const char* name : {"A.CSV", "PIC.BMP"}) {
+        SCOPED_TRACE(name);
+        RunPage([&](CFileTransferPage& page) {
+            ListAndSelect(page, {name});
+            g.ForceWriteResult(0, 1);
+            page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+            EXPECT_EQ(Status(page), std::string("File transfer complete. File ") + name + " saved");
+        });
+    }
+    EXPECT_EQ(ReadFile(dataDir + "/A.CSV"), "x,y\r\n");
+    EXPECT_EQ(ReadFile(dataDir + "/PIC.BMP"), AllBytes(100));
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
+// Dots inside a name are no way out of the data folder: "A..B.CSV" is copied, while ".." as a
+// path part, or as the whole name, is still refused with the true reason.
+TEST_F(CopyToPc, NameWithDotsInsideIsCopiedWhileDotDotPartsAreRefused) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    std::string listing;
+    for (const char* name : {"A..B.CSV", "../X.CSV", "..", "A/../B"})
+        listing += std::string(name) + ",CSV,12/18/2026 09:45:00,\r\n";
+    g.Script("dir /dev/datalog", listing);
+    g.Script("read /dev/datalog/A..B", "x,y\r\n");
+    host.AnswerBox(IDOK);
+    RunPage([&](CFileTransferPage& page) {
+        ListAndSelect(page, {"A..B.CSV", "../X.CSV", "..", "A/../B"});
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer complete. File A..B.CSV saved");
+        EXPECT_EQ(Column(*page.HostList(), 0), std::vector<std::string>{"A..B.CSV"});
+    });
+    EXPECT_EQ(ReadFile(dataDir + "/A..B.CSV"), "x,y\r\n");
+    EXPECT_EQ(g.Commands(),
+              (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/A..B"}));
+    const std::string why =
+        " - the name leads out of the PC data folder or holds control characters";
+    EXPECT_EQ(host.BoxTexts(),
+              std::vector<std::string>{"These files were not copied to the PC:\n.." + why +
+                                       "\n../X.CSV" + why + "\nA/../B" + why});
+}
+
 TEST_F(CopyToPc, FileThatCannotBeWrittenIsReportedNotPassedOffAsSaved) {
     // The PC name is taken by something a file cannot be written into: a folder, a FIFO (the
     // write would wait for a reader for ever) or a link to /dev/null (the file would vanish).

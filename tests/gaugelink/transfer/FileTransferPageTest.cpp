@@ -99,6 +99,29 @@ TEST_F(GageRefresh, NewModelGaugeShowsMediaAndFolderWithTheSavedMedia) {
     EXPECT_NE(ReadFile(SettingsPath()).find("MediaType=sd\r\n"), std::string::npos);
 }
 
+// The gauge holds "junk" and an empty packet at every connect and does not take the first
+// "dir": the new connection of the retry is drained as the first one was, so the list shows
+// the gauge's own files ("junkBIG.CSV" is no file of it).
+TEST_F(GageRefresh, ListingWrittenAgainOnANewConnectionListsTheGaugesFiles) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "BIG.CSV", "x", "LINEAR", "12/18/2026 09:45:00");
+    g.PutFile("/dev/datalog", "SMALL.CSV", "y", "GRID", "12/18/2026 09:45:00");
+    g.SetPendingAtConnect({"junk", ""});
+    RunPage([&](CFileTransferPage& page) {
+        g.ForceWriteResult(0, 1);
+        page.ClickButton(IDC_FT_BTN_GAGE_DIR);
+        EXPECT_EQ(Column(*page.GageList(), 0),
+                  (std::vector<std::string>{"BIG.CSV", "SMALL.CSV"}));
+        EXPECT_EQ(page.GetDlgItemText(IDC_FT_STATIC_STATUS),
+                  "Gage directory file list refresh complete");
+    });
+    EXPECT_EQ(CountCalls("usb_open"), 2);
+    EXPECT_EQ(g.Commands(), std::vector<std::string>{"dir /dev/datalog"});
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
 TEST_F(GageRefresh, NoGaugeShowsOneErrorBoxAndTheSameStatus) {
     Load();
     host.AnswerBox(IDOK);

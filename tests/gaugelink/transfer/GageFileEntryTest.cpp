@@ -125,11 +125,14 @@ TEST(ListDate, ShowsMonthDayAndTwoDigitYearOfTheLocalDate) {
     EXPECT_EQ(gaugelink::transfer::ListDateText(LLONG_MAX), "0/00/00");
 }
 
+// ".." leads out only as a path part; dots inside a name are part of an ordinary name.
 TEST(GaugeFileName, OnlyNamesThatStayInTheDataFolderMayBeSaved) {
     const std::pair<const char*, bool> cases[] = {
         {"PLANT1.CSV", true},   {"SCREEN.BMP", true}, {"A B (2).CSV", true}, {"", false},
-        {"../EVIL.CSV", false}, {"..", false},        {"A..CSV", false},     {"SUB/A.CSV", false},
+        {"../EVIL.CSV", false}, {"..", false},        {".", false},          {"SUB/A.CSV", false},
         {"SUB\\A.CSV", false},  {"A\tB.CSV", false},  {"A\x7F.CSV", false},  {"/etc/passwd", false},
+        {"A..CSV", true},       {"A..B.CSV", true},   {"..A.CSV", true},     {"A/../B", false},
+        {"A\\..\\B", false},    {"A/..", false},      {"../", false},        {"...", true},
     };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(gaugelink::transfer::IsSafeGaugeFileName(name), safe) << name;

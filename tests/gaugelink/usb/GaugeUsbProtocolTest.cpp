@@ -1,6 +1,7 @@
 // The gauge protocol helpers: answer rules, command forms, and the exchanges against the
 // gauge emulator (send with one retry, collecting until a read fails, the piecewise write).
 #include <algorithm>
+#include <functional>
 
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "tests/gaugelink/usb/UsbTestSupport.h"
@@ -141,18 +142,67 @@ TEST_F(ExchangeTest, ConnectDecidesTheModelAndDrainDropsPendingInput) {
     EXPECT_EQ(emu.LeakReport(), "");
 }
 
-TEST_F(ExchangeTest, DrainStopsAtAnEmptyPacket) {
+// An empty packet closes only the transfer in front of it; what waits behind it is no answer
+// to the next command either.
+TEST_F(ExchangeTest, DrainGoesPastAnEmptyPacketUntilAReadTimesOut) {
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
     ASSERT_TRUE(link.Connect());
     EXPECT_FALSE(link.NewModelGauge());
     gauge.Push("x");
     gauge.Push("");
-    gauge.Push("kept");
+    gauge.Push("behind");
     link.Drain();
-    EXPECT_EQ(gauge.PendingPackets(), 1u);
-    EXPECT_EQ(clock.NowMicroseconds(), 0);  // no time-out was waited for
+    EXPECT_EQ(gauge.PendingPackets(), 0u);
+    EXPECT_EQ(clock.NowMicroseconds(), 1000 * 1000);  // one read time-out ends it
 }
 
+// The gauge holds "junk" and an empty packet at every connect and refuses the first command
+// write: the retry's new connection is drained as the first one was, so the listing, the file
+// and the write's answers are the gauge's answers to the command.
+TEST_F(ExchangeTest, RetryOnADrainedConnectionDrainsTheNewOneToo) {
+    struct Case {
+        const char* what;
+        std::function<void(GaugeConnection&)> exchange;
+    };
+    const Case cases[] = {
+        {"listing",
+         [](GaugeConnection& l) {
+             EXPECT_EQ(ListingExchange(l, "dir /dev/datalog").text,
+                       "BIG.CSV,CSV,12/18/2026 09:45:00,\r\n");
+         }},
+        {"file read",
+         [](GaugeConnection& l) {
+             EXPECT_EQ(FileReadExchange(l, "read /dev/datalog/BIG", 0).raw, "1,2\r\n\xFF\xFF");
+         }},
+        {"file write",
+         [](GaugeConnection& l) {
+             std::vector<std::string> answers;
+             WriteObserver observer;
+             observer.debug = [&](const std::string& line) {
+                 if (line.rfind("\nResponse from gage ", 0) == 0) answers.push_back(line.substr(20));
+             };
+             const WriteResult result = FileWriteExchange(l, "write /dev/datalog/P", "a\nb",
+                                                          WriteTimings{}, observer);
+             EXPECT_EQ(result.outcome, WriteOutcome::Done);
+             EXPECT_EQ(answers, (std::vector<std::string>{"OK", "OK"}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        gauge.PutFile("/dev/datalog", "BIG.CSV", "1,2\r\n");
+        gauge.SetPendingAtConnect({"junk", ""});
+        ASSERT_TRUE(link.Connect());
+        link.Drain();
+        gauge.ForceWriteResult(0, 1);
+        c.exchange(link);
+        EXPECT_EQ(emu.OpenHandles(), 1) << "the retry's connection";
+        link.Disconnect();
+        gauge.Unplug();
+    }
+}
+
+// A connection that was not drained (the terminal's) is not drained on the retry either.
 TEST_F(ExchangeTest, SendRetryAfterAZeroByteWriteReconnectsWithoutDraining) {
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
     ASSERT_TRUE(link.Connect());
