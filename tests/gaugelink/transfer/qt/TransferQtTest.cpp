@@ -1,6 +1,7 @@
 // The transfer page in real windows (Qt host, offscreen) against the gauge emulator: a user
 // lists the gauge, picks a file with the mouse and copies it to the PC; when the gauge goes
 // in the middle of the file the page says the transfer failed and the PC file keeps its bytes.
+// A listing written again on a new connection shows the gauge's own files.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -10,6 +11,7 @@
 #include <QTableView>
 #include <QtTest/QTest>
 #include <string>
+#include <vector>
 
 #include "platform/qt/QtHost.h"
 #include "tests/gaugelink/transfer/TransferTestSupport.h"
@@ -40,12 +42,25 @@ protected:
         ASSERT_NE(button, nullptr) << id;
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    void ClickRow(CFileTransferPage& page, int id, int row) {
+    QTableView* ListView(CFileTransferPage& page, int id) {
         QWidget* viewport = At(page, id);
-        auto* view = viewport ? qobject_cast<QTableView*>(viewport->parentWidget()) : nullptr;
+        return viewport ? qobject_cast<QTableView*>(viewport->parentWidget()) : nullptr;
+    }
+    void ClickRow(CFileTransferPage& page, int id, int row) {
+        QTableView* view = ListView(page, id);
         ASSERT_NE(view, nullptr);
         const QRect cell = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    // The names the list shows, top to bottom.
+    std::vector<std::string> NamesShown(CFileTransferPage& page, int id) {
+        std::vector<std::string> names;
+        if (QTableView* view = ListView(page, id)) {
+            const QAbstractItemModel* model = view->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                names.push_back(model->data(model->index(row, 0)).toString().toStdString());
+        }
+        return names;
     }
     std::string StatusShown(CFileTransferPage& page) {
         auto* label = qobject_cast<QLabel*>(At(page, IDC_FT_STATIC_STATUS));
@@ -84,6 +99,36 @@ TEST_F(TransferQt, AUserCopiesAFileAndAFileCutOffByTheGaugeIsNotSaved) {
     sheet.RemovePage(&page);
     EXPECT_EQ(ReadFile(dataDir + "/PLANT1.CSV"), "Filename,Type\r\nP1,LINEAR\r\n1,0.250\r\n");
     EXPECT_EQ(ReadFile(dataDir + "/PLANT2.CSV"), "kept\r\n");
+}
+
+// The gauge holds "junk" and an empty packet at every connect and does not take the first
+// "dir": the list the user sees holds the gauge's own files (no "junkA..B.CSV"), and the file
+// whose name has dots inside is copied like any other.
+TEST_F(TransferQt, AUserSeesTheGaugesFilesAfterARetriedListingAndCopiesANameWithDots) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "A..B.CSV", "listed", "LINEAR");
+    g.PutFile("/dev/datalog", "BIG.CSV", "listed", "LINEAR");
+    g.Script("read /dev/datalog/A..B", "Filename,Type\nAB,LINEAR\n");
+    g.SetPendingAtConnect({"junk", ""});
+    CFileTransferPage page;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&page);
+    qt.SetModalHook([&](Dialog& d) {
+        if (&d != &sheet) return;
+        g.ForceWriteResult(0, 1);
+        Click(page, IDC_FT_BTN_GAGE_DIR);
+        EXPECT_EQ(NamesShown(page, IDC_FT_LIST_GAGE),
+                  (std::vector<std::string>{"A..B.CSV", "BIG.CSV"}));
+        ClickRow(page, IDC_FT_LIST_GAGE, 0);
+        Click(page, IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(StatusShown(page), "File transfer complete. File A..B.CSV saved");
+        EXPECT_EQ(NamesShown(page, IDC_FT_LIST_HOST), std::vector<std::string>{"A..B.CSV"});
+        sheet.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    sheet.RemovePage(&page);
+    EXPECT_EQ(ReadFile(dataDir + "/A..B.CSV"), "Filename,Type\r\nAB,LINEAR\r\n");
 }
 
 }  // namespace
