@@ -29,6 +29,11 @@ TEST(Header, ProductCodesMarkRecordFilesAndTheFlawDetector) {
     } cases[] = {
         {"83-524", true, false}, {"TALVO 7 83-536", true, false}, {"83-541", true, true},
         {"RV-42", false, false}, {"", false, false},
+        // Anywhere in the text, also at its very end or beside an older model's code.
+        {"X83-524", true, false}, {"83-452 83-541", true, true}, {"83-536 83-524", true, false},
+        // Codes of models without B-scan records, and codes cut short.
+        {"83-452", false, false}, {"83-579", false, false}, {"83-54", false, false},
+        {"83 541", false, false},
     };
     for (const Case& c : cases) {
         const datalog::ProductKind kind = datalog::ProductKindOf(c.product);
@@ -64,6 +69,33 @@ TEST(Header, ANameResolvesToItsModelCodeAndVersionWithoutRegardToCase) {
         EXPECT_EQ(p.name, c.name);
         EXPECT_EQ(p.code, c.code) << c.name;
         EXPECT_EQ(p.version, c.version) << c.name;
+    }
+}
+
+TEST(Header, ACodeResolvesToItsModelExactly) {
+    using datalog::ProductModel;
+    struct Case {
+        const char* code;
+        ProductModel model;
+        const char* version;
+        bool known;
+    } cases[] = {
+        {"83-524", ProductModel::Talvo9, "V1.03", true},
+        {"83-536", ProductModel::Talvo7, "V1.03", true},
+        {"83-541", ProductModel::TalvoFd, "V1.03", true},
+        {"83-579", ProductModel::Kvl, "V1.01", true},
+        {"83-452", ProductModel::Older, "v1.09A", true},
+        // Only the whole code names a model.
+        {"83-5240", ProductModel::Older, "v1.09A", false},
+        {"83-52", ProductModel::Older, "v1.09A", false},
+        {" 83-524", ProductModel::Older, "v1.09A", false},
+        {"", ProductModel::Older, "v1.09A", false},
+    };
+    for (const Case& c : cases) {
+        const datalog::Product p = datalog::Product::OfCode(c.code);
+        EXPECT_EQ(p.model, c.model) << c.code;
+        EXPECT_EQ(p.version, c.version) << c.code;
+        EXPECT_EQ(p.code, c.known ? c.code : "") << c.code;
     }
 }
 
