@@ -69,33 +69,21 @@ TEST(Header, ANameResolvesToItsModelCodeAndVersionWithoutRegardToCase) {
         EXPECT_EQ(p.name, c.name);
         EXPECT_EQ(p.code, c.code) << c.name;
         EXPECT_EQ(p.version, c.version) << c.name;
+        // The code of a known name resolves back to the same model and version.
+        if (*c.code == '\0') continue;
+        const datalog::Product byCode = datalog::Product::OfCode(c.code);
+        EXPECT_EQ(byCode.model, c.model) << c.code;
+        EXPECT_EQ(byCode.code, c.code);
+        EXPECT_EQ(byCode.version, c.version) << c.code;
     }
 }
 
-TEST(Header, ACodeResolvesToItsModelExactly) {
-    using datalog::ProductModel;
-    struct Case {
-        const char* code;
-        ProductModel model;
-        const char* version;
-        bool known;
-    } cases[] = {
-        {"83-524", ProductModel::Talvo9, "V1.03", true},
-        {"83-536", ProductModel::Talvo7, "V1.03", true},
-        {"83-541", ProductModel::TalvoFd, "V1.03", true},
-        {"83-579", ProductModel::Kvl, "V1.01", true},
-        {"83-452", ProductModel::Older, "v1.09A", true},
-        // Only the whole code names a model.
-        {"83-5240", ProductModel::Older, "v1.09A", false},
-        {"83-52", ProductModel::Older, "v1.09A", false},
-        {" 83-524", ProductModel::Older, "v1.09A", false},
-        {"", ProductModel::Older, "v1.09A", false},
-    };
-    for (const Case& c : cases) {
-        const datalog::Product p = datalog::Product::OfCode(c.code);
-        EXPECT_EQ(p.model, c.model) << c.code;
-        EXPECT_EQ(p.version, c.version) << c.code;
-        EXPECT_EQ(p.code, c.known ? c.code : "") << c.code;
+TEST(Header, OnlyAWholeCodeOfTheTableNamesAProduct) {
+    for (const char* code : {"83-5240", "83-52", " 83-524", "83-524 ", "RV-42", ""}) {
+        const datalog::Product p = datalog::Product::OfCode(code);
+        EXPECT_EQ(p.model, datalog::ProductModel::Older) << code;
+        EXPECT_EQ(p.code, "") << code;
+        EXPECT_EQ(p.version, "v1.09A") << code;
     }
 }
 
