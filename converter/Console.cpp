@@ -22,7 +22,6 @@ void ConsoleLine(std::string_view line) {
 }
 
 void SetVerbose(bool on) { g_verbose = on; }
-bool IsVerbose() { return g_verbose; }
 
 char* PutText(char* dst, std::string_view text) {
     const char* p = text.data();

@@ -17,7 +17,6 @@ void ConsoleLine(std::string_view line);
 
 // The verbose flag: when on, every text written to the CSV file is printed on the console too.
 void SetVerbose(bool on);
-bool IsVerbose();
 
 // The line end rule of the CSV file: the output is a text-mode file of the gauge's platform,
 // so every "\n" of a text reaches the file as CR LF. Copies text to dst in that form and gives

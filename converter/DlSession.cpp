@@ -107,7 +107,7 @@ int OpenSession(DlSession& s, const std::string& path) {
             if (s.labelCounts[d] > kMaxLabels) return 0;
         for (int d = dims - 1; d >= 0; --d)
             for (int i = 0; i < s.labelCounts[d]; ++i)
-                if (!ReadTextAt(f, kHeaderSize + (100 * d + i) * 20, 20, &s.labels[d][i])) return 0;
+                if (!ReadDimensionLabel(s, i, &s.labels[d][i], d)) return 0;
     }
 
     std::uint8_t unit = 0;

@@ -31,12 +31,14 @@ std::optional<std::string> ProductName(std::string_view line) {
 }
 
 ProductKind ProductKindOf(std::string_view product) {
-    const auto holds = [&](std::string_view code) {
-        return product.find(code) != std::string_view::npos;
-    };
+    // A code may stand anywhere in the text: every stretch of a code's length is looked up.
+    constexpr std::size_t kCodeLength = 6;  // "83-524"
     ProductKind kind;
-    if (holds("83-524") || holds("83-536")) kind.bscanRecordFile = true;
-    if (holds("83-541")) kind.bscanRecordFile = kind.flawDetectorFile = true;
+    for (std::size_t at = 0; at + kCodeLength <= product.size(); ++at) {
+        const Product named = Product::OfCode(product.substr(at, kCodeLength));
+        kind.bscanRecordFile = kind.bscanRecordFile || named.HasBScanRecords();
+        kind.flawDetectorFile = kind.flawDetectorFile || named.IsFlawDetector();
+    }
     return kind;
 }
 

@@ -36,6 +36,19 @@ Product::Product(std::string_view productName) : name(productName), version("v1.
     }
 }
 
+Product Product::OfCode(std::string_view code) {
+    Product product;
+    for (const ProductRow& row : kProducts) {
+        if (code == row.code) {
+            product.model = row.model;
+            product.code = row.code;
+            product.version = row.version;
+            break;
+        }
+    }
+    return product;
+}
+
 bool Product::IsTalvo() const {
     return model == ProductModel::Talvo9 || model == ProductModel::Talvo7 ||
            model == ProductModel::TalvoFd;

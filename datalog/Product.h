@@ -14,17 +14,24 @@ namespace datalog {
 enum class ProductModel { Older, Talvo9, Talvo7, TalvoFd, Kvl };
 
 struct Product {
-    // The product a name stands for, the name compared without regard to case. Not explicit:
-    // a product is named by its text wherever one is asked for ("TALVO 9", m_strProduct).
-    Product(std::string_view productName = {});
-    Product(const std::string& productName) : Product(std::string_view(productName)) {}
-    Product(const char* productName) : Product(std::string_view(productName)) {}
+    // The unknown product of no name.
+    Product() : Product(std::string_view()) {}
+    // The product a name stands for, the name compared without regard to case. Explicit: the
+    // name is looked up here, so a caller resolves it once and hands the value on.
+    explicit Product(std::string_view productName);
+    // The product whose code is `code` exactly ("83-524"), nameless; the unknown product for
+    // a code the table does not hold.
+    static Product OfCode(std::string_view code);
 
     // TALVO 9, TALVO 7 and TALVO FD.
     bool IsTalvo() const;
     bool IsKvl() const { return model == ProductModel::Kvl; }
     // The models whose files have the UFH layout: the three TALVO models and KVL.
     bool IsUfh() const { return IsTalvo() || IsKvl(); }
+    // The models whose readings may carry B-scan records (the three TALVO models), and the
+    // flaw detector among them (TALVO FD).
+    bool HasBScanRecords() const { return IsTalvo(); }
+    bool IsFlawDetector() const { return model == ProductModel::TalvoFd; }
 
     ProductModel model = ProductModel::Older;
     std::string name;     // as given

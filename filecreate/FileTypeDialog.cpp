@@ -8,7 +8,7 @@
 using namespace platform::ui;
 
 bool CFileTypeDialog::OnInitDialog() {
-    m_product = m_strProduct;
+    m_product = datalog::Product(m_strProduct);
     return Dialog::OnInitDialog();
 }
 

@@ -69,7 +69,7 @@ std::vector<ProductEntry> ProductList(const CKTRV42AppApp& app) {
     for (const auto& key : keys) {
         if (key.value.empty()) continue;
         ProductEntry entry{key.value, key.flag, key.internalName, {}};
-        entry.product = entry.ProductName();
+        entry.product = datalog::Product(entry.ProductName());
         list.push_back(std::move(entry));
     }
     return list;

@@ -107,19 +107,16 @@ void CKTRV42AppDlg::OnTimer(unsigned /*id*/) {
         std::unique_ptr<PropertyPage> page;
     };
     std::vector<Built> built;
-    m_lastBuilt.clear();
     for (const shell::PageRule* rule : order) {
         for (const shell::PageFactory& f : app.m_pageFactories) {
             if (f.slot == rule->slot && f.create) {
                 built.push_back({rule->slot, f.create()});
-                m_lastBuilt.push_back(rule->className);
                 break;
             }
         }
     }
 
     std::vector<PropertyPage*> added;
-    m_lastTitles.clear();
     for (shell::PageSlot slot : shell::SelectedPages(app)) {
         for (Built& b : built) {
             if (b.slot != slot || !b.page) continue;
@@ -128,7 +125,6 @@ void CKTRV42AppDlg::OnTimer(unsigned /*id*/) {
             b.page->SetTitle(title);
             sheet.AddPage(b.page.get());
             added.push_back(b.page.get());
-            m_lastTitles.push_back(title);
         }
     }
     shell::AppendTraceLine("App dialog - after adding propery page\n");
@@ -138,9 +134,7 @@ void CKTRV42AppDlg::OnTimer(unsigned /*id*/) {
         app.ShowMessage("No page is switched on in AppConfig.ini.", MB_ICONEXCLAMATION);
     } else {
         EnableWindow(false);
-        m_pSheet = &sheet;
         sheet.DoModal();
-        m_pSheet = nullptr;
         EnableWindow(true);
     }
     // The pages' file dialogs may have moved the current folder; the trace log and the

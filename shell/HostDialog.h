@@ -39,21 +39,12 @@ public:
     void OnTimer(unsigned id) override;
 
     const std::string& Title() const { return m_strTitle; }
-    // Set while the sheet runs (tests look at it from inside the sheet's modal run).
-    COptionSheet* RunningSheet() const { return m_pSheet; }
-    // Tab titles of the last sheet, in tab order, and the classes built for it (construction
-    // order), for the log and the tests.
-    const std::vector<std::string>& LastTabTitles() const { return m_lastTitles; }
-    const std::vector<std::string>& LastBuiltPages() const { return m_lastBuilt; }
 
     static constexpr unsigned kTimerId = 1;
     static constexpr unsigned kTimerMilliseconds = 10;
 
 private:
     std::string m_strTitle;
-    COptionSheet* m_pSheet = nullptr;
-    std::vector<std::string> m_lastTitles;
-    std::vector<std::string> m_lastBuilt;
 };
 
 namespace shell {

@@ -340,10 +340,6 @@ const std::string& CKTRV42AppApp::UiText(int number) const {
     return index < 0 ? kEmpty : m_arrUiText[static_cast<std::size_t>(index)];
 }
 
-const std::string& CKTRV42AppApp::UiTextByKey(const std::string& key) const {
-    return UiText(shell::UiTextNumberOfKey(key));
-}
-
 bool CKTRV42AppApp::WriteSetting(const std::string& section, const std::string& key,
                                  const std::string& value) {
     if (value.find_first_of("\r\n") != std::string::npos) return false;
@@ -407,7 +403,7 @@ bool CKTRV42AppApp::CheckIdValue(const std::string& id) {
 }
 
 bool CKTRV42AppApp::CheckLabelValue(const std::string& value, const std::string& product) {
-    if (shell::IsIdLabelProduct(product)) return CheckIdValue(value);
+    if (shell::IsIdLabelProduct(datalog::Product(product))) return CheckIdValue(value);
     if (shell::IsValidNumberOrLetterLabel(value)) return true;
     LookupMessageText("IDS_MSG_FILECREATE_VALUE_1TO5000_ATOZZ", 148,
                       platform::ui::MB_ICONEXCLAMATION);

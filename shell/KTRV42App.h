@@ -67,8 +67,6 @@ public:
 
     // UI text by number (96-281, 289-309); an unknown number gives an empty text.
     const std::string& UiText(int number) const;
-    // UI text by Language.ini key: the first text of that key.
-    const std::string& UiTextByKey(const std::string& key) const;
 
     // The text of a message: its translation, or the string resource when that is missing or
     // empty. Nothing is shown.

@@ -252,11 +252,4 @@ int UiTextIndex(int number) {
     return -1;
 }
 
-int UiTextNumberOfKey(const std::string& key) {
-    for (const UiTextEntry& e : kTable) {
-        if (key == e.key) return e.number;
-    }
-    return -1;
-}
-
 }  // namespace shell

@@ -25,8 +25,4 @@ const UiTextEntry* UiTextTable();
 // Position of a text number in the table, or -1 when no text has that number.
 int UiTextIndex(int number);
 
-// The first number whose key is `key` (a key may stand for two texts on two pages; each keeps
-// its own English default), or -1.
-int UiTextNumberOfKey(const std::string& key);
-
 }  // namespace shell

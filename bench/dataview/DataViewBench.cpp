@@ -2,9 +2,11 @@
 // does it, on the Qt host (offscreen): from the click to the reading table filled and painted
 // on screen for the first time, and the memory the open adds to the process (its peak resident
 // size during the open less the resident size before). Python's csv module parses the same
-// file in the same run, timed inside Python as the open is timed inside this process; the
-// benchmark prints both ratios beside their goals. The memory cases of other file shapes each
-// run in a process of their own.
+// file in the same run, timed inside Python as the open is timed inside this process, in
+// interleaved pairs (a Python parse, then an open): the first pair holds the first data view
+// the process shows (Qt's fonts, style and first window made in it), the five after it warm
+// opens. The benchmark prints the ratios beside their goals, and the first open beside the
+// warm ones. The memory cases of other file shapes each run in a process of their own.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractItemModel>
@@ -99,7 +101,10 @@ public:
     }
 };
 
+// The warm pairs' times, every open's growth, and the first pair's times.
 std::vector<double> g_openSeconds, g_growthMiB, g_pythonSeconds;
+double g_firstOpenSeconds = 0, g_firstPythonSeconds = 0;
+constexpr int kWarmPairs = 5;
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -114,7 +119,8 @@ double Largest(const std::vector<double>& values) {
 }
 
 // Python's csv module over the same file, timed inside Python (its start-up not counted).
-void BM_PythonCsvParse(benchmark::State& state) {
+// False when Python did not run.
+bool PythonCsvParse(double* seconds, long* rows) {
     const std::string command =
         "python3 -c \"import csv,sys,time\n"
         "t=time.perf_counter()\n"
@@ -122,22 +128,11 @@ void BM_PythonCsvParse(benchmark::State& state) {
         "rows=sum(1 for _ in csv.reader(f))\n"
         "print(time.perf_counter()-t, rows)\" '" +
         BenchFile() + "'";
-    for (auto _ : state) {
-        FILE* pipe = popen(command.c_str(), "r");
-        double seconds = 0;
-        long rows = 0;
-        const bool ok = pipe && std::fscanf(pipe, "%lf %ld", &seconds, &rows) == 2;
-        if (pipe) pclose(pipe);
-        if (!ok) {
-            state.SkipWithError("python3 did not run");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        g_pythonSeconds.push_back(seconds);
-        state.counters["csv_rows"] = static_cast<double>(rows);
-    }
+    FILE* pipe = popen(command.c_str(), "r");
+    const bool ok = pipe && std::fscanf(pipe, "%lf %ld", seconds, rows) == 2;
+    if (pipe) pclose(pipe);
+    return ok;
 }
-BENCHMARK(BM_PythonCsvParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 double shownAt = 0;
 // Opens a data view and waits for its table's first paint; nullptr when it did not open.
@@ -191,33 +186,53 @@ bool MeasureOpen(const std::string& path, Open& open) {
     return true;
 }
 
-// The click on Data View to the painted table, with the chart the program installs.
-void BM_OpenDataViewToPaintedTable(benchmark::State& state) {
+// The click on Data View to the painted table, with the chart the program installs, in pairs
+// with Python's parse of the same file: the first pair with the first window the process
+// shows, then kWarmPairs pairs; an iteration is a warm pair, timed by its open.
+void BM_OpenDataViewBesidePythonCsv(benchmark::State& state) {
     const std::string& path = BenchFile();
     BoxAnswerer answerer;
-    WarmUp();
+    long csvRows = 0;
     int rows = 0;
-    for (auto _ : state) {
-        Open open;
-        if (!MeasureOpen(path, open)) {
-            state.SkipWithError("the data view did not open");
-            return;
+    // One pair: false (and the benchmark skipped) when either side did not run.
+    auto pair = [&](double* python, Open* open) {
+        if (!PythonCsvParse(python, &csvRows)) {
+            state.SkipWithError("python3 did not run");
+            return false;
         }
+        if (!MeasureOpen(path, *open)) {
+            state.SkipWithError("the data view did not open");
+            return false;
+        }
+        g_growthMiB.push_back(open->growthMiB);
+        rows = open->rows;
+        return true;
+    };
+    Open first;
+    if (!pair(&g_firstPythonSeconds, &first)) return;
+    g_firstOpenSeconds = first.seconds;
+    for (auto _ : state) {
+        double python = 0;
+        Open open;
+        if (!pair(&python, &open)) return;
         state.SetIterationTime(open.seconds);
         g_openSeconds.push_back(open.seconds);
-        g_growthMiB.push_back(open.growthMiB);
-        rows = open.rows;
+        g_pythonSeconds.push_back(python);
     }
     const double python = Median(g_pythonSeconds);
     state.counters["table_rows"] = rows;
+    state.counters["csv_rows"] = static_cast<double>(csvRows);
+    state.counters["python_ms"] = python * 1e3;
+    state.counters["first_open_ms"] = g_firstOpenSeconds * 1e3;
+    state.counters["first_python_ms"] = g_firstPythonSeconds * 1e3;
     state.counters["growth_MiB"] = Largest(g_growthMiB);
     state.counters["growth_per_file_size"] = Largest(g_growthMiB) / FileMiB();
     if (python > 0) state.counters["time_per_python_csv"] = Median(g_openSeconds) / python;
 }
-BENCHMARK(BM_OpenDataViewToPaintedTable)
+BENCHMARK(BM_OpenDataViewBesidePythonCsv)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(kWarmPairs);
 
 // The memory one open adds for a file of another shape, against its size; the file is made
 // once in the build tree and removed after the run.
@@ -324,8 +339,14 @@ public:
         const double open = Median(g_openSeconds);
         if (python > 0 && open > 0) {
             std::printf("data view, click to painted table / python csv parse: %.1f ms / %.1f ms"
-                        " = %.2f (goal <= 1.00)\n",
-                        open * 1e3, python * 1e3, open / python);
+                        " = %.2f (goal <= 1.00; medians of %d interleaved warm pairs)\n",
+                        open * 1e3, python * 1e3, open / python, kWarmPairs);
+            std::printf("data view, first open (the first window of the process) / warm open: "
+                        "%.1f ms / %.1f ms; first open / its python csv parse: %.1f ms / %.1f ms"
+                        " = %.2f\n",
+                        g_firstOpenSeconds * 1e3, open * 1e3, g_firstOpenSeconds * 1e3,
+                        g_firstPythonSeconds * 1e3,
+                        g_firstPythonSeconds > 0 ? g_firstOpenSeconds / g_firstPythonSeconds : 0);
             std::printf("data view, memory growth of the open / file size: %.1f MiB / %.1f MiB"
                         " = %.2f (goal <= 3.00)\n",
                         Largest(g_growthMiB), FileMiB(), Largest(g_growthMiB) / FileMiB());

@@ -8,7 +8,6 @@
 // names the Varnix measured in place of this build's.
 #include <benchmark/benchmark.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -32,32 +31,50 @@ constexpr int kRounds = 21;    // interleaved runs of each program
 // An X server of our own for the run, and a connection that hears every top-level map.
 class XServer {
 public:
+    // Xvfb picks a free display number itself and writes it, on a line of its own, to the
+    // descriptor -displayfd names (its standard output, which shares the pipe with its
+    // messages): no race with other servers started at the same time, and no range of
+    // numbers to guess from.
     bool Start() {
-        for (int display = 160; display < 200; ++display) {
-            const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
-            struct stat st {};
-            if (::stat(lock.c_str(), &st) == 0) continue;
-            name_ = ":" + std::to_string(display);
-            if (!server_.Start({"Xvfb", name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}))
-                return false;
-            for (int i = 0; i < 100 && !server_.HasExited(); ++i) {
-                connection_ = xcb_connect(name_.c_str(), nullptr);
-                if (!xcb_connection_has_error(connection_)) break;
-                xcb_disconnect(connection_);
-                connection_ = nullptr;
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!server_.Start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
+                            "-nolisten", "tcp"}))
+            return false;
+        std::string said;
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(20);
+        while (name_.empty() && Clock::now() < end && !server_.HasExited()) {
+            said += server_.ReadAvailable();
+            for (std::size_t start = 0, eol; (eol = said.find('\n', start)) != std::string::npos;
+                 start = eol + 1) {
+                const std::string line = said.substr(start, eol - start);
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                    name_ = ":" + line;
+                    break;
+                }
             }
-            if (connection_ == nullptr) {
-                Stop();
-                continue;  // another server took the number meanwhile
-            }
-            const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-            const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-            xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
-            xcb_flush(connection_);
-            return true;
+            if (name_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return false;
+        if (name_.empty()) {
+            std::fprintf(stderr, "startup_bench: Xvfb gave no display number: %s\n",
+                         said.c_str());
+            Stop();
+            return false;
+        }
+        for (int i = 0; i < 100 && !server_.HasExited(); ++i) {
+            connection_ = xcb_connect(name_.c_str(), nullptr);
+            if (!xcb_connection_has_error(connection_)) break;
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (connection_ == nullptr) {
+            Stop();
+            return false;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+        return true;
     }
 
     // Ends the server cleanly, so it removes its lock file and socket.

@@ -1,17 +1,17 @@
-// The reading table of the detailed layout: its title line, one row per position, and the
-// cells the grid layouts reuse.
+// The reading table of the detailed layout: its title line, one row per position (the rows of
+// gauge types 5 and 6 here, those of gauge type 7 in RowsType7.cpp), and the cells the grid
+// layouts reuse.
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "converter/GaugeText.h"
 #include "converter/export/Emit.h"
-#include "converter/export/RecordsAhead.h"
+#include "converter/export/RowFields.h"
+#include "converter/export/WalkAhead.h"
 #include "converter/export/Writers.h"
 
 namespace converter::exportcsv {
@@ -19,9 +19,6 @@ namespace converter::exportcsv {
 namespace {
 
 // Fields of a row head of gauge types 5 and 6.
-std::uint32_t Kind(const IdEntry& h) { return h.word0 >> 29; }
-// No reading at this position: kind 0, and kinds 6 and 7, which the gauge does not write.
-bool IsEmpty(const IdEntry& h) { return Kind(h) == kKindEmpty || Kind(h) >= 6; }
 bool NoValue(const IdEntry& h) { return Bits(h.word0, 28, 1) != 0; }
 std::uint32_t Units(const IdEntry& h) { return Bits(h.word0, 26, 2); }
 std::uint32_t AlarmCode(const IdEntry& h) { return Bits(h.word0, 23, 3); }
@@ -43,36 +40,11 @@ const SetupRecord56& Setup56(const DlSession& s, const IdEntry& h) {
 }
 std::uint32_t MeasModeOf(const SetupRecord56& setup) { return setup.measMode >> 12; }
 
-// Appends a text to the row being built.
-int Put(std::string* row, const std::string& text) {
-    row->append(text);
-    return 1;
-}
-
-std::string NoteLetters(std::uint32_t mask, int bits, const char* separator) {
-    std::string text;
-    for (int i = 0; i < bits; ++i) {
-        if (!(mask & (1u << i))) continue;
-        if (!text.empty()) text += separator;
-        text += static_cast<char>('A' + i);
-    }
-    return text;
-}
-
 std::string Fixed(std::int32_t value, std::uint32_t units, std::uint32_t resolution,
                   std::uint32_t model, int doubled, std::uint32_t measType) {
     std::string text;
     FormatFixed(&text, value, units, resolution, model, doubled, measType);
     return text;
-}
-
-// Float to integer the way the gauge truncates, kept defined for values a corrupt record
-// can produce (infinities of a division by zero, values past the integer range).
-std::int64_t Trunc(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 9.2e18) return INT64_MAX;
-    if (v <= -9.2e18) return INT64_MIN;
-    return static_cast<std::int64_t>(v);
 }
 
 }  // namespace
@@ -472,253 +444,6 @@ int WriteMeasurementColumns(DlSession& s, const IdEntry& head, std::string* row,
     return Format(row, ",%s,%s,,", value.c_str(), GetGaugeText(1569));
 }
 
-// ---- gauge type 7 ----
-
-namespace {
-
-bool BoxHasValue(std::uint32_t kind) {
-    return (kind >= 1 && kind <= 28) || (kind >= 32 && kind <= 36) || (kind >= 38 && kind <= 40);
-}
-
-struct Box {
-    std::uint32_t kind = 0;
-    std::string value;
-    std::string label;
-};
-
-Box MakeBox(std::uint32_t kind, std::uint32_t word, std::uint32_t res, std::uint32_t units,
-            int doubled) {
-    Box box;
-    box.kind = kind;
-    MeasurementBox m;
-    m.kind = kind;
-    m.value = BoxHasValue(kind) ? word : 0;
-    MeasurementValueText(&m, res, units, doubled);
-    box.value = m.text;
-    MeasurementKindText(kind, &box.label);
-    return box;
-}
-
-// Time count of a distance of the setup: the sample clock runs at 100 MHz over a two-way
-// path, so lengths become counts through the velocity.
-std::uint16_t TimeCount(double d, std::uint32_t units, std::uint32_t velocity, float addend) {
-    float v;
-    const float q = static_cast<float>(velocity) / 80.0f;
-    if (units == 0)
-        v = (static_cast<float>(d) / q * 100000.0f * 2.0f + addend) / 10000.0f;
-    else if (units == 1)
-        v = ((static_cast<float>(d) / 25.4f) / q * 100000.0f * 2.0f + addend) / 10000.0f;
-    else
-        v = ((static_cast<float>(d) / 2500.0f) * 100000.0f * 2.0f + addend) / 10000.0f;
-    return static_cast<std::uint16_t>(Trunc(v));
-}
-
-}  // namespace
-
-std::uint32_t EvaluateGateStatus(const GateContext& gate, std::uint16_t zeroCount,
-                                 const DacCurveRecord& dac, std::int16_t delayCount,
-                                 std::uint16_t pointCount, int evaluate) {
-    const std::uint32_t mode = gate.alarmMode;
-    if (mode == 0 || mode > 14) return 0;
-    if (mode == 1)
-        return (evaluate == 1 && gate.amplitude > gate.level && gate.amplitude != 512) ? 1 : 5;
-    if (mode == 2) return (evaluate == 1 && gate.amplitude == 512) ? 2 : 5;
-    if (mode == 3)
-        return (evaluate == 1 && gate.time < gate.minDepthCount + zeroCount && gate.time < 16351)
-                   ? 2
-                   : 5;
-    int k = 0;
-    if (mode == 6 || mode == 9 || mode == 13) k = 1;
-    if (mode == 7 || mode == 10 || mode == 14) k = 2;
-    if (mode == 11) k = 3;
-    if (gate.time >= 16351 || dac.startIndex == 0xFFFF) return 5;
-    const std::uint32_t divisor = gate.sampleDivisor;
-    if (divisor == 0) return 5;  // no sample clock: nothing to compare against
-    const std::int16_t t = static_cast<std::int16_t>(gate.time - zeroCount - 2);
-    std::uint32_t index;
-    if (t > delayCount) {
-        index = static_cast<std::uint32_t>(t - delayCount) * 100 / divisor;
-        if (index > pointCount) index = pointCount + 1u;
-    } else if (t == delayCount) {
-        index = 0;
-    } else {
-        index = 0xFFFF;
-    }
-    if (index >= pointCount || index < dac.startIndex) return 5;
-    std::uint32_t used = 0;
-    if (dac.step != 0.0)
-        while (used < 318 && dac.curve[used] != 0) ++used;
-    if (index > dac.startIndex + used || index >= 318 || index == 0xFFFF) return 5;
-    std::uint32_t level =
-        static_cast<std::uint16_t>(Trunc(dac.curve[index - dac.startIndex] * dac.offsetFactors[k]));
-    if (level > 511) level = 511;
-    if (evaluate != 1 || gate.amplitude <= level) return 5;
-    return 1;
-}
-
-std::uint32_t Gate2Status(const SetupRecord7& setup, const ThicknessRecord* t,
-                          std::uint32_t* sampleDivisor) {
-    const std::uint32_t alarmMode = setup.gate2Alarm & 0x1F;
-    if (!t) return (alarmMode == 0 || alarmMode > 14) ? 0 : 5;
-    const std::uint32_t units = Bits(setup.displayFlags, 11, 2);
-    const std::uint32_t velocity = setup.velocity;
-    const std::uint16_t n = t->count;
-    const std::uint16_t zeroCount = TimeCount(setup.zero, units, velocity, 0);
-    const std::int32_t delay = static_cast<std::int32_t>(setup.delay);
-    std::int16_t delayCount = static_cast<std::int16_t>(
-        TimeCount(std::fabs(static_cast<double>(delay)), units, velocity, 0));
-    if (delay < 0) delayCount = static_cast<std::int16_t>(-delayCount);
-    const std::uint16_t minDepthCount = TimeCount(setup.gate2MinDepth, units, velocity, 0);
-    const double r = static_cast<double>(Trunc(setup.range * 1.1));
-    const std::uint16_t rangeCount = TimeCount(r, units, velocity, 5000.0f);
-
-    float divisor;
-    const float fn = static_cast<float>(n);
-    const float fr = static_cast<float>(r);
-    if (units == 0)
-        divisor = (160.0f / fn) * 10000.0f * fr / static_cast<float>(velocity) / 10.0f;
-    else if (units == 1)
-        divisor = (160.0f / fn) / 25.4f * 100000.0f * fr / static_cast<float>(velocity) / 100.0f;
-    else
-        divisor = fr * 80.0f / fn / 100.0f;
-    *sampleDivisor = (*sampleDivisor & 0xFFFF0000u) | static_cast<std::uint16_t>(Trunc(divisor));
-
-    DacCurveRecord dac{};
-    dac.startIndex = 0xFFFF;
-    dac.referenceGain = setup.dacGain;
-    dac.curveMode = setup.dacMode;
-    static const std::int16_t kOffsets13[4] = {0, -60, -140, 0};
-    static const std::int16_t kOffsets2[4] = {60, 0, -60, -120};
-    for (int i = 0; i < 4; ++i) {
-        if (setup.dacMode == 1 || setup.dacMode == 3)
-            dac.offsets[i] = kOffsets13[i];
-        else if (setup.dacMode == 2)
-            dac.offsets[i] = kOffsets2[i];
-    }
-    if (setup.dacMode == 3 && (setup.powerFlags & (1u << 8))) {
-        dac.offsets[0] = setup.rlGain;
-        dac.offsets[1] = setup.slGain;
-        dac.offsets[2] = setup.elGain;
-        dac.offsets[3] = 0;
-    }
-    for (std::size_t k = 0; k < kDacPairCount && t->dacPairs[k].amplitude != 0; ++k) {
-        const DacPair pair = t->dacPairs[k];
-        if ((dac.pointCount == 23 && setup.dacMode == 3) ||
-            (dac.pointCount == 24 && setup.dacMode == 2) || dac.pointCount >= 25)
-            continue;
-        if (pair.amplitude >= 511) continue;
-        int at = -1;
-        for (int i = 0; i < dac.pointCount; ++i)
-            if (dac.points[i].position == pair.position) at = i;
-        if (at >= 0) {
-            dac.points[at].amplitude = pair.amplitude;
-            continue;
-        }
-        int pos = dac.pointCount;
-        while (pos > 0 && dac.points[pos - 1].position > pair.position) {
-            dac.points[pos] = dac.points[pos - 1];
-            --pos;
-        }
-        dac.points[pos] = pair;
-        ++dac.pointCount;
-    }
-    BuildDacCurve(&dac, n, rangeCount, delayCount, static_cast<std::int32_t>(setup.zero), velocity,
-                  units, *sampleDivisor);
-
-    GateContext gate;
-    gate.level = setup.gate2Level;
-    gate.alarmMode = alarmMode;
-    gate.minDepthCount = minDepthCount;
-    gate.time = t->finalValues[3];
-    gate.amplitude = t->finalValues[2];
-    gate.sampleDivisor = *sampleDivisor;
-    return EvaluateGateStatus(gate, zeroCount, dac, delayCount, n, 1);
-}
-
-int WriteReadingRowType7(DlSession& s, const IdEntry& head, std::string* row, int fullRow,
-                         const ThicknessRecord* thickness) {
-    const std::uint32_t setupNumber = Bits(head.word0, 24, 5);
-    const SetupRecord7& setup = s.setups[setupNumber].fd;
-    const std::uint32_t flags = setup.displayFlags;
-    const std::uint32_t units = Bits(flags, 11, 2);
-    const std::uint32_t res = Bits(flags, 10, 1);
-    const int doubled = Bits(flags, 8, 2) == 2 ? 1 : 0;
-    const std::uint32_t kind1 = setup.reject & 0x7F;
-    const std::uint32_t kind2 = setup.word26 >> 8;
-    const std::uint32_t kind3 = setup.word26 & 0xFF;
-    const bool empty = IsEmpty(head);
-
-    if (!fullRow) {
-        if (empty || kind1 == 0) return Put(row, ",");
-        const Box box1 = MakeBox(kind1, head.word1, res, units, doubled);
-        return Format(row, "%s,", box1.value.c_str());
-    }
-    if (empty) return Put(row, std::string(11, ',') + "\n");
-
-    const char* unitsText = GetGaugeText(13 + units);
-    const Box box1 = MakeBox(kind1, head.word1, res, units, doubled);
-    const Box box2 = MakeBox(kind2, head.word2, res, units, doubled);
-    const Box box3 = MakeBox(kind3, head.word3, res, units, doubled);
-
-    if (kind1 == 0 || kind1 == 31) {
-        if (!Format(row, "%s,%s,,", unitsText, GetGaugeText(128))) return 0;
-    } else if (kind1 == 35 || kind1 == 36) {
-        // Amplitude of the gate's echo in percent of full screen height.
-        std::uint32_t p = 0;
-        const std::uint32_t entryKind = Kind(head);
-        if (thickness && entryKind == kKindThicknessRef) {
-            const std::uint32_t a = thickness->finalValues[kind1 == 35 ? 0 : 2];
-            std::uint32_t result = 0;
-            if (a != 512) {
-                if (Bits(flags, 13, 2) != 0)
-                    result = a;
-                else
-                    result = 2 * a > 512 ? 2 * a - 512 : 512 - 2 * a;
-            }
-            if (result != 0)
-                p = static_cast<std::uint32_t>(Trunc(static_cast<float>(result) / 511.0f * 100.0f));
-        } else if (entryKind == kKindInEntry) {
-            p = Bits(head.word0, 13, 3) * 16 + (head.word1 & 0xF);
-        }
-        if (!Format(row, "%s,%s,%s %d%%,", unitsText, box1.label.c_str(), box1.value.c_str(),
-                    static_cast<int>(p)))
-            return 0;
-    } else {
-        if (!Format(row, "%s,%s,%s,", unitsText, box1.label.c_str(), box1.value.c_str())) return 0;
-    }
-
-    auto boxLabel = [](const Box& box) -> const char* {
-        if (box.kind == 38) return GetGaugeText(1063);
-        if (box.kind == 39) return GetGaugeText(1064);
-        if (box.kind == 40) return GetGaugeText(1444);
-        return box.label.c_str();
-    };
-    if (kind2 == 0 || kind2 == 31) {
-        if (!Put(row, ",,")) return 0;
-    } else if (kind2 > 40) {
-        if (!Format(row, " ,%s,", box2.value.c_str())) return 0;
-    } else {
-        if (!Format(row, "%s,%s,", boxLabel(box2), box2.value.c_str())) return 0;
-    }
-    const int number = static_cast<int>(setupNumber);
-    if (kind3 == 0 || kind3 == 31) {
-        if (!Format(row, ",,%i,", number)) return 0;
-    } else if (kind3 > 40) {
-        if (!Format(row, " ,%s,%i,", box3.value.c_str(), number)) return 0;
-    } else {
-        if (!Format(row, "%s,%s,%i,", boxLabel(box3), box3.value.c_str(), number)) return 0;
-    }
-
-    const int noteBits = (kind1 == 35 || kind1 == 36) ? 12 : 16;
-    if (!Format(row, "%s,", NoteLetters(head.word0 & 0xFFFF, noteBits, "").c_str())) return 0;
-    if (!Format(row, "%s,", OnOff(Bits(head.word0, 20, 1) != 0))) return 0;
-    if (!Format(row, "%s,", OnOff(Bits(head.word0, 19, 1) != 0))) return 0;
-    const std::uint32_t gate1 =
-        thickness ? Bits(thickness->head.word0, 23, 3) : Bits(head.word0, 21, 3);
-    if (!Format(row, "%s,", AlarmText(gate1))) return 0;
-    return Format(row, "%s\n", AlarmText(Gate2Status(setup, thickness, &s.writer.sampleDivisor)));
-}
-
 // ---- the body ----
 
 namespace {
@@ -820,129 +545,6 @@ int ExportDetailedBody(DlSession& s, FILE* out) {
     if (!WriteReadingTable(s, {true, false, true}, out)) return 0;
     return WriteSetupsSection(s, out);
 }
-
-namespace {
-
-// A walk other than the storage order (dimension 2 first, a zigzag, another increment order)
-// takes its readings from across the entry table, and the block cache would load a block for
-// most of them. The walk's next positions are therefore worked out ahead (the generator's step
-// of the indices alone) and their entries read ahead, sorted by offset, one positioned read
-// per run of close entries (gaps up to 8 kB read with them); then the records those entries
-// point to, a part at a time. Memory stays bounded: 65536 positions, their entries within
-// 4 MB with the gaps, the records within 1.5 MB. Only bytes are read early: a read the file
-// cannot serve fails when its reading asks for it.
-class WalkAhead {
-public:
-    WalkAhead(DlSession& s, std::uint32_t count)
-        : s_(s), walker_(s.idGenerator), base_(EntryBase(s)), size_(EntrySize(s)), left_(count) {}
-
-    // Before the reading at position n, the next of the walk.
-    [[gnu::noinline]] void Before(std::uint64_t n) {
-        if (at_ == walk_.size() || walk_[at_] != n) PlanEntries(n);
-        if (at_ == recordsEnd_) PlanRecords();
-        ++at_;
-        --left_;
-    }
-
-private:
-    static constexpr std::size_t kPositions = 65536;
-    static constexpr std::uint64_t kGapBytes = 3 * 1024 * 1024;
-    static constexpr std::uint64_t kRecordBytes = 512 * 1024;
-
-    std::uint64_t EntryOffset(std::uint64_t n) const {
-        return n < kMaxTvoOffset / size_ ? base_ + n * size_ : kMaxTvoOffset + 1;
-    }
-
-    void PlanEntries(std::uint64_t n) {
-        walk_.clear();
-        indices_.clear();
-        at_ = 0;
-        recordsEnd_ = 0;
-        std::uint64_t p = n;
-        bool sorted = true;
-        for (std::uint32_t k = 0; k < left_ && walk_.size() < kPositions; ++k) {
-            walk_.push_back(p);
-            // Positions past the last a file position reaches are left to the usual reads.
-            if (p < kMaxTvoOffset / size_) {
-                const std::uint32_t index = static_cast<std::uint32_t>(p);
-                sorted = sorted && (indices_.empty() || indices_.back() < index);
-                indices_.push_back(index);
-            }
-            IndexToDimensions(walker_, p);
-            p = StepIndices(s_, walker_);
-        }
-        if (!sorted) SortIndices();
-        entries_.clear();
-        for (const std::uint32_t index : indices_)
-            entries_.push_back({base_ + index * size_, static_cast<std::size_t>(size_)});
-        s_.file.ReadAheadJoined(0, entries_, kGapBytes);
-    }
-
-    // The entry indices in order, without repeats: a radix sort of two passes of 14 bits
-    // (the indices a file position reaches have 27).
-    void SortIndices() {
-        constexpr int kBits = 14;
-        constexpr std::uint32_t kMask = (1u << kBits) - 1;
-        counts_.resize(std::size_t{1} << kBits);
-        sorting_.resize(indices_.size());
-        for (int shift = 0; shift < 2 * kBits; shift += kBits) {
-            std::fill(counts_.begin(), counts_.end(), 0);
-            for (const std::uint32_t i : indices_) ++counts_[(i >> shift) & kMask];
-            std::uint32_t sum = 0;
-            for (std::uint32_t& c : counts_) sum += std::exchange(c, sum);
-            for (const std::uint32_t i : indices_) sorting_[counts_[(i >> shift) & kMask]++] = i;
-            indices_.swap(sorting_);
-        }
-        indices_.erase(std::unique(indices_.begin(), indices_.end()), indices_.end());
-    }
-
-    // From the walk's place at_ on, the records of as many readings as kRecordBytes holds.
-    void PlanRecords() {
-        const std::size_t thicknessBytes = ThicknessRecordBytes(s_);
-        std::uint64_t bytes = 0;
-        for (recordsEnd_ = at_; recordsEnd_ < walk_.size() && bytes < kRecordBytes; ++recordsEnd_) {
-            const std::uint8_t* entry = s_.file.PeekHeld(EntryOffset(walk_[recordsEnd_]), 8);
-            // Of a waveform record its fields before the samples, which are read in large
-            // pieces anyway.
-            if (entry != nullptr) bytes += records_.Add(entry, thicknessBytes, 40);
-        }
-        records_.Read(s_.file, kRecordBytes);
-    }
-
-    DlSession& s_;
-    IdGenerator walker_;  // steps the indices ahead of the session's generator
-    const std::uint64_t base_;
-    const std::uint64_t size_;
-    std::uint32_t left_;                  // readings of the walk still to come
-    std::vector<std::uint64_t> walk_;     // the positions planned, in the walk's order
-    std::size_t at_ = 0;                  // the next of them
-    std::size_t recordsEnd_ = 0;          // records read ahead for walk_[.., recordsEnd_)
-    std::vector<std::uint32_t> indices_;  // of the entries planned, sorted before reading
-    std::vector<std::uint32_t> sorting_;
-    std::vector<std::uint32_t> counts_;
-    std::vector<TvoFile::Range> entries_;
-    RecordsAhead records_;
-};
-
-// Whether the walk goes across the table: its first steps (a walk repeats its shape) take
-// their entries from further apart than a block holds (their records, many times larger, lie
-// further apart still). A walk dimension 1 first never does.
-bool WalksAcrossTable(DlSession& s) {
-    IdGenerator walker = s.idGenerator;
-    std::uint64_t p = 0;
-    std::uint64_t low = 0, high = 0;
-    const std::uint64_t size = EntrySize(s);
-    for (int k = 0; k < 4096; ++k) {
-        low = std::min(low, p);
-        high = std::max(high, p);
-        if ((high - low) * size > TvoFile::kBlockSize) return true;
-        IndexToDimensions(walker, p);
-        p = StepIndices(s, walker);
-    }
-    return false;
-}
-
-}  // namespace
 
 int WriteReadingTable(DlSession& s, const TableLayout& layout, FILE* file) {
     const std::uint32_t count = static_cast<std::uint32_t>(PositionCount(s.idGenerator));

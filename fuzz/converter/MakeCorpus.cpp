@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/converter/export/Samples.h"
+#include "generators/tvo/Families.h"
 
 using namespace converter;
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 1;
     }
-    using namespace exporttest;
+    using namespace samples;
     const std::string folder = argv[1];
     int written = 0;
     auto put = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {

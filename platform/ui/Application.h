@@ -25,7 +25,6 @@ public:
     virtual int ExitInstance() { return exitCode_; }
 
     const std::string& AppName() const { return appName_; }
-    void SetAppName(const std::string& name) { appName_ = name; }
     const std::vector<std::string>& Arguments() const { return args_; }
     Dialog* GetMainWindow() const { return mainWnd_; }
     void SetMainWindow(Dialog* dialog) { mainWnd_ = dialog; }

@@ -138,7 +138,6 @@ public:
     Rect GetClientRect() const { return {0, 0, rect_.Width(), rect_.Height()}; }
     void MoveWindow(const Rect& r);
     // Where the template put it, in dialog units.
-    Rect GetTemplateRect() const { return dluRect_; }
 
     void SetFocus();
     bool HasFocus() const;

@@ -16,7 +16,6 @@ public:
 
     bool IsSaving() const { return save_; }
     bool Failed() const { return failed_; }
-    Dialog& GetDialog() const { return dialog_; }
 
     // Edit or any control's text.
     void Text(int id, std::string& value);

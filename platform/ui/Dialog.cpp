@@ -214,15 +214,6 @@ void Dialog::SetDlgItemText(int id, const std::string& text) {
     if (Control* c = GetDlgItem(id)) c->SetWindowText(text);
 }
 
-int Dialog::GetDlgItemInt(int id, bool* ok, bool isSigned) const {
-    long long v = 0;
-    bool good = GetDlgItem(id) && ParseInteger(GetDlgItemText(id), v);
-    if (good && isSigned && (v < INT32_MIN || v > INT32_MAX)) good = false;
-    if (good && !isSigned && (v < 0 || v > UINT32_MAX)) good = false;
-    if (ok) *ok = good;
-    return good ? static_cast<int>(v) : 0;
-}
-
 void Dialog::SetDlgItemInt(int id, int value, bool isSigned) {
     SetDlgItemText(id,
                    isSigned ? std::to_string(value) : std::to_string(static_cast<unsigned>(value)));

@@ -117,8 +117,6 @@ public:
 
     std::string GetDlgItemText(int id) const;
     void SetDlgItemText(int id, const std::string& text);
-    // Integer text of a control; ok receives whether it parsed.
-    int GetDlgItemInt(int id, bool* ok = nullptr, bool isSigned = true) const;
     void SetDlgItemInt(int id, int value, bool isSigned = true);
     void CheckDlgButton(int id, int check);
     int IsDlgButtonChecked(int id) const;
@@ -148,10 +146,8 @@ public:
     bool IsWindowEnabled() const { return enabled_; }
     // Client area in pixels.
     Rect GetClientRect() const { return {0, 0, clientSize_.cx, clientSize_.cy}; }
-    BaseUnits GetBaseUnits() const { return units_; }
     Rect MapDialogRect(const Rect& dlu) const;
     bool IsWindowCreated() const { return created_; }
-    bool IsModal() const { return modal_; }
     bool IsEnded() const { return ended_; }
     int GetResult() const { return result_; }
 
@@ -223,7 +219,6 @@ public:
     virtual void InitializeWindow();
     // OnDestroy, the view is told, PostNcDestroy. Safe to call twice.
     virtual void TeardownWindow();
-    void SetModal(bool modal) { modal_ = modal; }
     void ResetEnded() {
         ended_ = false;
         result_ = 0;

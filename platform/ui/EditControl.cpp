@@ -19,14 +19,6 @@ void EditControl::SetWindowText(const std::string& text) {
 
 void EditControl::SetLimitText(int maxChars) { limit_ = maxChars <= 0 ? 0x7FFFFFFE : maxChars; }
 
-void EditControl::SetReadOnly(bool readOnly) {
-    if (readOnly)
-        style_ |= ES_READONLY;
-    else
-        style_ &= ~ES_READONLY;
-    Changed(ControlChange::State);
-}
-
 void EditControl::SetSel(int start, int end) {
     int n = static_cast<int>(text_.size());
     if (start < 0) {  // no selection: the caret stays where the selection ended
@@ -58,11 +50,6 @@ void EditControl::ReplaceSel(const std::string& text) {
 
 int EditControl::GetLineCount() const {
     return 1 + static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
-}
-
-void EditControl::LineScroll(int lines) {
-    firstVisibleLine_ = std::clamp(firstVisibleLine_ + lines, 0, GetLineCount() - 1);
-    Changed(ControlChange::Scroll);
 }
 
 std::string EditControl::Filter(const std::string& typed) const {

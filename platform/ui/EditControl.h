@@ -15,7 +15,6 @@ public:
     void SetWindowText(const std::string& text) override;
     void SetLimitText(int maxChars);  // 0: the largest limit
     int GetLimitText() const { return limit_; }
-    void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return (style_ & ES_READONLY) != 0; }
     bool IsMultiLine() const { return (style_ & ES_MULTILINE) != 0; }
     // Selection in characters (bytes); end -1: to the end.
@@ -24,8 +23,6 @@ public:
     // Replaces the selection (the caret when empty) with text.
     void ReplaceSel(const std::string& text);
     int GetLineCount() const;
-    int GetFirstVisibleLine() const { return firstVisibleLine_; }
-    void LineScroll(int lines);
 
     // User's actions: typing (at the caret, replacing the selection), replacing the whole text
     // as an editor widget reports it, and Backspace/Delete. Read-only edits take none; typed
@@ -41,7 +38,6 @@ private:
     int limit_ = 30000;
     int selStart_ = 0;
     int selEnd_ = 0;
-    int firstVisibleLine_ = 0;
 };
 
 }  // namespace platform::ui

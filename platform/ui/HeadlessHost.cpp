@@ -299,24 +299,8 @@ void HeadlessHost::AdvanceTime(std::int64_t milliseconds) {
     if (target > Now()) clock_->Set(target);
 }
 
-void HeadlessHost::FireDueTimers() {
-    std::int64_t now = Now();
-    std::vector<Timer> due;
-    for (Timer& t : timers_) {
-        if (t.dueUs <= now) {
-            due.push_back(t);
-            t.dueUs = now + t.periodUs;
-        }
-    }
-    for (const Timer& t : due) {
-        if (!t.alive.lock() || !TimerActive(*t.dialog, t.id)) continue;
-        t.dialog->DispatchTimer(t.id);
-    }
-}
-
 void HeadlessHost::BeginWaitCursor() {
     ++waitDepth_;
-    ++waitUses_;
 }
 
 void HeadlessHost::EndWaitCursor() {

@@ -99,8 +99,6 @@ public:
     // ---- Driving ----
     // Advances the virtual clock and fires due timers in time order (each at its own time).
     void AdvanceTime(std::int64_t milliseconds);
-    // Fires timers due at the clock's current time.
-    void FireDueTimers();
     // Runs posted work (including work posted while draining); returns how many ran.
     int DrainPosted();
     // Waits (real time) until at least n items are pending or the time-out passes.
@@ -119,7 +117,6 @@ public:
     std::string ClipboardText() const { return clipText_; }
     const Image& ClipboardImage() const { return clipImage_; }
     int WaitCursorDepth() const { return waitDepth_; }
-    int WaitCursorUses() const { return waitUses_; }
     const std::vector<Dialog*>& ModelessWindows() const { return modeless_; }
     // Dialogs in modal runs now, outermost first.
     const std::vector<Dialog*>& ModalStack() const { return modalStack_; }
@@ -184,7 +181,6 @@ private:
     Image clipImage_;
     bool printer_ = true;
     int waitDepth_ = 0;
-    int waitUses_ = 0;
     std::vector<Dialog*> modeless_;
     std::vector<Dialog*> modalStack_;
     std::vector<Timer> timers_;

@@ -53,19 +53,6 @@ bool ListBoxControl::GetSel(int index) const {
     return items_[index].selected;
 }
 
-int ListBoxControl::GetSelCount() const {
-    if (!IsMultiSelect()) return cur_ >= 0 ? 1 : 0;
-    return static_cast<int>(
-        std::count_if(items_.begin(), items_.end(), [](const ListItem& i) { return i.selected; }));
-}
-
-std::vector<int> ListBoxControl::GetSelItems() const {
-    std::vector<int> out;
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetSel(i)) out.push_back(i);
-    return out;
-}
-
 void ListBoxControl::SetTopIndex(int index) {
     top_ = std::clamp(index, 0, std::max(0, GetCount() - 1));
     Changed(ControlChange::Scroll);

@@ -21,8 +21,6 @@ public:
     // Multiple selection.
     int SetSel(int index, bool select);  // -1: all items
     bool GetSel(int index) const;
-    int GetSelCount() const;
-    std::vector<int> GetSelItems() const;
     int GetTopIndex() const { return top_; }
     void SetTopIndex(int index);
 

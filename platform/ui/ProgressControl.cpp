@@ -23,21 +23,4 @@ int ProgressControl::SetPos(int pos) {
     return prev;
 }
 
-int ProgressControl::OffsetPos(int delta) { return SetPos(pos_ + delta); }
-
-int ProgressControl::SetStep(int step) {
-    int prev = step_;
-    step_ = step;
-    return prev;
-}
-
-int ProgressControl::StepIt() {
-    int prev = pos_;
-    long long next = static_cast<long long>(pos_) + step_;
-    if (next > std::max(lower_, upper_)) next = std::min(lower_, upper_);
-    pos_ = static_cast<int>(next);
-    Changed(ControlChange::State);
-    return prev;
-}
-
 }  // namespace platform::ui

@@ -17,15 +17,11 @@ public:
     void GetRange(int& lower, int& upper) const;
     int SetPos(int pos);  // returns the previous position; clamped to the range
     int GetPos() const { return pos_; }
-    int OffsetPos(int delta);
-    int SetStep(int step);
-    int StepIt();  // wraps to the lower end past the upper end
 
 private:
     int lower_ = 0;
     int upper_ = 100;
     int pos_ = 0;
-    int step_ = 10;
 };
 
 }  // namespace platform::ui

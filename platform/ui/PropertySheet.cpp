@@ -221,7 +221,6 @@ bool PropertySheet::PressButton(int id) {
                     if (i != active_) ActivateBuilt(i);
                     return false;
                 }
-                p->SetModified(false);
             }
             if (id == IDOK) Dialog::EndDialog(IDOK);
             return true;

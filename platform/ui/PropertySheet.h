@@ -25,8 +25,6 @@ public:
     void SetTitle(const std::string& title) { title_ = title; }
     std::string GetTitle() const { return title_.empty() ? tmpl_.caption : title_; }
     PropertySheet* GetSheet() const { return sheet_; }
-    void SetModified(bool modified = true) { modified_ = modified; }
-    bool IsModified() const { return modified_; }
 
     // Page becomes active; false refuses (the sheet stays on the page it was on).
     virtual bool OnSetActive() { return true; }
@@ -68,7 +66,6 @@ protected:
 private:
     std::string title_;
     PropertySheet* sheet_ = nullptr;
-    bool modified_ = false;
 };
 
 class PropertySheet : public Dialog {

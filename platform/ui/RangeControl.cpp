@@ -25,16 +25,6 @@ void RangeControl::SetPos(int pos) {
     Changed(ControlChange::State);
 }
 
-void RangeControl::SetPageSize(int page) {
-    page_ = std::max(0, page);
-    Changed(ControlChange::State);
-}
-
-void RangeControl::SetTicFreq(int freq) {
-    ticFreq_ = std::max(1, freq);
-    Changed(ControlChange::State);
-}
-
 void RangeControl::UserSetPos(int pos) {
     if (!IsUsable()) return;
     pos = std::clamp(pos, min_, max_);

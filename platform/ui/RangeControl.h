@@ -18,11 +18,8 @@ public:
     int GetRangeMax() const { return max_; }
     void SetPos(int pos);  // clamped
     int GetPos() const { return pos_; }
-    void SetPageSize(int page);
     int GetPageSize() const { return page_; }
-    void SetLineSize(int line) { line_ = line; }
     int GetLineSize() const { return line_; }
-    void SetTicFreq(int freq);
     int GetTicFreq() const { return ticFreq_; }
     // Scroll bars: the names the program uses.
     void SetScrollRange(int minimum, int maximum) { SetRange(minimum, maximum); }

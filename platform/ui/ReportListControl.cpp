@@ -35,20 +35,6 @@ int ReportListControl::InsertColumn(int index, const std::string& text, int form
     return index;
 }
 
-bool ReportListControl::DeleteColumn(int index) {
-    if (index < 0 || index >= GetColumnCount()) return false;
-    columns_.erase(columns_.begin() + index);
-    for (auto& r : rows_) {
-        if (static_cast<int>(r.texts.size()) > index) {
-            r.texts.erase(r.texts.begin() + index);
-            r.callback.erase(r.callback.begin() + index);
-        }
-    }
-    if (arrowColumn_ == index) arrowColumn_ = -1;
-    Changed(ControlChange::Columns);
-    return true;
-}
-
 int ReportListControl::GetColumnWidth(int column) const {
     if (column < 0 || column >= GetColumnCount()) return 0;
     return columns_[column].width;
@@ -66,13 +52,6 @@ std::string ReportListControl::GetColumnText(int column) const {
     return columns_[column].text;
 }
 
-bool ReportListControl::SetColumnText(int column, const std::string& text) {
-    if (column < 0 || column >= GetColumnCount()) return false;
-    columns_[column].text = text;
-    Changed(ControlChange::Columns);
-    return true;
-}
-
 int ReportListControl::InsertItem(int index, const std::string& text) {
     if (IsVirtual()) return -1;
     int n = static_cast<int>(rows_.size());
@@ -84,12 +63,6 @@ int ReportListControl::InsertItem(int index, const std::string& text) {
     if (mark_ >= index) ++mark_;
     Changed(ControlChange::Items);
     return index;
-}
-
-int ReportListControl::InsertCallbackItem(int index) {
-    int i = InsertItem(index, std::string());
-    if (i >= 0) rows_[i].callback[0] = true;
-    return i;
 }
 
 bool ReportListControl::SetItemText(int item, int subItem, const std::string& text) {

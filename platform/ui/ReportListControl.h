@@ -31,17 +31,14 @@ public:
 
     // Columns.
     int InsertColumn(int index, const std::string& text, int format = LVCFMT_LEFT, int width = 100);
-    bool DeleteColumn(int index);
     int GetColumnCount() const { return static_cast<int>(columns_.size()); }
     int GetColumnWidth(int column) const;
     bool SetColumnWidth(int column, int width);
     std::string GetColumnText(int column) const;
-    bool SetColumnText(int column, const std::string& text);
     const std::vector<ListColumn>& Columns() const { return columns_; }
 
     // Items (not in virtual mode). Texts may be "callback": asked of the owner when needed.
     int InsertItem(int index, const std::string& text);
-    int InsertCallbackItem(int index);
     bool SetItemText(int item, int subItem, const std::string& text);
     bool SetItemTextCallback(int item, int subItem);
     bool DeleteItem(int item);

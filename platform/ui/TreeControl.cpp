@@ -140,23 +140,9 @@ TreeItem TreeControl::GetChildItem(TreeItem item) const {
     return (n && !n->children.empty()) ? n->children.front()->handle : 0;
 }
 
-TreeItem TreeControl::GetNextSiblingItem(TreeItem item) const {
-    Node* n = Find(item);
-    if (!n) return 0;
-    const auto& sibs = SiblingsOf(static_cast<const Node*>(n->parent));
-    for (std::size_t i = 0; i + 1 < sibs.size(); ++i)
-        if (sibs[i].get() == n) return sibs[i + 1]->handle;
-    return 0;
-}
-
 TreeItem TreeControl::GetParentItem(TreeItem item) const {
     Node* n = Find(item);
     return (n && n->parent) ? n->parent->handle : 0;
-}
-
-bool TreeControl::ItemHasChildren(TreeItem item) const {
-    Node* n = Find(item);
-    return n && !n->children.empty();
 }
 
 std::vector<TreeItem> TreeControl::GetChildren(TreeItem item) const {

@@ -34,9 +34,7 @@ public:
     SystemIcon GetItemSelectedImage(TreeItem item) const;
     TreeItem GetRootItem() const;
     TreeItem GetChildItem(TreeItem item) const;
-    TreeItem GetNextSiblingItem(TreeItem item) const;
     TreeItem GetParentItem(TreeItem item) const;
-    bool ItemHasChildren(TreeItem item) const;
     std::vector<TreeItem> GetChildren(TreeItem item) const;  // kTreeRoot: the top level
     int GetCount() const;
     // Program's expand: no notifications (as the system control). Code TVE_.

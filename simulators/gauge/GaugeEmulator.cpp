@@ -511,11 +511,6 @@ Gauge::~Gauge() = default;
 
 #define GAUGE_LOCK std::lock_guard<std::mutex> lock_(owner_.impl().mu)
 
-void Gauge::AddFolder(const std::string& folder) {
-    GAUGE_LOCK;
-    s_->folders[folder];
-}
-
 void Gauge::PutFile(const std::string& folder, const std::string& name, const std::string& bytes,
                     const std::string& type, const std::string& date) {
     GAUGE_LOCK;
@@ -646,10 +641,6 @@ void Gauge::SetEndPacketStyle(EndPacketStyle style) {
     GAUGE_LOCK;
     s_->endStyle = style;
 }
-void Gauge::SetEndPacket(const std::string& bytes) {
-    GAUGE_LOCK;
-    s_->endPacket = bytes;
-}
 void Gauge::SetAnswerLatencyMs(std::int64_t ms) {
     GAUGE_LOCK;
     s_->latencyUs = ms * 1000;
@@ -742,8 +733,6 @@ Emulator::~Emulator() {
     if (impl_->logFile) std::fclose(impl_->logFile);
     impl_->logFile = nullptr;
 }
-
-Emulator* Emulator::Active() { return g_active.load(); }
 
 Gauge& Emulator::Add(std::uint16_t vendor, std::uint16_t product, int bus, int preset) {
     std::lock_guard<std::mutex> lock(impl_->mu);

@@ -58,8 +58,7 @@ public:
     std::uint16_t Product() const { return product_; }
 
     // --- Storage -------------------------------------------------------------------------
-    // Folders are full paths: "/dev/datalog", "/sd/screenshots". The presets create theirs.
-    void AddFolder(const std::string& folder);
+    // Folders are full paths: "/dev/datalog", "/sd/screenshots".
     // Stores a file; "dir" lists it as "<name>,<type>,<date><tail>\n" in the order stored.
     void PutFile(const std::string& folder, const std::string& name, const std::string& bytes,
                  const std::string& type = "CSV", const std::string& date = "12/18/2026 09:45:00");
@@ -117,7 +116,6 @@ public:
 
     // --- Packet forms and timing ----------------------------------------------------------
     void SetEndPacketStyle(EndPacketStyle style);
-    void SetEndPacket(const std::string& bytes);  // default "\xFF\xFF"
     void SetAnswerLatencyMs(std::int64_t ms);     // answers fall due this late (default 0)
     void SetSilent(bool silent);                  // takes commands, answers nothing
 
@@ -179,8 +177,6 @@ public:
     ~Emulator();  // frees every handle; call LeakReport() before to check
     Emulator(const Emulator&) = delete;
     Emulator& operator=(const Emulator&) = delete;
-
-    static Emulator* Active();
 
     // A device that is no gauge (never answers); put it ahead of a gauge as a decoy.
     Gauge& AddDevice(std::uint16_t vendor, std::uint16_t product, int bus = 1);

@@ -85,6 +85,13 @@ TEST_F(SessionTest, ManualGridTypesMoveEveryAreaByTheLabelArea) {
     EXPECT_EQ(GetDimensionLabel(session_, 2, 0), "");  // beyond the count of dimension 1
     EXPECT_EQ(GetDimensionLabel(session_, 0, 3), "");
     EXPECT_EQ(GetDimensionLabel(session_, 500, 0), "");
+    // The area itself holds every label slot, read past the counts too; the destination is
+    // cleared before the read.
+    std::string label = "STALE";
+    EXPECT_EQ(ReadDimensionLabel(session_, 0, &label, 3), 1);
+    EXPECT_EQ(label, "NOT CACHED");
+    EXPECT_EQ(ReadDimensionLabel(session_, 5, &label, 0), 1);
+    EXPECT_EQ(label, "");
     EXPECT_EQ(session_.idGenerator.sizes[2], 3u);
     EXPECT_EQ(session_.idGenerator.sizes[3], 0u);
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "TvoBuilder.h"
+#include "generators/tvo/TvoBuilder.h"
 
 namespace converter {
 

@@ -29,6 +29,11 @@ TEST(Header, ProductCodesMarkRecordFilesAndTheFlawDetector) {
     } cases[] = {
         {"83-524", true, false}, {"TALVO 7 83-536", true, false}, {"83-541", true, true},
         {"RV-42", false, false}, {"", false, false},
+        // Anywhere in the text, also at its very end or beside an older model's code.
+        {"X83-524", true, false}, {"83-452 83-541", true, true}, {"83-536 83-524", true, false},
+        // Codes of models without B-scan records, and codes cut short.
+        {"83-452", false, false}, {"83-579", false, false}, {"83-54", false, false},
+        {"83 541", false, false},
     };
     for (const Case& c : cases) {
         const datalog::ProductKind kind = datalog::ProductKindOf(c.product);
@@ -64,6 +69,21 @@ TEST(Header, ANameResolvesToItsModelCodeAndVersionWithoutRegardToCase) {
         EXPECT_EQ(p.name, c.name);
         EXPECT_EQ(p.code, c.code) << c.name;
         EXPECT_EQ(p.version, c.version) << c.name;
+        // The code of a known name resolves back to the same model and version.
+        if (*c.code == '\0') continue;
+        const datalog::Product byCode = datalog::Product::OfCode(c.code);
+        EXPECT_EQ(byCode.model, c.model) << c.code;
+        EXPECT_EQ(byCode.code, c.code);
+        EXPECT_EQ(byCode.version, c.version) << c.code;
+    }
+}
+
+TEST(Header, OnlyAWholeCodeOfTheTableNamesAProduct) {
+    for (const char* code : {"83-5240", "83-52", " 83-524", "83-524 ", "RV-42", ""}) {
+        const datalog::Product p = datalog::Product::OfCode(code);
+        EXPECT_EQ(p.model, datalog::ProductModel::Older) << code;
+        EXPECT_EQ(p.code, "") << code;
+        EXPECT_EQ(p.version, "v1.09A") << code;
     }
 }
 

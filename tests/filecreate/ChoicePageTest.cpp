@@ -223,9 +223,10 @@ TEST_F(ChoicePage, MakesTheDataFolderAndItsCurrentFolder) {
 }
 
 TEST(ChoicePageDialogs, EveryTypeOfEveryProductHasItsDialogOnItsTemplate) {
-    for (const char* product : {"TALVO 9", "TALVO 7", "TALVO FD", "KVL", "Color Corrosion Gage"}) {
+    for (const char* name : {"TALVO 9", "TALVO 7", "TALVO FD", "KVL", "Color Corrosion Gage"}) {
+        const datalog::Product product(name);
         for (const std::string& type : filecreate::FileTypesOf(product)) {
-            SCOPED_TRACE(std::string(product) + " / " + type);
+            SCOPED_TRACE(std::string(name) + " / " + type);
             const DialogChoice choice = filecreate::ChooseDialog(type, product);
             const std::unique_ptr<CFileTypeDialog> dlg = CFileCreateTypePage::MakeDialog(choice);
             ASSERT_NE(dlg, nullptr);

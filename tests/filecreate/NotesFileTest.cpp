@@ -15,13 +15,15 @@ std::string Golden(const std::string& name) {
 
 TEST(NotesFile, WritesTheExampleFilesWithTheirSums) {
     std::vector<std::string> notes(16);
-    EXPECT_EQ(platform::ToCrLf(filecreate::NotesFileText("TALVO 9", "N1.CSV", notes)),
+    const datalog::Product talvo9("TALVO 9");
+    EXPECT_EQ(platform::ToCrLf(filecreate::NotesFileText(talvo9, "N1.CSV", notes)),
               Golden("NOTES_N1_EMPTY.CSV"));
     notes[0] = "West Wall";  // written in capitals
-    EXPECT_EQ(platform::ToCrLf(filecreate::NotesFileText("talvo 9", "N1.CSV", notes)),
+    EXPECT_EQ(platform::ToCrLf(filecreate::NotesFileText(datalog::Product("talvo 9"), "N1.CSV",
+                                                         notes)),
               Golden("NOTES_N1_WEST_WALL.CSV"));
     // The sum counts one LF per line end, not the CR LF on disk, and ends the file.
-    const std::string text = filecreate::NotesFileText("TALVO 9", "N1.CSV", notes);
+    const std::string text = filecreate::NotesFileText(talvo9, "N1.CSV", notes);
     EXPECT_EQ(text.substr(text.size() - 4), "8871");
     EXPECT_EQ(filecreate::NotesSum(text.substr(0, text.size() - 4)), 8871u);
 }

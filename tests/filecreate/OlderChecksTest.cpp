@@ -31,7 +31,7 @@ std::ostream& operator<<(std::ostream& os, const Shown& s) {
 
 OlderFileInfo Linear(const char* mode, const char* start, const char* end) {
     OlderFileInfo f;
-    f.product = "Color Corrosion Gage";
+    f.product = datalog::Product("Color Corrosion Gage");
     f.fileType = "LINEAR";
     f.saveMode = mode;
     f.start = start;
@@ -43,7 +43,7 @@ OlderFileInfo Grid(const char* type, const char* mode, const char* sc, const cha
                    const char* sr, const char* er, const char* se = "1", const char* ee = "1",
                    const char* inc1 = "ROW", const char* inc2 = "COL") {
     OlderFileInfo f;
-    f.product = "Mono C";
+    f.product = datalog::Product("Mono C");
     f.fileType = type;
     f.saveMode = mode;
     f.startCol = sc;
@@ -61,7 +61,7 @@ OlderFileInfo Boiler(const char* mode, const char* st, const char* et, const cha
                      const char* ee, const char* points = "N-E-S-W", const char* inc1 = "ROW",
                      const char* inc2 = "COL") {
     OlderFileInfo f;
-    f.product = "Mono C";
+    f.product = datalog::Product("Mono C");
     f.fileType = "BOILER";
     f.saveMode = mode;
     f.startTube = st;

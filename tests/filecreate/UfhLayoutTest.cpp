@@ -19,7 +19,7 @@ std::string Golden(const std::string& name) {
 UfhFileInfo Grid1(const std::string& product) {
     UfhFileInfo f;
     f.type = UfhType::TwoD;
-    f.product = product;
+    f.product = datalog::Product(product);
     f.fileType = "2D";
     f.fileName = "GRID1.CSV";
     f.created = "03/07/2025 02:05 PM";
@@ -33,7 +33,7 @@ UfhFileInfo Grid1(const std::string& product) {
 TEST(UfhLayout, WritesTheExampleFilesByteForByte) {
     UfhFileInfo pipe1;
     pipe1.type = UfhType::Linear;
-    pipe1.product = "talvo 9";
+    pipe1.product = datalog::Product("talvo 9");
     pipe1.fileType = "LINEAR";
     pipe1.fileName = "PIPE1.CSV";
     pipe1.created = "08/11/2024 03:57 PM";
@@ -46,7 +46,7 @@ TEST(UfhLayout, WritesTheExampleFilesByteForByte) {
 
     UfhFileInfo kvlCpt;
     kvlCpt.type = UfhType::LinearCpt;
-    kvlCpt.product = "KVL";
+    kvlCpt.product = datalog::Product("KVL");
     kvlCpt.fileType = "linear";
     kvlCpt.fileName = "PIPE2.CSV";
     kvlCpt.created = "08/11/2024 03:57 PM";
@@ -61,7 +61,7 @@ TEST(UfhLayout, WritesTheExampleFilesByteForByte) {
 
     UfhFileInfo tank;
     tank.type = UfhType::ThreeD;
-    tank.product = "TALVO FD";
+    tank.product = datalog::Product("TALVO FD");
     tank.fileType = "3D";
     tank.fileName = "TANK.CSV";
     tank.created = "08/11/2024 03:57 PM";
@@ -74,7 +74,7 @@ TEST(UfhLayout, WritesTheExampleFilesByteForByte) {
 
     UfhFileInfo wall;
     wall.type = UfhType::Boiler;
-    wall.product = "TALVO 7";
+    wall.product = datalog::Product("TALVO 7");
     wall.fileType = "BOILER";
     wall.fileName = "WALL.CSV";
     wall.created = "08/11/2024 03:57 PM";
@@ -129,7 +129,7 @@ TEST(UfhLayout, EachTypeHasItsNumberOfFileInformationFields) {
         // The values line has as many fields as the titles line has titles.
         UfhFileInfo f;
         f.type = r.type;
-        f.product = "TALVO 9";
+        f.product = datalog::Product("TALVO 9");
         f.fileType = r.fileType;
         const std::string text = filecreate::UfhLayoutText(f);
         const std::size_t l2 = text.find('\n') + 1, l3 = text.find('\n', l2) + 1;
@@ -171,7 +171,7 @@ TEST(UfhLayout, ManualFilesCarryTheirReadingTableByProduct) {
     for (const auto& r : rows) {
         UfhFileInfo f;
         f.type = UfhType::Manual;
-        f.product = r.product;
+        f.product = datalog::Product(r.product);
         f.fileType = "MANUAL";
         f.ids = {"A-1", "B-2"};
         const std::string text = filecreate::UfhLayoutText(f);

@@ -98,6 +98,45 @@ CASES = [
      {"ui/readme.md": "# ui\nThe dialogs.\n"}, "ui/readme.md: needs exactly one line"),
     ("a line naming no folder fails",
      {"ui/readme.md": "# ui\nMay include: base, bsae.\n"}, "names 'bsae', no folder"),
+    ("Qt's lower-case headers are Qt",
+     {"ui/Dialog.h": '#pragma once\n#include <string>\n#include <qstring.h>\n'},
+     "ui/Dialog.h:3: #include <qstring.h> is Qt, which ui/readme.md does not name"),
+    ("a lower-case Qt header below its module's folder is Qt",
+     {"ui/Dialog.h": '#include <QtCore/qglobal.h>\n'},
+     "#include <QtCore/qglobal.h> is Qt, which ui/readme.md does not name"),
+    ("libusb 1.0's header is no libusb the readme names (that is the 0.1 interface, <usb.h>)",
+     {"app/main.cpp": '#include <usb.h>\n#include <libusb.h>\n'},
+     "app/main.cpp:2: #include <libusb.h> is neither the standard library, a system header nor "
+     "a library app/readme.md names (it names libusb)"),
+    ("a library no readme can name fails",
+     {"ui/Dialog.h": '#include <gtk/gtk.h>\n'},
+     "ui/Dialog.h:1: #include <gtk/gtk.h> is neither the standard library, a system header nor "
+     "a library ui/readme.md names (it names none)"),
+    ("fontconfig where the readme does not name it fails",
+     {"ui/Dialog.h": '#include <fontconfig/fontconfig.h>\n'},
+     "#include <fontconfig/fontconfig.h> is fontconfig, which ui/readme.md does not name"),
+    ("GoogleTest where the readme does not name it fails",
+     {"ui/widgets/Local.h": '#include <gtest/gtest.h>\n'},
+     "ui/widgets/Local.h:1: #include <gtest/gtest.h> is GoogleTest, which ui/readme.md"),
+    ("the libraries a readme names pass",
+     {"app/readme.md": "# app\nMay include: ui, base, libusb, GoogleTest, Google Benchmark, xcb, "
+                       "fontconfig, Qt. The tests.\n",
+      "app/main.cpp": '#include <gtest/gtest.h>\n#include <gmock/gmock.h>\n'
+                      '#include <benchmark/benchmark.h>\n#include <xcb/xcb.h>\n'
+                      '#include <fontconfig/fontconfig.h>\n#include <qstring.h>\n'
+                      '#include <usb.h>\n'}, ""),
+    ("the standard library and the system's C and POSIX headers pass everywhere",
+     {"base/Text.h": '#include <vector>\n#include <string_view>\n#include <cstdio>\n'
+                     '#include <stdio.h>\n#include <unistd.h>\n#include <spawn.h>\n'
+                     '#include <sys/stat.h>\n#include <sys/syscall.h>\n'
+                     '#include <linux/capability.h>\n'}, ""),
+    ("an unknown header ending like a standard one fails",
+     {"base/Text.h": '#include <vectors>\n'}, "#include <vectors> is neither"),
+    ("a project file included in angle brackets keeps to the layers",
+     {"base/Text.h": '#include <ui/Dialog.h>\n'},
+     "base/Text.h:1: #include <ui/Dialog.h> reaches ui/, which base/readme.md does not name"),
+    ("a project file included in angle brackets where the readme names its folder passes",
+     {"app/main.cpp": '#include <Button.h>\n'}, ""),
     ("a folder with a CMakeLists.txt needs a readme",
      {"tools/CMakeLists.txt": "", "tools/Tool.cpp": '#include "base/Text.h"\n'},
      "tools/: has a CMakeLists.txt but no readme.md"),
@@ -112,7 +151,9 @@ CASES = [
 # holds these readmes, a header in every folder they name and the one file of the case.
 REPOSITORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 REAL_READMES = ["tools", "tools/excel", "tools/merge", "tools/convert", "tools/velocity",
-                "platform/excel", "platform/excel/calc"]
+                "platform/excel", "platform/excel/calc", "platform/qt"]
+LIBRARIES = ("nothing", "Qt", "libusb", "UNO", "GoogleTest", "Google Benchmark", "xcb",
+             "fontconfig")
 REAL_CASES = [
     ("the Excel page including the merge page", "tools/excel/ExcelCells.cpp",
      '#include "tools/merge/MergedFile.h"\n', "reaches tools/merge/"),
@@ -126,6 +167,16 @@ REAL_CASES = [
      '#include "platform/base/Path.h"\n', ""),
     ("Calc including the UNO headers and the interface", "platform/excel/calc/Calc.cpp",
      '#include <rtl/ustring.hxx>\n#include "platform/excel/Excel.h"\n', ""),
+    ("a tool page including Qt's lower-case header", "tools/excel/ExcelInterface.cpp",
+     "#include <qstring.h>\n", "is Qt"),
+    ("a tool page including libusb 1.0", "tools/velocity/UserVelocityPage.cpp",
+     "#include <libusb.h>\n", "is neither the standard library"),
+    ("a tool page including GTK", "tools/merge/MergedFile.h", "#include <gtk/gtk.h>\n",
+     "is neither the standard library"),
+    ("the Qt host including Qt and fontconfig", "platform/qt/QtHost.cpp",
+     "#include <QWidget>\n#include <qstring.h>\n#include <fontconfig/fontconfig.h>\n", ""),
+    ("the spreadsheet layer including fontconfig", "platform/excel/Excel.cpp",
+     "#include <fontconfig/fontconfig.h>\n", "is fontconfig"),
 ]
 
 
@@ -138,7 +189,7 @@ def real_tree():
         names = text.split("May include:", 1)[1].split(". ")[0].rstrip(".\n")
         for name in names.split(","):
             name = name.strip().rstrip("/")
-            if name not in ("nothing", "Qt", "libusb", "UNO"):
+            if name not in LIBRARIES:
                 files.setdefault(f"{name}/readme.md", f"# {name}\nMay include: nothing.\n")
     files["tools/merge/MergedFile.h"] = ""
     files["platform/excel/Excel.h"] = ""

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "datalog/Product.h"
 #include "platform/base/ChildProcess.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/Strings.h"
@@ -61,7 +62,8 @@ bool NamesOtherProduct(const std::string& path) {
     const std::size_t p = line.find("PRODUCT:");
     if (p == std::string::npos || p == 0) return false;
     const std::size_t code = p + 9;
-    return (code >= line.size() ? std::string() : line.substr(code, 6)) != "83-524";
+    const std::string named = code >= line.size() ? std::string() : line.substr(code, 6);
+    return datalog::Product::OfCode(named).model != datalog::ProductModel::Talvo9;
 }
 
 bool LeadingNumber(const std::string& text, long& value) {

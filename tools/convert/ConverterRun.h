@@ -79,7 +79,7 @@ RunResult RunConverter(const std::vector<std::string>& argv, int pollMs, ChunkRe
 
 // The first-line check of a file picked for conversion: when the first line (at most the first
 // 4 KiB of the file are read) names a product after "PRODUCT:" (any case, not at the line's
-// start) other than "83-524", the file is of a type the converters do not take. A file that
+// start) other than the code of TALVO 9 ("83-524"), the file is of a type the converters do not take. A file that
 // cannot be read, or names no product, passes.
 bool NamesOtherProduct(const std::string& path);
 

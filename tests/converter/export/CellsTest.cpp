@@ -1,7 +1,7 @@
 // The cells of reading rows that the golden files leave out: gauge type 5 difference
 // percentages, temperatures in both units, the rarer alarm, FAST and MEAS MODE codes, and
 // MIN/MAX and MAX-MIN columns without a value.
-#include "tests/converter/export/Samples.h"
+#include "tests/converter/export/ExportTestSupport.h"
 
 namespace converter::exporttest {
 namespace {

@@ -16,9 +16,13 @@
 #include "converter/DlSession.h"
 #include "converter/Formats.h"
 #include "converter/export/Export.h"
-#include "tests/converter/TvoBuilder.h"
+#include "generators/tvo/Families.h"
+#include "generators/tvo/TvoBuilder.h"
 
 namespace converter::exporttest {
+
+// The synthetic files and reading heads of the generator.
+using namespace converter::samples;
 
 // A private folder for the files of one test, removed afterwards.
 class TempFolder {
@@ -129,40 +133,6 @@ inline void ExpectGolden(const std::string& name, const std::string& actual) {
     const std::string expected = ReadWhole(path);
     ASSERT_FALSE(expected.empty()) << "missing golden file " << path;
     EXPECT_EQ(expected, actual) << "differs from " << path;
-}
-
-// Reading heads as the gauge stores them.
-// Gauge types 5 and 6: a reading held in its entry (kind 1).
-struct Thk {
-    std::uint32_t value = 0;  // 20-bit thickness
-    std::uint32_t units = 0, resolution = 1, setup = 0, alarm = 0, fast = 0, scan = 0;
-    bool noValue = false, eToE = false;
-    std::uint16_t notes = 0;
-    std::uint32_t word2 = 0, word3 = 0;
-};
-inline std::uint32_t Word0Of(const Thk& t, std::uint32_t kind) {
-    return kind << 29 | (t.noValue ? 1u : 0u) << 28 | t.units << 26 | t.alarm << 23 | t.fast << 21 |
-           t.scan << 19 | t.setup << 11 | t.resolution << 9 | ((t.value >> 16) & 0xF) << 5 |
-           (t.eToE ? 1u : 0u) << 4;
-}
-inline IdEntry Head56(const Thk& t, std::uint32_t kind = 1) {
-    IdEntry e;
-    e.word0 = Word0Of(t, kind);
-    e.valueLow = static_cast<std::uint16_t>(t.value & 0xFFFF);
-    e.notesMask = t.notes;
-    e.word2 = t.word2;
-    e.word3 = t.word3;
-    return e;
-}
-// A velocity reading: the thickness field holds the mark 0xFFFFA and the velocity sits in
-// word2 and word3.
-inline Thk Velocity(std::uint32_t velocity, std::uint32_t units) {
-    Thk t;
-    t.value = 0xFFFFA;
-    t.units = units;
-    t.word2 = velocity & 0xFFFF;
-    t.word3 = ((velocity >> 16) & 0xF) << 16;
-    return t;
 }
 
 }  // namespace converter::exporttest

@@ -1,5 +1,5 @@
 // Whole CSV files, byte for byte, of one synthetic file per family in both layouts.
-#include "tests/converter/export/Samples.h"
+#include "tests/converter/export/ExportTestSupport.h"
 
 namespace converter::exporttest {
 namespace {

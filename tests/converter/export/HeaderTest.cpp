@@ -1,5 +1,5 @@
 // The header of the detailed layout and the dispatcher's refusals.
-#include "tests/converter/export/Samples.h"
+#include "tests/converter/export/ExportTestSupport.h"
 
 namespace converter::exporttest {
 namespace {

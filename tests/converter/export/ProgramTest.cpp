@@ -4,7 +4,7 @@
 
 #include "platform/base/ChildProcess.h"
 #include "tests/support/FullDisk.h"
-#include "tests/converter/export/Samples.h"
+#include "tests/converter/export/ExportTestSupport.h"
 
 #ifndef CONVERTER_EXE
 #define CONVERTER_EXE "Talvos_DL_File_Converter"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "converter/export/Writers.h"
-#include "tests/converter/export/Samples.h"
+#include "tests/converter/export/ExportTestSupport.h"
 
 namespace converter::exporttest {
 namespace {

@@ -1,6 +1,6 @@
 // The setup section: a whole flaw-detector block, and which setups are listed.
 #include "converter/export/Writers.h"
-#include "tests/converter/export/Samples.h"
+#include "tests/converter/export/ExportTestSupport.h"
 
 namespace converter::exporttest {
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "TestFiles.h"
+#include "tests/converter/TestFiles.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "platform/ui/Controls.h"
 #include "tools/convert/FileConvertFilePage.h"

@@ -132,6 +132,8 @@ TEST(FirstLineCheck, OnlyAnotherProductAfterTheLinesStartIsRefused) {
         {"a line without a product passes", "Filename,Type\r\n", false},
         {"a product on the second line passes", "Filename\r\nPRODUCT: 83-536\r\n", false},
         {"a code cut short by the line end is refused", "x PRODUCT: 83\r\nmore\r\n", true},
+        {"only six characters are the code", "x PRODUCT: 83-52499,x\r\n", false},
+        {"another model's code is refused", "x PRODUCT: 83-579,x\r\n", true},
         {"a native file (binary, no such line) passes", std::string("\x00\x14\x00\x02", 4), false},
         {"a product beyond the first 4 KiB is not read",
          std::string(4096, 'A') + " PRODUCT: 83-536\n", false},

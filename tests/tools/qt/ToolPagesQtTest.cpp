@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "tests/converter/TestFiles.h"
 #include "app/UsbLink.h"
 #include "gaugelink/usb/GageUsb.h"
 #include "platform/base/Clock.h"

@@ -1,4 +1,4 @@
-#include "TvoBuilder.h"
+#include "generators/tvo/TvoBuilder.h"
 
 #include <algorithm>
 #include <cstdio>
