@@ -724,10 +724,16 @@ bool CExcelInterface::OnApply() {
 
 void CExcelInterface::StartReaderThread() {
     if (!m_link.Connected()) OpenUsb();
-    if (!m_link.Connected() || m_readerThread.joinable()) return;
+    if (!m_link.Connected()) return;
+    if (m_readerThread.joinable()) {
+        if (!m_bReaderEnded) return;  // one reader at a time
+        // A reader that found the gauge gone has left its loop already.
+        m_readerThread.join();
+    }
     g_readerTexts.ClearDisplay();
     g_bStopReader = false;
-    m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this);
+    m_bReaderEnded = false;
+    m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this, ++m_nReaderNumber);
 }
 
 void CExcelInterface::StopReaderThread() {
@@ -735,30 +741,40 @@ void CExcelInterface::StopReaderThread() {
     WaitCursor wait;
     g_bStopReader = true;
     m_readerThread.join();
+    // No reader runs now: the next Get Thickness starts one. What the gauge sent on this
+    // link and the page has not written yet belongs to it, and is never written into the
+    // cells of a later reading.
+    g_bReaderRunning = false;
+    ++m_nReaderNumber;
+    g_readerTexts.Clear();
     CloseUsb();
 }
 
-unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page) {
+unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page, std::uintptr_t readerNumber) {
     gaugelink::usb::ReadPacketsUntilStopped(
         page->m_usb, g_bStopReader,
-        [page](const std::string& text, bool end) {
+        [page, readerNumber](const std::string& text, bool end) {
             g_bReaderRunning = true;
             const bool queued = g_readerTexts.AddPacket(text, end);
             if (end) page->m_bResetOnClose = 1;
-            page->PostMessage(WM_EXCEL_READER, 0, queued ? 1 : 0);
+            page->PostMessage(WM_EXCEL_READER, readerNumber, queued ? 1 : 0);
             return true;
         },
-        [page] {
+        [page, readerNumber] {
             g_bReaderRunning = true;
             // The gauge fell silent: a packet held for a title that did not go on is a reading.
-            if (g_readerTexts.ReleaseHeld()) page->PostMessage(WM_EXCEL_READER, 0, 1);
+            if (g_readerTexts.ReleaseHeld()) page->PostMessage(WM_EXCEL_READER, readerNumber, 1);
         });
+    // Stopped, or the gauge is gone: either way no reader runs any more.
+    g_bReaderRunning = false;
     g_bStopReader = false;
+    page->m_bReaderEnded = true;
     return 0;
 }
 
-LResult CExcelInterface::OnReaderMessage(std::uintptr_t, std::intptr_t send) {
-    if (!IsWindowCreated()) return 0;
+LResult CExcelInterface::OnReaderMessage(std::uintptr_t readerNumber, std::intptr_t send) {
+    // A post of a reader stopped since belongs to a closed link.
+    if (!IsWindowCreated() || readerNumber != m_nReaderNumber) return 0;
     m_strResponse = g_readerTexts.Display();
     SetDlgItemText(IDC_EXCEL_RESPONSE, m_strResponse);
     if (send) OnBnClickedStartSending();

@@ -75,7 +75,8 @@ public:
     void CloseUsb();
     void StartReaderThread();
     void StopReaderThread();
-    static unsigned ReaderThreadProc(CExcelInterface* page);
+    // The thread: reads until stopped or until the gauge is gone; its posts carry its number.
+    static unsigned ReaderThreadProc(CExcelInterface* page, std::uintptr_t readerNumber);
     void OnBnClickedGetThickness();
     void OnBnClickedStartSending();
 
@@ -84,7 +85,8 @@ public:
     void SendReadingToExcel(const std::string& text);
     void WriteReadingToCell(int row, int col, const std::string& value);
 
-    bool ReaderRunning() const { return m_readerThread.joinable(); }
+    // A reader thread is reading (it leaves by itself when the gauge is gone).
+    bool ReaderRunning() const { return m_readerThread.joinable() && !m_bReaderEnded; }
 
     std::string m_strResponse;
     CGageUsb m_usb;
@@ -145,6 +147,9 @@ private:
     void SetGridControls(bool enable);
 
     std::thread m_readerThread;
+    std::atomic<bool> m_bReaderEnded{false};
+    // The running reader's number; raised when it is stopped, so its late posts are dropped.
+    std::uintptr_t m_nReaderNumber = 0;
     // Exchanged with the grid size, start column and start row combos only.
     int m_nGridSizeIndex = 0;
     std::string m_strStartColumn;
