@@ -11,19 +11,17 @@
 #include <QTextCursor>
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/UsbLink.h"
+#include "bench/excel/BenchProgram.h"
 #include "gaugelink/upgrade/TerminalPage.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "resources/resource.h"
-#include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
 
 namespace {
@@ -54,22 +52,8 @@ std::map<int, double> g_page;    // CPU seconds by multiple of the base length
 std::map<int, double> g_anchor;
 
 struct World {
-    World() {
-        const std::string folder = std::string(TERMINAL_BENCH_WORK) + "/work";
-        std::filesystem::create_directories(folder);
-        app.m_environment.currentFolder = folder;
-        app.m_environment.localAppData = folder + "/appdata";
-        app.m_environment.publicDocuments = folder + "/docs";
-        SetKtrvApp(&app);
-        app.LoadSettings();
-        varnix::InstallUsbLink(app);
-        app.m_nReadTimeout = 1000;
-    }
-    ~World() {
-        varnix::RemoveUsbLink();
-        SetKtrvApp(nullptr);
-    }
-    CKTRV42AppApp app;
+    World() { program.app.m_nReadTimeout = 1000; }
+    BenchProgram program{std::string(TERMINAL_BENCH_WORK) + "/work"};
     platform::qt::QtHost qt;
     ScopedHost useQt{qt};
 };
