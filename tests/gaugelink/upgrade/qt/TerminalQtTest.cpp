@@ -88,8 +88,9 @@ protected:
 };
 
 TEST_F(TerminalQt, TheWindowTakesAClickWhileALongAnswerStreamsIn) {
-    // 20000 lines of 35 bytes, one packet each, falling due over 2 s, then the end packet.
-    constexpr int kLines = 20000;
+    // 40000 lines of 35 bytes (1.4 MB), one packet each, falling due over 4 s, then the end
+    // packet.
+    constexpr int kLines = 40000;
     std::size_t total = 0;
     RunSheet([&](PropertySheet&) {
         QPushButton* start = Button(IDC_BTN_START_READ);
@@ -104,12 +105,12 @@ TEST_F(TerminalQt, TheWindowTakesAClickWhileALongAnswerStreamsIn) {
             gauge.Push(line, i / 10);
         }
         gauge.Push("\xFF\xFF", kLines / 10);
-        // Half of the answer is in: the box holds 350 kB.
+        // Half of the answer is in: the box holds 700 kB.
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return page.m_strResponse.size() > 35 * kLines / 2; }, 10000));
         // The click on Stop Read while the answer comes: reading stops, the answer unfinished.
         QTest::mouseClick(stop, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return start->isEnabled(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return start->isEnabled(); }, 5000));
         EXPECT_FALSE(page.ReadThreadRunning());
         EXPECT_LT(page.m_strResponse.size(), total);
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), page.m_strResponse);
