@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     return !end;
                 },
                 [&stop] { stop = true; });
-            (void)terminal.Copy();
+            (void)terminal.From(0);
             link.Drain();
             const gaugelink::usb::CollectedAnswer file =
                 gaugelink::usb::FileReadExchange(link, "read /dev/datalog/A", 0);

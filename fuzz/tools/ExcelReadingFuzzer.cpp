@@ -14,7 +14,7 @@
 #include "fuzz/gaugelink/FuzzPackets.h"
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "tools/excel/ExcelCells.h"
-#include "tools/excel/ExcelInterface.h"
+#include "tools/excel/ExcelReaderTexts.h"
 
 namespace {
 

@@ -25,9 +25,9 @@ void TerminalResponseBuffer::Append(const std::string& text) {
     text_ += text;
 }
 
-std::string TerminalResponseBuffer::Copy() const {
+std::string TerminalResponseBuffer::From(std::size_t offset) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return text_;
+    return offset < text_.size() ? text_.substr(offset) : std::string();
 }
 
 namespace {
@@ -49,6 +49,7 @@ const MessageMap& CTerminalPage::GetMessageMap() const {
             Handle(Notify::Clicked, IDC_BTN_START_READ, &CTerminalPage::OnStartRead),
             Handle(Notify::Clicked, IDC_BTN_STOP_READ, &CTerminalPage::OnStopRead),
             Handle(Notify::Clicked, IDC_BTN_CLEAR_RESPONSE, &CTerminalPage::OnClearResponse),
+            Handle(Notify::Change, IDC_EDIT_RESPONSE, &CTerminalPage::OnResponseChanged),
             HandleMessage(WM_TERMINAL_RESPONSE, &CTerminalPage::OnResponse),
         });
     return map;
@@ -171,7 +172,8 @@ void CTerminalPage::OnWriteToEP2() {
 
 void CTerminalPage::OnStartRead() {
     if (!m_link.Connected()) ConnectGage();
-    if (m_link.Connected()) {
+    const bool starts = m_link.Connected();
+    if (starts) {
         StopReadThread();  // at most one reader
         EnableControl(IDC_BTN_START_READ, false);
         EnableControl(IDC_BTN_STOP_READ, true);
@@ -185,6 +187,7 @@ void CTerminalPage::OnStartRead() {
     }
     m_nReceived = static_cast<int>(m_strResponse.size());
     UpdateData(false);
+    if (starts) ResponseBoxEmptied();
 }
 
 void CTerminalPage::OnStopRead() {
@@ -203,6 +206,7 @@ void CTerminalPage::OnClearResponse() {
     m_nReceived = 0;
     m_nSent = 0;
     UpdateData(false);
+    ResponseBoxEmptied();  // the next packet brings back everything read since Start Read
 }
 
 void CTerminalPage::StopReadThread() {
@@ -211,10 +215,32 @@ void CTerminalPage::StopReadThread() {
 }
 
 void CTerminalPage::ShowResponse() {
-    m_strResponse = g_strTerminalResponse.Copy();
-    SetDlgItemText(IDC_EDIT_RESPONSE, m_strResponse);
+    const std::size_t from = m_bResponseChanged ? 0 : m_nShownLength;
+    const std::string added = g_strTerminalResponse.From(from);
+    // The notification of a packet that an earlier pass showed already.
+    if (added.empty() && !m_bResponseChanged) return;
+    m_bShowingResponse = true;
+    if (m_bResponseChanged) {
+        m_strResponse = added;
+        SetDlgItemText(IDC_EDIT_RESPONSE, m_strResponse);
+    } else if (auto* box = GetControl<EditControl>(IDC_EDIT_RESPONSE)) {
+        m_strResponse += added;
+        box->AppendText(added);
+    }
+    m_bShowingResponse = false;
+    m_bResponseChanged = false;
+    m_nShownLength = from + added.size();
     m_nReceived = static_cast<int>(m_strResponse.size());
     SetDlgItemText(IDC_EDIT_RECEIVED, platform::FormatC("%ld", static_cast<long>(m_nReceived)));
+}
+
+void CTerminalPage::ResponseBoxEmptied() {
+    m_nShownLength = 0;
+    m_bResponseChanged = false;
+}
+
+void CTerminalPage::OnResponseChanged() {
+    if (!m_bShowingResponse) m_bResponseChanged = true;
 }
 
 LResult CTerminalPage::OnResponse(std::uintptr_t readNumber, std::intptr_t endPacket) {

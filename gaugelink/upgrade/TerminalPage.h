@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -28,7 +29,8 @@ class TerminalResponseBuffer {
 public:
     void Clear();
     void Append(const std::string& text);
-    std::string Copy() const;
+    // Everything from `offset` on (empty when the buffer is not that long).
+    std::string From(std::size_t offset) const;
 
 private:
     mutable std::mutex mutex_;
@@ -80,8 +82,20 @@ private:
     platform::ui::LResult OnResponse(std::uintptr_t readNumber, std::intptr_t endPacket);
     // Sets the stop flag and waits for the thread to end (at most one read time-out).
     void StopReadThread();
+    // Brings the response box up to the buffer: only what came since the last pass is added,
+    // so one pass shows every packet read meanwhile and a long answer costs its length. The
+    // whole buffer goes in again after Clear Response Buffer or a change of the box's text
+    // by anything else.
     void ShowResponse();
+    // The box is empty by the page's own doing: the next pass adds the buffer from its start.
+    void ResponseBoxEmptied();
+    void OnResponseChanged();
 
     std::thread m_readThread;
     std::uintptr_t m_nReadNumber = 0;
+    std::size_t m_nShownLength = 0;  // how much of the buffer the box shows
+    bool m_bShowingResponse = false;
+    // The box's text was set otherwise (typed, data exchange): it no longer shows the
+    // buffer's first bytes, and the next pass puts the whole buffer in.
+    bool m_bResponseChanged = true;
 };

@@ -79,7 +79,7 @@ int CGageUsb::Open(struct usb_device* device) {
 }
 
 int CGageUsb::Read(int /*endpoint*/, char* dest, int size, int leastTimeoutMs) {
-    m_nLastRead = -ENODEV;
+    m_nLastRead = kNoDeviceResult;
     if (!s_hDevice) return -1;
     std::memset(m_receive, 0, sizeof m_receive);
     int timeout = gaugelink::usb::GetUsbLinkServices().ReadTimeoutMs();

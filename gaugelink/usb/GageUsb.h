@@ -12,6 +12,7 @@ public:
     // Linux's libusb 0.1 reports a stalled endpoint as -EPIPE; only that result is retried.
     static constexpr int kStallResult = -EPIPE;
     static constexpr int kTimeoutResult = -ETIMEDOUT;
+    static constexpr int kNoDeviceResult = -ENODEV;
     static constexpr int kPacketSize = 64;
     static constexpr int kAnswerEndpoint = 0x82;
     static constexpr int kWriteTimeoutMs = 5000;
@@ -44,6 +45,9 @@ public:
     // time-out (-ETIMEDOUT), not because the device went or the transfer broke. A collected
     // answer is whole only when it ends in silence.
     bool LastReadTimedOut() const { return m_nLastRead == kTimeoutResult; }
+    // The last read found no device: none open, or the gauge was unplugged (-ENODEV). Every
+    // read on this handle fails the same way at once from then on; only a new open helps.
+    bool LastReadFoundNoDevice() const { return m_nLastRead == kNoDeviceResult; }
     // Bulk write with a 5000 ms time-out; a stall clears the endpoint's halt and writes again,
     // 5 attempts in all. Bytes written, or -1.
     int Write(int endpoint, const char* data, int length);
@@ -59,5 +63,5 @@ public:
 
 private:
     unsigned char m_receive[kPacketSize] = {};
-    int m_nLastRead = 0;  // the library's result of the last read
+    int m_nLastRead = 0;  // the library's result of the last read (-ENODEV with no handle)
 };

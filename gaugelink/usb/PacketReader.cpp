@@ -4,19 +4,21 @@
 
 namespace gaugelink::usb {
 
-void ReadPacketsUntilStopped(CGageUsb& usb, const std::atomic<bool>& stop,
-                             const PacketHandler& onPacket,
-                             const std::function<void()>& onNoPacket) {
+PacketLoopEnd ReadPacketsUntilStopped(CGageUsb& usb, const std::atomic<bool>& stop,
+                                      const PacketHandler& onPacket,
+                                      const std::function<void()>& onNoPacket) {
     while (!stop) {
         char buffer[kPacketSize + 1] = {};
         const int got = usb.Read(kAnswerEndpoint, buffer, kPacketSize);
         if (got <= 0) {
             if (onNoPacket) onNoPacket();
+            if (usb.LastReadFoundNoDevice()) return PacketLoopEnd::NoDevice;
             continue;
         }
         const std::string text = PacketText(buffer, got);
-        if (!onPacket(text, EndPacket(text))) return;
+        if (!onPacket(text, EndPacket(text))) return PacketLoopEnd::ByHandler;
     }
+    return PacketLoopEnd::Stopped;
 }
 
 }  // namespace gaugelink::usb

@@ -2,6 +2,8 @@
 // LF in the widget).
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <algorithm>
 
 #include "platform/qt/Binding.h"
@@ -62,6 +64,14 @@ protected:
     }
     void SyncWidget(ControlChange what) override {
         auto& e = Model<EditControl>();
+        if (what == ControlChange::TextAppended) {
+            if (auto* t = dynamic_cast<QPlainTextEdit*>(w_)) return Append(*t, e.LastAppended());
+        }
+        if (what != ControlChange::Selection) {
+            // A whole text shows a CR at its end as a line end of its own.
+            const std::string text = e.GetWindowText();
+            endsInCr_ = !text.empty() && text.back() == '\r';
+        }
         if (what == ControlChange::Selection) {
             // The program's SetSel: a line edit shows the selection (the caret at its end).
             if (auto* l = dynamic_cast<QLineEdit*>(w_)) {
@@ -88,6 +98,36 @@ protected:
             l->setMaxLength(std::min(e.GetLimitText(), 32767));
         }
     }
+
+private:
+    // Inserts only the added text at the end; the user's caret, selection and scroll position
+    // stay where they were. A CR LF split between two pieces makes one line end: the CR that
+    // ended the last piece made it already.
+    void Append(QPlainTextEdit& t, const std::string& added) {
+        const bool lineEnded = endsInCr_ && !added.empty() && added.front() == '\n';
+        if (!added.empty()) endsInCr_ = added.back() == '\r';
+        const QString piece = EditToView(lineEnded ? added.substr(1) : added, true);
+        if (piece.isEmpty()) return;
+        // Positions, not a cursor: a cursor would move along with the insertion.
+        const int caret = t.textCursor().position();
+        const int anchor = t.textCursor().anchor();
+        const int vertical = t.verticalScrollBar()->value();
+        const int horizontal = t.horizontalScrollBar()->value();
+        QTextCursor end(t.document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(piece);
+        // A caret at the end would move along with the text.
+        if (t.textCursor().position() != caret || t.textCursor().anchor() != anchor) {
+            QTextCursor back(t.document());
+            back.setPosition(anchor);
+            back.setPosition(caret, QTextCursor::KeepAnchor);
+            t.setTextCursor(back);
+        }
+        t.verticalScrollBar()->setValue(vertical);
+        t.horizontalScrollBar()->setValue(horizontal);
+    }
+
+    bool endsInCr_ = false;  // the model's text ends in a CR, which the widget shows as a line end
 };
 
 }  // namespace

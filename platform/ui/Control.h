@@ -97,7 +97,8 @@ enum class ControlChange {
     Columns,
     Geometry,
     Visibility,
-    Scroll
+    Scroll,
+    TextAppended  // an edit's text grew at its end (EditControl::AppendText)
 };
 
 // The host's widget for a control; told after every change of the model.

@@ -17,6 +17,13 @@ void EditControl::SetWindowText(const std::string& text) {
     Send(Notify::Change);
 }
 
+void EditControl::AppendText(const std::string& text) {
+    text_ += text;
+    appended_ = text;
+    Changed(ControlChange::TextAppended);
+    Send(Notify::Change);
+}
+
 void EditControl::SetLimitText(int maxChars) { limit_ = maxChars <= 0 ? 0x7FFFFFFE : maxChars; }
 
 void EditControl::SetSel(int start, int end) {

@@ -13,6 +13,12 @@ public:
 
     // Program's calls (no upper-casing or digit filter; those apply to typed input only).
     void SetWindowText(const std::string& text) override;
+    // Adds text at the end as the program's call: the caret, the selection and the scroll
+    // position stay as they are, and the view is told only the added text, so a text that
+    // grows piece by piece costs its length, not its length times the pieces.
+    void AppendText(const std::string& text);
+    // The text of the last AppendText, for the view.
+    const std::string& LastAppended() const { return appended_; }
     void SetLimitText(int maxChars);  // 0: the largest limit
     int GetLimitText() const { return limit_; }
     bool IsReadOnly() const { return (style_ & ES_READONLY) != 0; }
@@ -38,6 +44,7 @@ private:
     int limit_ = 30000;
     int selStart_ = 0;
     int selEnd_ = 0;
+    std::string appended_;
 };
 
 }  // namespace platform::ui

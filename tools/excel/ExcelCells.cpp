@@ -26,6 +26,10 @@ std::vector<std::string> RowChoices() {
     return names;
 }
 
+bool InsideSheet(int column, int row) {
+    return column >= 1 && column <= kSheetColumns && row >= 1 && row <= kSheetRows;
+}
+
 std::optional<std::string> CellAddress(int columnIndex, int rowIndex) {
     if (columnIndex < 0 || columnIndex >= kSheetColumns || rowIndex < 0 || rowIndex >= kSheetRows) {
         return std::nullopt;

@@ -21,6 +21,9 @@ std::string ColumnName(int columnIndex);
 std::vector<std::string> ColumnChoices();
 std::vector<std::string> RowChoices();
 
+// Whether a 1-based column and row lie inside the worksheet.
+bool InsideSheet(int column, int row);
+
 // The A1 address of a 0-based position ("A1" for 0, 0); nothing outside the worksheet.
 std::optional<std::string> CellAddress(int columnIndex, int rowIndex);
 

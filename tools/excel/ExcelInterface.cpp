@@ -1,8 +1,5 @@
 #include "tools/excel/ExcelInterface.h"
 
-#include <string_view>
-#include <utility>
-
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "gaugelink/usb/PacketReader.h"
 #include "gaugelink/usb/UsbLinkServices.h"
@@ -19,6 +16,7 @@
 #include "shell/PageServices.h"
 #include "shell/TraceLog.h"
 #include "tools/excel/ExcelCells.h"
+#include "tools/excel/SendCursor.h"
 
 using namespace platform::ui;
 namespace excel = platform::excel;
@@ -49,11 +47,6 @@ int RowOf(const std::shared_ptr<excel::Range>& range) {
     return range ? range->Row().value_or(0) : 0;
 }
 
-bool InsideSheet(int column, int row) {
-    return column >= 1 && column <= excelcells::kSheetColumns && row >= 1 &&
-           row <= excelcells::kSheetRows;
-}
-
 void FillCombo(ComboBoxControl* combo, const std::vector<std::string>& items) {
     if (combo == nullptr) return;
     combo->ResetContent();
@@ -62,85 +55,6 @@ void FillCombo(ComboBoxControl* combo, const std::vector<std::string>& items) {
 }
 
 }  // namespace
-
-// ---- The texts shared with the reader -----------------------------------------------------
-
-namespace {
-
-// The reading of a packet: its text without line ends.
-std::string ReadingOf(const std::string& packetText) {
-    std::string reading;
-    for (char c : packetText) {
-        if (c != '\n' && c != '\r') reading += c;
-    }
-    return reading;
-}
-
-// Whether the text ends in the first characters of the waveform title (not all of them).
-bool EndsInTitleStart(const std::string& text) {
-    const std::string_view title = kWaveformTitle;
-    for (std::size_t n = title.size() - 1; n >= 1; --n) {
-        if (text.size() >= n && text.compare(text.size() - n, n, title.substr(0, n)) == 0)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-void ExcelReaderTexts::Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pending_.clear();
-    held_.clear();
-    display_.clear();
-}
-
-void ExcelReaderTexts::ClearDisplay() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    held_.clear();
-    display_.clear();
-}
-
-bool ExcelReaderTexts::AddPacket(const std::string& packetText, bool endPacket) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    display_ += packetText;
-    bool queued = false;
-    if (display_.find(kWaveformTitle) != std::string::npos) {
-        held_.clear();  // the start of the title
-    } else if (!endPacket && EndsInTitleStart(display_)) {
-        held_.push_back(ReadingOf(packetText));
-    } else {
-        queued = QueueHeld();
-        if (!endPacket) {
-            pending_.push_back(ReadingOf(packetText));
-            queued = true;
-        }
-    }
-    if (endPacket) display_.clear();
-    return queued;
-}
-
-bool ExcelReaderTexts::ReleaseHeld() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return QueueHeld();
-}
-
-bool ExcelReaderTexts::QueueHeld() {
-    if (held_.empty()) return false;
-    for (std::string& reading : held_) pending_.push_back(std::move(reading));
-    held_.clear();
-    return true;
-}
-
-std::deque<std::string> ExcelReaderTexts::TakePending() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::exchange(pending_, {});
-}
-
-std::string ExcelReaderTexts::Display() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return display_;
-}
 
 // ---- The page ------------------------------------------------------------------------------
 
@@ -458,21 +372,11 @@ void CExcelInterface::WriteHeadings() {
     int col = 0;
     int row = 0;
     if (!ActiveCellOrReattach(col, row, false)) return;
-    if (m_nAppliedDirection == 0) {
-        const int first = m_nHeadingColumn;
-        for (int k = first; k <= m_nGridColumns; ++k, ++m_nHeadingColumn) {
-            WriteText(g_nSendColumn + (k - first), m_nAppliedStartRow - 1,
-                      "Point " + std::to_string(k));
-        }
-        WriteText(m_nAppliedStartColumn - 1, m_nAppliedStartRow, std::to_string(m_nHeadingRow));
-    } else if (m_nAppliedDirection == 1) {
-        const int first = m_nHeadingRow;
-        for (int k = first; k <= m_nGridRows; ++k, ++m_nHeadingRow) {
-            WriteText(m_nAppliedStartColumn - 1, g_nSendRow + (k - first),
-                      "Point " + std::to_string(k));
-        }
-        WriteText(m_nAppliedStartColumn, m_nAppliedStartRow - 1, std::to_string(m_nHeadingColumn));
-    }
+    excelcells::SendCounters counters = Counters();
+    for (const excelcells::CellText& heading :
+         excelcells::HeadingCells(Grid(), AppliedDirection(), counters))
+        WriteText(heading.cell, heading.text);
+    SetCounters(counters);
 }
 
 void CExcelInterface::OnBnClickedCancel() {
@@ -604,7 +508,7 @@ bool CExcelInterface::ActiveCellOrReattach(int& col, int& row, bool takeCounters
     g_excelRange = app ? app->ActiveCell() : nullptr;
     col = ColumnOf(g_excelRange);
     row = RowOf(g_excelRange);
-    if (InsideSheet(col, row)) return true;
+    if (excelcells::InsideSheet(col, row)) return true;
     m_bSelectAllowed = 1;
     app.reset();
     g_excelRange.reset();
@@ -624,17 +528,46 @@ bool CExcelInterface::ActiveCellOrReattach(int& col, int& row, bool takeCounters
     return true;
 }
 
-std::shared_ptr<excel::Range> CExcelInterface::CellRange(int columnIndex, int rowIndex) {
+std::shared_ptr<excel::Range> CExcelInterface::CellRange(excelcells::Cell cell) {
     // A position outside the worksheet has no address: nothing is written there.
-    const std::optional<std::string> address = excelcells::CellAddress(columnIndex, rowIndex);
+    const std::optional<std::string> address = excelcells::CellAddress(cell.column, cell.row);
     const auto& sheet = g_excelWorksheet[static_cast<std::size_t>(m_nSelectedExcelSlot)];
     if (!address || !sheet) return nullptr;
     return sheet->GetRange(*address, *address);
 }
 
-void CExcelInterface::WriteText(int columnIndex, int rowIndex, const std::string& text) {
-    g_excelRange = CellRange(columnIndex, rowIndex);
+void CExcelInterface::WriteText(excelcells::Cell cell, const std::string& text) {
+    g_excelRange = CellRange(cell);
     if (g_excelRange) g_excelRange->PutValue2(text);
+}
+
+excelcells::SendCounters CExcelInterface::Counters() const {
+    return {g_nSendRow, g_nSendColumn, m_nHeadingColumn, m_nHeadingRow};
+}
+
+void CExcelInterface::SetCounters(const excelcells::SendCounters& counters) {
+    g_nSendRow = counters.row;
+    g_nSendColumn = counters.column;
+    m_nHeadingColumn = counters.headingColumn;
+    m_nHeadingRow = counters.headingRow;
+}
+
+excelcells::GridShape CExcelInterface::Grid() const {
+    return {m_nAppliedStartColumn, m_nAppliedStartRow, m_nGridColumns, m_nGridRows};
+}
+
+excelcells::GridDirection CExcelInterface::AppliedDirection() const {
+    if (m_nAppliedDirection == 0) return excelcells::GridDirection::Column;
+    if (m_nAppliedDirection == 1) return excelcells::GridDirection::Row;
+    return excelcells::GridDirection::None;
+}
+
+excelcells::SingleStep CExcelInterface::SingleSendStep() const {
+    // The option applied by OK, unless the page's current choice is Stay.
+    if (m_bStay != 0) return excelcells::SingleStep::Stay;
+    if (m_bAppliedIncrementRow == 1) return excelcells::SingleStep::Down;
+    if (m_bAppliedIncrementColumn == 1) return excelcells::SingleStep::Right;
+    return excelcells::SingleStep::Stay;
 }
 
 // ---- Readings into cells -------------------------------------------------------------------
@@ -653,34 +586,17 @@ void CExcelInterface::SendReadingToExcel(const std::string& text) {
     if (text.empty()) return;
     const std::string value = ParseReading(text);
     WriteReadingToCell(g_nSendRow, g_nSendColumn, value);
-    if (m_bAppliedSingleSend == 1) {
-        if (m_bAppliedIncrementRow == 1 && m_bStay == 0) {
-            ++g_nSendRow;
-        } else if (m_bAppliedIncrementColumn == 1 && m_bStay == 0) {
-            ++g_nSendColumn;
-        }
-    }
+    excelcells::SendCounters counters = Counters();
+    if (m_bAppliedSingleSend == 1) excelcells::AdvanceSingleSend(counters, SingleSendStep());
     if (m_bAppliedGrid == 1) {
-        if (m_bDirectionRow) {
-            if (static_cast<unsigned>(g_nSendRow) <
-                static_cast<unsigned>(m_nAppliedStartRow + m_nGridRows - 1)) {
-                ++g_nSendRow;
-            } else {
-                g_nSendRow = m_nAppliedStartRow;
-                ++g_nSendColumn;
-                ++m_nHeadingColumn;
-            }
-        } else if (m_bDirectionColumn) {
-            if (static_cast<unsigned>(g_nSendColumn) <
-                static_cast<unsigned>(m_nAppliedStartColumn + m_nGridColumns - 1)) {
-                ++g_nSendColumn;
-            } else {
-                g_nSendColumn = m_nAppliedStartColumn;
-                ++g_nSendRow;
-                ++m_nHeadingRow;
-            }
-        }
+        // The direction that the last change of direction applied.
+        const excelcells::GridDirection direction =
+            m_bDirectionRow      ? excelcells::GridDirection::Row
+            : m_bDirectionColumn ? excelcells::GridDirection::Column
+                                 : excelcells::GridDirection::None;
+        excelcells::AdvanceGrid(counters, Grid(), direction);
     }
+    SetCounters(counters);
 }
 
 void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& value) {
@@ -688,8 +604,6 @@ void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& va
         ShowNoActiveFile();
         return;
     }
-    int nextColumn = 0;
-    int nextRow = 0;
     if (m_bAppliedGrid == 1) {
         int activeColumn = 0;
         int activeRow = 0;
@@ -700,37 +614,12 @@ void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& va
             col = activeColumn;
             row = activeRow;
         }
-        const bool byColumn = m_nAppliedDirection != 1;
-        if (m_bAppliedHeadings == 1) {
-            if (byColumn) {
-                WriteText(m_nAppliedStartColumn - 1, row, std::to_string(m_nHeadingRow));
-            } else {
-                WriteText(col, m_nAppliedStartRow - 1, std::to_string(m_nHeadingColumn));
-            }
-            WriteText(col, row, value);
-            if (byColumn) {
-                const bool inRow = g_nSendColumn < m_nAppliedStartColumn - 1 + m_nGridColumns;
-                nextColumn = inRow ? col + 1 : m_nAppliedStartColumn;
-                nextRow = inRow ? row : row + 1;
-            } else {
-                const bool inColumn = g_nSendRow < m_nGridRows - 1 + m_nAppliedStartRow;
-                nextColumn = inColumn ? col : col + 1;
-                nextRow = inColumn ? row + 1 : m_nAppliedStartRow;
-            }
-        } else {
-            WriteText(col - 1, row - 1, value);
-            if (byColumn) {
-                const bool inRow = g_nSendColumn < m_nAppliedStartColumn - 1 + m_nGridColumns;
-                nextColumn = inRow ? col : m_nAppliedStartColumn - 1;
-                nextRow = inRow ? row - 1 : row;
-            } else {
-                const bool inColumn = g_nSendRow < m_nGridRows - 1 + m_nAppliedStartRow;
-                nextColumn = inColumn ? col - 1 : col;
-                nextRow = inColumn ? row : m_nAppliedStartRow - 1;
-            }
-        }
+        const excelcells::GridReadingCells cells = excelcells::GridCells(
+            Grid(), AppliedDirection(), m_bAppliedHeadings == 1, col, row, Counters());
+        if (cells.label) WriteText(cells.label->cell, cells.label->text);
+        WriteText(cells.value, value);
         // The cell that receives the next reading is emptied and shown selected.
-        g_excelRange = CellRange(nextColumn, nextRow);
+        g_excelRange = CellRange(cells.next);
         if (g_excelRange) {
             g_excelRange->PutValue2("");
             g_excelRange->Select();
@@ -744,19 +633,17 @@ void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& va
     g_excelRange = m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)]->Selection();
     col = ColumnOf(g_excelRange);
     row = RowOf(g_excelRange);
-    if (!InsideSheet(col, row)) {
+    if (!excelcells::InsideSheet(col, row)) {
         ShowNoActiveFile();
         return;
     }
     g_nSendRow = row;
     g_nSendColumn = col;
-    WriteText(col - 1, row - 1, value);
+    WriteText({col - 1, row - 1}, value);
     std::shared_ptr<excel::Range> next = g_excelRange;
-    if (m_bAppliedIncrementRow == 1 && m_bStay == 0) {
-        next = CellRange(col - 1, row);
-    } else if (m_bAppliedIncrementColumn == 1 && m_bStay == 0) {
-        next = CellRange(col, row - 1);
-    }
+    const excelcells::SingleStep step = SingleSendStep();
+    if (step != excelcells::SingleStep::Stay)
+        next = CellRange(excelcells::NextSingleSendCell(col, row, step));
     if (next && next != g_excelRange) {
         g_excelRange = next;
         if (const std::optional<std::string> kept = next->Value2()) next->PutValue2(*kept);
@@ -837,10 +724,16 @@ bool CExcelInterface::OnApply() {
 
 void CExcelInterface::StartReaderThread() {
     if (!m_link.Connected()) OpenUsb();
-    if (!m_link.Connected() || m_readerThread.joinable()) return;
+    if (!m_link.Connected()) return;
+    if (m_readerThread.joinable()) {
+        if (!m_bReaderEnded) return;  // one reader at a time
+        // A reader that found the gauge gone has left its loop already.
+        m_readerThread.join();
+    }
     g_readerTexts.ClearDisplay();
     g_bStopReader = false;
-    m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this);
+    m_bReaderEnded = false;
+    m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this, ++m_nReaderNumber);
 }
 
 void CExcelInterface::StopReaderThread() {
@@ -848,30 +741,40 @@ void CExcelInterface::StopReaderThread() {
     WaitCursor wait;
     g_bStopReader = true;
     m_readerThread.join();
+    // No reader runs now: the next Get Thickness starts one. What the gauge sent on this
+    // link and the page has not written yet belongs to it, and is never written into the
+    // cells of a later reading.
+    g_bReaderRunning = false;
+    ++m_nReaderNumber;
+    g_readerTexts.Clear();
     CloseUsb();
 }
 
-unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page) {
+unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page, std::uintptr_t readerNumber) {
     gaugelink::usb::ReadPacketsUntilStopped(
         page->m_usb, g_bStopReader,
-        [page](const std::string& text, bool end) {
+        [page, readerNumber](const std::string& text, bool end) {
             g_bReaderRunning = true;
             const bool queued = g_readerTexts.AddPacket(text, end);
             if (end) page->m_bResetOnClose = 1;
-            page->PostMessage(WM_EXCEL_READER, 0, queued ? 1 : 0);
+            page->PostMessage(WM_EXCEL_READER, readerNumber, queued ? 1 : 0);
             return true;
         },
-        [page] {
+        [page, readerNumber] {
             g_bReaderRunning = true;
             // The gauge fell silent: a packet held for a title that did not go on is a reading.
-            if (g_readerTexts.ReleaseHeld()) page->PostMessage(WM_EXCEL_READER, 0, 1);
+            if (g_readerTexts.ReleaseHeld()) page->PostMessage(WM_EXCEL_READER, readerNumber, 1);
         });
+    // Stopped, or the gauge is gone: either way no reader runs any more.
+    g_bReaderRunning = false;
     g_bStopReader = false;
+    page->m_bReaderEnded = true;
     return 0;
 }
 
-LResult CExcelInterface::OnReaderMessage(std::uintptr_t, std::intptr_t send) {
-    if (!IsWindowCreated()) return 0;
+LResult CExcelInterface::OnReaderMessage(std::uintptr_t readerNumber, std::intptr_t send) {
+    // A post of a reader stopped since belongs to a closed link.
+    if (!IsWindowCreated() || readerNumber != m_nReaderNumber) return 0;
     m_strResponse = g_readerTexts.Display();
     SetDlgItemText(IDC_EXCEL_RESPONSE, m_strResponse);
     if (send) OnBnClickedStartSending();

@@ -15,9 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,44 +25,13 @@
 #include "platform/excel/Excel.h"
 #include "platform/ui/Constants.h"
 #include "platform/ui/PropertySheet.h"
+#include "tools/excel/ExcelReaderTexts.h"
+#include "tools/excel/SendCursor.h"
 
 // What the reader thread posts after a packet: lParam 1 when readings wait to be written.
 inline constexpr unsigned WM_EXCEL_READER = platform::ui::WM_APP + 0x121;
 
-// The title of a waveform answer: from it to the answer's end packet nothing is a reading.
-inline constexpr const char* kWaveformTitle = ",MAX DATA";
-
-// The texts the page shares with its reader thread, under one lock: the readings not yet
-// written, in the order they came, and everything received since the last end packet.
-//
-// A packet's text (line ends removed) is one reading, unless it belongs to a waveform answer:
-// once the display holds ",MAX DATA", nothing is queued until the end packet, and the end
-// packet's text is never a reading. The title may be cut between two packets, so a packet
-// after which the display ends in the first characters of the title is held back until the
-// next read shows whether the title goes on (dropped with the waveform) or not (queued).
-class ExcelReaderTexts {
-public:
-    void Clear();
-    // A new reader starts on a new answer: the display and a held packet go.
-    void ClearDisplay();
-    // One packet as received: appended to the display; at an end packet the display is
-    // emptied after. True when readings were queued.
-    bool AddPacket(const std::string& packetText, bool endPacket);
-    // A read that brought nothing: a held packet started no title. True when it was queued.
-    bool ReleaseHeld();
-    std::deque<std::string> TakePending();
-    std::string Display() const;
-
-private:
-    // Moves the held readings to the queue; true when there were any.
-    bool QueueHeld();
-
-    mutable std::mutex mutex_;
-    std::deque<std::string> pending_;
-    std::deque<std::string> held_;
-    std::string display_;
-};
-
+// The readings and the display of the reader (ExcelReaderTexts.h).
 extern ExcelReaderTexts g_readerTexts;
 extern std::atomic<bool> g_bStopReader;
 extern std::atomic<bool> g_bReaderRunning;
@@ -108,7 +75,8 @@ public:
     void CloseUsb();
     void StartReaderThread();
     void StopReaderThread();
-    static unsigned ReaderThreadProc(CExcelInterface* page);
+    // The thread: reads until stopped or until the gauge is gone; its posts carry its number.
+    static unsigned ReaderThreadProc(CExcelInterface* page, std::uintptr_t readerNumber);
     void OnBnClickedGetThickness();
     void OnBnClickedStartSending();
 
@@ -117,7 +85,8 @@ public:
     void SendReadingToExcel(const std::string& text);
     void WriteReadingToCell(int row, int col, const std::string& value);
 
-    bool ReaderRunning() const { return m_readerThread.joinable(); }
+    // A reader thread is reading (it leaves by itself when the gauge is gone).
+    bool ReaderRunning() const { return m_readerThread.joinable() && !m_bReaderEnded; }
 
     std::string m_strResponse;
     CGageUsb m_usb;
@@ -160,8 +129,14 @@ private:
     // inside the sheet; false (after the message and the release of the instances) when none.
     bool ActiveCellOrReattach(int& col, int& row, bool takeCounters);
     void ReleaseInstancesAfterFailedReattach();
-    void WriteText(int columnIndex, int rowIndex, const std::string& text);
-    std::shared_ptr<platform::excel::Range> CellRange(int columnIndex, int rowIndex);
+    void WriteText(excelcells::Cell cell, const std::string& text);
+    std::shared_ptr<platform::excel::Range> CellRange(excelcells::Cell cell);
+    // The send counters and the applied grid as the send-cursor arithmetic takes them.
+    excelcells::SendCounters Counters() const;
+    void SetCounters(const excelcells::SendCounters& counters);
+    excelcells::GridShape Grid() const;
+    excelcells::GridDirection AppliedDirection() const;
+    excelcells::SingleStep SingleSendStep() const;
     void WriteHeadings();
     // Finds the typed text of a combo among its items (from the top, without case) and selects
     // it: the index, or -1 when no item starts with it.
@@ -172,6 +147,9 @@ private:
     void SetGridControls(bool enable);
 
     std::thread m_readerThread;
+    std::atomic<bool> m_bReaderEnded{false};
+    // The running reader's number; raised when it is stopped, so its late posts are dropped.
+    std::uintptr_t m_nReaderNumber = 0;
     // Exchanged with the grid size, start column and start row combos only.
     int m_nGridSizeIndex = 0;
     std::string m_strStartColumn;

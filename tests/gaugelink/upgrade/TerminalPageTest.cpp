@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -55,6 +57,12 @@ protected:
         return calls;
     }
     bool Enabled(int id) const { return page.GetDlgItem(id)->IsWindowEnabled(); }
+    int FailedReads() const {
+        const auto events = Emu().Events();
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [](const auto& e) {
+            return e.call == "usb_bulk_read" && e.result == -ENODEV;
+        }));
+    }
 
     gaugeemu::Gauge& gauge;
     CTerminalPage page;
@@ -214,6 +222,78 @@ TEST_F(Terminal, ClearShowsEverythingAgainWithTheNextPacketAndEnterSendsNothing)
         EXPECT_EQ(Count("usb_bulk_write"), 0);
     });
     EXPECT_FALSE(page.ReadThreadRunning());
+    EXPECT_EQ(Emu().LeakReport(), "");
+}
+
+// What the response box's view is handed: the whole text at a set, only the added text at an
+// append.
+class ViewFeed : public platform::ui::ControlView {
+public:
+    void ControlChanged(platform::ui::Control& control, platform::ui::ControlChange what) override {
+        if (what == platform::ui::ControlChange::TextAppended)
+            bytes += static_cast<platform::ui::EditControl&>(control).LastAppended().size();
+        else if (what == platform::ui::ControlChange::Text)
+            bytes += control.GetWindowText().size();
+    }
+    std::size_t bytes = 0;
+};
+
+TEST_F(Terminal, ALongAnswerReachesTheBoxAsItComesAtACostOfItsLength) {
+    // 2000 lines of 35 bytes, one packet each, then the end packet.
+    std::string answer;
+    for (int i = 0; i < 2000; ++i) {
+        char line[40];
+        std::snprintf(line, sizeof line, "%05d,0.2500 IN,12/18/2026 09:45\r\n", i);
+        answer += line;
+    }
+    gauge.Script("dump", answer);
+    ViewFeed feed;
+    RunPage(page, [&] {
+        page.GetDlgItem(IDC_EDIT_RESPONSE)->SetView(&feed);
+        page.SetDlgItemText(IDC_EDIT_COMMAND, "dump");
+        page.ClickButton(IDC_BTN_WRITEEP2);
+        page.ClickButton(IDC_BTN_START_READ);
+        ASSERT_TRUE(WaitFor([&] {
+            host.DrainPosted();
+            return !page.ReadThreadRunning();
+        }));
+        host.DrainPosted();
+        const std::string shown = page.GetDlgItemText(IDC_EDIT_RESPONSE);
+        EXPECT_EQ(shown, answer + "\xFF\xFF");
+        EXPECT_EQ(page.m_strResponse, shown);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), std::to_string(shown.size()));
+        page.GetDlgItem(IDC_EDIT_RESPONSE)->SetView(nullptr);
+    });
+    // Each byte of the answer went to the view once (the box was emptied at Start Read).
+    EXPECT_EQ(feed.bytes, answer.size() + 2);
+}
+
+TEST_F(Terminal, ABoxTheUserChangedShowsTheWholeAnswerAgainWithTheNextPacket) {
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_START_READ);
+        gauge.Push("abc");
+        Deliver(1);
+        page.TypeInto(IDC_EDIT_RESPONSE, "typed");
+        gauge.Push("def");
+        Deliver(1);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "abcdef");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), "6");
+    });
+}
+
+TEST_F(Terminal, AGaugeUnpluggedWhileReadingCostsOneFailedReadAndStopReadCloses) {
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_START_READ);
+        ASSERT_TRUE(WaitFor([&] { return Count("usb_bulk_read") >= 2; }));
+        gauge.Unplug();
+        // The thread leaves its loop at the first read that finds no device.
+        ASSERT_TRUE(WaitFor([&] { return FailedReads() > 0; }));
+        page.ClickButton(IDC_BTN_STOP_READ);
+        EXPECT_FALSE(page.ReadThreadRunning());
+        EXPECT_EQ(Count("usb_close"), 1);
+        EXPECT_TRUE(Enabled(IDC_BTN_START_READ));
+    });
+    EXPECT_EQ(FailedReads(), 1);
     EXPECT_EQ(Emu().LeakReport(), "");
 }
 

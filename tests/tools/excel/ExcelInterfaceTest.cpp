@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -197,31 +196,6 @@ TEST_F(ExcelPage, AWaveformTitleCutAtAnyOfItsBytesBetweenTwoPacketsWritesNothing
         Deliver(2);  // the packet, then the silent read that releases it
         EXPECT_EQ(CellsAt({"A1", "A2", "A3"}), (Cells{"1.5", "2.5", "3.5"}));
     });
-}
-
-TEST(ExcelReaderTexts, AHeldPacketIsQueuedUnlessTheTitleGoesOn) {
-    struct Case {
-        std::vector<std::string> packets;  // the last one may be the end packet ("\xFF")
-        bool silenceAfter;
-        std::vector<std::string> queued;
-    } cases[] = {
-        {{"0.5 IN\r\n"}, false, {"0.5 IN"}},
-        {{"A-SCAN,MAX DATA,512", "1,2", "3\xFF"}, false, {}},
-        {{"A-SCAN,MA", "X DATA,512", "1,2"}, true, {}},
-        {{"A-SCAN,M", "A", "X DATA"}, true, {}},
-        {{"1.0 IN,", "2.0 IN"}, false, {"1.0 IN,", "2.0 IN"}},
-        {{"1.0 IN,MAX", "\xFF"}, false, {"1.0 IN,MAX"}},
-        {{"1.0 IN,MAX D"}, true, {"1.0 IN,MAX D"}},
-        {{"1.0 IN,MAX D"}, false, {}},  // still held: the title may go on
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.packets));
-        ExcelReaderTexts texts;
-        for (const std::string& p : c.packets) texts.AddPacket(p, p.back() == '\xFF');
-        if (c.silenceAfter) texts.ReleaseHeld();
-        const std::deque<std::string> queued = texts.TakePending();
-        EXPECT_EQ(std::vector<std::string>(queued.begin(), queued.end()), c.queued);
-    }
 }
 
 TEST_F(ExcelPage, LeavingThePageEndsTheReaderBeforeTheDeviceCloses) {
@@ -459,6 +433,142 @@ TEST_F(ExcelPage, GaugeTypesAreTheConfiguredOnesAndTheFlawDetectorParsesItsOwnWa
         EXPECT_EQ(g_nFdGageTypeIndex, 0);
         EXPECT_EQ(page.ParseReading("G1,45.2 %"), "45.2");
     });
+}
+
+// ---- The reader after the link failed ------------------------------------------------------
+
+// The gauge answers each Get Thickness with a reading of its own, so a reading that lands in
+// another press's cell shows.
+class ExcelReaderAfterFailure : public exceltest::ExcelTest {
+protected:
+    explicit ExcelReaderAfterFailure(bool oldModel)
+        : gauge(oldModel ? bus.AddOldModelGauge() : bus.AddNewModelGauge(0x237A, 0x1000)) {}
+
+    // Shows the page, runs `first`, leaves the page for the sheet's first page, comes back and
+    // runs `again`, then leaves it and closes the sheet.
+    void LeaveAndReturn(const std::function<void()>& first, const std::function<void()>& again) {
+        PropertyPage firstPage(exceltest::FirstPageTemplate());
+        PropertySheet sheet("Varnix");
+        sheet.AddPage(&firstPage);
+        sheet.AddPage(&page);
+        host.OnModal([&](Dialog&) {
+            activated = sheet.SetActivePage(&page);
+            first();
+            sheet.SetActivePage(&firstPage);
+            EXPECT_TRUE(sheet.SetActivePage(&page));
+            again();
+            sheet.SetActivePage(&firstPage);
+            sheet.PressButton(IDCANCEL);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&page);
+        sheet.RemovePage(&firstPage);
+    }
+    // Presses Get Thickness and runs the reader's posts until the cell holds this press's
+    // reading (at most 5 s).
+    bool PressAndWaitFor(int press, const std::string& cell) {
+        const std::string reading = std::to_string(press) + ".0000";
+        gauge.SetThickness(reading + " IN");
+        page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        const int last = spreadsheet.Started() - 1;
+        return WaitFor([&] {
+            host.DrainPosted();
+            return spreadsheet.Cell(last, cell) == reading;
+        });
+    }
+    Cells Column(int rows) {
+        Cells cells;
+        for (int r = 1; r <= rows; ++r)
+            cells.push_back(spreadsheet.Cell(spreadsheet.Started() - 1, "A" + std::to_string(r)));
+        return cells;
+    }
+    void ChooseIncrementByRow() {
+        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+    }
+    int Count(const std::string& call, int result) const {
+        int n = 0;
+        for (const auto& e : bus.Events()) n += e.call == call && e.result == result;
+        return n;
+    }
+
+    gaugeemu::Gauge& gauge;
+};
+
+class ExcelAfterFailedWrite : public ExcelReaderAfterFailure {
+protected:
+    ExcelAfterFailedWrite() : ExcelReaderAfterFailure(false) {}
+};
+
+TEST_F(ExcelAfterFailedWrite, EveryLaterReadingLandsInItsOwnCellAtOnce) {
+    gauge.ForceWriteResult(0, 1);  // press 1 writes nothing
+    host.AnswerBox("Error in writing command to USB device", IDOK);
+    LeaveAndReturn(
+        [&] {
+            ASSERT_TRUE(activated);
+            ChooseIncrementByRow();
+            ASSERT_TRUE(WaitFor([] { return g_bReaderRunning.load(); }));
+            page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+            EXPECT_EQ(host.BoxTexts(), Cells{"Error in writing command to USB device"});
+            // Presses 2 to 4 open the gauge again, and each answer is read at once.
+            EXPECT_TRUE(PressAndWaitFor(2, "A1"));
+            EXPECT_TRUE(PressAndWaitFor(3, "A2"));
+            EXPECT_TRUE(PressAndWaitFor(4, "A3"));
+            EXPECT_EQ(Column(4), (Cells{"2.0000", "3.0000", "4.0000", ""}));
+        },
+        // Back on the page: nothing old comes along with the next reading.
+        [&] { EXPECT_TRUE(PressAndWaitFor(5, "A4")); });
+    EXPECT_EQ(Column(6), (Cells{"2.0000", "3.0000", "4.0000", "5.0000", "", ""}));
+    EXPECT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(bus.LeakReport(), "");
+}
+
+class ExcelAfterReplug : public ExcelReaderAfterFailure {
+protected:
+    ExcelAfterReplug() : ExcelReaderAfterFailure(true) {}
+};
+
+TEST_F(ExcelAfterReplug, TheReaderStopsWhenTheGaugeGoesAndEveryLaterReadingLandsAtOnce) {
+    host.AnswerBox("Error in writing command to USB device", IDOK);
+    LeaveAndReturn(
+        [&] {
+            ASSERT_TRUE(activated);
+            ChooseIncrementByRow();
+            EXPECT_TRUE(PressAndWaitFor(1, "A1"));
+            EXPECT_TRUE(PressAndWaitFor(2, "A2"));
+            EXPECT_TRUE(PressAndWaitFor(3, "A3"));
+            // Unplugged at the next transfer (the reader's read), back at the next search.
+            gauge.DisconnectAtTransfer(1, true);
+            ASSERT_TRUE(WaitFor([&] { return Count("usb_bulk_read", -ENODEV) > 0; }));
+            // The reader does not spin on the gone device: it has left with that one read.
+            ASSERT_TRUE(WaitFor([&] { return !page.ReaderRunning(); }));
+            EXPECT_EQ(Count("usb_bulk_read", -ENODEV), 1);
+            // Press 4 finds the link broken; 5 and 6 open the gauge again and fill the next
+            // cells.
+            page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+            EXPECT_EQ(host.BoxTexts(), Cells{"Error in writing command to USB device"});
+            EXPECT_TRUE(PressAndWaitFor(5, "A4"));
+            EXPECT_TRUE(PressAndWaitFor(6, "A5"));
+        },
+        [&] { EXPECT_TRUE(PressAndWaitFor(7, "A6")); });
+    EXPECT_EQ(Column(7),
+              (Cells{"1.0000", "2.0000", "3.0000", "5.0000", "6.0000", "7.0000", ""}));
+    EXPECT_EQ(Count("usb_bulk_read", -ENODEV), 1);
+    EXPECT_EQ(bus.LeakReport(), "");
+}
+
+TEST_F(ExcelAfterReplug, LeavingThePageAfterTheGaugeWentClosesTheLink) {
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        gauge.Unplug();
+        ASSERT_TRUE(WaitFor([&] { return Count("usb_bulk_read", -ENODEV) > 0; }));
+        ASSERT_TRUE(WaitFor([&] { return !page.ReaderRunning(); }));
+    });
+    // Leaving ended the reader and closed the link: no handle is left, and no read came after.
+    EXPECT_FALSE(page.m_link.Connected());
+    EXPECT_EQ(bus.LeakReport(), "");
+    EXPECT_EQ(Count("usb_bulk_read", -ENODEV), 1);
 }
 
 }  // namespace

@@ -7,12 +7,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QTest>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,7 +45,7 @@ void ClickTab(QTabBar* tabs, int index) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
 }
 
-class ExcelQt : public ::testing::Test {
+class ExcelQtSheet : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -50,9 +53,8 @@ protected:
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
-    ExcelQt() {
+    ExcelQtSheet() {
         app.m_nReadTimeout = 100;  // real time: the reader's reads end quickly
-        bus.AddNewModelGauge().SetThickness("0.2500 IN");
     }
 
     // The sheet with a first page and the Excel page, shown; `user` acts while it is open, and
@@ -80,6 +82,11 @@ protected:
     ScopedHost useQt{qt};
     gaugeemu::Emulator bus;
     spreadsheetdouble::Spreadsheet spreadsheet;
+};
+
+class ExcelQt : public ExcelQtSheet {
+protected:
+    ExcelQt() { bus.AddNewModelGauge().SetThickness("0.2500 IN"); }
 };
 
 TEST_F(ExcelQt, AUserSendsAReadingToTheSelectedCellAndMovesDownARow) {
@@ -159,5 +166,90 @@ TEST_F(ExcelQt, OpenFileShowsTheDataFolderOrElseTheWorkingFolderWithNoNameTyped)
                                                                        {working + "/data", ""}}));
     EXPECT_EQ(spreadsheet.Started(), 1);  // nothing was opened
 }
+
+// The gauge's faults of a scenario file: a write that fails once, and an unplug at the 22nd
+// transfer with the gauge back at the next search.
+class ExcelQtFault : public ExcelQtSheet, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Clicks OK in every message box that comes up from now on (a box runs its own loop
+    // inside the click that opened it), keeping their texts.
+    void AnswerBoxes(std::vector<std::string>* texts) {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, timer, [texts] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            texts->push_back(box->text().toStdString());
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        timer->start();
+        answering_ = timer;
+    }
+    void TearDown() override { delete answering_; }
+    QTimer* answering_ = nullptr;
+    int FailedReads() const {
+        int n = 0;
+        for (const auto& e : bus.Events()) n += e.call == "usb_bulk_read" && e.result == -ENODEV;
+        return n;
+    }
+};
+
+TEST_P(ExcelQtFault, AfterTheFaultEveryReadingLandsInItsOwnCellAtOnce) {
+    ASSERT_EQ(bus.LoadScenario(GetParam()), "");
+    std::vector<std::string> boxes;
+    RunSheet([&](PropertySheet& sheet, PropertyPage&, CExcelInterface& page) {
+        QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
+        ClickTab(tabs, 1);
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        ClickRadio(WidgetFor<QRadioButton>(qt, page, IDC_EXCEL_RADIO_SINGLE_SEND));
+        ClickRadio(WidgetFor<QRadioButton>(qt, page, IDC_EXCEL_RADIO_INCR_ROW));
+        QTest::mouseClick(WidgetFor<QPushButton>(qt, page, IDC_EXCEL_BTN_OK), Qt::LeftButton);
+        ASSERT_EQ(spreadsheet.Started(), 2);
+        spreadsheet.Click(1, "A1");
+        auto* getThickness = WidgetFor<QPushButton>(qt, page, IDC_EXCEL_BTN_GET_THICKNESS);
+        auto cell = [&](int row) { return spreadsheet.Cell(1, "A" + std::to_string(row)); };
+        // A press either fills the next cell at once or, once, ends in the box.
+        int filled = 0;
+        AnswerBoxes(&boxes);
+        auto press = [&] {
+            const std::size_t boxesBefore = boxes.size();
+            QTest::mouseClick(getThickness, Qt::LeftButton);
+            const bool landed = QTest::qWaitFor(
+                [&] { return cell(filled + 1) == "0.2500" || boxes.size() > boxesBefore; }, 3000);
+            if (!landed || boxes.size() > boxesBefore) return false;
+            ++filled;
+            return true;
+        };
+        int afterBox = 0;
+        for (int presses = 0; presses < 14 && afterBox < 2; ++presses) {
+            const bool landed = press();
+            if (!boxes.empty() && landed) ++afterBox;
+            EXPECT_TRUE(landed || boxes.size() == 1) << "press " << presses + 1;
+        }
+        EXPECT_EQ(afterBox, 2);
+        EXPECT_EQ(cell(filled + 1), "");
+        // The gone gauge cost a failed read per reader that found it gone (the one reading
+        // then, and one a reading's post may start before a press closes the link), no
+        // spinning reader.
+        EXPECT_LE(FailedReads(), 2);
+        // Leave and come back: one press, one reading, in the next cell.
+        ClickTab(tabs, 0);
+        ClickTab(tabs, 1);
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        EXPECT_TRUE(press());
+        QTest::qWait(200);
+        EXPECT_EQ(cell(filled + 1), "");
+        ClickTab(tabs, 0);
+        EXPECT_FALSE(page.ReaderRunning());
+        sheet.PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error in writing command to USB device"});
+    EXPECT_EQ(bus.LeakReport(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, ExcelQtFault,
+    ::testing::Values("gauge new 0x237A 0x1000\nthickness \"0.2500 IN\"\nforce-write 0 1\n",
+                      "gauge old\nthickness \"0.2500 IN\"\ndisconnect-at-transfer 22 replug\n"));
 
 }  // namespace

@@ -1,0 +1,139 @@
+// The terminal page in the real window (Qt host), against the gauge emulator on real time: a
+// long answer streams into the response box while the user clicks Stop Read, and the click is
+// taken at once; the box shows what the page holds, from its first line, a CR LF cut between
+// two packets making one line end.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "app/UsbLink.h"
+#include "gaugelink/upgrade/TerminalPage.h"
+#include "gaugelink/usb/GageUsb.h"
+#include "platform/qt/QtHost.h"
+#include "platform/ui/PropertySheet.h"
+#include "resources/resource.h"
+#include "shell/KTRV42App.h"
+#include "simulators/gauge/GaugeEmulator.h"
+#include "tests/platform/qt/WidgetFor.h"
+#include "tests/support/WorkFolder.h"
+
+namespace {
+
+using namespace platform::ui;
+
+// The model's text as the plain-text widget holds it (LF line ends).
+QString AsShown(const std::string& text) {
+    std::string lf;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        lf += text[i];
+    }
+    return QString::fromLatin1(lf.data(), static_cast<int>(lf.size()));
+}
+
+class TerminalQt : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "gaugelink_terminal_qt_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    TerminalQt() : gauge(bus.AddNewModelGauge(0x237A, 0x1000)) {
+        app.m_environment.currentFolder = work.Path();
+        app.m_environment.localAppData = work / "appdata";
+        app.m_environment.publicDocuments = work / "docs";
+        SetKtrvApp(&app);
+        varnix::InstallUsbLink(app);
+        app.LoadSettings();
+        app.m_nReadTimeout = 200;  // real time: a silent gauge ends a read soon
+    }
+    ~TerminalQt() override {
+        CGageUsb closer;
+        closer.Close();
+        varnix::RemoveUsbLink();
+        SetKtrvApp(nullptr);
+    }
+
+    // The terminal page alone in a shown sheet; `user` acts while it is open.
+    void RunSheet(const std::function<void(PropertySheet&)>& user) {
+        PropertySheet sheet("Varnix");
+        sheet.AddPage(&page);
+        qt.SetModalHook([&](Dialog& d) {
+            if (&d != &sheet) return;
+            user(sheet);
+            sheet.PressButton(IDCANCEL);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&page);
+    }
+    QPushButton* Button(int id) { return WidgetFor<QPushButton>(qt, page, id); }
+    QPlainTextEdit* Box() { return WidgetFor<QPlainTextEdit>(qt, page, IDC_EDIT_RESPONSE); }
+
+    testsupport::WorkFolder work;
+    CKTRV42AppApp app;
+    platform::qt::QtHost qt;
+    ScopedHost useQt{qt};
+    gaugeemu::Emulator bus;
+    gaugeemu::Gauge& gauge;
+    CTerminalPage page;
+};
+
+TEST_F(TerminalQt, TheWindowTakesAClickWhileALongAnswerStreamsIn) {
+    // 40000 lines of 35 bytes (1.4 MB), one packet each, falling due over 4 s, then the end
+    // packet.
+    constexpr int kLines = 40000;
+    std::size_t total = 0;
+    RunSheet([&](PropertySheet&) {
+        QPushButton* start = Button(IDC_BTN_START_READ);
+        QPushButton* stop = Button(IDC_BTN_STOP_READ);
+        QPlainTextEdit* box = Box();
+        ASSERT_TRUE(start && stop && box);
+        QTest::mouseClick(start, Qt::LeftButton);
+        for (int i = 0; i < kLines; ++i) {
+            char line[40];
+            std::snprintf(line, sizeof line, "%05d,0.2500 IN,12/18/2026 09:45\r\n", i);
+            total += std::string(line).size();
+            gauge.Push(line, i / 10);
+        }
+        gauge.Push("\xFF\xFF", kLines / 10);
+        // Half of the answer is in: the box holds 700 kB.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return page.m_strResponse.size() > 35 * kLines / 2; }, 10000));
+        // The click on Stop Read while the answer comes: reading stops, the answer unfinished.
+        QTest::mouseClick(stop, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return start->isEnabled(); }, 5000));
+        EXPECT_FALSE(page.ReadThreadRunning());
+        EXPECT_LT(page.m_strResponse.size(), total);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), page.m_strResponse);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), std::to_string(page.m_strResponse.size()));
+        EXPECT_TRUE(box->toPlainText() == AsShown(page.m_strResponse));
+        // The box shows the answer from its first line, as each new text would.
+        EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(box->textCursor().position(), 0);
+    });
+    EXPECT_EQ(bus.LeakReport(), "");
+}
+
+TEST_F(TerminalQt, TheBoxShowsTheWholeAnswerWithALineEndCutBetweenTwoPackets) {
+    gauge.ScriptPackets("dir /dev/datalog", {"A.CSV,CSV\r", "\nB.CSV,CSV\r\n", "end\xFF"});
+    RunSheet([&](PropertySheet&) {
+        QTest::mouseClick(Button(IDC_BTN_WRITEEP2), Qt::LeftButton);
+        QTest::mouseClick(Button(IDC_BTN_START_READ), Qt::LeftButton);
+        // The end packet stops reading by itself.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 5000));
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "A.CSV,CSV\r\nB.CSV,CSV\r\nend\xFF");
+        EXPECT_TRUE(Box()->toPlainText() == QString::fromLatin1("A.CSV,CSV\nB.CSV,CSV\nend\xFF"))
+            << Box()->toPlainText().toStdString();
+    });
+}
+
+}  // namespace

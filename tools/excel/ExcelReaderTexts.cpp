@@ -1,0 +1,81 @@
+#include "tools/excel/ExcelReaderTexts.h"
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The reading of a packet: its text without line ends.
+std::string ReadingOf(const std::string& packetText) {
+    std::string reading;
+    for (char c : packetText) {
+        if (c != '\n' && c != '\r') reading += c;
+    }
+    return reading;
+}
+
+// Whether the text ends in the first characters of the waveform title (not all of them).
+bool EndsInTitleStart(const std::string& text) {
+    const std::string_view title = kWaveformTitle;
+    for (std::size_t n = title.size() - 1; n >= 1; --n) {
+        if (text.size() >= n && text.compare(text.size() - n, n, title.substr(0, n)) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ExcelReaderTexts::Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.clear();
+    held_.clear();
+    display_.clear();
+}
+
+void ExcelReaderTexts::ClearDisplay() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_.clear();
+    display_.clear();
+}
+
+bool ExcelReaderTexts::AddPacket(const std::string& packetText, bool endPacket) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    display_ += packetText;
+    bool queued = false;
+    if (display_.find(kWaveformTitle) != std::string::npos) {
+        held_.clear();  // the start of the title
+    } else if (!endPacket && EndsInTitleStart(display_)) {
+        held_.push_back(ReadingOf(packetText));
+    } else {
+        queued = QueueHeld();
+        if (!endPacket) {
+            pending_.push_back(ReadingOf(packetText));
+            queued = true;
+        }
+    }
+    if (endPacket) display_.clear();
+    return queued;
+}
+
+bool ExcelReaderTexts::ReleaseHeld() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return QueueHeld();
+}
+
+bool ExcelReaderTexts::QueueHeld() {
+    if (held_.empty()) return false;
+    for (std::string& reading : held_) pending_.push_back(std::move(reading));
+    held_.clear();
+    return true;
+}
+
+std::deque<std::string> ExcelReaderTexts::TakePending() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(pending_, {});
+}
+
+std::string ExcelReaderTexts::Display() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return display_;
+}
