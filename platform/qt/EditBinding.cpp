@@ -86,8 +86,10 @@ protected:
                 t->verticalScrollBar()->setValue(e.GetFirstVisibleLine());
             return;
         }
+        if (auto* t = dynamic_cast<QPlainTextEdit*>(w_); t && Append(*t)) return;
         QString text = EditToView(e.GetWindowText(), e.IsMultiLine());
         if (auto* t = dynamic_cast<QPlainTextEdit*>(w_)) {
+            shown_ = e.GetWindowText().size();
             if (t->toPlainText() != text) {
                 // A new text shows from its first line, the caret before it, unless the
                 // program put the caret elsewhere (after the text it replaced the selection
@@ -110,6 +112,27 @@ protected:
     }
 
 private:
+    // Text the program added at the end of what the widget shows goes in by itself: a text
+    // that grows by parts (an answer as it comes) costs what it adds, not its whole length
+    // again. False when the change is another one.
+    bool Append(QPlainTextEdit& t) {
+        auto& e = Model<EditControl>();
+        const std::string& s = e.GetWindowText();
+        const int added = e.AppendedAtEnd();
+        if (added <= 0 || shown_ + static_cast<std::size_t>(added) != s.size()) return false;
+        // A line break split between two parts is the widget's one line break: set it whole.
+        if (shown_ > 0 && s[shown_ - 1] == '\r' && s[shown_] == '\n') return false;
+        QTextCursor end(t.document());
+        end.movePosition(QTextCursor::End);
+        const bool undo = t.document()->isUndoRedoEnabled();
+        t.document()->setUndoRedoEnabled(false);  // no history of each part
+        end.insertText(EditToView(s.substr(shown_), true));
+        t.document()->setUndoRedoEnabled(undo);
+        shown_ = s.size();
+        t.setReadOnly(e.IsReadOnly());
+        ShowCaret(t);
+        return true;
+    }
     // The model's selection in a multi-line widget, the caret at its end and in view.
     void ShowCaret(QPlainTextEdit& t) {
         auto& e = Model<EditControl>();
@@ -117,11 +140,18 @@ private:
         e.GetSel(start, end);
         const std::string& s = e.GetWindowText();
         QTextCursor cursor = t.textCursor();
-        cursor.setPosition(ViewPosition(s, start, true));
-        cursor.setPosition(ViewPosition(s, end, true), QTextCursor::KeepAnchor);
+        const int n = static_cast<int>(s.size());
+        if (start == n && end == n) {
+            cursor.movePosition(QTextCursor::End);  // the caret after the last part, at once
+        } else {
+            cursor.setPosition(ViewPosition(s, start, true));
+            cursor.setPosition(ViewPosition(s, end, true), QTextCursor::KeepAnchor);
+        }
         t.setTextCursor(cursor);
         t.ensureCursorVisible();
     }
+
+    std::size_t shown_ = 0;  // the model's bytes the widget shows
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ void EditControl::SetWindowText(const std::string& text) {
     text_ = text;
     selStart_ = selEnd_ = 0;
     firstVisibleLine_ = 0;
+    appended_ = -1;
     Changed(ControlChange::Text);
     Send(Notify::Change);
 }
@@ -53,6 +54,7 @@ void EditControl::ReplaceSel(const std::string& text) {
     int s = std::clamp(selStart_, 0, n);
     int e = std::clamp(selEnd_, s, n);
     text_.replace(s, e - s, text);
+    appended_ = s == n ? static_cast<int>(text.size()) : -1;
     selStart_ = selEnd_ = s + static_cast<int>(text.size());
     Changed(ControlChange::Text);
     Send(Notify::Change);
@@ -95,6 +97,7 @@ void EditControl::UserType(const std::string& text) {
         return;
     }
     text_.replace(s, e - s, add);
+    appended_ = -1;
     selStart_ = selEnd_ = s + static_cast<int>(add.size());
     Changed(ControlChange::Text);
     Send(Notify::Change);
@@ -109,6 +112,7 @@ void EditControl::UserSetText(const std::string& text) {
     if (static_cast<int>(t.size()) > limit_) t.resize(limit_);
     bool differs = t != text_;
     text_ = t;
+    appended_ = -1;
     selStart_ = selEnd_ = static_cast<int>(t.size());
     Changed(ControlChange::Text);
     if (differs) Send(Notify::Change);
@@ -130,6 +134,7 @@ bool EditControl::HandleKey(int key, bool ctrl, bool shift) {
             }
             if (s == e) return true;
             text_.erase(s, e - s);
+            appended_ = -1;
             selStart_ = selEnd_ = s;
             Changed(ControlChange::Text);
             Send(Notify::Change);

@@ -12,6 +12,8 @@ public:
     EditControl(int id, unsigned style, std::string text);
 
     // Program's calls (no upper-casing or digit filter; those apply to typed input only).
+    // A new text shows from its first line, the caret before it; SetSel moves the caret to the
+    // selection's end and a view scrolls to it.
     void SetWindowText(const std::string& text) override;
     void SetLimitText(int maxChars);  // 0: the largest limit
     int GetLimitText() const { return limit_; }
@@ -21,8 +23,13 @@ public:
     // Selection in characters (bytes); end -1: to the end.
     void SetSel(int start, int end);
     void GetSel(int& start, int& end) const;
-    // Replaces the selection (the caret when empty) with text.
+    // Replaces the selection (the caret when empty) with text; the caret goes after it and a
+    // view scrolls to it. At the end of the text (SetSel(n, n) with n its length) it appends,
+    // and a view adds only what came, however long the text grows.
     void ReplaceSel(const std::string& text);
+    // The bytes that the last change of the text added at its end, the rest unchanged (a
+    // ReplaceSel at the end); -1 when the last change was another.
+    int AppendedAtEnd() const { return appended_; }
     int GetLineCount() const;
     int GetFirstVisibleLine() const { return firstVisibleLine_; }
     void LineScroll(int lines);
@@ -42,6 +49,7 @@ private:
     int selStart_ = 0;
     int selEnd_ = 0;
     int firstVisibleLine_ = 0;
+    int appended_ = -1;
 };
 
 }  // namespace platform::ui

@@ -227,6 +227,26 @@ TEST_F(QtHostTest, AMultiLineEditShowsANewTextFromItsFirstLineAndScrollsToThePro
         edit->ReplaceSel("line 41\r\n");
         EXPECT_TRUE(box->textCursor().atEnd());
         EXPECT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+        // Parts appended one after the other (a line break split between two of them too) add
+        // up to the model's text in the widget, the box at the last line.
+        edit->SetWindowText("");
+        std::string whole;
+        for (int i = 0; i < 300; ++i) {
+            const std::string part = i % 7 == 3 ? "\r" : i % 7 == 4 ? "\n" : "part " + std::to_string(i) + (i % 5 ? "" : "\r\n");
+            const int end = static_cast<int>(edit->GetWindowText().size());
+            edit->SetSel(end, end);
+            edit->ReplaceSel(part);
+            whole += part;
+        }
+        EXPECT_EQ(edit->GetWindowText(), whole);
+        EXPECT_EQ(platform::qt::FromQt(box->toPlainText()), [&] {
+            std::string shown;
+            for (std::size_t i = 0; i < whole.size(); ++i)
+                if (!(whole[i] == '\r' && i + 1 < whole.size() && whole[i + 1] == '\n')) shown += whole[i];
+            return shown;
+        }());
+        EXPECT_TRUE(box->textCursor().atEnd());
+        EXPECT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
         // A note of one line and its line break: the note shows, not the empty line after it.
         edit->SetWindowText("PAINTED\r\n");
         EXPECT_EQ(firstShown(), "PAINTED");
