@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -46,6 +47,16 @@ inline bool WaitForWindowState(QWidget& window, bool minimized) {
 inline bool KeyOnTheServer(const std::string& key) {
     if (QGuiApplication::platformName() != "xcb") return false;
     return std::system(("xdotool key " + key).c_str()) == 0;
+}
+
+// Moves the pointer of the X server to a point of the screen (xdotool); false when it could
+// not (not on an X server). Without a window manager, keys go to the window under the pointer
+// while the keyboard is with the root window.
+inline bool PointerOnTheServer(const QPoint& global) {
+    if (QGuiApplication::platformName() != "xcb") return false;
+    return std::system(("xdotool mousemove " + std::to_string(global.x()) + " " +
+                        std::to_string(global.y()))
+                           .c_str()) == 0;
 }
 
 // What a task bar does when the user picks a window's entry: asks the window manager to

@@ -655,16 +655,32 @@ TEST_F(Journey, ARightClickOnTheSheetBehindAModalDialogOpensNothing) {
     EXPECT_TRUE(application.sheetEnded);
 }
 
-// A message box over a dialog (Create File with no name): once it is closed, the dialog has the
-// keyboard again, with its focus shown, and the keys the X server delivers reach it (Esc ends
-// it). Without a window manager nothing else gives the keyboard back.
+// A message box over a dialog (Create File with no name), the pointer over the sheet beside the
+// dialog: once the box is closed, the dialog has the keyboard again, with its focus shown, and
+// the keys the X server delivers reach it (Esc ends it). Without a window manager nothing else
+// gives the keyboard back (the keys would go to the window under the pointer).
 TEST_F(Journey, AfterAMessageBoxTheKeysReachTheWindowThatHadThem) {
     std::string box;
     application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
         EXPECT_TRUE(RunLinearDialog(application, sheet, window, [&](Dialog& dialog, TopWindow& dialogWindow) {
             ASSERT_TRUE(qttest::Activate(&dialogWindow));
-            AnswerMessageBox(&box);
-            Key(&dialogWindow, Qt::Key_C, Qt::AltModifier);  // Create File
+            qttest::PointerOnTheServer(window.mapToGlobal(QPoint(8, window.height() - 8)));
+            // The box is closed with Enter as the user closes it, once it has the keyboard.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!shown || QApplication::activeWindow() != shown) return;
+                box = shown->text().toStdString();
+                closer.stop();
+                if (!qttest::KeyOnTheServer("Return")) QTest::keyClick(shown, Qt::Key_Return);
+            });
+            closer.start(20);
+            // Alt+C: Create File.
+            if (qttest::KeyOnTheServer("alt+c")) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !box.empty() && !QApplication::activeModalWidget(); }, 5000));
+            } else {
+                Key(&dialogWindow, Qt::Key_C, Qt::AltModifier);
+            }
             EXPECT_FALSE(box.empty());
             ASSERT_FALSE(dialog.IsEnded());
             EXPECT_TRUE(QTest::qWaitFor(
