@@ -49,7 +49,7 @@ Binding* Binding::ParentBinding() const {
 void Binding::Start() {
     Binding* parent = ParentBinding();
     w_ = CreateWidget(parent && parent->ChildArea() ? parent->ChildArea() : &area_);
-    if (auto* view = qobject_cast<QAbstractItemView*>(w_)) ShowFocusWhenEmpty(*view);
+    if (auto* view = qobject_cast<QAbstractItemView*>(w_)) ShowItemViewFocus(*view);
     area_.Watch(w_, this);
     c_->SetView(this);
     Sync(ControlChange::All);

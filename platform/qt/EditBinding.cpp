@@ -36,6 +36,12 @@ QString EditToView(const std::string& s, bool multiLine) {
     return ToQt(out);
 }
 
+// Where a position of the model's text (bytes, CR LF) lies in the widget's text.
+int ViewPosition(const std::string& s, int position, bool multiLine) {
+    const std::size_t n = std::min<std::size_t>(std::max(position, 0), s.size());
+    return static_cast<int>(EditToView(s.substr(0, n), multiLine).size());
+}
+
 class EditBinding : public Binding {
 public:
     using Binding::Binding;
@@ -73,19 +79,26 @@ protected:
             endsInCr_ = !text.empty() && text.back() == '\r';
         }
         if (what == ControlChange::Selection) {
-            // The program's SetSel: a line edit shows the selection (the caret at its end).
+            // The program's SetSel: the widget shows the selection (the caret at its end).
             if (auto* l = dynamic_cast<QLineEdit*>(w_)) {
                 int start = 0, end = 0;
                 e.GetSel(start, end);
                 l->setSelection(start, end - start);
+            } else if (auto* t = dynamic_cast<QPlainTextEdit*>(w_)) {
+                ShowCaret(*t);
             }
             return;
         }
         QString text = EditToView(e.GetWindowText(), e.IsMultiLine());
         if (auto* t = dynamic_cast<QPlainTextEdit*>(w_)) {
             if (t->toPlainText() != text) {
+                // A new text shows from its first line, the caret before it, unless the
+                // program put the caret elsewhere (after the text it replaced the selection
+                // with); the widget then scrolls to it.
                 t->setPlainText(text);
-                t->moveCursor(QTextCursor::End);
+                int start = 0, end = 0;
+                e.GetSel(start, end);
+                if (start != 0 || end != 0) ShowCaret(*t);
             }
             t->setReadOnly(e.IsReadOnly());
         } else if (auto* l = dynamic_cast<QLineEdit*>(w_)) {
@@ -125,6 +138,24 @@ private:
         }
         t.verticalScrollBar()->setValue(vertical);
         t.horizontalScrollBar()->setValue(horizontal);
+    }
+
+    // The model's selection in a multi-line widget, the caret at its end and in view.
+    void ShowCaret(QPlainTextEdit& t) {
+        auto& e = Model<EditControl>();
+        int start = 0, end = 0;
+        e.GetSel(start, end);
+        const std::string& s = e.GetWindowText();
+        QTextCursor cursor = t.textCursor();
+        const int n = static_cast<int>(s.size());
+        if (start == n && end == n) {
+            cursor.movePosition(QTextCursor::End);  // the caret after the last part, at once
+        } else {
+            cursor.setPosition(ViewPosition(s, start, true));
+            cursor.setPosition(ViewPosition(s, end, true), QTextCursor::KeepAnchor);
+        }
+        t.setTextCursor(cursor);
+        t.ensureCursorVisible();
     }
 
     bool endsInCr_ = false;  // the model's text ends in a CR, which the widget shows as a line end

@@ -114,6 +114,22 @@ private:
     }
 };
 
+// The window that has the keyboard when a message box or chooser opens has it again once the
+// box has closed (with the focus where it was): without a window manager nothing else gives it
+// back, and the keyboard stays with the screen's root window until a click.
+class KeyboardComesBack {
+public:
+    KeyboardComesBack() : window_(QApplication::activeWindow()) {}
+    ~KeyboardComesBack() {
+        if (window_ && window_->isVisible() && !window_->isMinimized()) window_->activateWindow();
+    }
+    KeyboardComesBack(const KeyboardComesBack&) = delete;
+    KeyboardComesBack& operator=(const KeyboardComesBack&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 // Runs work once the event loop has painted a window that has just been shown (a window mapped
@@ -170,7 +186,13 @@ public:
             });
         }
         if (activate) return false;
-        event->ignore();  // a close asked by the window manager does not close the owner
+        // A close asked by the window manager does not close the owner. Other input is taken
+        // here: an event left unaccepted goes on to the widget's parents, no longer marked as
+        // the user's (a right click would reach the window's menu).
+        if (type == QEvent::Close)
+            event->ignore();
+        else
+            event->accept();
         return true;
     }
 
@@ -342,7 +364,10 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
     for (const B& b : buttons) box.addButton(b.q);
     std::size_t def = ((type & MB_DEFMASK) >> 8);
     if (def < buttons.size()) box.setDefaultButton(buttons[def].q);
-    box.exec();
+    {
+        KeyboardComesBack keyboard;
+        box.exec();
+    }
     QAbstractButton* clicked = box.clickedButton();
     for (const B& b : buttons)
         if (clicked && box.standardButton(clicked) == b.q) return b.id;
@@ -374,6 +399,22 @@ QWidget* QtHost::BlockerOf(const QWidget* window) const {
         blocker = next;
     }
     return blocker;
+}
+
+void QtHost::BringRunsToFront(const QWidget* window) {
+    QWidget* front = nullptr;
+    for (std::size_t hops = 0; hops < modalRuns_.size(); ++hops) {
+        QWidget* next = nullptr;
+        for (auto it = modalRuns_.rbegin(); it != modalRuns_.rend() && !next; ++it)
+            if (it->owner == window) next = it->window;
+        if (!next) break;
+        if (next->isMinimized()) next->showNormal();
+        front = next;
+        window = next;
+    }
+    if (!front) return;
+    front->raise();
+    front->activateWindow();
 }
 
 int QtHost::RunModalWindow(QDialog& window, QWidget* owner) {
@@ -588,6 +629,7 @@ int QtHost::RunFileDialog(QFileDialog& dialog) {
     dialog.setIconProvider(icons_.get());
     if (fileDialogHook_)
         QTimer::singleShot(0, &dialog, [this, &dialog] { fileDialogHook_(dialog); });
+    KeyboardComesBack keyboard;
     return dialog.exec();
 }
 

@@ -102,6 +102,9 @@ public:
     // The innermost window whose modal run blocks this top-level window, or a run blocked in
     // turn (nullptr: not blocked).
     QWidget* BlockerOf(const QWidget* window) const;
+    // The windows of the modal runs that block this one, in turn, are restored where minimised
+    // and the innermost is brought to the front with the keyboard.
+    void BringRunsToFront(const QWidget* window);
 
 private:
     struct TimerKey {

@@ -661,6 +661,7 @@ void TopWindow::keyPressEvent(QKeyEvent* event) {
 
 void TopWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (!dialog_ || !dialog_->HasSystemMenu() || dialog_->SystemMenu().empty()) return;
+    if (host_.BlockerOf(this)) return;  // a modal run blocks the window, its menu included
     QMenu menu(this);
     for (const SystemMenuItem& item : dialog_->SystemMenu()) {
         if (item.IsSeparator()) {
@@ -679,6 +680,19 @@ void TopWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange || !dialog_) return;
     // The title bar's minimise button, the taskbar or a restore by the window manager.
     const bool minimized = isMinimized();
+    if (!minimized && dialog_->IsIconic() && host_.BlockerOf(this)) {
+        // Restored from its task-bar entry while a modal run blocks it (the host while the sheet
+        // runs): the user asks for the program, whose window is the run's. That one comes back
+        // to the front; this one stays the icon the program keeps it as.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                host_.BringRunsToFront(this);
+                if (dialog_ && dialog_->IsIconic() && !isMinimized()) showMinimized();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (minimized != dialog_->IsIconic()) dialog_->ShowWindow(minimized ? SW_MINIMIZE : SW_RESTORE);
 }
 

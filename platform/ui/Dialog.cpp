@@ -5,6 +5,7 @@
 
 #include "platform/ui/Host.h"
 #include "platform/ui/ResourceRegistry.h"
+#include "platform/ui/TabStops.h"
 
 namespace platform::ui {
 
@@ -345,14 +346,34 @@ std::vector<Control*> Dialog::TabOrder() const {
     return order;
 }
 
+Control* TabStopOf(const Dialog& dialog, const Control* control) {
+    if (!control) return nullptr;
+    const std::vector<Control*> order = dialog.TabOrder();
+    auto it = std::find(order.begin(), order.end(), control);
+    if (it != order.end()) return *it;
+    if (control->Type() != ControlType::RadioButton) return nullptr;
+    for (ButtonControl* b : dialog.RadioGroupOf(control->GetDlgCtrlID()))
+        if (std::find(order.begin(), order.end(), b) != order.end()) return b;
+    return nullptr;
+}
+
+Control* TabTarget(const Dialog& dialog, Control* stop, const Control* from) {
+    if (!stop || stop->Type() != ControlType::RadioButton) return stop;
+    const std::vector<ButtonControl*> group = dialog.RadioGroupOf(stop->GetDlgCtrlID());
+    if (std::find(group.begin(), group.end(), from) != group.end()) return stop;  // within it
+    for (ButtonControl* b : group)
+        if (b->GetCheck() == BST_CHECKED && TakesFocus(*b)) return b;
+    return stop;
+}
+
 void Dialog::NextDlgCtrl(bool previous) {
     std::vector<Control*> order = TabOrder();
     if (order.empty()) return;
-    auto it = std::find(order.begin(), order.end(), focus_);
+    auto it = std::find(order.begin(), order.end(), TabStopOf(*this, focus_));
     int n = static_cast<int>(order.size());
     int at = it == order.end() ? (previous ? 0 : -1) : static_cast<int>(it - order.begin());
     int next = ((previous ? at - 1 : at + 1) % n + n) % n;
-    SetFocus(order[next]);
+    SetFocus(TabTarget(*this, order[next], focus_));
 }
 
 void Dialog::SetTimer(unsigned id, unsigned milliseconds) {

@@ -11,6 +11,7 @@ EditControl::EditControl(int id, unsigned style, std::string text)
     : Control(ControlType::Edit, id, style, std::move(text)) {}
 
 void EditControl::SetWindowText(const std::string& text) {
+    // A new text is shown from its first line, the caret before it.
     text_ = text;
     selStart_ = selEnd_ = 0;
     Changed(ControlChange::Text);

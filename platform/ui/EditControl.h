@@ -12,6 +12,8 @@ public:
     EditControl(int id, unsigned style, std::string text);
 
     // Program's calls (no upper-casing or digit filter; those apply to typed input only).
+    // A new text shows from its first line, the caret before it; SetSel moves the caret to the
+    // selection's end and a view scrolls to it.
     void SetWindowText(const std::string& text) override;
     // Adds text at the end as the program's call: the caret, the selection and the scroll
     // position stay as they are, and the view is told only the added text, so a text that
@@ -26,7 +28,8 @@ public:
     // Selection in characters (bytes); end -1: to the end.
     void SetSel(int start, int end);
     void GetSel(int& start, int& end) const;
-    // Replaces the selection (the caret when empty) with text.
+    // Replaces the selection (the caret when empty) with text; the caret goes after it and a
+    // view scrolls to it.
     void ReplaceSel(const std::string& text);
     int GetLineCount() const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Host.h"
+#include "platform/ui/TabStops.h"
 
 namespace platform::ui {
 
@@ -73,19 +74,23 @@ void PropertySheet::NextSheetStop(bool previous) {
     owners.push_back(this);
     const int n = static_cast<int>(stops.size());
     int at = -1;
+    const Control* from = nullptr;
     if (stripFocused_) {
         at = n - 1;
     } else {
-        Control* current = focus_ ? focus_ : page ? page->GetFocus() : nullptr;
+        from = focus_ ? focus_ : page ? page->GetFocus() : nullptr;
+        Control* current = focus_  ? TabStopOf(*this, focus_)
+                           : page ? TabStopOf(*page, page->GetFocus())
+                                  : nullptr;
         for (int i = 0; i < n - 1; ++i)
-            if (stops[i] == current) at = i;
+            if (current && stops[i] == current) at = i;
     }
     if (at < 0 && previous) at = 0;
     const int next = ((previous ? at - 1 : at + 1) % n + n) % n;
     if (!stops[next])
         FocusTabStrip();
     else
-        owners[next]->SetFocus(stops[next]);
+        owners[next]->SetFocus(TabTarget(*owners[next], stops[next], from));
 }
 
 void PropertySheet::StepPage(bool previous) {

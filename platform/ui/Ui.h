@@ -12,3 +12,4 @@
 #include "platform/ui/Host.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/PropertySheet.h"
+#include "platform/ui/TabStops.h"

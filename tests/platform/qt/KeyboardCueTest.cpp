@@ -23,6 +23,57 @@ using namespace platform::ui;
 
 namespace {
 
+// Gives every control of a dialog what a program puts in it: texts (a multi-line edit's of
+// lines that end with a line break, as notes do), items with a current one in lists, trees
+// and combo boxes, the second button of each radio group checked.
+void FillAsTheProgramDoes(Dialog& dialog) {
+    for (const auto& c : dialog.Controls()) {
+        if (auto* edit = dynamic_cast<EditControl*>(c.get())) {
+            edit->SetWindowText(edit->IsMultiLine() ? "First line\r\nSecond line\r\n" : "Text");
+        } else if (auto* tree = dynamic_cast<TreeControl*>(c.get())) {
+            const TreeItem top = tree->InsertItem("Folder");
+            tree->InsertItem("Inner", top);
+            tree->Expand(top, TVE_EXPAND);
+            tree->SelectItem(tree->InsertItem("Next"));
+        } else if (auto* list = dynamic_cast<ReportListControl*>(c.get())) {
+            if (list->GetColumnCount() == 0) list->InsertColumn(0, "Name");
+            if (list->IsVirtual()) {
+                list->SetItemCount(2);
+            } else {
+                list->InsertItem(0, "First");
+                list->InsertItem(1, "Second");
+            }
+            list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        } else if (auto* items = dynamic_cast<ListBoxControl*>(c.get())) {
+            items->AddString("First");
+            items->AddString("Second");
+            items->SetCurSel(1);
+        } else if (auto* combo = dynamic_cast<ComboBoxControl*>(c.get())) {
+            combo->AddString("First");
+            combo->AddString("Second");
+            combo->SetCurSel(1);
+        } else if (c->Type() == ControlType::RadioButton && (c->GetStyle() & WS_GROUP)) {
+            const std::vector<ButtonControl*> group = dialog.RadioGroupOf(c->GetDlgCtrlID());
+            if (group.size() > 1) dialog.CheckDlgButton(group[1]->GetDlgCtrlID(), BST_CHECKED);
+        }
+    }
+}
+
+// A window of a template that fills its controls as it opens (OnInitDialog), as the
+// program's windows do before they are first drawn.
+template <class Base>
+class Filled : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool OnInitDialog() override {
+        const bool result = Base::OnInitDialog();
+        FillAsTheProgramDoes(*this);
+        return result;
+    }
+};
+
 class KeyboardCueTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -33,9 +84,13 @@ protected:
     }
     // Shows a template as the program does and runs `check(window, page)` in its modal run:
     // a page template (a child window) as the page of a sheet, any other in a dialog.
-    void Show(const DialogTemplate& t, const std::function<void(Dialog&, Dialog&)>& check) {
+    // `filled`: the window fills its controls as it opens (Filled).
+    void Show(const DialogTemplate& t, const std::function<void(Dialog&, Dialog&)>& check,
+              bool filled = false) {
         if (t.style & WS_CHILD) {
-            PropertyPage page(t);
+            std::unique_ptr<PropertyPage> made = filled ? std::make_unique<Filled<PropertyPage>>(t)
+                                                        : std::make_unique<PropertyPage>(t);
+            PropertyPage& page = *made;
             PropertySheet sheet("Keyboard check");
             sheet.AddPage(&page);
             host.SetModalHook([&](Dialog& d) {
@@ -45,7 +100,9 @@ protected:
             });
             sheet.DoModal();
         } else {
-            Dialog dialog(t);
+            std::unique_ptr<Dialog> made = filled ? std::make_unique<Filled<Dialog>>(t)
+                                                  : std::make_unique<Dialog>(t);
+            Dialog& dialog = *made;
             host.SetModalHook([&](Dialog& d) {
                 if (&d != &dialog) return;
                 check(dialog, dialog);
@@ -115,16 +172,44 @@ public:
     }
 };
 
+// Each template twice: as the template makes it, and filled as the program fills it when it
+// opens.
 TEST_F(KeyboardCueTest, EveryTabStopOfEveryTemplateDrawsItsFocus) {
     const auto all = AllDialogTemplates();
     ASSERT_GT(all.size(), 5u);  // the program's templates are registered
     for (const DialogTemplate* t : all) {
-        SCOPED_TRACE("template " + std::to_string(t->id) + " \"" + t->caption + "\"");
-        Show(*t, [&](Dialog& window, Dialog&) {
-            for (const std::string& fault : qttest::StopsThatHideTheFocus(host, window))
-                ADD_FAILURE() << fault;
-        });
+        for (const bool filled : {false, true}) {
+            SCOPED_TRACE("template " + std::to_string(t->id) + " \"" + t->caption + "\"" +
+                         (filled ? ", filled" : ""));
+            Show(
+                *t,
+                [&](Dialog& window, Dialog&) {
+                    for (const std::string& fault : qttest::StopsThatHideTheFocus(host, window))
+                        ADD_FAILURE() << fault;
+                },
+                filled);
+        }
     }
+}
+
+// Tab into a radio group lands on its checked button, in a real window, and Tab goes on from
+// there past the group.
+TEST_F(KeyboardCueTest, TabIntoARadioGroupFocusesItsCheckedButton) {
+    const DialogTemplate t = EveryKindOfStop();
+    Show(t, [&](Dialog& window, Dialog&) {
+        window.CheckDlgButton(7, BST_CHECKED);  // "Millimetres"
+        QWidget* top = host.WidgetOf(window);
+        ASSERT_TRUE(qttest::Activate(top));
+        window.SetFocus(4);
+        qttest::SettleEvents();
+        qttest::PressKey(top, Qt::Key_Tab);
+        EXPECT_EQ(window.GetFocus(), window.GetDlgItem(7));
+        EXPECT_EQ(qttest::FocusStop(), platform::qt::QtHost::WidgetOfControl(*window.GetDlgItem(7)));
+        qttest::PressKey(top, Qt::Key_Tab);
+        EXPECT_EQ(window.GetFocus(), window.GetDlgItem(8));
+        qttest::PressKey(top, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(qttest::FocusStop(), platform::qt::QtHost::WidgetOfControl(*window.GetDlgItem(7)));
+    });
 }
 
 TEST_F(KeyboardCueTest, EveryMnemonicOfEveryTemplateIsUnderlinedAndMovesTheFocus) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -76,9 +77,26 @@ inline bool Activate(QWidget* top) {
         3000);
 }
 
-// Tab goes round the window's stops; each one, when Tab brings the focus to it, must draw
-// differently from the same widget without the focus (grabbed just before that Tab). Returns
-// what is wrong, one line per stop (empty when every stop shows the focus).
+// Pixels that a user sees change from one image to the other: a colour channel moved by more
+// than a fifth of its range (a selection's shade turning from one blue to the next is no
+// focus one can see).
+inline int VisiblyChangedPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            n += d > 48 ? 1 : 0;
+        }
+    return n;
+}
+
+// Tab goes round the window's stops; each one, when Tab brings the focus to it, must draw so
+// that the user sees it: a few pixels (a caret's line at least) clearly unlike the same widget
+// without the focus (grabbed just before that Tab). Returns what is wrong, one line per stop
+// (empty when every stop shows the focus).
 inline std::vector<std::string> StopsThatHideTheFocus(platform::qt::QtHost& host,
                                                       platform::ui::Dialog& window) {
     std::vector<std::string> faults;
@@ -123,7 +141,8 @@ inline std::vector<std::string> StopsThatHideTheFocus(platform::qt::QtHost& host
             continue;
         }
         const QImage after = stop->grab().toImage();
-        if (before == after) faults.push_back(Describe(window, stop) + ": the focus is not drawn");
+        if (VisiblyChangedPixels(before, after) < 8)
+            faults.push_back(Describe(window, stop) + ": the focus is not drawn");
     }
     return faults;
 }

@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -186,6 +189,73 @@ TEST_F(QtHostTest, WindowsCarryTheProgramsIconAndTheFolderPickerTheStylesIcons) 
     });
     EXPECT_EQ(host.ChooseFolder("Select Directory", "/"), std::nullopt);
     EXPECT_TRUE(checked);
+}
+
+// A multi-line edit shows a new text from its first line, the caret before it, however long the
+// text; the program's SetSel puts the caret at the selection's end and the box scrolls to it
+// (SetSel at the text's length shows its end), and ReplaceSel leaves the caret after the text
+// it put in.
+TEST_F(QtHostTest, AMultiLineEditShowsANewTextFromItsFirstLineAndScrollsToTheProgramsCaret) {
+    const DialogTemplate t{90002, "Lines", 120, 60, "MS Shell Dlg", 8, {
+        {ControlType::Edit, 1, 7, 7, 100, 24, ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+         ""},
+    }, WS_CAPTION | WS_SYSMENU};
+    Dialog dialog(t);
+    host.SetModalHook([&](Dialog& d) {
+        auto* box = WidgetFor<QPlainTextEdit>(host, d, 1);
+        auto* edit = d.GetControl<EditControl>(1);
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(edit, nullptr);
+        auto firstShown = [&] {
+            QCoreApplication::processEvents();
+            return box->cursorForPosition(QPoint(2, 2)).block().text().toStdString();
+        };
+        std::string text;
+        for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+        edit->SetWindowText(text);
+        EXPECT_EQ(firstShown(), "line 1");
+        EXPECT_EQ(box->textCursor().position(), 0);
+        const int n = static_cast<int>(text.size());
+        edit->SetSel(n, n);
+        EXPECT_TRUE(box->textCursor().atEnd());
+        EXPECT_NE(firstShown(), "line 1");
+        EXPECT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+        edit->SetSel(0, 6);  // "line 1" selected, back in view
+        EXPECT_EQ(box->textCursor().selectedText().toStdString(), "line 1");
+        EXPECT_EQ(firstShown(), "line 1");
+        edit->SetSel(n, n);
+        edit->ReplaceSel("line 41\r\n");
+        EXPECT_TRUE(box->textCursor().atEnd());
+        EXPECT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+        // Parts appended one after the other (a line break split between two of them too) add
+        // up to the model's text in the widget, the box at the last line.
+        edit->SetWindowText("");
+        std::string whole;
+        for (int i = 0; i < 300; ++i) {
+            const std::string part = i % 7 == 3 ? "\r" : i % 7 == 4 ? "\n" : "part " + std::to_string(i) + (i % 5 ? "" : "\r\n");
+            const int end = static_cast<int>(edit->GetWindowText().size());
+            edit->SetSel(end, end);
+            edit->ReplaceSel(part);
+            whole += part;
+        }
+        EXPECT_EQ(edit->GetWindowText(), whole);
+        EXPECT_EQ(platform::qt::FromQt(box->toPlainText()), [&] {
+            std::string shown;
+            for (std::size_t i = 0; i < whole.size(); ++i)
+                if (!(whole[i] == '\r' && i + 1 < whole.size() && whole[i + 1] == '\n')) shown += whole[i];
+            return shown;
+        }());
+        EXPECT_TRUE(box->textCursor().atEnd());
+        EXPECT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+        // A note of one line and its line break: the note shows, not the empty line after it.
+        edit->SetWindowText("PAINTED\r\n");
+        EXPECT_EQ(firstShown(), "PAINTED");
+        EXPECT_EQ(box->textCursor().position(), 0);
+        EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+        d.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    host.SetModalHook(nullptr);
 }
 
 TEST(QtFileFilter, NamesEachFilterOnce) {

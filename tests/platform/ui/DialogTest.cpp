@@ -69,6 +69,37 @@ TEST_F(DialogTest, ClickRunsTheHandlerOnlyWhenTheButtonIsUsable) {
     EXPECT_EQ(dlg.applyClicks, 2);
 }
 
+// A radio group is one stop: Tab and Shift+Tab into it land on its checked button (the first
+// one while none is checked), and from any of its buttons Tab goes on past the group.
+TEST_F(DialogTest, TabIntoARadioGroupLandsOnItsCheckedButton) {
+    TestDialog dlg;
+    dlg.m_nMode = 1;  // Mode B checked
+    host.OnModal([&](Dialog& d) {
+        auto focus = [&] { return d.GetFocus() ? d.GetFocus()->GetDlgCtrlID() : 0; };
+        d.SetFocus(IDC_ENABLE);
+        d.PressKey(VK_TAB);
+        EXPECT_EQ(focus(), IDC_MODE_B);
+        d.PressKey(VK_TAB);
+        EXPECT_EQ(focus(), IDC_MEDIA);
+        d.PressKey(VK_TAB, false, true);
+        EXPECT_EQ(focus(), IDC_MODE_B);
+        d.PressKey(VK_TAB, false, true);
+        EXPECT_EQ(focus(), IDC_ENABLE);
+        // A click checks another button; Tab then comes back to that one.
+        d.ClickButton(IDC_MODE_C);
+        d.SetFocus(IDC_ENABLE);
+        d.PressKey(VK_TAB);
+        EXPECT_EQ(focus(), IDC_MODE_C);
+        // None checked: the group's own stop.
+        for (int id : {IDC_MODE_A, IDC_MODE_B, IDC_MODE_C}) d.CheckDlgButton(id, BST_UNCHECKED);
+        d.SetFocus(IDC_MEDIA);
+        d.PressKey(VK_TAB, false, true);
+        EXPECT_EQ(focus(), IDC_MODE_A);
+        d.PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogTest, BadIntegerShowsTheBoxAndKeepsTheDialogOpen) {
     TestDialog dlg;
     host.AnswerBox("Enter an integer.", IDOK);

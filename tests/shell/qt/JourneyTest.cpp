@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStyle>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -49,6 +51,7 @@
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/qt/KeyboardCues.h"
+#include "tests/platform/qt/WindowStates.h"
 
 namespace {
 
@@ -292,6 +295,8 @@ TEST_F(Journey, TwoDataViewsFromTheTransferPageStayUsableWhileTheSheetRuns) {
         // The first goes by its Close button, the second by Esc, a third by its close box.
         Click(WidgetOf(dv, IDOK));
         EXPECT_EQ(DataViews(), std::vector<TopWindow*>{second});
+        // (The window manager hands the keyboard round as the first one closes.)
+        ASSERT_TRUE(qttest::Activate(second));
         table2->setFocus();
         Key(second, Qt::Key_Escape);
         EXPECT_TRUE(DataViews().empty());
@@ -477,6 +482,9 @@ TEST_F(Journey, TheFolderPickerShowsDriveAndFolderIconsAndNoMaximiseButton) {
             EXPECT_TRUE(host.GrabToPng(dialog, grabs + "/folder-picker-" +
                                                    QGuiApplication::platformName().toStdString() +
                                                    ".png"));
+            // Every stop shows the focus, the tree with its folders too.
+            for (const std::string& fault : qttest::StopsThatHideTheFocus(host, dialog))
+                ADD_FAILURE() << fault;
             // (A window manager may have handed the focus round meanwhile.)
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
@@ -515,17 +523,179 @@ TEST_F(Journey, MinimizeFromTheSheetsMenuMinimisesItAndARestoreBringsItBack) {
             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, spot, window.mapToGlobal(spot));
             QApplication::sendEvent(&window, &menuEvent);
             Settle();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }, 3000));
+            // As the window manager shows it (it iconifies a moment later, and reports it).
+            EXPECT_TRUE(qttest::WaitForWindowState(window, true));
             EXPECT_TRUE(sheet.IsIconic());
             EXPECT_FALSE(sheet.IsEnded());
             EXPECT_TRUE(hostWindow->isMinimized());
-            // Restored as the taskbar does it: the program's state follows.
-            window.showNormal();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 3000));
+            // Restored from the sheet's own task-bar entry: the program's state follows.
+            qttest::RestoreFromTheTaskBar(window);
+            EXPECT_TRUE(qttest::WaitForWindowState(window, false));
             Settle();
             EXPECT_FALSE(sheet.IsIconic());
             EXPECT_TRUE(hostWindow->isMinimized());
         }
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+TopWindow* HostWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* top = dynamic_cast<TopWindow*>(w); top && dynamic_cast<CKTRV42AppDlg*>(top->Model()))
+            return top;
+    return nullptr;
+}
+
+// The host and the sheet have a task-bar entry each, with the same title. Picking the host's,
+// with the sheet minimised, brings the sheet back to the front; the host stays an icon (its
+// window has nothing to show).
+TEST_F(Journey, RestoringTheHostsTaskBarEntryBringsTheSheetBack) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        TopWindow* hostWindow = HostWindow();
+        ASSERT_NE(hostWindow, nullptr);
+        ASSERT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
+        EXPECT_EQ(hostWindow->windowTitle(), window.windowTitle());
+        for (int round = 0; round < 2; ++round) {
+            sheet.DispatchSysCommand(SC_MINIMIZE, 0);  // the sheet's Minimize
+            ASSERT_TRUE(qttest::WaitForWindowState(window, true));
+            ASSERT_TRUE(sheet.IsIconic());
+            qttest::RestoreFromTheTaskBar(*hostWindow);
+            EXPECT_TRUE(qttest::WaitForWindowState(window, false));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+            EXPECT_FALSE(sheet.IsIconic());
+            EXPECT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
+            EXPECT_TRUE(static_cast<CKTRV42AppDlg*>(hostWindow->Model())->IsIconic());
+        }
+        EXPECT_FALSE(sheet.IsEnded());
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+// Runs the LINEAR dialog from the File Create page (its first type, chosen with Down), with
+// `inDialog` acting in it; false when it did not run.
+bool RunLinearDialog(JourneyApplication& application, PropertySheet& sheet, TopWindow& window,
+                     std::function<void(Dialog&, TopWindow&)> inDialog) {
+    ClickTab(window.findChild<QTabWidget*>(), "File Create");
+    PropertyPage* create = PageTitled(sheet, "File Create");
+    auto* types = create ? dynamic_cast<QComboBox*>(WidgetOf(*create, IDC_FC_COMBO_TYPE)) : nullptr;
+    if (!types) return false;
+    bool ran = false;
+    application.inDialog = [&](Dialog& dialog, TopWindow& dialogWindow) {
+        ran = true;
+        EXPECT_EQ(dialog.GetWindowText(), "LINEAR");
+        inDialog(dialog, dialogWindow);
+    };
+    EXPECT_TRUE(qttest::Activate(&window));
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    Settle();
+    application.inDialog = nullptr;
+    return ran;
+}
+
+// Notes the first item of every menu that opens meanwhile, and closes it.
+class MenuWatch {
+public:
+    MenuWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened.push_back(menu->actions().isEmpty() ? std::string()
+                                                           : menu->actions().first()->text().toStdString());
+                menu->close();
+            }
+        });
+        timer_.start(20);
+    }
+    std::vector<std::string> opened;
+
+private:
+    QTimer timer_;
+};
+
+// A right click (through the window system, as the user's) at points of the sheet: the page,
+// the tab strip and the strip of buttons below.
+void RightClickAllOver(TopWindow& window) {
+    auto* tabs = window.findChild<QTabWidget*>();
+    const QPoint tabStrip = tabs->mapTo(&window, tabs->tabBar()->geometry().center());
+    const QPoint page = tabs->mapTo(&window, tabs->geometry().center() - tabs->pos());
+    for (const QPoint spot : {QPoint(window.width() * 3 / 4, window.height() - 12), page, tabStrip}) {
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, spot);
+        QTest::qWait(100);
+    }
+}
+
+// While a modal dialog runs over the sheet, the sheet takes no input, its menu (Minimize,
+// About) included; without the dialog the same right click opens the menu.
+TEST_F(Journey, ARightClickOnTheSheetBehindAModalDialogOpensNothing) {
+    std::vector<std::string> free, blocked;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost& host) {
+        {
+            MenuWatch watch;
+            RightClickAllOver(window);
+            free = watch.opened;
+        }
+        EXPECT_TRUE(RunLinearDialog(application, sheet, window, [&](Dialog& dialog, TopWindow& dialogWindow) {
+            EXPECT_EQ(host.BlockerOf(&window), &dialogWindow);
+            {
+                MenuWatch watch;
+                RightClickAllOver(window);
+                blocked = watch.opened;
+            }
+            EXPECT_FALSE(sheet.IsIconic());
+            ASSERT_TRUE(qttest::Activate(&dialogWindow));
+            Key(&dialogWindow, Qt::Key_Escape);
+            EXPECT_TRUE(dialog.IsEnded());
+        }));
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(free, std::vector<std::string>(3, "Minimize"));
+    EXPECT_TRUE(blocked.empty()) << blocked.size() << " menus opened, the first with " << blocked[0];
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+// A message box over a dialog (Create File with no name), the pointer over the sheet beside the
+// dialog: once the box is closed, the dialog has the keyboard again, with its focus shown, and
+// the keys the X server delivers reach it (Esc ends it). Without a window manager nothing else
+// gives the keyboard back (the keys would go to the window under the pointer).
+TEST_F(Journey, AfterAMessageBoxTheKeysReachTheWindowThatHadThem) {
+    std::string box;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        EXPECT_TRUE(RunLinearDialog(application, sheet, window, [&](Dialog& dialog, TopWindow& dialogWindow) {
+            ASSERT_TRUE(qttest::Activate(&dialogWindow));
+            qttest::PointerOnTheServer(window.mapToGlobal(QPoint(8, window.height() - 8)));
+            // The box is closed with Enter as the user closes it, once it has the keyboard.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!shown || QApplication::activeWindow() != shown) return;
+                box = shown->text().toStdString();
+                closer.stop();
+                if (!qttest::KeyOnTheServer("Return")) QTest::keyClick(shown, Qt::Key_Return);
+            });
+            closer.start(20);
+            // Alt+C: Create File.
+            if (qttest::KeyOnTheServer("alt+c")) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !box.empty() && !QApplication::activeModalWidget(); }, 5000));
+            } else {
+                Key(&dialogWindow, Qt::Key_C, Qt::AltModifier);
+            }
+            EXPECT_FALSE(box.empty());
+            ASSERT_FALSE(dialog.IsEnded());
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QWidget* focus = QApplication::focusWidget();
+                    return QApplication::activeWindow() == &dialogWindow && focus &&
+                           dialog.GetFocus() && focus == QtHost::WidgetOfControl(*dialog.GetFocus());
+                },
+                3000))
+                << "the keyboard is with " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "no window");
+            if (qttest::KeyOnTheServer("Escape")) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.IsEnded(); }, 3000));
+            }
+            if (!dialog.IsEnded()) Key(&dialogWindow, Qt::Key_Escape);
+        }));
     };
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(application.sheetEnded);
@@ -623,22 +793,61 @@ TEST_F(Journey, UpgradeShowsItsStatusAndProgressWhileItRuns) {
 }
 
 // A data view opened from the transfer page, with its rows and chart, shows the focus on every
-// stop Tab brings it to (buttons, radio buttons and lists alike), grabbed with the focus on the
-// readings list's neighbour to shell-grabs/dataview-focus.png.
+// stop Tab brings it to (buttons, radio buttons, the notes box with a reading's notes and lists
+// alike), grabbed with the focus on the readings list's neighbour to
+// shell-grabs/dataview-focus.png.
 TEST_F(Journey, TheDataViewDrawsTheFocusOnEveryStop) {
     application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost& host) {
         auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
         ASSERT_NE(page, nullptr);
-        TopWindow* view = OpenFromTransferPage(*page, "ASCAN.CSV");
+        for (const char* file : {"ASCAN.CSV", "PLAIN.CSV"}) {
+            SCOPED_TRACE(file);
+            TopWindow* view = OpenFromTransferPage(*page, file);
+            ASSERT_NE(view, nullptr);
+            auto& dv = *static_cast<CDataViewDlg*>(view->Model());
+            for (const std::string& fault : qttest::StopsThatHideTheFocus(host, dv))
+                ADD_FAILURE() << fault;
+            const std::string out = std::string(std::getenv("VARNIX_BINARY_DIR")) + "/shell-grabs";
+            std::filesystem::create_directories(out);
+            EXPECT_TRUE(host.GrabToPng(dv, out + "/dataview-focus.png"));
+            Click(WidgetOf(dv, IDOK));
+            EXPECT_TRUE(DataViews().empty());
+        }
+    };
+    EXPECT_EQ(Run(), 0);
+}
+
+// The notes box shows a reading's notes from their first line: each note ends with a line
+// break, so a box scrolled to its end shows the empty line after the last one (a note of one
+// line looks empty). The caret stands before the first line.
+TEST_F(Journey, TheNotesBoxShowsTheNotesFromTheirFirstLine) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost&) {
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        TopWindow* view = OpenFromTransferPage(*page, "PLAIN.CSV");
         ASSERT_NE(view, nullptr);
         auto& dv = *static_cast<CDataViewDlg*>(view->Model());
-        for (const std::string& fault : qttest::StopsThatHideTheFocus(host, dv))
-            ADD_FAILURE() << fault;
-        const std::string out = std::string(std::getenv("VARNIX_BINARY_DIR")) + "/shell-grabs";
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(host.GrabToPng(dv, out + "/dataview-focus.png"));
+        auto* notes = dynamic_cast<QPlainTextEdit*>(WidgetOf(dv, IDC_DV_EDIT_NOTES));
+        auto* table = dynamic_cast<QTableView*>(WidgetOf(dv, IDC_DV_LIST_READINGS));
+        ASSERT_NE(notes, nullptr);
+        ASSERT_NE(table, nullptr);
+        // The line at the top of the box, as drawn.
+        auto firstShown = [&] {
+            Settle();
+            return notes->cursorForPosition(QPoint(2, 2)).block().text().toStdString();
+        };
+        struct Row {
+            int row;
+            const char* firstLine;
+        };
+        // A01 (shown as the view opens): "Corroded", "Near weld"; A02: "PAINTED"; then back.
+        for (const Row& r : {Row{-1, "Corroded"}, Row{1, "PAINTED"}, Row{0, "Corroded"}}) {
+            if (r.row >= 0) ClickRow(table, r.row);
+            SCOPED_TRACE("row " + std::to_string(r.row));
+            EXPECT_EQ(firstShown(), r.firstLine);
+            EXPECT_EQ(notes->textCursor().position(), 0);
+        }
         Click(WidgetOf(dv, IDOK));
-        EXPECT_TRUE(DataViews().empty());
     };
     EXPECT_EQ(Run(), 0);
 }

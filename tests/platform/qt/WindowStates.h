@@ -1,0 +1,72 @@
+// What the window system reports of a window, for journeys that must wait for it before they
+// assert: a window manager iconifies, maps and hands the keyboard round a moment after it is
+// asked (and reports each step), so Qt's own state of a window may run ahead of it.
+#pragma once
+
+#include <QGuiApplication>
+#include <QPoint>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace qttest {
+
+// True when the program is shown on an X server with a window manager running on it.
+inline bool WindowManagerRuns() {
+    static const bool runs = [] {
+        if (QGuiApplication::platformName() != "xcb") return false;
+        FILE* p = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
+        if (!p) return false;
+        std::string out;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+        return out.find("window id") != std::string::npos;
+    }();
+    return runs;
+}
+
+// Waits (5 s at most) until a top-level window is minimised or not, in Qt's state and, under a
+// window manager, as the manager shows it (an icon is unmapped, a restored window mapped and
+// exposed). False when that state does not come.
+inline bool WaitForWindowState(QWidget& window, bool minimized) {
+    return QTest::qWaitFor(
+        [&] {
+            QWindow* handle = window.windowHandle();
+            if (!handle || window.isMinimized() != minimized) return false;
+            return !WindowManagerRuns() || handle->isExposed() != minimized;
+        },
+        5000);
+}
+
+// A key as the X server delivers it, to the window that has the keyboard there (xdotool);
+// false when it could not be sent (not on an X server).
+inline bool KeyOnTheServer(const std::string& key) {
+    if (QGuiApplication::platformName() != "xcb") return false;
+    return std::system(("xdotool key " + key).c_str()) == 0;
+}
+
+// Moves the pointer of the X server to a point of the screen (xdotool); false when it could
+// not (not on an X server). Without a window manager, keys go to the window under the pointer
+// while the keyboard is with the root window.
+inline bool PointerOnTheServer(const QPoint& global) {
+    if (QGuiApplication::platformName() != "xcb") return false;
+    return std::system(("xdotool mousemove " + std::to_string(global.x()) + " " +
+                        std::to_string(global.y()))
+                           .c_str()) == 0;
+}
+
+// What a task bar does when the user picks a window's entry: asks the window manager to
+// activate (and so restore) the window; without a manager, the window is shown normal.
+inline void RestoreFromTheTaskBar(QWidget& window) {
+    if (WindowManagerRuns()) {
+        const std::string id = std::to_string(static_cast<unsigned long long>(window.winId()));
+        if (std::system(("xdotool windowactivate " + id + " 2>/dev/null").c_str()) == 0) return;
+    }
+    window.showNormal();
+}
+
+}  // namespace qttest
