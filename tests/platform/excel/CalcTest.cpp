@@ -612,6 +612,84 @@ TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) 
     });
 }
 
+// The lock Calc keeps beside a workbook it has open, which keeps other Calcs off it.
+bool Locked(const std::string& workbook) {
+    const std::filesystem::path path = workbook;
+    return std::filesystem::exists(path.parent_path() / (".~lock." + path.filename().string() + "#"));
+}
+
+// A Calc the program ended past its bound had the workbook open: its lock goes with it, and
+// Open File opens the workbook again, in a new Calc, while a Calc that has it open keeps it.
+TEST_F(CalcPage, AWorkbookWhoseCalcWasEndedPastItsBoundOpensAgainWithOpenFile) {
+    const std::string xlsx = work / "survey.xlsx";
+    ASSERT_EQ(Python(kWriteBook, {xlsx, "E7"}), "");
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        const std::vector<pid_t> before = CalcsOf(getpid());
+        host.AnswerOpenFile(xlsx);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
+        ASSERT_TRUE(Locked(xlsx));
+        ASSERT_TRUE(StopOutright(NewCalc(before)));
+        host.AnswerBox(IDOK);
+        GetThickness("0.2500 IN");  // past the bound: Calc is ended
+        ASSERT_EQ(host.BoxTexts().size(), 1u);
+        EXPECT_EQ(CalcsOf(getpid()), before);
+        EXPECT_FALSE(Locked(xlsx));
+
+        host.AnswerOpenFile(xlsx);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, 2);
+        EXPECT_EQ(ActiveOf(Slot(2)), "E7");
+        GetThickness("1.2500 MM");
+        EXPECT_EQ(CellOf(Slot(2), "E7"), "1.25");
+        EXPECT_EQ(host.BoxTexts().size(), 1u);
+
+        // The Calc that has it open now keeps its lock: a third Calc cannot open it.
+        host.AnswerBox(IDOK);
+        host.AnswerOpenFile(xlsx);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        EXPECT_EQ(host.BoxTexts().back(), "Could not start Excel and get Workbook");
+        EXPECT_TRUE(Locked(xlsx));
+        EXPECT_EQ(CellOf(Slot(2), "E7"), "1.25");
+    });
+}
+
+// A headless Calc ends with a program killed outright, and leaves its lock: the next Open File
+// of the workbook finds that no Calc runs on the lock's profile any more and opens it.
+TEST_F(CalcPage, AWorkbookLeftLockedByAProgramKilledOutrightOpensWithOpenFile) {
+    const std::string xlsx = work / "survey.xlsx";
+    ASSERT_EQ(Python(kWriteBook, {xlsx, "E7"}), "");
+    platform::ChildProcess holder;
+    ASSERT_TRUE(holder.Start({CALC_HOLDER, "open", xlsx})) << holder.Error();
+    std::string said;
+    const auto deadline = Clock::now() + std::chrono::minutes(2);
+    while (said.find('\n') == std::string::npos && Clock::now() < deadline &&
+           !holder.WaitForExit(50)) {
+        said += holder.ReadAvailable();
+    }
+    ASSERT_EQ(said, "ready\n");
+    const std::vector<pid_t> calcs = CalcsOf(holder.Pid());
+    ASSERT_EQ(calcs.size(), 1u);
+    ASSERT_TRUE(Locked(xlsx));
+    ASSERT_EQ(kill(holder.Pid(), SIGKILL), 0);
+    ASSERT_TRUE(holder.WaitForExit(10000));
+    const auto ended = Clock::now() + std::chrono::seconds(20);
+    while (GroupLives(calcs[0]) && Clock::now() < ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(GroupLives(calcs[0]));
+    ASSERT_TRUE(Locked(xlsx));  // left behind
+
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        host.AnswerOpenFile(xlsx);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
+        EXPECT_EQ(ActiveOf(Slot(1)), "E7");
+        EXPECT_TRUE(host.Boxes().empty());
+    });
+}
+
 TEST_F(CalcPage, OpenFileOfAnXlsOrOdsLandsTheNextReadingInTheActiveCellItStores) {
     RunPage([&] {
         ASSERT_TRUE(activated);
