@@ -82,6 +82,17 @@ Reference<css::uno::XComponentContext> LocalContext(const std::string& programFo
     return context;
 }
 
+// The offices of this program that hold a profile, and what they were asked to open: what
+// tells a lock of a Calc of this program's from one a killed Calc left.
+std::mutex& OfficesMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::vector<Office*>& Offices() {
+    static std::vector<Office*> offices;
+    return offices;
+}
+
 }  // namespace
 
 sal_Int32 CountedConnection::read(css::uno::Sequence<sal_Int8>& bytes, sal_Int32 count) {
@@ -139,6 +150,8 @@ void Watchdog::Run() {
 
 Office::~Office() {
     Wait([this] { End(); });
+    std::lock_guard<std::mutex> lock(OfficesMutex());
+    Offices().erase(std::remove(Offices().begin(), Offices().end(), this), Offices().end());
 }
 
 void Office::End() {
@@ -189,6 +202,10 @@ bool Office::Start() {
         if (installation) local = LocalContext(installation->programFolder);
     });
     if (!local.is() || !profile_.Take()) return false;
+    {
+        std::lock_guard<std::mutex> lock(OfficesMutex());
+        Offices().push_back(this);
+    }
     static std::atomic<int> counter{0};
     const std::string pipe =
         "varnix-calc-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
@@ -276,21 +293,31 @@ Office::Connection Office::Connect(const Reference<css::uno::XComponentContext>&
 
 void Office::Uses(const std::string& path) {
     const std::string document = std::filesystem::absolute(path).lexically_normal().string();
-    const bool known = std::find(documents_.begin(), documents_.end(), document) != documents_.end();
-    // A lock of this profile's on a document this Calc never had: an earlier Calc on the
-    // profile (this program holds it, and ended whatever ran on it) was killed with it open.
-    if (const std::optional<DocumentLock> lock = ReadDocumentLock(document)) {
-        std::error_code ec;
-        if (profile_.Wrote(*lock)) {
-            if (!known) std::filesystem::remove(DocumentLockFile(document), ec);
-        } else {
-            Profile::RemoveLeftBehind(document, *lock);
+    std::lock_guard<std::mutex> lock(OfficesMutex());
+    if (const std::optional<DocumentLock> found = ReadDocumentLock(document)) {
+        // A lock of a profile a Calc of this program runs on, on a document that Calc was never
+        // asked to open: an earlier Calc on the profile (ended when this program took it) was
+        // killed with the document open. Any other profile's lock goes only when no program of
+        // ours holds that profile and no Calc runs on it.
+        const auto writer = std::find_if(Offices().begin(), Offices().end(), [&](Office* o) {
+            return o->profile_.Wrote(*found);
+        });
+        if (writer == Offices().end()) {
+            Profile::RemoveLeftBehind(document, *found);
+        } else if (!(*writer)->Had(document)) {
+            std::error_code ec;
+            std::filesystem::remove(DocumentLockFile(document), ec);
         }
     }
-    if (!known) documents_.push_back(document);
+    if (!Had(document)) documents_.push_back(document);
+}
+
+bool Office::Had(const std::string& document) const {
+    return std::find(documents_.begin(), documents_.end(), document) != documents_.end();
 }
 
 void Office::RemoveLocks() {
+    std::lock_guard<std::mutex> lock(OfficesMutex());
     for (const std::string& document : documents_) {
         const std::optional<DocumentLock> lock = ReadDocumentLock(document);
         std::error_code ec;

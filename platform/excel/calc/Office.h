@@ -183,6 +183,7 @@ private:
     void DisposeBridge();
     // The locks the ended Calc kept beside the documents it had open go with it.
     void RemoveLocks();
+    bool Had(const std::string& document) const;
 
     CallRunner runCalls_;
     std::vector<std::string> documents_;  // the files Calc was asked to open or store

@@ -495,6 +495,16 @@ protected:
         page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
         Deliver(2);  // the answer and its end packet
     }
+    // Open File of a workbook whose active cell is E7 starts the Calc of `slot`, and the next
+    // reading lands in E7.
+    void OpenFileAndRead(const std::string& workbook, int slot) {
+        host.AnswerOpenFile(workbook);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, slot);
+        EXPECT_EQ(ActiveOf(Slot(slot)), "E7");
+        GetThickness("1.2500 MM");
+        EXPECT_EQ(CellOf(Slot(slot), "E7"), "1.25");
+    }
 
     gaugeemu::Gauge& gauge;
 };
@@ -594,12 +604,7 @@ TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) 
     std::ofstream(work / "data/damaged.xlsx") << "PK\x03\x04 broken";
     RunPage([&] {
         ASSERT_TRUE(activated);
-        host.AnswerOpenFile(xlsx);
-        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-        ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
-        EXPECT_EQ(ActiveOf(Slot(1)), "E7");
-        GetThickness("1.2500 MM");
-        EXPECT_EQ(CellOf(Slot(1), "E7"), "1.25");
+        OpenFileAndRead(xlsx, 1);
         EXPECT_EQ(CellOf(Slot(1), "A1"), "7.5");
         EXPECT_TRUE(host.Boxes().empty());
 
@@ -631,25 +636,19 @@ TEST_F(CalcPage, AWorkbookWhoseCalcWasEndedPastItsBoundOpensAgainWithOpenFile) {
         ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
         ASSERT_TRUE(Locked(xlsx));
         ASSERT_TRUE(StopOutright(NewCalc(before)));
-        host.AnswerBox(IDOK);
         GetThickness("0.2500 IN");  // past the bound: Calc is ended
-        ASSERT_EQ(host.BoxTexts().size(), 1u);
         EXPECT_EQ(CalcsOf(getpid()), before);
         EXPECT_FALSE(Locked(xlsx));
 
-        host.AnswerOpenFile(xlsx);
-        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-        ASSERT_EQ(page.m_nSelectedExcelSlot, 2);
-        EXPECT_EQ(ActiveOf(Slot(2)), "E7");
-        GetThickness("1.2500 MM");
-        EXPECT_EQ(CellOf(Slot(2), "E7"), "1.25");
-        EXPECT_EQ(host.BoxTexts().size(), 1u);
+        OpenFileAndRead(xlsx, 2);
+        EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
 
         // The Calc that has it open now keeps its lock: a third Calc cannot open it.
         host.AnswerBox(IDOK);
         host.AnswerOpenFile(xlsx);
         page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-        EXPECT_EQ(host.BoxTexts().back(), "Could not start Excel and get Workbook");
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"Could not start Excel and get Workbook"});
         EXPECT_TRUE(Locked(xlsx));
         EXPECT_EQ(CellOf(Slot(2), "E7"), "1.25");
     });
@@ -705,12 +704,7 @@ TEST_F(CalcPage, OpenFileOfAnXlsOrOdsLandsTheNextReadingInTheActiveCellItStores)
         int slot = 0;
         for (const char* name : {"survey.xls", "survey.ods"}) {
             SCOPED_TRACE(name);
-            host.AnswerOpenFile(work / name);
-            page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-            ASSERT_EQ(page.m_nSelectedExcelSlot, ++slot);
-            EXPECT_EQ(ActiveOf(Slot(slot)), "E7");
-            GetThickness("1.2500 MM");
-            EXPECT_EQ(CellOf(Slot(slot), "E7"), "1.25");
+            OpenFileAndRead(work / name, ++slot);
             EXPECT_EQ(CellOf(Slot(slot), "A1"), "7.5");
         }
     });

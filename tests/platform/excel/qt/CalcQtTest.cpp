@@ -19,14 +19,11 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/base/FileBytes.h"
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
 #include "platform/qt/QtHost.h"
@@ -38,6 +35,7 @@
 
 namespace {
 
+using calctest::OurCalcs;
 using calctest::StopOutright;
 
 using namespace platform::ui;
@@ -54,25 +52,6 @@ W* ButtonShowing(platform::qt::QtHost& host, Dialog& d, const char* text) {
 std::string CellOf(platform::excel::Application& app, const std::string& address) {
     auto range = app.ActiveSheet()->GetRange(address, address);
     return range ? range->Value2().value_or("failed") : "failed";
-}
-
-// The Calc processes that are children of this test program, zombies included.
-std::vector<pid_t> OurCalcs() {
-    std::vector<pid_t> calcs;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat =
-            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
-        const std::size_t end = stat.rfind(')');
-        if (stat.find("(soffice") == std::string::npos || end == std::string::npos) continue;
-        char state = 0;
-        long parent = 0;
-        if (std::sscanf(stat.c_str() + end + 1, " %c %ld", &state, &parent) == 2 &&
-            parent == getpid())
-            calcs.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    return calcs;
 }
 
 void StartQt() {

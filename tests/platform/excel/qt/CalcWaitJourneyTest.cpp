@@ -20,12 +20,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/base/FileBytes.h"
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
 #include "platform/excel/calc/CalcUno.h"
@@ -148,25 +146,6 @@ std::string Click(const QPoint& global) {
     return "click " + std::to_string(global.x()) + " " + std::to_string(global.y());
 }
 
-// The Calc processes that are children of this test program.
-std::vector<pid_t> OurCalcs() {
-    std::vector<pid_t> calcs;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat =
-            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
-        const std::size_t end = stat.rfind(')');
-        if (stat.find("(soffice") == std::string::npos || end == std::string::npos) continue;
-        char state = 0;
-        long parent = 0;
-        if (std::sscanf(stat.c_str() + end + 1, " %c %ld", &state, &parent) == 2 &&
-            parent == getpid() && state != 'Z')
-            calcs.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    return calcs;
-}
-
 TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndTakesNoClick) {
     const char* shown = std::getenv("DISPLAY");
     ASSERT_TRUE(shown && *shown) << "runs on an X server (scripts/with-display)";
@@ -200,13 +179,13 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndTakesNoCli
             QWidget* window = qt.WidgetOf(sheet)->window();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
             QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
-            const std::vector<pid_t> before = OurCalcs();
+            const std::vector<pid_t> before = calctest::OurCalcs();
             QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
             ASSERT_EQ(sheet.GetActivePage(), &page);
             ASSERT_TRUE(page.m_excelApp[0]);  // the page started Calc
             platform::excel::Application& calc = *page.m_excelApp[0];
             pid_t pid = -1;
-            for (const pid_t p : OurCalcs())
+            for (const pid_t p : calctest::OurCalcs())
                 if (std::find(before.begin(), before.end(), p) == before.end()) pid = p;
             ASSERT_GT(pid, 0);
             QRadioButton* radio = nullptr;  // a radio button of the page's, not checked yet
