@@ -35,11 +35,6 @@ namespace platform::excel::calc {
 
 namespace {
 
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-using rtl::OUString;
-
 // Excel's window states.
 constexpr int kStateNormal = -4143;
 constexpr int kStateMaximized = -4137;

@@ -21,11 +21,6 @@ namespace platform::excel::calc {
 
 namespace {
 
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-using rtl::OUString;
-
 // The exit codes by which Calc asks its launcher to start it again.
 constexpr int kRestart = 79;
 constexpr int kRestartAfterUpdate = 81;

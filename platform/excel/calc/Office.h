@@ -1,6 +1,7 @@
 // One Calc process on a private profile and the UNO connection to it, with the bounds of the
 // calls into it: the process side of the program's Calc, below the document adapters of
-// Calc.cpp. Shows UNO types: only code of this folder includes it.
+// Calc.cpp. Shows UNO types (and names the common ones here): only code of this folder includes
+// it.
 #pragma once
 
 #include <sys/types.h>
@@ -35,6 +36,10 @@
 namespace platform::excel::calc {
 
 namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using rtl::OUString;
 
 // How long a Calc start may take (a first start also creates the profile), how long a call
 // that loads or stores a document may take, and how long any other call: far more than a

@@ -620,7 +620,8 @@ TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) 
 // The lock Calc keeps beside a workbook it has open, which keeps other Calcs off it.
 bool Locked(const std::string& workbook) {
     const std::filesystem::path path = workbook;
-    return std::filesystem::exists(path.parent_path() / (".~lock." + path.filename().string() + "#"));
+    return std::filesystem::exists(path.parent_path() /
+                                   (".~lock." + path.filename().string() + "#"));
 }
 
 // A Calc the program ended past its bound had the workbook open: its lock goes with it, and

@@ -31,6 +31,7 @@
 #include "platform/ui/PropertySheet.h"
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/excel/CalcTestSupport.h"
+#include "tests/platform/excel/qt/ExcelPageOnCalc.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 
@@ -157,83 +158,60 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndTakesNoCli
     unsetenv("DISPLAY");  // Calc runs headless; the program's windows are on the server
     unsetenv("WAYLAND_DISPLAY");
 
-    exceltest::TestProgram program;
-    program.app.m_nReadTimeout = 100;
-    platform::qt::QtHost qt;
-    ScopedHost useQt{qt};
-    gaugeemu::Emulator bus;
-    bus.AddNewModelGauge().SetThickness("0.2500 IN");
+    const std::vector<pid_t> before = calctest::OurCalcs();
     // As the program starts its Calc.
-    platform::excel::SetApplicationStarter([] {
+    const auto starter = [] {
         return platform::excel::calc::StartCalcWith(platform::qt::RunWhileWindowsPainted);
-    });
+    };
+    calctest::OnTheExcelPageOn(starter, [&](platform::qt::QtHost& qt, PropertySheet& sheet,
+                                            PropertyPage&, CExcelInterface& page, QTabBar* tabs) {
+        QWidget* window = qt.WidgetOf(sheet)->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+        platform::excel::Application& calc = *page.m_excelApp[0];
+        pid_t pid = -1;
+        for (const pid_t p : calctest::OurCalcs())
+            if (std::find(before.begin(), before.end(), p) == before.end()) pid = p;
+        ASSERT_GT(pid, 0);
+        QRadioButton* radio = nullptr;  // a radio button of the page's, not checked yet
+        for (QRadioButton* r : qt.WidgetOf(page)->findChildren<QRadioButton*>())
+            if (!radio && !r->isChecked() && r->isEnabled() && r->isVisible()) radio = r;
+        ASSERT_TRUE(radio);
+        auto* getThickness =
+            calctest::ButtonShowing<QPushButton>(qt, page, "Get Thickn&ess");
+        ASSERT_TRUE(getThickness);
+        const std::string windowId = std::to_string(window->winId());
+        const QPoint otherTab = tabs->mapToGlobal(tabs->tabRect(0).center());
+        const QPoint radioPoint = radio->mapToGlobal(QPoint(6, radio->height() / 2));
+        std::vector<int> switches;
+        QObject::connect(tabs, &QTabBar::currentChanged, [&](int i) { switches.push_back(i); });
 
-    PropertyPage first(exceltest::FirstPageTemplate());
-    {
-        CExcelInterface page;
-        PropertySheet sheet("Varnix");
-        sheet.AddPage(&first);
-        sheet.AddPage(&page);
-        qt.SetModalHook([&](Dialog& d) {
-            if (&d != &sheet) return;
-            QWidget* window = qt.WidgetOf(sheet)->window();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
-            QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
-            const std::vector<pid_t> before = calctest::OurCalcs();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-            ASSERT_EQ(sheet.GetActivePage(), &page);
-            ASSERT_TRUE(page.m_excelApp[0]);  // the page started Calc
-            platform::excel::Application& calc = *page.m_excelApp[0];
-            pid_t pid = -1;
-            for (const pid_t p : calctest::OurCalcs())
-                if (std::find(before.begin(), before.end(), p) == before.end()) pid = p;
-            ASSERT_GT(pid, 0);
-            QRadioButton* radio = nullptr;  // a radio button of the page's, not checked yet
-            for (QRadioButton* r : qt.WidgetOf(page)->findChildren<QRadioButton*>())
-                if (!radio && !r->isChecked() && r->isEnabled() && r->isVisible()) radio = r;
-            ASSERT_TRUE(radio);
-            QPushButton* getThickness = nullptr;
-            for (QPushButton* b : qt.WidgetOf(page)->findChildren<QPushButton*>())
-                if (b->text() == "Get Thickn&ess") getThickness = b;
-            ASSERT_TRUE(getThickness);
-            const std::string windowId = std::to_string(window->winId());
-            const QPoint otherTab = tabs->mapToGlobal(tabs->tabRect(0).center());
-            const QPoint radioPoint = radio->mapToGlobal(QPoint(6, radio->height() / 2));
-            std::vector<int> switches;
-            QObject::connect(tabs, &QTabBar::currentChanged, [&](int i) { switches.push_back(i); });
-
-            ASSERT_TRUE(calctest::StopOutright(pid));
-            const long sent = platform::excel::calc::Traffic(calc).sent;
-            // The user's side, once the write waits for the stopped Calc: then Calc goes on.
-            std::string seen;
-            std::atomic<bool> done{false};
-            std::thread user([&] {
-                const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
-                while (platform::excel::calc::Traffic(calc).sent == sent && Clock::now() < deadline)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                seen = AsTheUser({"ping " + windowId, "uncover " + windowId, Click(otherTab)});
-                kill(pid, SIGCONT);
-                done = true;
-            });
-            QTest::mouseClick(getThickness, Qt::LeftButton);
-            // The reading comes through the page's reader and is written into Calc when the
-            // window takes it: the write waits until Calc goes on.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 30000));
-            user.join();
-            EXPECT_EQ(seen, "ping answered\npainted\nclicked\n");
-            EXPECT_EQ(AsTheUser({Click(radioPoint)}), "clicked\n");
-            // The click after the wait reaches the page still shown: the one meanwhile did not.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return radio->isChecked(); }, 10000));
-            EXPECT_EQ(sheet.GetActivePage(), &page);
-            EXPECT_TRUE(switches.empty());
-            EXPECT_FALSE(QApplication::activeModalWidget()) << "a message box is shown";
-            sheet.PressButton(IDCANCEL);
+        ASSERT_TRUE(calctest::StopOutright(pid));
+        const long sent = platform::excel::calc::Traffic(calc).sent;
+        // The user's side, once the write waits for the stopped Calc: then Calc goes on.
+        std::string seen;
+        std::atomic<bool> done{false};
+        std::thread user([&] {
+            const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+            while (platform::excel::calc::Traffic(calc).sent == sent && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            seen = AsTheUser({"ping " + windowId, "uncover " + windowId, Click(otherTab)});
+            kill(pid, SIGCONT);
+            done = true;
         });
-        sheet.DoModal();
-        sheet.RemovePage(&page);
-        sheet.RemovePage(&first);
-    }
-    platform::excel::SetApplicationStarter(nullptr);
+        QTest::mouseClick(getThickness, Qt::LeftButton);
+        // The reading comes through the page's reader and is written into Calc when the
+        // window takes it: the write waits until Calc goes on.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 30000));
+        user.join();
+        EXPECT_EQ(seen, "ping answered\npainted\nclicked\n");
+        EXPECT_EQ(AsTheUser({Click(radioPoint)}), "clicked\n");
+        // The click after the wait reaches the page still shown: the one meanwhile did not.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return radio->isChecked(); }, 10000));
+        EXPECT_EQ(sheet.GetActivePage(), &page);
+        EXPECT_TRUE(switches.empty());
+        EXPECT_FALSE(QApplication::activeModalWidget()) << "a message box is shown";
+        sheet.PressButton(IDCANCEL);
+    });
 }
 
 }  // namespace
