@@ -291,15 +291,16 @@ void Office::Uses(const std::string& path) {
     std::lock_guard<std::mutex> lock(OfficesMutex());
     if (const std::optional<DocumentLock> found = ReadDocumentLock(document)) {
         // A lock of a profile a Calc of this program runs on, on a document that Calc was never
-        // asked to open: an earlier Calc on the profile (ended when this program took it) was
-        // killed with the document open. Any other profile's lock goes only when no program of
-        // ours holds that profile and no Calc runs on it.
+        // asked to open and the user cannot have opened in it (it is not hers): an earlier Calc
+        // on the profile (ended when this program took it) was killed with the document open.
+        // Any other profile's lock goes only when no program of ours holds that profile and no
+        // Calc runs on it.
         const auto writer = std::find_if(Offices().begin(), Offices().end(), [&](Office* o) {
             return o->profile_.Wrote(*found);
         });
         if (writer == Offices().end()) {
             Profile::RemoveLeftBehind(document, *found);
-        } else if (!(*writer)->Had(document)) {
+        } else if (!(*writer)->handedToUser_ && !(*writer)->Had(document)) {
             std::error_code ec;
             std::filesystem::remove(DocumentLockFile(document), ec);
         }
