@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
 #include "platform/excel/calc/CalcUno.h"
+#include "platform/excel/calc/Profile.h"
 #include "platform/ui/Constants.h"
 #include "resources/resource.h"
 #include "tests/platform/excel/CalcTestSupport.h"
@@ -622,6 +625,41 @@ bool Locked(const std::string& workbook) {
     const std::filesystem::path path = workbook;
     return std::filesystem::exists(path.parent_path() /
                                    (".~lock." + path.filename().string() + "#"));
+}
+
+// What a lock file beside a workbook tells of the Calc that wrote it: its host and its profile,
+// with Calc's escapes; anything else is no lock.
+TEST(CalcLock, ALockFileTellsItsWritersHostAndProfile) {
+    testsupport::WorkFolder work;
+    const std::filesystem::path book = work / "book.xlsx";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::pair<std::string, std::string>> lock;
+    };
+    const Case cases[] = {
+        {"as Calc writes it", ",root,vm,19.12.2026 03:48,file:///home/a/profile-0;",
+         std::pair<std::string, std::string>{"vm", "file:///home/a/profile-0"}},
+        {"escaped separators", "Ann\\, B,ann,host\\;1,today,file:///p\\\\q;",
+         std::pair<std::string, std::string>{"host;1", "file:///p\\q"}},
+        {"no end", ",root,vm,today,file:///p", std::nullopt},
+        {"too few fields", ",root,vm;", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"far too long", std::string(100000, 'x') + ";", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(calc::DocumentLockFile(book), std::ios::binary | std::ios::trunc) << c.text;
+        const std::optional<calc::DocumentLock> lock = calc::ReadDocumentLock(book);
+        ASSERT_EQ(lock.has_value(), c.lock.has_value()) << c.what;
+        if (lock) {
+            EXPECT_EQ(lock->host, c.lock->first) << c.what;
+            EXPECT_EQ(lock->profileUrl, c.lock->second) << c.what;
+        }
+    }
+    std::filesystem::remove(calc::DocumentLockFile(book));
+    EXPECT_FALSE(calc::ReadDocumentLock(book)) << "no lock file";
+    ASSERT_EQ(mkfifo(calc::DocumentLockFile(book).c_str(), 0600), 0);
+    EXPECT_FALSE(calc::ReadDocumentLock(book)) << "a FIFO";
 }
 
 // A Calc the program ended past its bound had the workbook open: its lock goes with it, and
