@@ -154,39 +154,16 @@ private:
 
 namespace {
 
-// What the user does to a window through the window system: mouse, keys, touch, drops, and a
-// close asked by the window manager.
-bool IsUserInput(const QEvent& event) {
-    if (!event.spontaneous()) return false;
-    switch (event.type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::DragEnter:
-        case QEvent::Drop:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Drops the user's input to every window of the program while it is installed on the
-// application.
+// application: what comes through the window system from the mouse, the keys and touch, drops,
+// and a close asked by the window manager.
 class InputDrop : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (!IsUserInput(*event)) return false;
+        const QEvent::Type type = event->type();
+        if (!event->spontaneous() || !(event->isInputEvent() || type == QEvent::DragEnter ||
+                                       type == QEvent::Drop || type == QEvent::Close))
+            return false;
         event->ignore();
         return true;
     }
@@ -251,7 +228,7 @@ public:
         if (!watched->isWidgetType()) return false;
         const QEvent::Type type = event->type();
         const bool activate = type == QEvent::WindowActivate;
-        if (!activate && !IsUserInput(*event)) return false;
+        if (!activate && !(IsInput(type) && event->spontaneous())) return false;
         QWidget* blocker = host_.BlockerOf(static_cast<QWidget*>(watched)->window());
         if (!blocker) return false;
         if (activate || type == QEvent::MouseButtonPress) {
@@ -268,6 +245,29 @@ public:
     }
 
 private:
+    static bool IsInput(QEvent::Type type) {
+        switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::DragEnter:
+            case QEvent::Drop:
+            case QEvent::Close:
+                return true;
+            default:
+                return false;
+        }
+    }
     const QtHost& host_;
 };
 
