@@ -20,7 +20,8 @@ std::vector<std::string> CalcModuleCandidates(const std::string& programFolder) 
             programFolder + "/" VARNIX_CALC_MODULE_FROM_PROGRAM "/" + kModuleName};
 }
 
-std::shared_ptr<platform::excel::Application> StartCalcFrom(const std::string& path) {
+std::shared_ptr<platform::excel::Application> StartCalcFrom(
+    const std::string& path, const platform::excel::CallRunner& runCalls) {
     // Loaded at once and for good: the UNO runtime the module links is not made to be unloaded,
     // and loading it again only counts up.
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -35,15 +36,16 @@ std::shared_ptr<platform::excel::Application> StartCalcFrom(const std::string& p
         return nullptr;
     }
     std::shared_ptr<platform::excel::Application> started;
-    start(&started);
+    start(&started, &runCalls);
     return started;
 }
 
-std::shared_ptr<platform::excel::Application> StartCalcFromModule() {
+std::shared_ptr<platform::excel::Application> StartCalcFromModule(
+    const platform::excel::CallRunner& runCalls) {
     const std::string folder = platform::ProgramFolder();
     if (folder.empty()) return nullptr;
     for (const std::string& path : CalcModuleCandidates(folder))
-        if (::access(path.c_str(), F_OK) == 0) return StartCalcFrom(path);
+        if (::access(path.c_str(), F_OK) == 0) return StartCalcFrom(path, runCalls);
     std::fprintf(stderr, "Varnix: no spreadsheet module %s beside the program\n", kModuleName);
     return nullptr;
 }

@@ -5,8 +5,9 @@
 #include "platform/excel/calc/Calc.h"
 
 extern "C" __attribute__((visibility("default"))) void varnix_calc_start(
-    std::shared_ptr<platform::excel::Application>* started) {
-    *started = platform::excel::calc::StartCalc();
+    std::shared_ptr<platform::excel::Application>* started,
+    const platform::excel::CallRunner* runCalls) {
+    *started = platform::excel::calc::StartCalcWith(runCalls ? *runCalls : nullptr);
 }
 
 // The loader takes the function by its name as a CalcModuleStart.

@@ -27,7 +27,9 @@ public:
         theApp.m_pageFactories = varnix::AllPages();
         varnix::InstallUsbLink(theApp);
         varnix::InstallDataViewChart();
-        platform::excel::SetApplicationStarter(varnix::StartCalcFromModule);
+        // While Calc works on a call the windows stay painted and take no input.
+        platform::excel::SetApplicationStarter(
+            [] { return varnix::StartCalcFromModule(platform::qt::RunWhileWindowsPainted); });
         theApp.InitInstance();
         SetExitCode(theApp.ExitCode());
         return false;

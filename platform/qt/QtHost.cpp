@@ -21,9 +21,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
 #include <clocale>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 #include "platform/base/ChildProcess.h"
@@ -161,6 +166,71 @@ private:
 
     QPointer<QWidget> window_;
     std::function<void()> work_;
+};
+
+namespace {
+
+// Drops the user's input to every window of the program while it is installed on the
+// application: what comes through the window system from the mouse, the keys and touch, drops,
+// and a close asked by the window manager.
+class InputDrop : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (!event->spontaneous() || !(event->isInputEvent() || type == QEvent::DragEnter ||
+                                       type == QEvent::Drop || type == QEvent::Close))
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+}  // namespace
+
+// The helper thread of RunKeepingWindowsPainted: runs the calls given to it one at a time, in
+// the order they came.
+class CallThread {
+public:
+    CallThread() : thread_([this] { Loop(); }) {}
+    ~CallThread() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    CallThread(const CallThread&) = delete;
+    CallThread& operator=(const CallThread&) = delete;
+
+    void Run(std::function<void()> job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void Loop() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+                if (jobs_.empty()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stop_ = false;
+    std::thread thread_;
 };
 
 // Keeps the user's input from the windows that modal runs block, as a disabled owner window
@@ -721,7 +791,17 @@ void QtHost::SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) {
         t = new QTimer();
         std::weak_ptr<int> alive = dialog.AliveToken();
         Dialog* d = &dialog;
-        QObject::connect(t, &QTimer::timeout, t, [d, alive, id] {
+        QObject::connect(t, &QTimer::timeout, t, [this, d, alive, id] {
+            const TimerKey key{d, id};
+            if (callsWaited_ > 0) {
+                // One tick waits for the call, as a window's timer ticks once however late.
+                if (!heldTimers_.insert(key).second) return;
+                held_.push_back([this, key, d, alive] {
+                    heldTimers_.erase(key);
+                    if (alive.lock() && timers_.count(key)) d->DispatchTimer(key.id);
+                });
+                return;
+            }
             if (alive.lock()) d->DispatchTimer(id);
         });
         // Due when asked for: a coarse timer may be late by a twentieth of its time.
@@ -752,7 +832,65 @@ bool QtHost::ShellOpen(const std::string& path) {
 }
 
 void QtHost::Post(std::function<void()> work) {
-    QMetaObject::invokeMethod(context_.get(), std::move(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_.get(), [this, work = std::move(work)]() mutable { RunOrHold(std::move(work)); },
+        Qt::QueuedConnection);
+}
+
+void QtHost::RunOrHold(std::function<void()> work) {
+    // Behind what is held already, so posted work keeps its order.
+    if (callsWaited_ > 0 || !held_.empty()) {
+        held_.push_back(std::move(work));
+        return;
+    }
+    work();
+}
+
+void QtHost::RunHeld() {
+    while (callsWaited_ == 0 && !held_.empty()) {
+        const std::function<void()> work = std::move(held_.front());
+        held_.pop_front();
+        work();
+    }
+}
+
+void QtHost::RunKeepingWindowsPainted(const std::function<void()>& call) {
+    if (!callThread_) callThread_ = std::make_unique<CallThread>();
+    ++callsWaited_;
+    InputDrop drop;
+    qApp->installEventFilter(&drop);
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+    QObject* wake = context_.get();
+    callThread_->Run([&call, &done, &failure, wake] {
+        try {
+            call();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true, std::memory_order_release);
+        // Nothing of the waiting frame is touched from here on: it may be gone.
+        QMetaObject::invokeMethod(wake, [] {}, Qt::QueuedConnection);
+    });
+    while (!done.load(std::memory_order_acquire))
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // Input that came in until now is dropped too, not delivered once the call is over.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&drop);
+    if (--callsWaited_ == 0 && !held_.empty())
+        QMetaObject::invokeMethod(context_.get(), [this] { RunHeld(); }, Qt::QueuedConnection);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void RunWhileWindowsPainted(const std::function<void()>& call) {
+    auto* host = HasHost() ? dynamic_cast<QtHost*>(&GetHost()) : nullptr;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (host == nullptr || application == nullptr ||
+        QThread::currentThread() != application->thread()) {
+        call();
+        return;
+    }
+    host->RunKeepingWindowsPainted(call);
 }
 
 void QtHost::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +30,7 @@ class QTimer;
 namespace platform::qt {
 
 class TopWindow;
+class CallThread;
 
 class QtHost : public platform::ui::Host {
 public:
@@ -105,6 +108,12 @@ public:
     // The windows of the modal runs that block this one, in turn, are restored where minimised
     // and the innermost is brought to the front with the keyboard.
     void BringRunsToFront(const QWidget* window);
+    // Runs `call` on the host's helper thread (one call at a time, in order) and returns once
+    // it has returned, what it throws rethrown here. Meanwhile the windows go on painting and
+    // answering the window manager, but take no input: the user's clicks and keys, and a close
+    // asked by the window manager, are dropped; work posted to the window and the dialogs'
+    // timers wait until the call is over (no page code runs in between), then run in order.
+    void RunKeepingWindowsPainted(const std::function<void()>& call);
 
 private:
     struct TimerKey {
@@ -144,6 +153,14 @@ private:
     std::string pdfPath_;
     bool prepareWidgets_ = false;
     std::unique_ptr<QObject> context_;  // receiver of posted work, lives on the UI thread
+    // Posted work and timers that came while RunKeepingWindowsPainted waited, run in order
+    // once no call is waited for any more.
+    void RunOrHold(std::function<void()> work);
+    void RunHeld();
+    int callsWaited_ = 0;
+    std::deque<std::function<void()>> held_;
+    std::set<TimerKey> heldTimers_;  // the timers with a tick in held_
+    std::unique_ptr<CallThread> callThread_;
     // The base units of each template font, measured once while the application font stays.
     std::map<std::pair<std::string, int>, platform::ui::BaseUnits> baseUnits_;
     QFont baseUnitsFont_;  // the application font they were measured with
@@ -160,6 +177,11 @@ void SetChartWidgetUpdate(ChartWidgetUpdate update);
 // A filter of the file dialogs ("Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||") in Qt's
 // form ("Binary Files (*.bin);;All Files (*)").
 QString QtFileFilter(const std::string& filter);
+
+// A call into another program that may take its time (the spreadsheet's): on the user-interface
+// thread with a QtHost installed, run by QtHost::RunKeepingWindowsPainted; elsewhere run where
+// it is.
+void RunWhileWindowsPainted(const std::function<void()>& call);
 
 // Makes the QApplication (LC_NUMERIC then goes back to "C"), installs a QtHost and runs the
 // application object: InitInstance, ExitInstance; returns the exit code.

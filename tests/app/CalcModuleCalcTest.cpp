@@ -15,7 +15,7 @@ namespace {
 class ProgramCalc : public exceltest::ExcelTest {
 protected:
     ProgramCalc() : gauge(bus.AddNewModelGauge(0x237A, 0x1000)) {
-        platform::excel::SetApplicationStarter(varnix::StartCalcFromModule);
+        platform::excel::SetApplicationStarter([] { return varnix::StartCalcFromModule(); });
     }
     gaugeemu::Gauge& gauge;
 };

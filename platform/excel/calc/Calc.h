@@ -17,6 +17,9 @@ namespace platform::excel::calc {
 // at the latest, whatever ends it (the program killed outright too): call it from a thread that
 // lives as long as the program, the user-interface thread.
 std::shared_ptr<Application> StartCalc();
+// The same, every call into Calc (its start, its end) waiting through `runCalls`: the program
+// keeps its windows painted while Calc works.
+std::shared_ptr<Application> StartCalcWith(CallRunner runCalls);
 
 // Stores a copy of the application's workbook at `path`, in the format its extension names
 // (.xlsx, .xls, .ods); false when the application went away or the copy cannot be written.

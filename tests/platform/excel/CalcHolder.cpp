@@ -2,7 +2,8 @@
 // starts a headless Calc with a workbook, says "ready" and waits to be killed. With "shown" it
 // starts Calc on the display, writes two readings into the workbook, shows it to the user and
 // hands it over (Visible, then UserControl, as the Excel page does), says "ready" and waits to
-// be killed; with "shown-then-end" it then lets its objects go and ends normally.
+// be killed; with "shown-then-end" it then lets its objects go and ends normally. With "open"
+// and a path it opens that workbook in a headless Calc, says "ready" and waits to be killed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,16 +14,17 @@
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode.empty()) {
+    const bool open = mode == "open" && argc > 2;
+    if (mode.empty() || open) {
         unsetenv("DISPLAY");  // headless, as the tests run Calc
         unsetenv("WAYLAND_DISPLAY");
     }
     auto calc = platform::excel::calc::StartCalc();
-    if (!calc || !calc->GetWorkbooks()->Add()) {
+    if (!calc || !(open ? calc->GetWorkbooks()->Open(argv[2]) : calc->GetWorkbooks()->Add())) {
         std::puts("no Calc");
         return 1;
     }
-    if (!mode.empty()) {
+    if (!mode.empty() && !open) {
         auto sheet = calc->ActiveSheet();
         if (!sheet || !sheet->GetRange("B2", "B2")->PutValue2("0.25") ||
             !sheet->GetRange("B3", "B3")->PutValue2("0.31") || !calc->SetVisible(true) ||

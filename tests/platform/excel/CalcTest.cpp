@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +36,7 @@
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
 #include "platform/excel/calc/CalcUno.h"
+#include "platform/excel/calc/Profile.h"
 #include "platform/ui/Constants.h"
 #include "resources/resource.h"
 #include "tests/platform/excel/CalcTestSupport.h"
@@ -495,6 +498,16 @@ protected:
         page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
         Deliver(2);  // the answer and its end packet
     }
+    // Open File of a workbook whose active cell is E7 starts the Calc of `slot`, and the next
+    // reading lands in E7.
+    void OpenFileAndRead(const std::string& workbook, int slot) {
+        host.AnswerOpenFile(workbook);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, slot);
+        EXPECT_EQ(ActiveOf(Slot(slot)), "E7");
+        GetThickness("1.2500 MM");
+        EXPECT_EQ(CellOf(Slot(slot), "E7"), "1.25");
+    }
 
     gaugeemu::Gauge& gauge;
 };
@@ -594,12 +607,7 @@ TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) 
     std::ofstream(work / "data/damaged.xlsx") << "PK\x03\x04 broken";
     RunPage([&] {
         ASSERT_TRUE(activated);
-        host.AnswerOpenFile(xlsx);
-        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-        ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
-        EXPECT_EQ(ActiveOf(Slot(1)), "E7");
-        GetThickness("1.2500 MM");
-        EXPECT_EQ(CellOf(Slot(1), "E7"), "1.25");
+        OpenFileAndRead(xlsx, 1);
         EXPECT_EQ(CellOf(Slot(1), "A1"), "7.5");
         EXPECT_TRUE(host.Boxes().empty());
 
@@ -609,6 +617,114 @@ TEST_F(CalcPage, OpenFileLoadsTheWorkbookAndTheNextReadingLandsInItsActiveCell) 
         EXPECT_EQ(host.BoxTexts(),
                   std::vector<std::string>{"Could not start Excel and get Workbook"});
         EXPECT_EQ(page.m_nLastExcelSlot, 1);
+    });
+}
+
+// The lock Calc keeps beside a workbook it has open, which keeps other Calcs off it.
+bool Locked(const std::string& workbook) {
+    const std::filesystem::path path = workbook;
+    return std::filesystem::exists(path.parent_path() /
+                                   (".~lock." + path.filename().string() + "#"));
+}
+
+// What a lock file beside a workbook tells of the Calc that wrote it: its host and its profile,
+// with Calc's escapes; anything else is no lock.
+TEST(CalcLock, ALockFileTellsItsWritersHostAndProfile) {
+    testsupport::WorkFolder work;
+    const std::filesystem::path book = work / "book.xlsx";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::pair<std::string, std::string>> lock;
+    };
+    const Case cases[] = {
+        {"as Calc writes it", ",root,vm,19.12.2026 03:48,file:///home/a/profile-0;",
+         std::pair<std::string, std::string>{"vm", "file:///home/a/profile-0"}},
+        {"escaped separators", "Ann\\, B,ann,host\\;1,today,file:///p\\\\q;",
+         std::pair<std::string, std::string>{"host;1", "file:///p\\q"}},
+        {"no end", ",root,vm,today,file:///p", std::nullopt},
+        {"too few fields", ",root,vm;", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"far too long", std::string(100000, 'x') + ";", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(calc::DocumentLockFile(book), std::ios::binary | std::ios::trunc) << c.text;
+        const std::optional<calc::DocumentLock> lock = calc::ReadDocumentLock(book);
+        ASSERT_EQ(lock.has_value(), c.lock.has_value()) << c.what;
+        if (lock) {
+            EXPECT_EQ(lock->host, c.lock->first) << c.what;
+            EXPECT_EQ(lock->profileUrl, c.lock->second) << c.what;
+        }
+    }
+    std::filesystem::remove(calc::DocumentLockFile(book));
+    EXPECT_FALSE(calc::ReadDocumentLock(book)) << "no lock file";
+    ASSERT_EQ(mkfifo(calc::DocumentLockFile(book).c_str(), 0600), 0);
+    EXPECT_FALSE(calc::ReadDocumentLock(book)) << "a FIFO";
+}
+
+// A Calc the program ended past its bound had the workbook open: its lock goes with it, and
+// Open File opens the workbook again, in a new Calc, while a Calc that has it open keeps it.
+TEST_F(CalcPage, AWorkbookWhoseCalcWasEndedPastItsBoundOpensAgainWithOpenFile) {
+    const std::string xlsx = work / "survey.xlsx";
+    ASSERT_EQ(Python(kWriteBook, {xlsx, "E7"}), "");
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        const std::vector<pid_t> before = CalcsOf(getpid());
+        host.AnswerOpenFile(xlsx);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
+        ASSERT_TRUE(Locked(xlsx));
+        ASSERT_TRUE(StopOutright(NewCalc(before)));
+        GetThickness("0.2500 IN");  // past the bound: Calc is ended
+        EXPECT_EQ(CalcsOf(getpid()), before);
+        EXPECT_FALSE(Locked(xlsx));
+
+        OpenFileAndRead(xlsx, 2);
+        EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+
+        // The Calc that has it open now keeps its lock: a third Calc cannot open it.
+        host.AnswerBox(IDOK);
+        host.AnswerOpenFile(xlsx);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"Could not start Excel and get Workbook"});
+        EXPECT_TRUE(Locked(xlsx));
+        EXPECT_EQ(CellOf(Slot(2), "E7"), "1.25");
+    });
+}
+
+// A headless Calc ends with a program killed outright, and leaves its lock: the next Open File
+// of the workbook finds that no Calc runs on the lock's profile any more and opens it.
+TEST_F(CalcPage, AWorkbookLeftLockedByAProgramKilledOutrightOpensWithOpenFile) {
+    const std::string xlsx = work / "survey.xlsx";
+    ASSERT_EQ(Python(kWriteBook, {xlsx, "E7"}), "");
+    platform::ChildProcess holder;
+    ASSERT_TRUE(holder.Start({CALC_HOLDER, "open", xlsx})) << holder.Error();
+    std::string said;
+    const auto deadline = Clock::now() + std::chrono::minutes(2);
+    while (said.find('\n') == std::string::npos && Clock::now() < deadline &&
+           !holder.WaitForExit(50)) {
+        said += holder.ReadAvailable();
+    }
+    ASSERT_EQ(said, "ready\n");
+    const std::vector<pid_t> calcs = CalcsOf(holder.Pid());
+    ASSERT_EQ(calcs.size(), 1u);
+    ASSERT_TRUE(Locked(xlsx));
+    ASSERT_EQ(kill(holder.Pid(), SIGKILL), 0);
+    ASSERT_TRUE(holder.WaitForExit(10000));
+    const auto ended = Clock::now() + std::chrono::seconds(20);
+    while (GroupLives(calcs[0]) && Clock::now() < ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(GroupLives(calcs[0]));
+    ASSERT_TRUE(Locked(xlsx));  // left behind
+
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        host.AnswerOpenFile(xlsx);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
+        EXPECT_EQ(ActiveOf(Slot(1)), "E7");
+        EXPECT_TRUE(host.Boxes().empty());
     });
 }
 
@@ -627,12 +743,7 @@ TEST_F(CalcPage, OpenFileOfAnXlsOrOdsLandsTheNextReadingInTheActiveCellItStores)
         int slot = 0;
         for (const char* name : {"survey.xls", "survey.ods"}) {
             SCOPED_TRACE(name);
-            host.AnswerOpenFile(work / name);
-            page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-            ASSERT_EQ(page.m_nSelectedExcelSlot, ++slot);
-            EXPECT_EQ(ActiveOf(Slot(slot)), "E7");
-            GetThickness("1.2500 MM");
-            EXPECT_EQ(CellOf(Slot(slot), "E7"), "1.25");
+            OpenFileAndRead(work / name, ++slot);
             EXPECT_EQ(CellOf(Slot(slot), "A1"), "7.5");
         }
     });

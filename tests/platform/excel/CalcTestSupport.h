@@ -1,9 +1,12 @@
-// What the Calc tests share about the processes they start: a stopped Calc (SIGSTOP, every
-// thread stopped), and a Python script run on the side (openpyxl, a client of Calc's own).
+// What the Calc tests share about the processes they start: the Calcs a test started, a stopped
+// Calc (SIGSTOP, every thread stopped), and a Python script run on the side (openpyxl, a client
+// of Calc's own, or an X client).
 #pragma once
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,25 @@
 #include "platform/base/FileBytes.h"
 
 namespace calctest {
+
+// The Calc processes that are children of this test program, zombies included.
+inline std::vector<pid_t> OurCalcs() {
+    std::vector<pid_t> calcs;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat =
+            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
+        const std::size_t end = stat.rfind(')');
+        if (stat.find("(soffice") == std::string::npos || end == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + end + 1, " %c %ld", &state, &parent) == 2 &&
+            parent == getpid())
+            calcs.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return calcs;
+}
 
 // Stops a process and waits until every thread of it has stopped: a loaded machine may take
 // its time over the signal.

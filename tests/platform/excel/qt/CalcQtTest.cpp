@@ -19,60 +19,32 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/base/FileBytes.h"
 #include "platform/excel/Excel.h"
 #include "platform/excel/calc/Calc.h"
 #include "platform/qt/QtHost.h"
 #include "platform/ui/PropertySheet.h"
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/excel/CalcTestSupport.h"
+#include "tests/platform/excel/qt/ExcelPageOnCalc.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 
 namespace {
 
+using calctest::ButtonShowing;
+using calctest::OurCalcs;
 using calctest::StopOutright;
 
 using namespace platform::ui;
 
-// The page's button (or radio button) that shows `text`.
-template <class W>
-W* ButtonShowing(platform::qt::QtHost& host, Dialog& d, const char* text) {
-    for (W* w : host.WidgetOf(d)->findChildren<W*>()) {
-        if (w->text() == QString::fromUtf8(text)) return w;
-    }
-    return nullptr;
-}
-
 std::string CellOf(platform::excel::Application& app, const std::string& address) {
     auto range = app.ActiveSheet()->GetRange(address, address);
     return range ? range->Value2().value_or("failed") : "failed";
-}
-
-// The Calc processes that are children of this test program, zombies included.
-std::vector<pid_t> OurCalcs() {
-    std::vector<pid_t> calcs;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat =
-            platform::ReadFileBytes((entry.path() / "stat").string()).value_or("");
-        const std::size_t end = stat.rfind(')');
-        if (stat.find("(soffice") == std::string::npos || end == std::string::npos) continue;
-        char state = 0;
-        long parent = 0;
-        if (std::sscanf(stat.c_str() + end + 1, " %c %ld", &state, &parent) == 2 &&
-            parent == getpid())
-            calcs.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    return calcs;
 }
 
 void StartQt() {
@@ -84,42 +56,10 @@ void StartQt() {
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-// The Excel page on Calc behind a first page, in a sheet in the real window, with a gauge on
-// the bus that reads 0.2500 IN: a click on the page's tab (the page starts Calc), then the
-// user's part with the sheet still open.
-using ExcelPageUser =
-    std::function<void(platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage& first,
-                       CExcelInterface& page, QTabBar* tabs)>;
-void OnTheExcelPageOnCalc(const ExcelPageUser& user) {
+// The page on Calc in the real window, Qt offscreen.
+void OnTheExcelPageOnCalc(const calctest::ExcelPageUser& user) {
     StartQt();
-    exceltest::TestProgram program;
-    program.app.m_nReadTimeout = 100;
-    platform::qt::QtHost qt;
-    ScopedHost useQt{qt};
-    gaugeemu::Emulator bus;
-    bus.AddNewModelGauge().SetThickness("0.2500 IN");
-    platform::excel::SetApplicationStarter(platform::excel::calc::StartCalc);
-
-    PropertyPage first(exceltest::FirstPageTemplate());
-    {
-        CExcelInterface page;
-        PropertySheet sheet("Varnix");
-        for (PropertyPage* p :
-             {static_cast<PropertyPage*>(&first), static_cast<PropertyPage*>(&page)})
-            sheet.AddPage(p);
-        qt.SetModalHook([&](Dialog& d) {
-            if (&d != &sheet) return;
-            QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-            ASSERT_EQ(sheet.GetActivePage(), &page);
-            ASSERT_TRUE(page.m_excelApp[0]);  // the page started Calc
-            user(qt, sheet, first, page, tabs);
-        });
-        sheet.DoModal();
-        sheet.RemovePage(&page);
-        sheet.RemovePage(&first);
-    }
-    platform::excel::SetApplicationStarter(nullptr);
+    calctest::OnTheExcelPageOn(platform::excel::calc::StartCalc, user);
 }
 
 TEST(CalcQt, ACalcThatStopsAnsweringGivesThePagesMessageWithinTheBoundAndTheWindowGoesOn) {

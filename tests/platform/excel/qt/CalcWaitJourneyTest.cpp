@@ -1,0 +1,217 @@
+// The Excel page on a real headless Calc in the real window on an X server (without and with a
+// window manager), while a call into Calc waits: Calc is stopped outright, the user presses Get
+// Thickness, and the reading's write into Calc waits for an answer. Meanwhile the window answers
+// the window manager's ping, paints what a window that covered it uncovers, and a real click on
+// another tab changes nothing; once Calc answers again the write ends and the window takes
+// clicks again, on the page it showed.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/excel/Excel.h"
+#include "platform/excel/calc/Calc.h"
+#include "platform/excel/calc/CalcUno.h"
+#include "platform/qt/QtHost.h"
+#include "platform/ui/PropertySheet.h"
+#include "simulators/gauge/GaugeEmulator.h"
+#include "tests/platform/excel/CalcTestSupport.h"
+#include "tests/platform/excel/qt/ExcelPageOnCalc.h"
+#include "tests/tools/excel/ExcelTestSupport.h"
+#include "tools/excel/ExcelInterface.h"
+
+namespace {
+
+using namespace platform::ui;
+using Clock = std::chrono::steady_clock;
+
+// What the user and the window manager do on the X server, from a client of their own:
+// "ping WINDOW" sends the window manager's ping and says whether the window answered it within
+// 3 s; "uncover WINDOW" maps a magenta window over it, takes it away again and says whether
+// the window painted the uncovered area within 3 s; "click X Y" clicks the first mouse button
+// at a point of the screen (XTEST, as a real mouse does).
+const char* const kX11User = R"(
+import struct, sys, threading, time
+from Xlib import X, display, protocol
+from Xlib.ext import record, xtest
+d = display.Display(sys.argv[1])
+root = d.screen().root
+def answer(what):
+    print(what)
+    sys.stdout.flush()
+def events_until(deadline, matches):
+    while time.time() < deadline:
+        d.sync()  # reads what the server has sent meanwhile
+        while d.pending_events():
+            if matches(d.next_event()):
+                return True
+        time.sleep(0.01)
+    return False
+# The answer to a ping goes to the root window for the window manager alone: it is seen in the
+# requests the window's program makes (RECORD).
+def ping(window):
+    watcher = display.Display(sys.argv[1])
+    ping, protocols = d.intern_atom("_NET_WM_PING"), d.intern_atom("WM_PROTOCOLS")
+    stamp = 4242
+    answered = threading.Event()
+    context = d.record_create_context(0, [record.AllClients], [{
+        "core_requests": (25, 25), "core_replies": (0, 0), "ext_requests": (0, 0, 0, 0),
+        "ext_replies": (0, 0, 0, 0), "delivered_events": (0, 0), "device_events": (0, 0),
+        "errors": (0, 0), "client_started": False, "client_died": False}])
+    d.sync()
+    def requests(reply):  # SendEvent: opcode, propagate, length, destination, mask, event
+        data = reply.data if reply.category == record.FromClient else b""
+        while len(data) >= 44:
+            opcode, _, length = struct.unpack("=BBH", data[:4])
+            destination, = struct.unpack("=I", data[4:8])
+            event = data[12:44]
+            if opcode == 25 and event[0] & 0x7f == X.ClientMessage and destination == root.id:
+                if struct.unpack("=II", event[12:20]) == (ping, stamp):
+                    answered.set()
+            data = data[length * 4:] if length else b""
+    threading.Thread(target=lambda: watcher.record_enable_context(context, requests),
+                     daemon=True).start()
+    time.sleep(0.3)
+    window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
+                      data=(32, [ping, stamp, window.id, 0, 0])), event_mask=0)
+    d.flush()
+    result = answered.wait(3)
+    d.record_disable_context(context)
+    d.sync()
+    return result
+for command in sys.argv[2:]:
+    verb, _, argument = command.partition(" ")
+    if verb == "ping":
+        window = d.create_resource_object("window", int(argument))
+        answer("ping answered" if ping(window) else "ping unanswered")
+    elif verb == "uncover":
+        window = d.create_resource_object("window", int(argument))
+        g = window.get_geometry()
+        at = window.translate_coords(root, 0, 0)
+        magenta = 0xff00ff
+        def magenta_pixels():
+            image = window.get_image(0, 0, g.width, g.height, X.ZPixmap, 0xffffffff).data
+            return sum(1 for i in range(0, len(image) - 3, 4)
+                       if image[i] == 0xff and image[i + 1] == 0 and image[i + 2] == 0xff)
+        cover = root.create_window(-at.x, -at.y, g.width, g.height, 0, d.screen().root_depth,
+                                   background_pixel=magenta, override_redirect=True,
+                                   event_mask=X.ExposureMask)
+        cover.map()
+        events_until(time.time() + 3, lambda e: e.type == X.Expose and e.window == cover)
+        cover.destroy()
+        d.sync()
+        deadline = time.time() + 3
+        left = magenta_pixels()
+        while left > 0 and time.time() < deadline:
+            time.sleep(0.05)
+            left = magenta_pixels()
+        answer("painted" if left == 0 else "not painted")
+    elif verb == "click":
+        px, py = (int(v) for v in argument.split())
+        xtest.fake_input(d, X.MotionNotify, x=px, y=py)
+        d.sync()
+        time.sleep(0.05)
+        xtest.fake_input(d, X.ButtonPress, 1)
+        d.sync()
+        time.sleep(0.05)
+        xtest.fake_input(d, X.ButtonRelease, 1)
+        d.sync()
+        answer("clicked")
+)";
+
+std::string display;  // the X server's, saved before Calc is kept off it
+
+// Runs the X user's commands; what it answered.
+std::string AsTheUser(const std::vector<std::string>& commands) {
+    std::vector<std::string> arguments{display};
+    arguments.insert(arguments.end(), commands.begin(), commands.end());
+    return calctest::Python(kX11User, arguments);
+}
+
+std::string Click(const QPoint& global) {
+    return "click " + std::to_string(global.x()) + " " + std::to_string(global.y());
+}
+
+TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndTakesNoClick) {
+    const char* shown = std::getenv("DISPLAY");
+    ASSERT_TRUE(shown && *shown) << "runs on an X server (scripts/with-display)";
+    display = shown;
+    static int argc = 1;
+    static char name[] = "excel_calc_wait_journey_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    unsetenv("DISPLAY");  // Calc runs headless; the program's windows are on the server
+    unsetenv("WAYLAND_DISPLAY");
+
+    const std::vector<pid_t> before = calctest::OurCalcs();
+    // As the program starts its Calc.
+    const auto starter = [] {
+        return platform::excel::calc::StartCalcWith(platform::qt::RunWhileWindowsPainted);
+    };
+    calctest::OnTheExcelPageOn(starter, [&](platform::qt::QtHost& qt, PropertySheet& sheet,
+                                            PropertyPage&, CExcelInterface& page, QTabBar* tabs) {
+        QWidget* window = qt.WidgetOf(sheet)->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+        platform::excel::Application& calc = *page.m_excelApp[0];
+        pid_t pid = -1;
+        for (const pid_t p : calctest::OurCalcs())
+            if (std::find(before.begin(), before.end(), p) == before.end()) pid = p;
+        ASSERT_GT(pid, 0);
+        QRadioButton* radio = nullptr;  // a radio button of the page's, not checked yet
+        for (QRadioButton* r : qt.WidgetOf(page)->findChildren<QRadioButton*>())
+            if (!radio && !r->isChecked() && r->isEnabled() && r->isVisible()) radio = r;
+        ASSERT_TRUE(radio);
+        auto* getThickness =
+            calctest::ButtonShowing<QPushButton>(qt, page, "Get Thickn&ess");
+        ASSERT_TRUE(getThickness);
+        const std::string windowId = std::to_string(window->winId());
+        const QPoint otherTab = tabs->mapToGlobal(tabs->tabRect(0).center());
+        const QPoint radioPoint = radio->mapToGlobal(QPoint(6, radio->height() / 2));
+        std::vector<int> switches;
+        QObject::connect(tabs, &QTabBar::currentChanged, [&](int i) { switches.push_back(i); });
+
+        ASSERT_TRUE(calctest::StopOutright(pid));
+        const long sent = platform::excel::calc::Traffic(calc).sent;
+        // The user's side, once the write waits for the stopped Calc: then Calc goes on.
+        std::string seen;
+        std::atomic<bool> done{false};
+        std::thread user([&] {
+            const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+            while (platform::excel::calc::Traffic(calc).sent == sent && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            seen = AsTheUser({"ping " + windowId, "uncover " + windowId, Click(otherTab)});
+            kill(pid, SIGCONT);
+            done = true;
+        });
+        QTest::mouseClick(getThickness, Qt::LeftButton);
+        // The reading comes through the page's reader and is written into Calc when the
+        // window takes it: the write waits until Calc goes on.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 30000));
+        user.join();
+        EXPECT_EQ(seen, "ping answered\npainted\nclicked\n");
+        EXPECT_EQ(AsTheUser({Click(radioPoint)}), "clicked\n");
+        // The click after the wait reaches the page still shown: the one meanwhile did not.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return radio->isChecked(); }, 10000));
+        EXPECT_EQ(sheet.GetActivePage(), &page);
+        EXPECT_TRUE(switches.empty());
+        EXPECT_FALSE(QApplication::activeModalWidget()) << "a message box is shown";
+        sheet.PressButton(IDCANCEL);
+    });
+}
+
+}  // namespace

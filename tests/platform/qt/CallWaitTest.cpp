@@ -1,0 +1,89 @@
+// A call into another program while the windows stay painted (RunWhileWindowsPainted): it runs
+// on the host's helper thread while the user-interface thread goes on with its event loop, what
+// it throws comes back to its caller, and the work posted to the window meanwhile runs only after
+// the call, in the order it came. Off the user-interface thread the call runs where it is.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/qt/QtHost.h"
+#include "platform/ui/Host.h"
+
+namespace {
+
+using platform::qt::RunWhileWindowsPainted;
+
+QApplication& Qt() {
+    static int argc = 1;
+    static char name[] = "call_wait_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+TEST(CallWait, TheLoopRunsDuringTheCallAndPostedWorkWaitsForItInOrder) {
+    Qt();
+    platform::qt::QtHost host;
+    platform::ui::ScopedHost use{host};
+    const std::thread::id ui = std::this_thread::get_id();
+    std::thread::id caller;
+    std::vector<std::string> log;
+    std::atomic<bool> loopRan{false};
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    RunWhileWindowsPainted([&] {
+        caller = std::this_thread::get_id();
+        host.Post([&] { log.push_back("posted first"); });
+        host.Post([&] { log.push_back("posted second"); });
+        // The window's own events go on: the timer fires while the call still runs.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!loopRan && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Long enough for the posted work to arrive at the window before the call ends.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        log.push_back("call");
+    });
+    log.push_back("returned");
+    EXPECT_TRUE(loopRan);
+    EXPECT_NE(caller, ui);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() == 4; }, 5000));
+    EXPECT_EQ(log, (std::vector<std::string>{"call", "returned", "posted first", "posted second"}));
+
+    // Posted after the call, the work runs behind what waited.
+    host.Post([&] { log.push_back("posted later"); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() == 5; }, 5000));
+    EXPECT_EQ(log.back(), "posted later");
+}
+
+TEST(CallWait, WhatTheCallThrowsReachesItsCaller) {
+    Qt();
+    platform::qt::QtHost host;
+    platform::ui::ScopedHost use{host};
+    EXPECT_THROW(RunWhileWindowsPainted([] { throw std::runtime_error("gone"); }),
+                 std::runtime_error);
+    int calls = 0;
+    RunWhileWindowsPainted([&] { ++calls; });  // the helper goes on after a throw
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(CallWait, OffTheUserInterfaceThreadTheCallRunsWhereItIs) {
+    Qt();
+    platform::qt::QtHost host;
+    platform::ui::ScopedHost use{host};
+    std::thread::id worker;
+    std::thread::id caller;
+    std::thread([&] {
+        worker = std::this_thread::get_id();
+        RunWhileWindowsPainted([&] { caller = std::this_thread::get_id(); });
+    }).join();
+    EXPECT_EQ(caller, worker);
+}
+
+}  // namespace
