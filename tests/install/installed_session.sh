@@ -154,8 +154,17 @@ sleep 0.5
 keys "$sheet" alt+c
 wait_exit
 
-# No process opened, looked at or ran a path of the source or build tree.
-if grep -E "\"($source_dir|$build_dir)(/|\")" "$scratch/strace.log" >"$scratch/tree-paths"; then
+# No process opened, looked at or ran a path in the source or build tree. Each tree's folder
+# itself may only be looked at, as an entry of the folder above it (the file chooser lists
+# the scratch folder's parent, which may hold the trees).
+looked_at='(statx|newfstatat|fstatat64|stat|lstat|access|faccessat|faccessat2)\('
+literal() { printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g'; }
+trees="$(literal "$source_dir")|$(literal "$build_dir")"
+{
+  grep -E "\"($trees)/" "$scratch/strace.log" || true
+  grep -E "\"($trees)\"" "$scratch/strace.log" | grep -Ev "^[0-9]+ +$looked_at" || true
+} >"$scratch/tree-paths"
+if [ -s "$scratch/tree-paths" ]; then
   head -20 "$scratch/tree-paths" >&2
   fail "the installed program used paths of the source or build tree"
 fi
