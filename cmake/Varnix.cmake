@@ -3,7 +3,8 @@ include_guard(GLOBAL)
 enable_testing()
 
 # Tests never touch the user's folders: each runs with a private HOME, XDG folders and
-# temporary folder (TMPDIR) under the build tree, and Qt offscreen.
+# temporary folder (TMPDIR) under the build tree, and Qt offscreen. A test program finds the
+# Qt host's print module of the build through VARNIX_PRINT_MODULE (platform/qt/QtPrint.h).
 set(VARNIX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 file(MAKE_DIRECTORY ${VARNIX_TEST_HOME}/runtime ${VARNIX_TEST_HOME}/tmp)
 file(CHMOD ${VARNIX_TEST_HOME}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -18,7 +19,8 @@ set(VARNIX_TEST_ENV
   XDG_DOCUMENTS_DIR=${VARNIX_TEST_HOME}/Documents
   TMPDIR=${VARNIX_TEST_HOME}/tmp
   VARNIX_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-  VARNIX_BINARY_DIR=${CMAKE_BINARY_DIR})
+  VARNIX_BINARY_DIR=${CMAKE_BINARY_DIR}
+  VARNIX_PRINT_MODULE=$<TARGET_FILE:varnix_qt_print>)
 
 # varnix_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l])
 # One GoogleTest program, run by CTest as one test.

@@ -11,10 +11,12 @@ namespace resources {
 #define VARNIX_STRINGS(fn) const std::vector<StringResource>& fn();
 #include "resources/StringList.h"
 #undef VARNIX_STRINGS
+// The compiled-in pictures (made from the picture files by EmbedPictures.cmake).
+const std::vector<platform::ui::PictureResource>& Pictures();
 
 namespace {
 
-// Hands every table of the lists and the resource folder to the UI layer when the program loads.
+// Hands every table of the lists and the pictures to the UI layer when the program loads.
 bool RegisterAll() {
 #define VARNIX_TEMPLATES(fn) platform::ui::RegisterDialogTemplates(&fn);
 #include "resources/TemplateList.h"
@@ -22,7 +24,7 @@ bool RegisterAll() {
 #define VARNIX_STRINGS(fn) platform::ui::RegisterStrings(&fn);
 #include "resources/StringList.h"
 #undef VARNIX_STRINGS
-    platform::ui::SetResourceDirectory(VARNIX_RESOURCE_DIR);
+    platform::ui::RegisterPictures(&Pictures);
     return true;
 }
 

@@ -1,9 +1,12 @@
-// A picture: a label showing the bitmap file.
+// A picture: a label showing the compiled-in picture or the bitmap file.
+#include <QByteArray>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPixmap>
 
 #include "platform/qt/Binding.h"
 #include "platform/qt/QtText.h"
+#include "platform/ui/ResourceRegistry.h"
 
 namespace platform::qt {
 
@@ -23,9 +26,17 @@ protected:
         return l;
     }
     void SyncWidget(ControlChange) override {
-        std::string path = Model<PictureControl>().BitmapPath();
+        const PictureControl& picture = Model<PictureControl>();
         QPixmap pm;
-        if (!path.empty()) pm.load(ToQt(path));
+        if (const PictureResource* compiled = picture.CompiledPicture()) {
+            // In the format its name says, as a file of that name would be read.
+            const QByteArray format =
+                QFileInfo(QString::fromUtf8(compiled->name)).suffix().toLatin1();
+            pm.loadFromData(compiled->data, static_cast<uint>(compiled->size),
+                            format.constData());
+        } else if (std::string path = picture.BitmapPath(); !path.empty()) {
+            pm.load(ToQt(path));
+        }
         static_cast<QLabel*>(w_)->setPixmap(pm);
     }
 };

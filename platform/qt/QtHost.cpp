@@ -4,6 +4,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QClipboard>
 #include <QCursor>
 #include <QDialog>
@@ -294,11 +296,15 @@ private:
 };
 
 QtHost::QtHost() : context_(std::make_unique<QObject>()) {
-    // Every window of the program carries its icon. Read as the PNG it is: a reader that may
-    // detect the format loads every image format plugin first to ask each of them.
-    const QString icon = ToQt(GetResourceDirectory() + "/app.png");
-    if (qApp && QFileInfo::exists(icon)) {
-        QImageReader reader(icon, "png");
+    // Every window of the program carries its icon, compiled into the program. Read as the PNG
+    // it is: a reader that may detect the format loads every image format plugin first to ask
+    // each of them.
+    const PictureResource* icon = FindPictureResource("app.png");
+    if (qApp && icon) {
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(icon->data),
+                                                   static_cast<qsizetype>(icon->size));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "png");
         reader.setAutoDetectImageFormat(false);
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
     }

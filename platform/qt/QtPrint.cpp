@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/base/ShellFolders.h"
 
@@ -13,13 +15,16 @@ namespace platform::qt {
 namespace {
 
 PrintFunction* Load() {
-    // Beside the program, in the library folder of an installed program, or in the build tree.
+    // The module $VARNIX_PRINT_MODULE names (the tests of the build tree), else the one beside
+    // the program (Varnix in the build tree), else the one in the library folder of the
+    // installed program: found from the program's own place, never from a path of the build.
     // Found by path, not by the run path: a sanitizer's dlopen searches its own run path.
     const std::string folder = platform::ProgramFolder();
-    const std::string candidates[] = {
-        folder + "/" + kPrintModuleName,
-        folder + "/" VARNIX_PRINT_MODULE_FROM_PROGRAM "/" + kPrintModuleName,
-        VARNIX_PRINT_MODULE_BUILD_DIR "/" + std::string(kPrintModuleName)};
+    std::vector<std::string> candidates;
+    if (const char* named = std::getenv("VARNIX_PRINT_MODULE"); named && *named)
+        candidates.push_back(named);
+    candidates.push_back(folder + "/" + kPrintModuleName);
+    candidates.push_back(folder + "/" VARNIX_PRINT_MODULE_FROM_PROGRAM "/" + kPrintModuleName);
     // Loaded for good: Qt's print support keeps state of its own once used.
     void* module = nullptr;
     for (const std::string& path : candidates) {

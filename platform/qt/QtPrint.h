@@ -29,9 +29,9 @@ using PrintFunction = bool(const PrinterJob& job);
 inline constexpr char kPrintModuleName[] = "varnix-qt-print.so";
 inline constexpr char kPrintFunctionName[] = "varnix_qt_print";
 
-// The module's function, loaded at the first call from beside the program, lib/varnix of an
-// installed program or the build tree; nullptr when the module cannot be loaded, with the
-// reason on stderr.
+// The module's function, loaded at the first call from $VARNIX_PRINT_MODULE (a path of the
+// module), beside the program or from lib/varnix of an installed program; nullptr when the
+// module cannot be loaded, with the reason on stderr.
 PrintFunction* LoadPrintFunction();
 
 }  // namespace platform::qt

@@ -12,7 +12,7 @@ struct Registry {
     std::mutex mutex;
     std::vector<DialogTemplateTable> templates;
     std::vector<StringTable> strings;
-    std::string folder;
+    std::vector<PictureTable> pictures;
 };
 
 Registry& TheRegistry() {
@@ -34,10 +34,10 @@ void RegisterStrings(StringTable table) {
     r.strings.push_back(table);
 }
 
-void SetResourceDirectory(const std::string& folder) {
+void RegisterPictures(PictureTable table) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    r.folder = folder;
+    r.pictures.push_back(table);
 }
 
 const DialogTemplate* FindDialogTemplate(int id) {
@@ -70,11 +70,18 @@ std::vector<const StringResource*> AllStringResources() {
     return all;
 }
 
-std::string GetResourceDirectory() {
-    if (const char* env = std::getenv("VARNIX_RESOURCE_DIR"); env && *env) return env;
+const PictureResource* FindPictureResource(const std::string& name) {
     Registry& r = TheRegistry();
     std::lock_guard lock(r.mutex);
-    return r.folder.empty() ? std::string("resources") : r.folder;
+    for (PictureTable table : r.pictures)
+        for (const auto& p : table())
+            if (name == p.name) return &p;
+    return nullptr;
+}
+
+std::string GetResourceDirectory() {
+    if (const char* env = std::getenv("VARNIX_RESOURCE_DIR"); env && *env) return env;
+    return "resources";
 }
 
 }  // namespace platform::ui

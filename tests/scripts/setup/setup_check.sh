@@ -59,5 +59,9 @@ nm binutils
 readelf binutils
 localedef(de_DE) locales
 clang clang
+strace strace
+dpkg-shlibdeps dpkg-dev
+file file
+debootstrap debootstrap
 END
 echo "setup_check: apt-get non-interactive through sudo, every test tool installed"

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The installed launcher (app/varnix.in) with a stand-in for Varnix that reports where and how
+# it was started: the working folder $XDG_DATA_HOME/varnix (~/.local/share/varnix when
+# XDG_DATA_HOME is unset or relative) is made, gets the shipped INI files on the first start
+# and keeps the user's own on later ones (a changed one, a link), gets back a deleted one, and
+# holds a link to the installed converter; the program runs there with the arguments given,
+# its exit code is the launcher's; the launcher works through a link to it.
+# Usage: launcher_check.sh <build folder> <scratch folder>
+set -euo pipefail
+build=$1
+scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch"
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "launcher_check: $*" >&2; exit 1; }
+
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" --component varnix >/dev/null
+cmake --install "$build" --prefix "$prefix" --component converter >/dev/null
+launcher=$prefix/bin/varnix
+[ -x "$launcher" ] || fail "no launcher bin/varnix"
+shipped=$prefix/share/varnix
+for f in AppConfig.ini Language.ini; do
+  [ -f "$shipped/$f" ] || fail "no shipped $f in share/varnix"
+done
+
+# The stand-in for Varnix: its folder, arguments and files, then the exit code asked for.
+cat > "$prefix/bin/Varnix" <<'STANDIN'
+#!/bin/sh
+echo "folder=$(pwd)"
+echo "args=$*"
+echo "env=$(env | grep -c '^VARNIX_' || true)"
+exit "${STANDIN_EXIT:-0}"
+STANDIN
+chmod +x "$prefix/bin/Varnix"
+
+home=$scratch/home
+run() { env -i PATH=/usr/bin:/bin HOME="$home" "$@"; }
+
+# The first start: the folder is made and filled, the program runs in it with the arguments.
+out=$(run "$launcher" one "two words")
+work=$home/.local/share/varnix
+[ "$(grep '^folder=' <<<"$out")" = "folder=$work" ] || fail "not started in $work: $out"
+[ "$(grep '^args=' <<<"$out")" = "args=one two words" ] || fail "arguments: $out"
+[ "$(grep '^env=' <<<"$out")" = "env=0" ] || fail "the launcher's settings reached the program"
+for f in AppConfig.ini Language.ini; do
+  cmp -s "$shipped/$f" "$work/$f" || fail "$f is not the shipped one"
+  [ -w "$work/$f" ] || fail "$f cannot be changed by its user"
+done
+[ "$(readlink "$work/Talvos_DL_File_Converter")" = "$(readlink -f "$prefix/bin/Talvos_DL_File_Converter")" ] ||
+  fail "the working folder's converter is not the installed one"
+[ -x "$work/Talvos_DL_File_Converter" ] || fail "the converter cannot be run from the folder"
+
+# Later starts keep what the user has: a changed file, a file made a link; a deleted one comes
+# back; a stale converter link is pointed at the installed converter again.
+echo "; the user's line" >> "$work/AppConfig.ini"
+cp "$work/AppConfig.ini" "$scratch/users-config"
+rm "$work/Language.ini"
+ln -s "$scratch/elsewhere.ini" "$work/Language.ini"
+ln -sfn /nowhere "$work/Talvos_DL_File_Converter"
+run "$launcher" >/dev/null
+cmp -s "$scratch/users-config" "$work/AppConfig.ini" || fail "the user's AppConfig.ini was overwritten"
+[ "$(readlink "$work/Language.ini")" = "$scratch/elsewhere.ini" ] || fail "the user's link was replaced"
+rm "$work/Language.ini"
+run "$launcher" >/dev/null
+cmp -s "$shipped/Language.ini" "$work/Language.ini" || fail "a deleted Language.ini did not come back"
+[ "$(readlink "$work/Talvos_DL_File_Converter")" = "$(readlink -f "$prefix/bin/Talvos_DL_File_Converter")" ] ||
+  fail "a stale converter link was kept"
+
+# The program's exit code is the launcher's.
+set +e
+run STANDIN_EXIT=3 "$launcher" >/dev/null
+status=$?
+set -e
+[ "$status" -eq 3 ] || fail "exit code $status, not the program's 3"
+
+# XDG_DATA_HOME, when absolute; a relative one is no base folder (XDG's rule).
+out=$(run XDG_DATA_HOME="$scratch/data" "$launcher")
+[ "$(grep '^folder=' <<<"$out")" = "folder=$scratch/data/varnix" ] || fail "XDG_DATA_HOME not used: $out"
+out=$(cd "$scratch" && run XDG_DATA_HOME=relative "$launcher")
+[ "$(grep '^folder=' <<<"$out")" = "folder=$work" ] || fail "a relative XDG_DATA_HOME was used: $out"
+
+# Through a link to the launcher (a user's ~/bin/varnix), the installed files are still found.
+mkdir -p "$scratch/links"
+ln -s "$launcher" "$scratch/links/varnix"
+rm -rf "$work"
+out=$(run "$scratch/links/varnix")
+[ -f "$work/AppConfig.ini" ] || fail "through a link, the shipped files were not found"
+echo "launcher_check: working folder made, shipped files put and kept, converter linked"
