@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,14 +173,16 @@ TEST_F(ExcelQt, OpenFileShowsTheDataFolderOrElseTheWorkingFolderWithNoNameTyped)
 class ExcelQtFault : public ExcelQtSheet, public ::testing::WithParamInterface<const char*> {
 protected:
     // Clicks OK in every message box that comes up from now on (a box runs its own loop
-    // inside the click that opened it), keeping their texts.
+    // inside the click that opened it), keeping their texts. A box that a window manager has
+    // not laid out yet may miss a click and take the next one: its text is kept once.
     void AnswerBoxes(std::vector<std::string>* texts) {
         auto* timer = new QTimer(qApp);
         timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [texts] {
+        QObject::connect(timer, &QTimer::timeout, timer, [texts, seen = QPointer<QMessageBox>()]() mutable {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible()) return;
-            texts->push_back(box->text().toStdString());
+            if (box != seen) texts->push_back(box->text().toStdString());
+            seen = box;
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         });
         timer->start();
