@@ -42,6 +42,9 @@ protected:
                 break;
             case QEvent::FocusIn:
             case QEvent::FocusOut:
+                // A view that is being destroyed loses the focus in ~QWidget, when it is a
+                // view no longer: nothing of it may be asked then.
+                if (!qobject_cast<QAbstractItemView*>(watched)) break;
                 WatchModel();
                 update();
                 break;

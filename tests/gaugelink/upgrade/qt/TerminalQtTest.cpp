@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/UsbLink.h"
 #include "gaugelink/upgrade/TerminalPage.h"
@@ -88,8 +89,8 @@ protected:
 };
 
 TEST_F(TerminalQt, TheWindowTakesAClickWhileALongAnswerStreamsIn) {
-    // 40000 lines of 35 bytes (1.4 MB), one packet each, falling due over 4 s, then the end
-    // packet.
+    // An answer of 40000 lines of 35 bytes (1.4 MB), one packet each, 10 packets a
+    // millisecond.
     constexpr int kLines = 40000;
     std::size_t total = 0;
     RunSheet([&](PropertySheet&) {
@@ -98,13 +99,17 @@ TEST_F(TerminalQt, TheWindowTakesAClickWhileALongAnswerStreamsIn) {
         QPlainTextEdit* box = Box();
         ASSERT_TRUE(start && stop && box);
         QTest::mouseClick(start, Qt::LeftButton);
+        std::vector<std::string> lines;
         for (int i = 0; i < kLines; ++i) {
             char line[40];
             std::snprintf(line, sizeof line, "%05d,0.2500 IN,12/18/2026 09:45\r\n", i);
-            total += std::string(line).size();
-            gauge.Push(line, i / 10);
+            lines.emplace_back(line);
+            total += lines.back().size();
         }
-        gauge.Push("\xFF\xFF", kLines / 10);
+        // Three quarters of the lines fall due while the user watches; the rest and the end
+        // packet never come, so however slow this machine is the answer is unfinished at the
+        // click.
+        for (int i = 0; i < 3 * kLines / 4; ++i) gauge.Push(lines[i], i / 10);
         // Half of the answer is in: the box holds 700 kB.
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return page.m_strResponse.size() > 35 * kLines / 2; }, 10000));
