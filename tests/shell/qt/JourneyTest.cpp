@@ -557,6 +557,11 @@ TEST_F(Journey, RestoringTheHostsTaskBarEntryBringsTheSheetBack) {
         ASSERT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
         EXPECT_EQ(hostWindow->windowTitle(), window.windowTitle());
         for (int round = 0; round < 2; ++round) {
+            // The window manager is done with the last restore (the sheet active, the host an
+            // icon again) before the user minimises: a Minimize it has not taken yet is lost.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
+            Settle();
             sheet.DispatchSysCommand(SC_MINIMIZE, 0);  // the sheet's Minimize
             ASSERT_TRUE(qttest::WaitForWindowState(window, true));
             ASSERT_TRUE(sheet.IsIconic());
