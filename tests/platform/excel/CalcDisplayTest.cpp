@@ -85,23 +85,24 @@ std::string CalcSelection(platform::excel::Application& app) {
     return Address(a.StartColumn + 1, a.StartRow + 1);
 }
 
-bool ActiveCellBecomes(platform::excel::Application& app, const std::string& address,
-                       std::chrono::seconds limit) {
+// Whether `holds` comes true within `limit`, asked every 50 ms.
+template <typename Condition>
+bool Within(std::chrono::seconds limit, Condition holds) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (ActiveOf(app) != address) {
+    while (!holds()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
 }
 
+bool ActiveCellBecomes(platform::excel::Application& app, const std::string& address,
+                       std::chrono::seconds limit) {
+    return Within(limit, [&] { return ActiveOf(app) == address; });
+}
+
 bool ShownWithin(bool shown, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (CalcWindowShown() != shown) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
+    return Within(limit, [&] { return CalcWindowShown() == shown; });
 }
 
 TEST(CalcOnADisplay, VisibleMapsTheWindowAndWindowStateTellsItsState) {
@@ -121,8 +122,9 @@ TEST(CalcOnADisplay, VisibleMapsTheWindowAndWindowStateTellsItsState) {
     EXPECT_EQ(ActiveOf(*app), "A1");
     ASSERT_TRUE(Xdotool({"search", "--onlyvisible", "--name", "LibreOffice Calc", "windowfocus",
                          "--sync", "mousemove", "--window", "%1", "400", "300", "click", "1"}));
+    // The click reaches Calc some time after xdotool sent it.
+    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return CalcSelection(*app) != "A1"; }));
     EXPECT_TRUE(ActiveCellBecomes(*app, CalcSelection(*app), std::chrono::seconds(10)));
-    EXPECT_NE(ActiveOf(*app), "A1");
     ASSERT_TRUE(Xdotool({"key", "--delay", "50", "ctrl+Home", "Down", "Down", "Right"}));
     EXPECT_TRUE(ActiveCellBecomes(*app, "B3", std::chrono::seconds(10))) << ActiveOf(*app);
     EXPECT_EQ(CalcSelection(*app), "B3");
@@ -134,15 +136,19 @@ TEST(CalcOnADisplay, VisibleMapsTheWindowAndWindowStateTellsItsState) {
             ->getContainerWindow(),
         css::uno::UNO_QUERY_THROW);
     // The window comes up as Calc's profile last kept it.
+    // Each change goes through the window manager: the next one is asked once it is done.
+    const auto stateBecomes = [&](int state) {
+        return Within(std::chrono::seconds(10), [&] { return app->WindowState() == state; });
+    };
     window->setIsMinimized(false);
     window->setIsMaximized(false);
-    EXPECT_EQ(app->WindowState(), -4143);  // normal
+    EXPECT_TRUE(stateBecomes(-4143));  // normal
     window->setIsMaximized(true);
-    EXPECT_EQ(app->WindowState(), -4137);  // maximized
+    EXPECT_TRUE(stateBecomes(-4137));  // maximized
     window->setIsMaximized(false);
-    EXPECT_EQ(app->WindowState(), -4143);
+    EXPECT_TRUE(stateBecomes(-4143));
     window->setIsMinimized(true);
-    EXPECT_EQ(app->WindowState(), -4140);  // minimized
+    EXPECT_TRUE(stateBecomes(-4140));  // minimized
 
     ASSERT_TRUE(app->SetVisible(false));
     EXPECT_TRUE(ShownWithin(false, std::chrono::seconds(30)));
