@@ -30,6 +30,7 @@
 #include "resources/resource.h"
 #include "tests/filecreate/qt/FileCreateQtSupport.h"
 #include "tests/platform/qt/GrabCheck.h"
+#include "tests/platform/qt/MessageBoxes.h"
 #include "tests/platform/qt/WidgetFor.h"
 
 namespace {
@@ -37,16 +38,13 @@ namespace {
 using namespace platform::ui;
 using fctest::GrabPath;
 
-// Answers the next message box from the event loop: checks its text begins as expected and
-// presses the button.
+// Answers the next message box: checks its text begins as expected and presses the button.
 void AnswerNextBox(const QString& begins, QMessageBox::StandardButton button,
                    std::vector<QString>& seen) {
-    QTimer::singleShot(0, [=, &seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return AnswerNextBox(begins, button, seen);  // not shown yet
-        seen.push_back(box->text());
-        EXPECT_TRUE(box->text().startsWith(begins)) << box->text().toStdString();
-        QTest::mouseClick(box->button(button), Qt::LeftButton);
+    qttest::AnswerNextBox([=, &seen](QMessageBox& box) {
+        seen.push_back(box.text());
+        EXPECT_TRUE(box.text().startsWith(begins)) << box.text().toStdString();
+        return button;
     });
 }
 

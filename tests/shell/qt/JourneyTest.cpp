@@ -51,6 +51,7 @@
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/qt/KeyboardCues.h"
+#include "tests/platform/qt/MessageBoxes.h"
 #include "tests/platform/qt/WindowStates.h"
 
 namespace {
@@ -313,17 +314,10 @@ TEST_F(Journey, TwoDataViewsFromTheTransferPageStayUsableWhileTheSheetRuns) {
 
 // Clicks OK in the next message box once it is up, keeping its text.
 void AnswerMessageBox(std::string* text) {
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        *text = box->text().toStdString();
-        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        timer->stop();
-        timer->deleteLater();
+    qttest::AnswerNextBox([text](QMessageBox& box) {
+        *text = box.text().toStdString();
+        return QMessageBox::Ok;
     });
-    timer->start();
 }
 
 int RowOf(ReportListControl& list, const std::string& name) {

@@ -35,6 +35,7 @@
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
+#include "tests/platform/qt/MessageBoxes.h"
 #include "tests/support/WorkFolder.h"
 #include "tools/convert/FileConvertFilePage.h"
 #include "tools/convert/FileConverterPage.h"
@@ -154,26 +155,10 @@ protected:
     }
     // Clicks OK in the next message box, keeping its text.
     void AnswerMessageBox(QString* text) {
-        WhenModal([text](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box) return false;
-            if (text) *text = box->text();
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            return true;
+        qttest::AnswerNextBox([text](QMessageBox& box) {
+            if (text) *text = box.text();
+            return QMessageBox::Ok;
         });
-    }
-    // Runs `act` on the modal window once one is up (it returns whether it acted).
-    static void WhenModal(std::function<bool(QWidget*)> act) {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && act(modal)) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
     }
     // Samples a progress bar and a label every 10 ms while the page works.
     struct Watch {
@@ -448,17 +433,14 @@ TEST_F(ToolPagesQt, UserVelocityWithoutAGaugeShowsOneMessage) {
     int boxes = 0;
     QString text;
     CUserVelocity page;
-    Journey<CUserVelocity>(page, "user-velocity-no-gauge.png", [&](CUserVelocity& p) {
-        WhenModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box) return false;
-            ++boxes;
-            text = box->text();
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-            return false;  // keep answering: a second box would be counted
-        });
-        Click(p, IDC_UV_BTN_GET);
-    });
+    // Every box is answered: a second one would be counted.
+    const std::unique_ptr<QTimer> answering(qttest::AnswerEveryBox([&](QMessageBox& box) {
+        ++boxes;
+        text = box.text();
+        return QMessageBox::Ok;
+    }));
+    Journey<CUserVelocity>(page, "user-velocity-no-gauge.png",
+                           [&](CUserVelocity& p) { Click(p, IDC_UV_BTN_GET); });
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(text.contains("Make sure that RV-42 is ON"));
 }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QRadioButton>
@@ -31,6 +32,7 @@
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/excel/CalcTestSupport.h"
 #include "tests/platform/excel/qt/ExcelPageOnCalc.h"
+#include "tests/platform/qt/MessageBoxes.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 
@@ -78,23 +80,19 @@ TEST(CalcQt, ACalcThatStopsAnsweringGivesThePagesMessageWithinTheBoundAndTheWind
         QString shown;
         qint64 shownAfter = -1;
         QElapsedTimer clock;
-        QTimer reader;
-        QObject::connect(&reader, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !shown.isEmpty()) return;
-            shown = box->text();
-            shownAfter = clock.elapsed();
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        });
-        reader.start(100);
         auto* getThickness = ButtonShowing<QPushButton>(qt, page, "Get Thickn&ess");
         ASSERT_TRUE(getThickness);
+        const QPointer<QTimer> answering = qttest::AnswerNextBox([&](QMessageBox& box) {
+            shown = box.text();
+            shownAfter = clock.elapsed();
+            return QMessageBox::Ok;
+        });
         clock.start();
         QTest::mouseClick(getThickness, Qt::LeftButton);
         // The reading comes in through the page's reader and is written when the window
         // takes it; the box follows once the call into Calc has failed.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000));
-        reader.stop();
+        delete answering.data();
         EXPECT_EQ(shown.toStdString(),
                   "No active Excel workbooks are open - You must first start a new file");
         EXPECT_GE(shownAfter, 9000);

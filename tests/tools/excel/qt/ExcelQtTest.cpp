@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +28,7 @@
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
 #include "simulators/spreadsheet/RecordingSpreadsheet.h"
+#include "tests/platform/qt/MessageBoxes.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 #include "tests/platform/qt/WidgetFor.h"
@@ -172,21 +172,12 @@ TEST_F(ExcelQt, OpenFileShowsTheDataFolderOrElseTheWorkingFolderWithNoNameTyped)
 // transfer with the gauge back at the next search.
 class ExcelQtFault : public ExcelQtSheet, public ::testing::WithParamInterface<const char*> {
 protected:
-    // Clicks OK in every message box that comes up from now on (a box runs its own loop
-    // inside the click that opened it), keeping their texts. A box that a window manager has
-    // not laid out yet may miss a click and take the next one: its text is kept once.
+    // Clicks OK in every message box that comes up from now on, keeping their texts.
     void AnswerBoxes(std::vector<std::string>* texts) {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, timer, [texts, seen = QPointer<QMessageBox>()]() mutable {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            if (box != seen) texts->push_back(box->text().toStdString());
-            seen = box;
-            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        answering_ = qttest::AnswerEveryBox([texts](QMessageBox& box) {
+            texts->push_back(box.text().toStdString());
+            return QMessageBox::Ok;
         });
-        timer->start();
-        answering_ = timer;
     }
     void TearDown() override { delete answering_; }
     QTimer* answering_ = nullptr;
