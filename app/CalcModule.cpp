@@ -16,8 +16,7 @@ constexpr char kModuleName[] = "varnix-calc.so";
 }  // namespace
 
 std::vector<std::string> CalcModuleCandidates(const std::string& programFolder) {
-    return {programFolder + "/" + kModuleName,
-            programFolder + "/" VARNIX_CALC_MODULE_FROM_PROGRAM "/" + kModuleName};
+    return {programFolder + "/" + kModuleName};
 }
 
 std::shared_ptr<platform::excel::Application> StartCalcFrom(

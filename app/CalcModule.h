@@ -1,8 +1,8 @@
 // The Excel page's spreadsheet, LibreOffice Calc (platform/excel/calc), lives in a module of
 // its own, varnix-calc.so, which the program loads the first time the page starts a
 // spreadsheet: the UNO runtime it links is then no part of the program's start. The module is
-// looked for beside the program (the build tree) and in the library folder of an installed
-// program; without it every start fails, as without LibreOffice.
+// looked for beside the program, where it is built and where it is installed (lib/varnix);
+// without it every start fails, as without LibreOffice.
 #pragma once
 
 #include <memory>

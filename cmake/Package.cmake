@@ -1,42 +1,156 @@
 # The installed form beyond the targets (each folder installs its own: app/, converter/program/,
-# commlib/, resources/) and the Debian package of it all.
+# commlib/, resources/) and the Debian packages of it all.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
 # The gauges' udev rules, where packages keep them: lib/udev/rules.d below the prefix, or an
 # absolute folder (scripts/package-deb: /lib/udev/rules.d, Debian's place for them). The
-# local folder /etc/udev/rules.d is the administrator's (scripts/install-udev-rules).
+# local folder /etc/udev/rules.d is the administrator's (scripts/install-udev-rules puts the
+# run-from-source copy there under a name of its own, which never hides this file).
 set(VARNIX_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
   "Where `cmake --install` puts the gauges' udev rules (relative: below the prefix)")
-install(FILES ${PROJECT_SOURCE_DIR}/gaugelink/protocol/70-varnix-gauges.rules
-  DESTINATION ${VARNIX_UDEV_RULES_DIR} COMPONENT varnix)
+set(VARNIX_UDEV_RULES ${PROJECT_SOURCE_DIR}/gaugelink/protocol/70-varnix-gauges.rules)
+install(FILES ${VARNIX_UDEV_RULES} DESTINATION ${VARNIX_UDEV_RULES_DIR} COMPONENT varnix)
 
-# `cpack -G DEB` (scripts/package-deb): one package of every component, in Debian's layout when
-# configured with CMAKE_INSTALL_PREFIX=/usr (GNUInstallDirs then puts libraries in
-# lib/<multiarch>). Qt, the C and C++ libraries and the UNO runtime the Calc module links are
-# found by dpkg-shlibdeps; libusb 0.1, which the program loads at run time, is named by hand.
+# The latest entry of the Debian changelog (cmake/debian/changelog) gives the packages' version,
+# the program's with a Debian revision, and the date of the release.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog changelog)
+list(GET changelog 0 latest)
+if(NOT latest MATCHES "^varnix \\(([^-]+)-([^)]+)\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog: the latest entry has no version: ${latest}")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "cmake/debian/changelog: the latest entry is of ${CMAKE_MATCH_1}, "
+    "the program is ${PROJECT_VERSION}")
+endif()
+set(VARNIX_DEBIAN_REVISION ${CMAKE_MATCH_2})
+list(FILTER changelog INCLUDE REGEX "^ -- ")
+list(GET changelog 0 trailer)
+if(NOT trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "cmake/debian/changelog: the latest entry has no date: ${trailer}")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+math(EXPR month "${month} + 1")
+foreach(part day month)
+  string(LENGTH "${${part}}" length)
+  if(length EQUAL 1)
+    set(${part} "0${${part}}")
+  endif()
+endforeach()
+set(VARNIX_RELEASE_DATE ${year}-${month}-${day})
+
+# varnix_gzip(file): file.gz beside it at build time, as Debian compresses documentation
+# (gzip -9n: no name, no time stamp).
+function(varnix_gzip file)
+  string(MAKE_C_IDENTIFIER "gzip_${file}" target)
+  add_custom_command(OUTPUT ${file}.gz COMMAND gzip -9nkf ${file} DEPENDS ${file} VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${file}.gz)
+endfunction()
+set(package_files ${CMAKE_BINARY_DIR}/package)
+
+# A manual page for each command on the PATH: the launcher and the converter.
+foreach(page app/varnix.1:varnix converter/program/Talvos_DL_File_Converter.1:converter)
+  string(REPLACE ":" ";" page ${page})
+  list(GET page 0 source)
+  list(GET page 1 component)
+  get_filename_component(name ${source} NAME)
+  configure_file(${PROJECT_SOURCE_DIR}/${source} ${package_files}/man/${name} @ONLY)
+  varnix_gzip(${package_files}/man/${name})
+  install(FILES ${package_files}/man/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT ${component})
+endforeach()
+
+# The AppStream metainfo: the program of the desktop entry, its commands and the gauges it
+# drives (the USB identities of the udev rules as modaliases), for software centres.
+set(VARNIX_APPSTREAM_ID org.example.Varnix)
+file(STRINGS ${VARNIX_UDEV_RULES} rules REGEX "idVendor")
+set(VARNIX_MODALIASES "")
+foreach(rule IN LISTS rules)
+  if(NOT rule MATCHES "idVendor}==\"([0-9a-f]+)\".*idProduct}==\"([0-9a-f]+)\"")
+    message(FATAL_ERROR "${VARNIX_UDEV_RULES}: a rule without its USB identity: ${rule}")
+  endif()
+  string(TOUPPER ${CMAKE_MATCH_1} vendor)
+  string(TOUPPER ${CMAKE_MATCH_2} product)
+  string(APPEND VARNIX_MODALIASES "    <modalias>usb:v${vendor}p${product}d*</modalias>\n")
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/app/varnix.metainfo.xml.in
+  ${package_files}/${VARNIX_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${package_files}/${VARNIX_APPSTREAM_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT varnix)
+
+# Each package's copyright file and changelog in /usr/share/doc/<package>.
+set(VARNIX_PACKAGES varnix:varnix libsondlink1:sondlink libsondlink-dev:sondlink-dev)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog ${package_files}/changelog.Debian
+  COPYONLY)
+varnix_gzip(${package_files}/changelog.Debian)
+foreach(package IN LISTS VARNIX_PACKAGES)
+  string(REPLACE ":" ";" package ${package})
+  list(GET package 0 name)
+  list(GET package 1 component)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${package_files}/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${component})
+endforeach()
+
+# `cpack -G DEB` (scripts/package-deb): three packages, in Debian's layout when configured with
+# CMAKE_INSTALL_PREFIX=/usr (GNUInstallDirs then puts libraries in lib/<multiarch>):
+# - libsondlink1 (component sondlink): libSondlink.so.1, with the shlibs file that makes a
+#   program built against it depend on libsondlink1 of this version or later;
+# - libsondlink-dev (sondlink-dev): sondlink.h, libSondlink.so and sondlink.pc;
+# - varnix (varnix and converter): the launcher and the converter on the PATH, the program
+#   and its modules in lib/<multiarch>/varnix, the desktop entry, icons, metainfo, manual
+#   pages, the shipped INI files and the udev rules.
+# Qt, the C and C++ libraries and the UNO runtime the Calc module links are found by
+# dpkg-shlibdeps; libusb 0.1, which the program loads at run time, is named by hand.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${VARNIX_DEBIAN_REVISION})
 set(CPACK_PACKAGE_VENDOR "Varnix maintainers")
 set(CPACK_PACKAGE_CONTACT "Varnix maintainers <maintainers@users.noreply.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "PC side of ultrasonic thickness gauges: Varnix, the .TVO converter, Sondlink")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Varnix talks to one ultrasonic thickness gauge over USB: data file transfer, software
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL varnix converter sondlink sondlink-dev)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_COMPONENT_VARNIX_GROUP program)
+set(CPACK_COMPONENT_CONVERTER_GROUP program)
+set(CPACK_COMPONENT_VARNIX_DEPENDS sondlink)
+set(CPACK_COMPONENT_SONDLINK-DEV_DEPENDS sondlink)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME varnix)
+set(CPACK_DEBIAN_SONDLINK_PACKAGE_NAME libsondlink1)
+set(CPACK_DEBIAN_SONDLINK-DEV_PACKAGE_NAME libsondlink-dev)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_SONDLINK_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_SONDLINK-DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
+  "PC side of ultrasonic thickness gauges: Varnix and the .TVO converter
+Varnix talks to one ultrasonic thickness gauge over USB: data file transfer, software
 upgrade, terminal, preferences, file creation, merge, conversion and the Excel interface
 (through LibreOffice Calc). Talvos_DL_File_Converter converts native .TVO datalogger files
-to CSV. Sondlink (libSondlink.so, sondlink.h, pkg-config sondlink) offers other programs
-the gauge's listing, file fetch, command exchange and firmware upgrade.")
+to CSV.")
+set(CPACK_DEBIAN_SONDLINK_DESCRIPTION
+  "library that drives an ultrasonic thickness gauge over USB
+Sondlink offers other programs the gauge's listing, file fetch, command exchange and
+firmware upgrade through a C interface.")
+set(CPACK_DEBIAN_SONDLINK-DEV_DESCRIPTION
+  "library that drives an ultrasonic thickness gauge over USB - development files
+Sondlink offers other programs the gauge's listing, file fetch, command exchange and
+firmware upgrade through a C interface. This package holds its header sondlink.h, the
+link to build against and its pkg-config file (pkg-config --cflags --libs sondlink).")
 set(CPACK_STRIP_FILES ON)
 # Installed with DESTDIR into the package's tree, so the absolute /lib/udev/rules.d lands there.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libusb-0.1-4")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-calc")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libusb-0.1-4")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libreoffice-calc")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# CPack calls ldconfig from the maintainer scripts of a package with a library in /usr/lib;
+# Debian runs it from dpkg's ldconfig trigger instead (DebianTrigger.cmake).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianTrigger.cmake)
 include(CPack)

@@ -4,14 +4,16 @@
 # XDG_DATA_HOME is unset or relative) is made, gets the shipped INI files on the first start
 # and keeps the user's own on later ones (a changed one, a link), gets back a deleted one, and
 # holds a link to the installed converter; the program runs there with the arguments given,
-# its exit code is the launcher's; the launcher works through a link to it.
+# its exit code is the launcher's; the launcher works through a link to it. A working folder
+# it cannot write (read-only, or not to be made) never keeps the program from starting: what
+# it cannot make there it says on stderr, and a link that is right already is left as it is.
 # Usage: launcher_check.sh <build folder> <scratch folder>
 set -euo pipefail
 build=$1
 scratch=$2
 rm -rf "$scratch"
 mkdir -p "$scratch"
-trap 'rm -rf "$scratch"' EXIT
+trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
 fail() { echo "launcher_check: $*" >&2; exit 1; }
 
 prefix=$scratch/prefix
@@ -24,18 +26,29 @@ for f in AppConfig.ini Language.ini; do
   [ -f "$shipped/$f" ] || fail "no shipped $f in share/varnix"
 done
 
+# The program is installed in the package's own folder, not on the PATH.
+program=$(find "$prefix" -path '*/varnix/Varnix')
+[ -n "$program" ] || fail "no program Varnix in lib/varnix"
+[ ! -e "$prefix/bin/Varnix" ] || fail "the program Varnix is in bin"
 # The stand-in for Varnix: its folder, arguments and files, then the exit code asked for.
-cat > "$prefix/bin/Varnix" <<'STANDIN'
+cat > "$program" <<'STANDIN'
 #!/bin/sh
 echo "folder=$(pwd)"
 echo "args=$*"
 echo "env=$(env | grep -c '^VARNIX_' || true)"
 exit "${STANDIN_EXIT:-0}"
 STANDIN
-chmod +x "$prefix/bin/Varnix"
+chmod +x "$program"
 
 home=$scratch/home
 run() { env -i PATH=/usr/bin:/bin HOME="$home" "$@"; }
+# As a user without root's right to write everywhere (root keeps its user id, without its
+# capabilities).
+as_user() {
+  local drop=()
+  [ "$(id -u)" -ne 0 ] || drop=(setpriv --bounding-set=-all --inh-caps=-all)
+  "${drop[@]}" env -i PATH=/usr/bin:/bin HOME="$home" "$@"
+}
 
 # The first start: the folder is made and filled, the program runs in it with the arguments.
 out=$(run "$launcher" one "two words")
@@ -80,10 +93,38 @@ out=$(run XDG_DATA_HOME="$scratch/data" "$launcher")
 out=$(cd "$scratch" && run XDG_DATA_HOME=relative "$launcher")
 [ "$(grep '^folder=' <<<"$out")" = "folder=$work" ] || fail "a relative XDG_DATA_HOME was used: $out"
 
+# A read-only working folder: the program starts in it all the same. Filled already, nothing
+# is to be made (the right converter link is left as it is) and nothing is said; empty, each
+# file and the link it cannot make is said on stderr.
+chmod a-w "$work"
+out=$(as_user "$launcher" 2>"$scratch/err") || fail "a read-only filled folder: exit code $?: $(cat "$scratch/err")"
+[ "$(grep '^folder=' <<<"$out")" = "folder=$work" ] || fail "a read-only folder: not started in it: $out"
+[ ! -s "$scratch/err" ] || fail "a read-only filled folder: the launcher said: $(cat "$scratch/err")"
+readonly=$scratch/readonly/varnix
+mkdir -p "$readonly"
+chmod a-w "$readonly"
+out=$(as_user VARNIX_WORK="$readonly" "$launcher" one 2>"$scratch/err") ||
+  fail "a read-only empty folder: exit code $?: $(cat "$scratch/err")"
+[ "$(grep '^folder=' <<<"$out")" = "folder=$readonly" ] || fail "a read-only empty folder: not started in it: $out"
+[ "$(grep '^args=' <<<"$out")" = "args=one" ] || fail "a read-only empty folder: arguments: $out"
+for what in AppConfig.ini Language.ini "no link to"; do
+  grep -q "^varnix: .*$what" "$scratch/err" || fail "a read-only empty folder: nothing said of $what: $(cat "$scratch/err")"
+done
+# A working folder that cannot be made: the program starts in the folder it was started from.
+mkdir -p "$scratch/no-data"
+chmod a-w "$scratch/no-data"
+out=$(cd "$scratch" && as_user XDG_DATA_HOME="$scratch/no-data" "$launcher" 2>"$scratch/err") ||
+  fail "a folder that cannot be made: exit code $?: $(cat "$scratch/err")"
+[ "$(grep '^folder=' <<<"$out")" = "folder=$scratch" ] || fail "a folder that cannot be made: started in: $out"
+grep -q "^varnix: cannot use $scratch/no-data/varnix" "$scratch/err" ||
+  fail "a folder that cannot be made: nothing said: $(cat "$scratch/err")"
+chmod -R u+w "$work" "$scratch/readonly" "$scratch/no-data"
+
 # Through a link to the launcher (a user's ~/bin/varnix), the installed files are still found.
 mkdir -p "$scratch/links"
 ln -s "$launcher" "$scratch/links/varnix"
 rm -rf "$work"
 out=$(run "$scratch/links/varnix")
 [ -f "$work/AppConfig.ini" ] || fail "through a link, the shipped files were not found"
-echo "launcher_check: working folder made, shipped files put and kept, converter linked"
+echo "launcher_check: working folder made, shipped files put and kept, converter linked;" \
+  "the program starts from a folder the launcher cannot write"
