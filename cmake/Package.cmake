@@ -94,12 +94,18 @@ foreach(package IN LISTS VARNIX_PACKAGES)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${name} COMPONENT ${component})
 endforeach()
 
+# lintian's tags that stay, each with its reason (cmake/debian/readme.md).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/varnix.lintian-overrides
+  ${package_files}/lintian/varnix @ONLY)
+install(FILES ${package_files}/lintian/varnix DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+  COMPONENT varnix)
+
 # `cpack -G DEB` (scripts/package-deb): three packages, in Debian's layout when configured with
 # CMAKE_INSTALL_PREFIX=/usr (GNUInstallDirs then puts libraries in lib/<multiarch>):
 # - libsondlink1 (component sondlink): libSondlink.so.1, with the shlibs file that makes a
 #   program built against it depend on libsondlink1 of this version or later;
 # - libsondlink-dev (sondlink-dev): sondlink.h, libSondlink.so and sondlink.pc;
-# - varnix (varnix and converter): the launcher and the converter on the PATH, the program
+# - varnix (varnix and converter; depends on libsondlink1): the launcher and the converter on the PATH, the program
 #   and its modules in lib/<multiarch>/varnix, the desktop entry, icons, metainfo, manual
 #   pages, the shipped INI files and the udev rules.
 # Qt, the C and C++ libraries and the UNO runtime the Calc module links are found by
@@ -115,7 +121,6 @@ set(CPACK_COMPONENTS_ALL varnix converter sondlink sondlink-dev)
 set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 set(CPACK_COMPONENT_VARNIX_GROUP program)
 set(CPACK_COMPONENT_CONVERTER_GROUP program)
-set(CPACK_COMPONENT_VARNIX_DEPENDS sondlink)
 set(CPACK_COMPONENT_SONDLINK-DEV_DEPENDS sondlink)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME varnix)
@@ -126,26 +131,29 @@ set(CPACK_DEBIAN_SONDLINK_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_SONDLINK-DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
   "PC side of ultrasonic thickness gauges: Varnix and the .TVO converter
-Varnix talks to one ultrasonic thickness gauge over USB: data file transfer, software
-upgrade, terminal, preferences, file creation, merge, conversion and the Excel interface
-(through LibreOffice Calc). Talvos_DL_File_Converter converts native .TVO datalogger files
-to CSV.")
+Varnix talks to one ultrasonic thickness gauge over USB: data file transfer,
+software upgrade, terminal, preferences, file creation, merge, conversion and
+the Excel interface (through LibreOffice Calc). Talvos_DL_File_Converter
+converts native .TVO datalogger files to CSV.")
 set(CPACK_DEBIAN_SONDLINK_DESCRIPTION
   "library that drives an ultrasonic thickness gauge over USB
-Sondlink offers other programs the gauge's listing, file fetch, command exchange and
-firmware upgrade through a C interface.")
+Sondlink offers other programs the gauge's listing, file fetch, command
+exchange and firmware upgrade through a C interface.")
 set(CPACK_DEBIAN_SONDLINK-DEV_DESCRIPTION
   "library that drives an ultrasonic thickness gauge over USB - development files
-Sondlink offers other programs the gauge's listing, file fetch, command exchange and
-firmware upgrade through a C interface. This package holds its header sondlink.h, the
-link to build against and its pkg-config file (pkg-config --cflags --libs sondlink).")
+Sondlink offers other programs the gauge's listing, file fetch, command
+exchange and firmware upgrade through a C interface. This package holds its
+header sondlink.h, the link to build against and its pkg-config file
+(pkg-config --cflags --libs sondlink).")
 set(CPACK_STRIP_FILES ON)
 # Installed with DESTDIR into the package's tree, so the absolute /lib/udev/rules.d lands there.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libusb-0.1-4")
+# The program's package brings Sondlink with it, the library of the same gauges.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
+  "libsondlink1 (= ${PROJECT_VERSION}-${VARNIX_DEBIAN_REVISION}), libusb-0.1-4")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libreoffice-calc")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")

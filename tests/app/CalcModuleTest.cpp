@@ -55,12 +55,13 @@ TEST(CalcModule, AnInstalledProgramFindsItsModule) {
                                             "' --component varnix --prefix '") +
                                 prefix + "' >/dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0) << install;
-    ASSERT_TRUE(fs::exists(prefix + "/bin/Varnix"));
+    const std::string program = prefix + "/" VARNIX_INSTALL_LIBDIR "/varnix";
+    ASSERT_TRUE(fs::exists(program + "/Varnix"));
     int found = 0;
-    for (const std::string& path : varnix::CalcModuleCandidates(prefix + "/bin"))
+    for (const std::string& path : varnix::CalcModuleCandidates(program))
         found += fs::exists(path) ? 1 : 0;
     EXPECT_EQ(found, 1);
-    EXPECT_TRUE(fs::exists(prefix + "/" VARNIX_INSTALL_LIBDIR "/varnix/varnix-calc.so"));
+    EXPECT_TRUE(fs::exists(program + "/varnix-calc.so"));
 }
 
 TEST(CalcModule, TheBuiltModuleLiesWhereTheProgramLooksFirst) {

@@ -52,16 +52,27 @@ cp "$scratch/tvo/SAMPLE.TVO" "$scratch/expected/"
   >/dev/null
 [ -s "$scratch/expected/SAMPLE_detailed_output.csv" ] || fail "the build's converter made no CSV"
 
-# What the prefix holds.
-for f in bin/varnix bin/Varnix bin/Talvos_DL_File_Converter share/varnix/AppConfig.ini \
+# What the prefix holds: on the PATH only the launcher and the converter, each with its manual
+# page; the program with its modules in lib/varnix; the icon at the theme's sizes, the
+# metainfo; sondlink.pc with the prefix written in.
+for f in bin/varnix bin/Talvos_DL_File_Converter share/varnix/AppConfig.ini \
     share/varnix/Language.ini share/applications/varnix.desktop \
-    share/icons/hicolor/32x32/apps/varnix.png lib/udev/rules.d/70-varnix-gauges.rules \
+    share/man/man1/varnix.1.gz share/man/man1/Talvos_DL_File_Converter.1.gz \
+    share/metainfo/org.example.Varnix.metainfo.xml lib/udev/rules.d/70-varnix-gauges.rules \
     include/sondlink.h; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
-for f in varnix-qt-print.so varnix-calc.so; do
+[ "$(ls "$prefix/bin" | tr '\n' ' ')" = "Talvos_DL_File_Converter varnix " ] ||
+  fail "bin holds $(ls "$prefix/bin" | tr '\n' ' ')"
+for size in 16 22 24 32 48 64 128 256; do
+  [ -e "$prefix/share/icons/hicolor/${size}x$size/apps/varnix.png" ] || fail "no icon of $size x $size"
+done
+for f in Varnix varnix-qt-print.so varnix-calc.so; do
   [ -n "$(find "$prefix" -path "*/varnix/$f")" ] || fail "not installed: lib/varnix/$f"
 done
+pc=$(find "$prefix" -name sondlink.pc)
+grep -qx "prefix=$prefix" "$pc" || fail "sondlink.pc does not name its prefix: $(cat "$pc")"
+! grep -q '\.\.\|pcfiledir' "$pc" || fail "sondlink.pc has a relative folder: $(cat "$pc")"
 grep -qx 'Exec=varnix' "$prefix/share/applications/varnix.desktop" || fail "the desktop entry does not start the launcher"
 grep -qx 'Icon=varnix' "$prefix/share/applications/varnix.desktop" || fail "the desktop entry names another icon"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sondlink as other programs get it: installed with `cmake --install` into a prefix of the
-# test, a C program outside the tree built with `pkg-config --cflags --libs sondlink`, run
-# with the gauge emulator preloaded in place of libusb, lists the emulated gauge's files.
+# Sondlink as other programs get it: installed with `cmake --install` (the library and its
+# development files) into a prefix of the test, a C program outside the tree built with
+# `pkg-config --cflags --libs sondlink`, run with the gauge emulator preloaded in place of
+# libusb, lists the emulated gauge's files.
 # Usage: InstalledLibraryTest.sh <build folder> <emulator .so> <scratch folder>
 set -euo pipefail
 build=$1
@@ -14,6 +15,7 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" --component sondlink >/dev/null
+cmake --install "$build" --prefix "$scratch/prefix" --component sondlink-dev >/dev/null
 lib=$(find "$scratch/prefix" -name 'libSondlink.so.1.0.0.11' -printf '%h\n')
 [ "$(readlink "$lib/libSondlink.so")" = libSondlink.so.1 ] || fail "no link libSondlink.so"
 [ "$(readlink "$lib/libSondlink.so.1")" = libSondlink.so.1.0.0.11 ] || fail "no soname link"
