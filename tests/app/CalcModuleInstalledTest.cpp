@@ -4,11 +4,11 @@
 // runtime loads (the system's library folder links the UNO libraries alone).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "app/CalcModule.h"
+#include "tests/app/InstalledProgram.h"
 #include "platform/excel/Excel.h"
 #include "tests/support/WorkFolder.h"
 
@@ -18,12 +18,7 @@ namespace fs = std::filesystem;
 
 TEST(InstalledCalcModule, StartsCalc) {
     testsupport::WorkFolder work;
-    const std::string prefix = work / "prefix";
-    const std::string install = std::string("'" CMAKE_COMMAND "' --install '" VARNIX_BUILD_DIR
-                                            "' --component varnix --prefix '") +
-                                prefix + "' >/dev/null";
-    ASSERT_EQ(std::system(install.c_str()), 0) << install;
-    const std::string module = prefix + "/" VARNIX_INSTALL_LIBDIR "/varnix/varnix-calc.so";
+    const std::string module = apptest::InstallProgram(work / "prefix") + "/varnix-calc.so";
     ASSERT_TRUE(fs::exists(module));
 
     const auto calc = varnix::StartCalcFrom(module);

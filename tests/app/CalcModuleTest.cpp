@@ -2,12 +2,12 @@
 // broken, and where an installed program finds the module.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/CalcModule.h"
+#include "tests/app/InstalledProgram.h"
 #include "tests/support/WorkFolder.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 
@@ -50,12 +50,7 @@ TEST_F(MissingModule, TheExcelPageShowsItsStartFailure) {
 
 TEST(CalcModule, AnInstalledProgramFindsItsModule) {
     testsupport::WorkFolder work;
-    const std::string prefix = work / "prefix";
-    const std::string install = std::string("'" CMAKE_COMMAND "' --install '" VARNIX_BUILD_DIR
-                                            "' --component varnix --prefix '") +
-                                prefix + "' >/dev/null";
-    ASSERT_EQ(std::system(install.c_str()), 0) << install;
-    const std::string program = prefix + "/" VARNIX_INSTALL_LIBDIR "/varnix";
+    const std::string program = apptest::InstallProgram(work / "prefix");
     ASSERT_TRUE(fs::exists(program + "/Varnix"));
     int found = 0;
     for (const std::string& path : varnix::CalcModuleCandidates(program))
