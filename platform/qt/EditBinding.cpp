@@ -72,7 +72,10 @@ private:
     void FitWholeLines() {
         constexpr int kInset = 2;  // between the frame and the text, above and to the left
         const int line = std::max(1, static_cast<int>(std::ceil(QFontMetricsF(font()).height())));
-        const int room = contentsRect().height() - kInset;
+        // One pixel row more than the lines: the widget counts the lines that fit its scroll
+        // range by the room they leave, and lines that fill it exactly would count one short
+        // (the end of a text could then not be scrolled to).
+        const int room = contentsRect().height() - kInset - 1;
         const int lines = std::max(1, room / line);
         setViewportMargins(kInset, kInset, 0, std::max(0, room - lines * line));
     }

@@ -969,10 +969,11 @@ void ClickDownArrow(QScrollBar* bar) {
     Settle();
 }
 
-// The lines a multi-line box shows only in part (cut by its bottom edge), as drawn.
+// The lines a multi-line box shows only in part (cut by its bottom edge), as drawn: more of
+// the line than the blank pixel row above its letters.
 std::vector<std::string> LinesCutInHalf(QPlainTextEdit& box) {
     std::vector<std::string> cut;
-    const int bottom = box.viewport()->rect().bottom() + 1;
+    const int bottom = box.viewport()->rect().bottom();
     for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next()) {
         const QTextLayout* layout = b.layout();
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
