@@ -7,6 +7,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/EditControl.h"
 #include "platform/ui/Host.h"
 
 namespace platform::ui {
@@ -85,10 +86,11 @@ void DataExchange::Fail(int id, const std::string& message) {
 
 namespace {
 
-// A control that shows the text already is left as it is: its caret, selection and scroll
+// An edit that shows the text already is left as it is: its caret, selection and scroll
 // position stay (an exchange does not move a box the user scrolled back to its top).
 void ShowText(Control& c, const std::string& text) {
-    if (c.GetWindowText() != text) c.SetWindowText(text);
+    if (dynamic_cast<EditControl*>(&c) && c.GetWindowText() == text) return;
+    c.SetWindowText(text);
 }
 
 }  // namespace
