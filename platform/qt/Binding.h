@@ -63,6 +63,8 @@ protected:
         f();
         inUser_ = false;
     }
+    // True while the widget reports the user's input to the model (User).
+    bool InUserAction() const { return inUser_; }
     template <class T>
     T& Model() const {
         return static_cast<T&>(*c_);

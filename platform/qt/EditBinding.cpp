@@ -1,10 +1,14 @@
 // An edit field: a line edit, or a plain-text editor for multi-line edits (CR LF in the model,
 // LF in the widget).
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/qt/Binding.h"
 #include "platform/qt/QtText.h"
@@ -42,6 +46,41 @@ int ViewPosition(const std::string& s, int position, bool multiLine) {
     return static_cast<int>(EditToView(s.substr(0, n), multiLine).size());
 }
 
+// A multi-line edit shows whole lines only, as the dialogs' edit boxes do: the lines that fit
+// the box from its top, a line that would show only in part is left out (the strip below
+// them stays blank) and scrolling moves by whole lines.
+class WholeLinesEdit : public QPlainTextEdit {
+public:
+    explicit WholeLinesEdit(QWidget* parent) : QPlainTextEdit(parent) {
+        document()->setDocumentMargin(0);
+        // The strips around the lines show the box's own background, as the lines do.
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        FitWholeLines();
+        QPlainTextEdit::resizeEvent(event);
+    }
+    void changeEvent(QEvent* event) override {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange) FitWholeLines();
+    }
+
+private:
+    void FitWholeLines() {
+        constexpr int kInset = 2;  // between the frame and the text, above and to the left
+        const int line = std::max(1, static_cast<int>(std::ceil(QFontMetricsF(font()).height())));
+        // One pixel row more than the lines: the widget counts the lines that fit its scroll
+        // range by the room they leave, and lines that fill it exactly would count one short
+        // (the end of a text could then not be scrolled to).
+        const int room = contentsRect().height() - kInset - 1;
+        const int lines = std::max(1, room / line);
+        setViewportMargins(kInset, kInset, 0, std::max(0, room - lines * line));
+    }
+};
+
 class EditBinding : public Binding {
 public:
     using Binding::Binding;
@@ -50,7 +89,7 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override {
         auto& e = Model<EditControl>();
         if (e.IsMultiLine()) {
-            auto* t = new QPlainTextEdit(parent);
+            auto* t = new WholeLinesEdit(parent);
             t->setTabChangesFocus(true);
             QObject::connect(t, &QPlainTextEdit::textChanged, t, [this, t] {
                 User(
@@ -60,6 +99,10 @@ protected:
         }
         auto* l = new QLineEdit(parent);
         if (e.GetStyle() & ES_PASSWORD) l->setEchoMode(QLineEdit::Password);
+        // A digits-only box refuses what is not a digit as it is typed (or pasted): the text
+        // and its selection stay as they were.
+        if (e.GetStyle() & ES_NUMBER)
+            l->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), l));
         unsigned a = e.GetStyle() & 0x3;
         if (a == ES_RIGHT) l->setAlignment(Qt::AlignRight);
         if (a == ES_CENTER) l->setAlignment(Qt::AlignHCenter);
@@ -91,14 +134,21 @@ protected:
         }
         QString text = EditToView(e.GetWindowText(), e.IsMultiLine());
         if (auto* t = dynamic_cast<QPlainTextEdit*>(w_)) {
-            if (t->toPlainText() != text) {
-                // A new text shows from its first line, the caret before it, unless the
-                // program put the caret elsewhere (after the text it replaced the selection
-                // with); the widget then scrolls to it.
-                t->setPlainText(text);
+            // A text the program sets shows from its first line, the caret before it, whatever
+            // the user scrolled to before (the same text again too), unless the program put the
+            // caret elsewhere (after the text it replaced the selection with); the widget then
+            // scrolls to it. What the user typed stays where it is.
+            const bool changed = t->toPlainText() != text;
+            if (changed || !InUserAction()) {
+                if (changed) t->setPlainText(text);
+                ShowCaret(*t);
                 int start = 0, end = 0;
                 e.GetSel(start, end);
-                if (start != 0 || end != 0) ShowCaret(*t);
+                if (start == 0 && end == 0) {
+                    // The widget keeps the scroll position of the text before.
+                    t->verticalScrollBar()->setValue(0);
+                    t->horizontalScrollBar()->setValue(0);
+                }
             }
             t->setReadOnly(e.IsReadOnly());
         } else if (auto* l = dynamic_cast<QLineEdit*>(w_)) {

@@ -461,36 +461,67 @@ QWidget* QtHost::BoxParent() const {
     return modalStack_.empty() ? nullptr : modalStack_.back();
 }
 
+QWidget* QtHost::RunWindowOf(const QWidget* owner) const {
+    for (auto it = modalRuns_.rbegin(); it != modalRuns_.rend(); ++it)
+        if (it->owner == owner) return it->window;
+    return nullptr;
+}
+
 QWidget* QtHost::BlockerOf(const QWidget* window) const {
     if (!window) return nullptr;
-    QWidget* blocker = nullptr;
-    for (auto it = modalRuns_.rbegin(); it != modalRuns_.rend() && !blocker; ++it)
-        if (it->owner == window) blocker = it->window;
+    QWidget* blocker = RunWindowOf(window);
     // A message box over the dialog that blocks this window: the box is the one to go to.
     for (std::size_t hops = 0; blocker && hops < modalRuns_.size(); ++hops) {
-        QWidget* next = nullptr;
-        for (auto it = modalRuns_.rbegin(); it != modalRuns_.rend() && !next; ++it)
-            if (it->owner == blocker) next = it->window;
+        QWidget* next = RunWindowOf(blocker);
         if (!next) break;
         blocker = next;
     }
     return blocker;
 }
 
+namespace {
+
+// True when the window manager keeps `window` in front of `owner` (transient for it, or for a
+// window transient for it).
+bool KeptInFrontOf(const QWidget* window, const QWidget* owner) {
+    const QWindow* target = owner->windowHandle();
+    for (const QWindow* w = window->windowHandle(); w && target; w = w->transientParent())
+        if (w->transientParent() == target) return true;
+    return false;
+}
+
+}  // namespace
+
 void QtHost::BringRunsToFront(const QWidget* window) {
     QWidget* front = nullptr;
     for (std::size_t hops = 0; hops < modalRuns_.size(); ++hops) {
-        QWidget* next = nullptr;
-        for (auto it = modalRuns_.rbegin(); it != modalRuns_.rend() && !next; ++it)
-            if (it->owner == window) next = it->window;
+        QWidget* next = RunWindowOf(window);
         if (!next) break;
         if (next->isMinimized()) next->showNormal();
         front = next;
         window = next;
     }
     if (!front) return;
+    // A window the run's window owns keeps the keyboard it had: restoring the program does not
+    // hand the user's keys to another window than the one she left.
+    QWidget* keyboard = front;
+    if (lastKeyboard_ && lastKeyboard_ != front && lastKeyboard_->isVisible() &&
+        KeptInFrontOf(lastKeyboard_, front) && !BlockerOf(lastKeyboard_)) {
+        keyboard = lastKeyboard_;
+        if (keyboard->isMinimized()) keyboard->showNormal();
+    }
     front->raise();
-    front->activateWindow();
+    if (keyboard != front) keyboard->raise();
+    keyboard->activateWindow();
+}
+
+bool QtHost::StaysIconWhileBlocked(const QWidget* window) const {
+    const QWidget* run = RunWindowOf(window);
+    return run && !KeptInFrontOf(run, window);
+}
+
+void QtHost::KeyboardTakenBy(QWidget* window) {
+    if (window && !window->isMinimized() && !BlockerOf(window)) lastKeyboard_ = window;
 }
 
 int QtHost::RunModalWindow(QDialog& window, QWidget* owner) {

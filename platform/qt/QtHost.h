@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -106,8 +107,15 @@ public:
     // turn (nullptr: not blocked).
     QWidget* BlockerOf(const QWidget* window) const;
     // The windows of the modal runs that block this one, in turn, are restored where minimised
-    // and the innermost is brought to the front with the keyboard.
+    // and the innermost is brought to the front; the keyboard goes to the window that had it
+    // last, the innermost run's window or a window it owns (a data view of the sheet).
     void BringRunsToFront(const QWidget* window);
+    // A window a modal run blocks, restored from its task-bar entry, stays the icon the program
+    // keeps it as (the host behind the sheet), unless the run's window stays in front of it:
+    // the window manager minimises and restores the two together (a dialog over the sheet).
+    bool StaysIconWhileBlocked(const QWidget* window) const;
+    // A top-level window of the program took the keyboard (TopWindow tells it).
+    void KeyboardTakenBy(QWidget* window);
     // Runs `call` on the host's helper thread (one call at a time, in order) and returns once
     // it has returned, what it throws rethrown here. Meanwhile the windows go on painting and
     // answering the window manager, but take no input: the user's clicks and keys, and a close
@@ -123,6 +131,8 @@ private:
             return dialog != o.dialog ? dialog < o.dialog : id < o.id;
         }
     };
+    // The window of the innermost modal run this window owns (nullptr: none).
+    QWidget* RunWindowOf(const QWidget* owner) const;
     // The window a dialog's run blocks (nullptr: none).
     QWidget* OwnerWindow(const platform::ui::Dialog& dialog) const;
     // The window a modal run or message box of this owner stays in front of: the owner, unless
@@ -142,6 +152,7 @@ private:
     std::vector<ModalRun> modalRuns_;       // innermost last
     std::unique_ptr<QObject> modalFilter_;  // keeps input from the windows the runs block
     std::vector<QWidget*> modalStack_;
+    QPointer<QWidget> lastKeyboard_;  // the window that last had the keyboard, not blocked
     std::int64_t loopSeen_ = 0;   // the event loop last waited or woke (program clock, us)
     std::int64_t lastPaint_ = 0;  // the last paint of PaintWhileBusy
     std::map<TimerKey, QTimer*> timers_;

@@ -360,6 +360,19 @@ char MnemonicKey(const QKeyEvent* ke) {
     return 0;
 }
 
+namespace {
+
+// Enter, Esc and Space press a button (the default one, Cancel, the focused one) once, as they
+// go down: their repeats while the key is held (or piled up while the program talks to the
+// gauge) press nothing, or a held key would run the button's work again and again.
+bool RepeatsAButtonKey(const QKeyEvent* ke) {
+    const int k = ke->key();
+    return ke->isAutoRepeat() && (k == Qt::Key_Return || k == Qt::Key_Enter ||
+                                  k == Qt::Key_Escape || k == Qt::Key_Space);
+}
+
+}  // namespace
+
 bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     Dialog* d = dialog_;
     Control* c = binding->control();
@@ -383,6 +396,11 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     if (auto* e = dynamic_cast<EditControl*>(c);
         e && e->IsMultiLine() && vk == VK_RETURN && (e->GetStyle() & ES_WANTRETURN))
         routeAll = true;
+    if (routeAll && (vk == VK_RETURN || vk == VK_ESCAPE) && RepeatsAButtonKey(ke)) {
+        // A multi-line edit that takes Enter types one line end for each repeat.
+        auto* e = dynamic_cast<EditControl*>(c);
+        if (!e || !e->IsMultiLine() || !(e->GetStyle() & ES_WANTRETURN)) return true;
+    }
     if (routeAll) {
         if (c->Type() == ControlType::Tree) {
             if (c->PreTranslateKey(WM_KEYDOWN, vk) || d->RunKeyHooks(WM_KEYDOWN, vk)) return true;
@@ -630,7 +648,7 @@ bool TopWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         int vk = VirtualKeyOf(ke->key());
-        if (vk == 0) return true;
+        if (vk == 0 || RepeatsAButtonKey(ke)) return true;
         if (!sheet_->IsTabStripFocused()) sheet_->FocusTabStrip();
         bool shift = (ke->modifiers() & Qt::ShiftModifier) || ke->key() == Qt::Key_Backtab;
         sheet_->PressKey(vk, ke->modifiers() & Qt::ControlModifier, shift);
@@ -655,6 +673,7 @@ void TopWindow::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
         return;
     }
+    if (RepeatsAButtonKey(event)) return;
     dialog_->PressKey(vk, event->modifiers() & Qt::ControlModifier,
                       event->modifiers() & Qt::ShiftModifier);
 }
@@ -677,10 +696,11 @@ void TopWindow::contextMenuEvent(QContextMenuEvent* event) {
 
 void TopWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) host_.KeyboardTakenBy(this);
     if (event->type() != QEvent::WindowStateChange || !dialog_) return;
     // The title bar's minimise button, the taskbar or a restore by the window manager.
     const bool minimized = isMinimized();
-    if (!minimized && dialog_->IsIconic() && host_.BlockerOf(this)) {
+    if (!minimized && dialog_->IsIconic() && host_.StaysIconWhileBlocked(this)) {
         // Restored from its task-bar entry while a modal run blocks it (the host while the sheet
         // runs): the user asks for the program, whose window is the run's. That one comes back
         // to the front; this one stays the icon the program keeps it as.

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/EditControl.h"
 #include "platform/ui/Host.h"
 
 namespace platform::ui {
@@ -83,6 +84,17 @@ void DataExchange::Fail(int id, const std::string& message) {
     if (auto* e = dialog_.GetControl<EditControl>(id)) e->SetSel(0, -1);
 }
 
+namespace {
+
+// An edit that shows the text already is left as it is: its caret, selection and scroll
+// position stay (an exchange does not move a box the user scrolled back to its top).
+void ShowText(Control& c, const std::string& text) {
+    if (dynamic_cast<EditControl*>(&c) && c.GetWindowText() == text) return;
+    c.SetWindowText(text);
+}
+
+}  // namespace
+
 void DataExchange::Text(int id, std::string& value) {
     if (failed_) return;
     Control* c = dialog_.GetDlgItem(id);
@@ -90,7 +102,7 @@ void DataExchange::Text(int id, std::string& value) {
     if (save_)
         value = c->GetWindowText();
     else
-        c->SetWindowText(value);
+        ShowText(*c, value);
 }
 
 bool DataExchange::IntegerText(int id, long long& value, long long minimum, long long maximum,
@@ -99,7 +111,7 @@ bool DataExchange::IntegerText(int id, long long& value, long long minimum, long
     Control* c = dialog_.GetDlgItem(id);
     if (!c) return false;
     if (!save_) {
-        c->SetWindowText(std::to_string(value));
+        ShowText(*c, std::to_string(value));
         return false;
     }
     long long v = 0;
@@ -131,7 +143,7 @@ void DataExchange::Text(int id, double& value) {
     Control* c = dialog_.GetDlgItem(id);
     if (!c) return;
     if (!save_) {
-        c->SetWindowText(NumberText(value));
+        ShowText(*c, NumberText(value));
         return;
     }
     double v = 0;

@@ -1,7 +1,8 @@
 // Data exchange between controls and members, in both directions like UpdateData: from the
 // members into the controls (saving false) and from the controls into the members (saving true,
 // with validation). A failed check shows its message box, puts the focus on the control and
-// stops the exchange; UpdateData then returns false and the dialog stays open.
+// stops the exchange; UpdateData then returns false and the dialog stays open. A text an edit
+// shows already is not set again: its caret, selection and scroll position stay.
 #pragma once
 
 #include <string>

@@ -83,8 +83,10 @@ void EditControl::UserType(const std::string& text) {
     int room = limit_ - (n - (e - s));
     if (room < 0) room = 0;
     if (static_cast<int>(add.size()) > room) add.resize(room);
-    if (add.empty() && e == s) {
-        Changed(ControlChange::Text);  // the view may show a refused character: undo it
+    if (add.empty()) {
+        // Refused (a letter in a digits-only box, no room left): the text and its selection
+        // stay; the view may show the refused character, which it takes back.
+        Changed(ControlChange::Text);
         return;
     }
     text_.replace(s, e - s, add);

@@ -7,16 +7,20 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "platform/qt/QtHost.h"
 #include "platform/ui/Constants.h"
 #include "platform/ui/PropertySheet.h"
 #include "platform/ui/ResourceRegistry.h"
+#include "resources/ids/filecreate.h"
 #include "tests/platform/qt/KeyboardCues.h"
 
 using namespace platform::ui;
@@ -220,6 +224,51 @@ TEST_F(KeyboardCueTest, EveryMnemonicOfEveryTemplateIsUnderlinedAndMovesTheFocus
                 ADD_FAILURE() << fault;
         });
     }
+}
+
+// Every digits-only box of every template (the file dialogs' Number of Locations and Size of
+// Label among them), in a real window: with its value selected, a letter typed with real key
+// events changes nothing (the value and its selection stay, in the window and the model); a
+// digit then replaces the value.
+TEST_F(KeyboardCueTest, EveryDigitsOnlyBoxRefusesALetterTypedOverItsSelectedValue) {
+    std::set<int> checked;
+    for (const DialogTemplate* t : AllDialogTemplates()) {
+        std::vector<int> boxes;
+        for (const ControlTemplate& c : t->controls)
+            if (c.type == ControlType::Edit && (c.style & ES_NUMBER)) boxes.push_back(c.id);
+        if (boxes.empty()) continue;
+        SCOPED_TRACE("template " + std::to_string(t->id) + " \"" + t->caption + "\"");
+        Show(*t, [&](Dialog& window, Dialog& page) {
+            QWidget* top = host.WidgetOf(window);
+            ASSERT_TRUE(qttest::Activate(top));
+            for (int id : boxes) {
+                SCOPED_TRACE("box " + std::to_string(id));
+                auto* edit = dynamic_cast<EditControl*>(page.GetDlgItem(id));
+                ASSERT_NE(edit, nullptr);
+                if (!edit->IsUsable()) continue;
+                auto* box = qobject_cast<QLineEdit*>(platform::qt::QtHost::WidgetOfControl(*edit));
+                ASSERT_NE(box, nullptr);
+                edit->SetWindowText("25");
+                QTest::mouseClick(box, Qt::LeftButton);
+                qttest::PressKey(top, Qt::Key_Home);
+                qttest::PressKey(top, Qt::Key_End, Qt::ShiftModifier);
+                ASSERT_EQ(QApplication::focusWidget(), box);
+                ASSERT_EQ(box->selectedText(), "25");
+                for (Qt::Key letter : {Qt::Key_X, Qt::Key_A}) {
+                    qttest::PressKey(top, letter);
+                    EXPECT_EQ(box->text(), "25");
+                    EXPECT_EQ(box->selectedText(), "25");
+                    EXPECT_EQ(edit->GetWindowText(), "25");
+                }
+                qttest::PressKey(top, Qt::Key_7);
+                EXPECT_EQ(box->text(), "7");
+                EXPECT_EQ(edit->GetWindowText(), "7");
+                checked.insert(id);
+            }
+        });
+    }
+    for (int id : {IDC_FC_EDIT_LOCATIONS_1, IDC_FC_EDIT_SIZE_OF_LABEL})
+        EXPECT_EQ(checked.count(id), 1u) << "box " << id << " was not checked";
 }
 
 TEST_F(KeyboardCueTest, TheFocusCheckFindsAStopThatDrawsNoFocus) {

@@ -59,6 +59,23 @@ inline bool PointerOnTheServer(const QPoint& global) {
                            .c_str()) == 0;
 }
 
+// What a window's own minimise box does: asks the window manager to iconify the window
+// (xdotool); false when no window manager runs to do it.
+inline bool MinimiseOnTheServer(QWidget& window) {
+    if (!WindowManagerRuns()) return false;
+    const std::string id = std::to_string(static_cast<unsigned long long>(window.winId()));
+    return std::system(("xdotool windowminimize " + id + " 2>/dev/null").c_str()) == 0;
+}
+
+// A click of a mouse button (1 left, 3 right) as the X server delivers it, at a point of the
+// screen (xdotool); false when it could not be sent (not on an X server).
+inline bool ClickOnTheServer(const QPoint& global, int button) {
+    if (QGuiApplication::platformName() != "xcb") return false;
+    return std::system(("xdotool mousemove " + std::to_string(global.x()) + " " +
+                        std::to_string(global.y()) + " sleep 0.2 click " + std::to_string(button))
+                           .c_str()) == 0;
+}
+
 // What a task bar does when the user picks a window's entry: asks the window manager to
 // activate (and so restore) the window; without a manager, the window is shown normal.
 inline void RestoreFromTheTaskBar(QWidget& window) {

@@ -117,6 +117,7 @@ public:
             Handle(Notify::ItemExpanding, IDC_TREE, &Recorder::OnNotify),
             Handle(Notify::ItemExpanded, IDC_TREE, &Recorder::OnNotify),
             Handle(Notify::Change, IDC_UPPER, &Recorder::OnNotify),
+            Handle(Notify::Change, IDC_DIGITS, &Recorder::OnNotify),
             Handle(Notify::SelChange, IDC_DROPLIST, &Recorder::OnNotify),
             Handle(Notify::EditChange, IDC_DROPDOWN, &Recorder::OnNotify),
             Handle(Notify::Scroll, IDC_SLIDER, &Recorder::OnNotify),
@@ -180,6 +181,41 @@ TEST_F(ControlsTest, EditFiltersApplyToTypedInputOnly) {
     multi.ReplaceSel("b\r\n");
     EXPECT_EQ(multi.GetWindowText(), "a\r\nb\r\n");
     EXPECT_EQ(multi.GetLineCount(), 3);
+}
+
+// A digits-only box refuses a letter typed over its selected value: the value, the selection
+// and the page (no Change) stay as they were; a digit typed over it replaces it.
+TEST_F(ControlsTest, ADigitsOnlyEditRefusesALetterTypedOverItsSelection) {
+    auto& digits = Get<EditControl>(IDC_DIGITS);
+    dlg.SetFocus(&digits);
+    struct Case {
+        int selStart, selEnd;  // -1: to the end
+        const char* typed;
+        const char* shown;
+        int caretStart, caretEnd;
+        bool changed;
+    } cases[] = {
+        {0, -1, "x", "25", 0, 2, false},
+        {0, 1, "x", "25", 0, 1, false},
+        {2, 2, "x", "25", 2, 2, false},
+        {0, -1, "-", "25", 0, 2, false},
+        {0, -1, "7", "7", 1, 1, true},
+        {1, 2, "x4", "24", 2, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " over " + std::to_string(c.selStart) + ".." +
+                     std::to_string(c.selEnd));
+        digits.SetWindowText("25");
+        digits.SetSel(c.selStart, c.selEnd);
+        dlg.log.clear();
+        dlg.TypeText(c.typed);
+        EXPECT_EQ(digits.GetWindowText(), c.shown);
+        int start = -1, end = -1;
+        digits.GetSel(start, end);
+        EXPECT_EQ(start, c.caretStart);
+        EXPECT_EQ(end, c.caretEnd);
+        EXPECT_EQ(!dlg.log.empty(), c.changed);
+    }
 }
 
 TEST_F(ControlsTest, EditSendsChangeOnceForEachRealChange) {

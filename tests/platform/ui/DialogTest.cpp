@@ -50,6 +50,33 @@ TEST_F(DialogTest, DataExchangeLoadsMembersAndSavesTheUsersInput) {
     EXPECT_TRUE(host.Boxes().empty());
 }
 
+// An exchange towards the window leaves an edit that shows the member's text already as it is
+// (the user's selection there stays); an edit with another text gets the member's, the caret
+// before it.
+TEST_F(DialogTest, DataExchangeLeavesAnEditThatShowsTheTextAlready) {
+    TestDialog dlg;
+    dlg.m_strName = "same";
+    dlg.m_nCount = 7;
+    host.OnModal([&](Dialog& d) {
+        auto* name = d.GetControl<EditControl>(IDC_NAME);
+        auto* count = d.GetControl<EditControl>(IDC_COUNT);
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(count, nullptr);
+        name->SetSel(1, 3);
+        count->SetWindowText("70");
+        count->SetSel(1, 2);
+        d.UpdateData(false);
+        int start = -1, end = -1;
+        name->GetSel(start, end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 3));
+        EXPECT_EQ(count->GetWindowText(), "7");
+        count->GetSel(start, end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 0));
+        d.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogTest, ClickRunsTheHandlerOnlyWhenTheButtonIsUsable) {
     TestDialog dlg;
     host.OnModal([&](Dialog& d) {

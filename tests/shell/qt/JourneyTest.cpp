@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -22,11 +23,15 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -572,26 +577,155 @@ TEST_F(Journey, RestoringTheHostsTaskBarEntryBringsTheSheetBack) {
     EXPECT_TRUE(application.sheetEnded);
 }
 
-// Runs the LINEAR dialog from the File Create page (its first type, chosen with Down), with
-// `inDialog` acting in it; false when it did not run.
-bool RunLinearDialog(JourneyApplication& application, PropertySheet& sheet, TopWindow& window,
-                     std::function<void(Dialog&, TopWindow&)> inDialog) {
+// Runs a file type's dialog from the File Create page, with `inDialog` acting in it: the first
+// type (LINEAR) chosen with Down, another picked from the opened list with the mouse; false
+// when it did not run.
+bool RunFileTypeDialog(JourneyApplication& application, PropertySheet& sheet, TopWindow& window,
+                       const std::string& type, std::function<void(Dialog&, TopWindow&)> inDialog) {
     ClickTab(window.findChild<QTabWidget*>(), "File Create");
     PropertyPage* create = PageTitled(sheet, "File Create");
     auto* types = create ? dynamic_cast<QComboBox*>(WidgetOf(*create, IDC_FC_COMBO_TYPE)) : nullptr;
     if (!types) return false;
+    const int index = types->findText(QString::fromStdString(type));
+    if (index < 0) return false;
     bool ran = false;
     application.inDialog = [&](Dialog& dialog, TopWindow& dialogWindow) {
         ran = true;
-        EXPECT_EQ(dialog.GetWindowText(), "LINEAR");
+        EXPECT_EQ(dialog.GetWindowText(), type);
         inDialog(dialog, dialogWindow);
     };
     EXPECT_TRUE(qttest::Activate(&window));
-    types->setFocus();
-    QTest::keyClick(types, Qt::Key_Down);
+    if (index == 0) {
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+    } else {
+        QTest::mouseClick(types, Qt::LeftButton);
+        // A list just opened ignores a release as quick as a double click's.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QAbstractItemView* list = types->view();
+        const QRect item = list->visualRect(types->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    }
     Settle();
     application.inDialog = nullptr;
     return ran;
+}
+
+bool RunLinearDialog(JourneyApplication& application, PropertySheet& sheet, TopWindow& window,
+                     std::function<void(Dialog&, TopWindow&)> inDialog) {
+    return RunFileTypeDialog(application, sheet, window, "LINEAR", std::move(inDialog));
+}
+
+// A data view minimised by its own minimise box takes the program with it (the window
+// manager iconifies the sheet it belongs to); restored from the host's task-bar entry, the
+// program comes back with the keyboard on the data view that had it: the keys the X server
+// delivers reach the view, and Esc closes the view, not the program.
+TEST_F(Journey, AfterARestoreFromTheHostsEntryTheKeysReachTheDataViewThatHadThem) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        if (!qttest::WindowManagerRuns()) GTEST_SKIP() << "only a window manager iconifies a window";
+        TopWindow* hostWindow = HostWindow();
+        ASSERT_NE(hostWindow, nullptr);
+        ASSERT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            TopWindow* view = OpenFromTransferPage(*page, "PLAIN.CSV");
+            ASSERT_NE(view, nullptr);
+            auto& dv = *static_cast<CDataViewDlg*>(view->Model());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+            // The window manager is done with the new window before the user minimises it (it
+            // drops a request that comes meanwhile).
+            QTest::qWait(500);
+            ASSERT_TRUE(qttest::MinimiseOnTheServer(*view));
+            ASSERT_TRUE(qttest::WaitForWindowState(*view, true));
+            ASSERT_TRUE(qttest::WaitForWindowState(window, true));
+            EXPECT_TRUE(dv.IsIconic());
+            qttest::RestoreFromTheTaskBar(*hostWindow);
+            EXPECT_TRUE(qttest::WaitForWindowState(window, false));
+            EXPECT_TRUE(qttest::WaitForWindowState(*view, false));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == view; }, 5000))
+                << "the keyboard is with "
+                << (QApplication::activeWindow()
+                        ? QApplication::activeWindow()->windowTitle().toStdString()
+                        : "no window");
+            EXPECT_FALSE(dv.IsIconic());
+            EXPECT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
+            // Esc as the X server delivers it, to the window that has the keyboard there.
+            QTest::qWait(200);
+            ASSERT_TRUE(qttest::KeyOnTheServer("Escape"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return DataViews().empty() || sheet.IsEnded(); }, 5000));
+            ASSERT_FALSE(sheet.IsEnded()) << "Esc ended the program";
+            EXPECT_TRUE(DataViews().empty());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        }
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+// Chooses "Minimize" in the sheet's menu, opened with a right click through the X server.
+void MinimizeFromTheSheetsMenu(TopWindow& window) {
+    bool chosen = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        chooser.stop();
+        EXPECT_EQ(menu->actions().first()->text(), "Minimize");
+        chosen = true;
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    chooser.start(20);
+    const QPoint spot = window.mapToGlobal(QPoint(window.width() * 3 / 4, window.height() - 12));
+    ASSERT_TRUE(qttest::ClickOnTheServer(spot, 3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chosen; }, 5000)) << "no menu opened";
+    Settle();
+}
+
+// The sheet's Minimize minimises it however its dialogs were minimised and restored before:
+// here a 2D MANUAL dialog minimised by its own box (the program goes with it), the program
+// restored from the host's task-bar entry and the dialog closed with Esc; then Minimize from
+// the sheet's menu, three times, each followed by a restore from the sheet's entry.
+TEST_F(Journey, MinimizeFromTheSheetsMenuWorksAfterADialogWasMinimisedAndRestored) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        if (!qttest::WindowManagerRuns()) GTEST_SKIP() << "only a window manager iconifies a window";
+        TopWindow* hostWindow = HostWindow();
+        ASSERT_NE(hostWindow, nullptr);
+        ASSERT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
+        EXPECT_TRUE(RunFileTypeDialog(application, sheet, window, "2D MANUAL",
+                                      [&](Dialog& dialog, TopWindow& dialogWindow) {
+            ASSERT_TRUE(qttest::Activate(&dialogWindow));
+            ASSERT_TRUE(qttest::MinimiseOnTheServer(dialogWindow));
+            ASSERT_TRUE(qttest::WaitForWindowState(dialogWindow, true));
+            ASSERT_TRUE(qttest::WaitForWindowState(window, true));
+            qttest::RestoreFromTheTaskBar(*hostWindow);
+            EXPECT_TRUE(qttest::WaitForWindowState(window, false));
+            EXPECT_TRUE(qttest::WaitForWindowState(dialogWindow, false));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogWindow));
+            EXPECT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
+            QTest::qWait(200);
+            if (!qttest::KeyOnTheServer("Escape")) Key(&dialogWindow, Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.IsEnded(); }, 5000));
+            if (!dialog.IsEnded()) dialog.EndDialog(IDCANCEL);
+        }));
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE("Minimize " + std::to_string(round + 1));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
+            Settle();
+            MinimizeFromTheSheetsMenu(window);
+            EXPECT_TRUE(qttest::WaitForWindowState(window, true)) << "the sheet was not minimised";
+            EXPECT_TRUE(sheet.IsIconic());
+            qttest::RestoreFromTheTaskBar(window);
+            ASSERT_TRUE(qttest::WaitForWindowState(window, false));
+            EXPECT_FALSE(sheet.IsIconic());
+        }
+        EXPECT_FALSE(sheet.IsEnded());
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
 }
 
 // Notes the first item of every menu that opens meanwhile, and closes it.
@@ -816,9 +950,46 @@ TEST_F(Journey, TheDataViewDrawsTheFocusOnEveryStop) {
     EXPECT_EQ(Run(), 0);
 }
 
-// The notes box shows a reading's notes from their first line: each note ends with a line
-// break, so a box scrolled to its end shows the empty line after the last one (a note of one
-// line looks empty). The caret stands before the first line.
+// Clicks the down arrow of a vertical scroll bar, as the user scrolls a box a line down.
+void ClickDownArrow(QScrollBar* bar) {
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, arrow.center());
+    Settle();
+}
+
+// The lines a multi-line box shows only in part (cut by its bottom edge), as drawn: more of
+// the line than the blank pixel row above its letters.
+std::vector<std::string> LinesCutInHalf(QPlainTextEdit& box) {
+    std::vector<std::string> cut;
+    const int bottom = box.viewport()->rect().bottom();
+    for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next()) {
+        const QTextLayout* layout = b.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            QTextCursor start(b);
+            start.setPosition(b.position() + layout->lineAt(i).textStart());
+            const QRect line = box.cursorRect(start);
+            if (line.top() < bottom && line.bottom() + 1 > bottom) cut.push_back(b.text().toStdString());
+        }
+    }
+    return cut;
+}
+
+// The notes box shows a reading's notes from their first line, whatever the user scrolled it
+// to before: each note ends with a line break, so a box left scrolled down shows the empty
+// line after the last one (a note of one line looks empty). The caret stands before the first
+// line. The box shows whole lines only, none cut by its bottom edge.
 TEST_F(Journey, TheNotesBoxShowsTheNotesFromTheirFirstLine) {
     application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost&) {
         auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
@@ -837,14 +1008,29 @@ TEST_F(Journey, TheNotesBoxShowsTheNotesFromTheirFirstLine) {
         };
         struct Row {
             int row;
-            const char* firstLine;
+            bool scrollFirst;  // the user clicks the box's down arrow twice before the row
+            const char* firstLine;  // nullptr: the first line of the notes the view put there
         };
-        // A01 (shown as the view opens): "Corroded", "Near weld"; A02: "PAINTED"; then back.
-        for (const Row& r : {Row{-1, "Corroded"}, Row{1, "PAINTED"}, Row{0, "Corroded"}}) {
+        // A01 (shown as the view opens): "Corroded", "Near weld"; A02: "PAINTED"; A04
+        // "Corroded" again; A03 its note 0.
+        for (const Row& r : {Row{-1, false, "Corroded"}, Row{1, false, "PAINTED"},
+                             Row{0, false, "Corroded"}, Row{1, true, "PAINTED"},
+                             Row{0, true, "Corroded"}, Row{3, true, "Corroded"},
+                             Row{1, true, "PAINTED"}, Row{2, true, nullptr}}) {
+            SCOPED_TRACE("row " + std::to_string(r.row) + (r.scrollFirst ? " after a scroll" : ""));
+            if (r.scrollFirst) {
+                const int before = notes->verticalScrollBar()->value();
+                ClickDownArrow(notes->verticalScrollBar());
+                ClickDownArrow(notes->verticalScrollBar());
+                EXPECT_GT(notes->verticalScrollBar()->value(), before) << "the arrows scrolled";
+            }
             if (r.row >= 0) ClickRow(table, r.row);
-            SCOPED_TRACE("row " + std::to_string(r.row));
-            EXPECT_EQ(firstShown(), r.firstLine);
+            const std::string text = dv.GetDlgItemText(IDC_DV_EDIT_NOTES);
+            EXPECT_EQ(firstShown(), r.firstLine ? r.firstLine : text.substr(0, text.find('\r')));
+            EXPECT_EQ(notes->verticalScrollBar()->value(), 0);
             EXPECT_EQ(notes->textCursor().position(), 0);
+            for (const std::string& line : LinesCutInHalf(*notes))
+                ADD_FAILURE() << "the line \"" << line << "\" shows cut in half";
         }
         Click(WidgetOf(dv, IDOK));
     };

@@ -1,7 +1,8 @@
 // The transfer page in real windows (Qt host, offscreen) against the gauge emulator: a user
 // lists the gauge, picks a file with the mouse and copies it to the PC; when the gauge goes
 // in the middle of the file the page says the transfer failed and the PC file keeps its bytes.
-// A listing written again on a new connection shows the gauge's own files.
+// A listing written again on a new connection shows the gauge's own files. A key held on the
+// focused Refresh button lists the gauge once, however long the key repeats.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -9,12 +10,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/qt/QtHost.h"
 #include "tests/gaugelink/transfer/TransferTestSupport.h"
+#include "tests/platform/qt/KeyboardCues.h"
 
 namespace {
 
@@ -129,6 +135,71 @@ TEST_F(TransferQt, AUserSeesTheGaugesFilesAfterARetriedListingAndCopiesANameWith
     sheet.DoModal();
     sheet.RemovePage(&page);
     EXPECT_EQ(ReadFile(dataDir + "/A..B.CSV"), "Filename,Type\r\nAB,LINEAR\r\n");
+}
+
+// Holds a key down on the widget with the keyboard for about a second and lets it go: through
+// the X server (which repeats a held key, as a keyboard does) where the program shows on one,
+// else as the repeated presses a held key gives.
+void HoldKey(Qt::Key key, const char* serverName, const QString& text) {
+    if (QGuiApplication::platformName() == "xcb") {
+        const std::string name = serverName;
+        ASSERT_EQ(std::system(("xdotool keydown " + name).c_str()), 0);
+        QTest::qWait(1200);
+        ASSERT_EQ(std::system(("xdotool keyup " + name).c_str()), 0);
+        QTest::qWait(200);
+        return;
+    }
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    for (int i = 0; i < 12; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, /*autorep=*/i > 0);
+        QApplication::sendEvent(target, &press);
+        QCoreApplication::processEvents();
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+    QCoreApplication::processEvents();
+}
+
+// Enter or Space held on the focused Refresh Gage Files List button (the page's first stop, so
+// where the keyboard is when the program starts): one listing, not one per repeat of the key.
+TEST_F(TransferQt, AKeyHeldOnTheRefreshButtonListsTheGaugeOnce) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "PLANT1.CSV", "Filename,Type\nP1,LINEAR\n1,0.250\n", "LINEAR");
+    CFileTransferPage page;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&page);
+    std::vector<std::string> listings;
+    qt.SetModalHook([&](Dialog& d) {
+        if (&d != &sheet) return;
+        QWidget* window = qt.WidgetOf(sheet);
+        ASSERT_TRUE(qttest::Activate(window));
+        auto* refresh = qobject_cast<QPushButton*>(At(page, IDC_FT_BTN_GAGE_DIR));
+        ASSERT_NE(refresh, nullptr);
+        const struct {
+            Qt::Key key;
+            const char* serverName;
+            QString text;
+        } keys[] = {{Qt::Key_Return, "Return", "\r"}, {Qt::Key_Space, "space", " "}};
+        for (const auto& k : keys) {
+            page.SetFocus(IDC_FT_BTN_GAGE_DIR);
+            qttest::SettleEvents();
+            ASSERT_EQ(QApplication::focusWidget(), refresh);
+            const auto before = g.Commands();
+            HoldKey(k.key, k.serverName, k.text);
+            qttest::SettleEvents();
+            const auto after = g.Commands();
+            listings.push_back(k.serverName + std::string(": ") +
+                               std::to_string(std::count(after.begin() + before.size(), after.end(),
+                                                         std::string("dir /dev/datalog"))));
+            EXPECT_EQ(page.GageList()->GetItemCount(), 1);
+        }
+        sheet.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    sheet.RemovePage(&page);
+    EXPECT_EQ(listings, (std::vector<std::string>{"Return: 1", "space: 1"}));
 }
 
 }  // namespace
