@@ -1,7 +1,10 @@
-// One gauge exchange on real time against the gauge emulator: the file read of a 3013-byte
-// datalogger file with the shipped waits (WaitAfterSendingFileReadCommand 1000 ms, ReadTimeout
-// 1000 ms, which ends the answer). Prints the wall time over the protocol's waits and the
-// process's CPU time over the wall time.
+// Gauge exchanges on real time against the gauge emulator, with the shipped waits
+// (WaitAfterSendingFileReadCommand 1000 ms, ReadTimeout 1000 ms, which ends an answer):
+// - the file read of a 3013-byte datalogger file on a connected gauge;
+// - a listing and a copy as the transfer page runs them (connect, drain, exchange, reset and
+//   close), once on a gauge that holds an empty packet at connect and once, side by side, on
+//   one that holds nothing (the drain then waits out one read time-out).
+// Prints the wall time over the protocol's waits and the process's CPU time over the wall time.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -82,6 +85,79 @@ BENCHMARK(BM_FileReadExchangeOnRealTime)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// What the gauge holds at each connect: an empty packet, or nothing.
+enum AtConnect { kEmptyPacket = 0, kNothing = 1 };
+const char* const kAtConnectNames[] = {"an empty packet at connect", "nothing at connect"};
+
+// The drain's own wait: the short read after the empty packet that finds nothing behind it, or
+// one read time-out of silence.
+int DrainWaitMs(int atConnect) {
+    return atConnect == kEmptyPacket ? gaugelink::protocol::kDrainFollowUpMs : kReadTimeoutMs;
+}
+
+// [at connect][0: listing, 1: copy]
+double g_connectWallOverWaits[2][2] = {};
+
+void BM_ListingAndCopyAsThePageRunsThem(benchmark::State& state) {
+    const int atConnect = static_cast<int>(state.range(0));
+    state.SetLabel(kAtConnectNames[atConnect]);
+    BenchServices services;
+    gaugelink::usb::SetUsbLinkServices(&services);
+    gaugeemu::Emulator emu;
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    std::string file;
+    while (file.size() < 3013) file += "1,A01,0.2500,IN,STANDARD,0,0,03/07/2025 02:05 PM\r\n";
+    gauge.PutFile("/dev/datalog", "PLANT1.CSV", file);
+    gauge.PutFile("/dev/datalog", "PLANT2.CSV", "x\r\n");
+    if (atConnect == kEmptyPacket) gauge.SetPendingAtConnect({""});
+    CGageUsb usb;
+    gaugelink::usb::GaugeConnection link(usb);
+    double wall[2] = {};
+    for (auto _ : state) {
+        double seconds[2] = {};
+        for (int job = 0; job < 2; ++job) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!link.Connect()) {
+                state.SkipWithError("the emulated gauge did not connect");
+                break;
+            }
+            link.Drain();
+            const gaugelink::usb::CollectedAnswer answer =
+                job == 0 ? gaugelink::usb::ListingExchange(link, "dir /dev/datalog")
+                         : gaugelink::usb::FileReadExchange(link, "read /dev/datalog/PLANT1",
+                                                            kWaitAfterReadCommandMs);
+            link.Disconnect();
+            seconds[job] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const bool whole = job == 0 ? answer.text.rfind("PLANT1.CSV,", 0) == 0
+                                        : gaugelink::usb::WholeFileAnswer(answer, false);
+            if (!whole) state.SkipWithError("the gauge's answer did not arrive whole");
+        }
+        wall[0] += seconds[0];
+        wall[1] += seconds[1];
+        state.SetIterationTime(seconds[0] + seconds[1]);
+    }
+    gaugelink::usb::SetUsbLinkServices(nullptr);
+    const double runs = static_cast<double>(state.iterations());
+    // The protocol's waits: the drain's, then the read time-out that ends the listing, or the
+    // wait after the read command and the read time-out that ends the file.
+    const double listingWaits = (DrainWaitMs(atConnect) + kReadTimeoutMs) / 1000.0;
+    const double copyWaits =
+        (DrainWaitMs(atConnect) + kWaitAfterReadCommandMs + kReadTimeoutMs) / 1000.0;
+    g_connectWallOverWaits[atConnect][0] = wall[0] / (runs * listingWaits);
+    g_connectWallOverWaits[atConnect][1] = wall[1] / (runs * copyWaits);
+    state.counters["listing_over_waits"] = g_connectWallOverWaits[atConnect][0];
+    state.counters["copy_over_waits"] = g_connectWallOverWaits[atConnect][1];
+    state.counters["listing_s"] = wall[0] / runs;
+    state.counters["copy_s"] = wall[1] / runs;
+}
+BENCHMARK(BM_ListingAndCopyAsThePageRunsThem)
+    ->Arg(kEmptyPacket)
+    ->Arg(kNothing)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +170,14 @@ int main(int argc, char** argv) {
             "File read exchange: wall time %.3f times the protocol's waits (goal: 1.00 to "
             "1.06), CPU time %.5f of the wall time (goal: a small fraction)\n",
             g_wallOverWaits, g_cpuOverWall);
+    }
+    for (int atConnect : {kEmptyPacket, kNothing}) {
+        if (g_connectWallOverWaits[atConnect][0] <= 0) continue;
+        std::printf(
+            "Listing and copy with %s: wall time %.3f and %.3f times the protocol's waits "
+            "(goal: 1.00 to 1.06)\n",
+            kAtConnectNames[atConnect], g_connectWallOverWaits[atConnect][0],
+            g_connectWallOverWaits[atConnect][1]);
     }
     return 0;
 }

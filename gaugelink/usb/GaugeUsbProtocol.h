@@ -81,8 +81,10 @@ public:
 
     // Finds the gauge with NormalModeIds, opens it, decides NewModelGauge. True when connected.
     bool Connect();
-    // Reads and drops packets until a read brings none (time-out or failure); an empty packet
-    // does not end it. The connection remembers it was drained, for Reconnect.
+    // Reads and drops packets by the drain rule of gaugelink/protocol: an empty packet ends it
+    // unless a packet follows within 100 ms, a read that brings none ends it, and it never
+    // lasts longer than one read time-out (ReadTimeout) in all. The connection remembers it
+    // was drained, for Reconnect.
     void Drain();
     // Port reset, release and close.
     void Disconnect();
@@ -99,8 +101,9 @@ public:
     // written next. True when connected.
     bool Reconnect();
 
-    // Writes the command; when that writes no bytes or fails: Reconnect and write it once
-    // more. `waitAfterWriteMs` follows each write made. True when a write took bytes.
+    // Writes the command; when that fails or does not take the whole command: Reconnect and
+    // write it once more. `waitAfterWriteMs` follows each write made. True when a write took
+    // the whole command.
     bool SendCommandWithRetry(const std::string& command, int waitAfterWriteMs = 0);
 
 private:

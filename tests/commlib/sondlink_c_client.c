@@ -6,7 +6,9 @@
  *
  *   sondlink_c_client api <folder>             every kind of export, quickly
  *   sondlink_c_client window <folder>          a silent gauge costs one 10-s window
- *   sondlink_c_client read-pause <folder>      500 ms between "read" and the first read
+ *   sondlink_c_client read-pause <folder>      an empty packet at connect costs the drain one
+ *                                              100-ms transfer; 500 ms between "read" and the
+ *                                              first read
  *   sondlink_c_client upgrade-pauses <folder>  5000 ms between the stages and after "init"
  *   sondlink_c_client stale-input <folder>     a fetch after a retried read command and after
  *                                              an answer left unread saves the file's bytes
@@ -173,13 +175,18 @@ static int RunWindow(void) {
     return 0;
 }
 
+/* The gauge holds an empty packet at connect, which ends the drain after one 100-ms transfer
+ * finds nothing behind it; the read command waits for nothing else. */
 static int RunReadPause(const char* folder) {
     CHECK(GetFileFromGage("ABC.CSV", folder) == GAGE_OK);
     char* log = WireLog();
     CHECK(log != NULL);
     if (log) {
         int line = -1;
+        double open = LogTime(log, -1, "usb_open", NULL, NULL);
         double command = LogTime(log, -1, "usb_bulk_write", "\"read /dev/datalog/ABC\"", &line);
+        printf("drain after the empty packet: %.3f ms\n", command - open);
+        CHECK(open >= 0 && command - open >= 100 && command - open <= 500);
         double firstRead = LogTime(log, line, "usb_bulk_read", NULL, NULL);
         printf("pause before the first read: %.3f ms\n", firstRead - command);
         CHECK(command >= 0 && firstRead - command >= 500 && firstRead - command <= 900);
