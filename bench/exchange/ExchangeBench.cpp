@@ -38,6 +38,14 @@ double CpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// A datalogger file of 3013 bytes, its last line ended by CR LF.
+std::string DataloggerFile() {
+    std::string file;
+    while (file.size() < 3013) file += "1,A01,0.2500,IN,STANDARD,0,0,03/07/2025 02:05 PM\r\n";
+    file.resize(3011);
+    return file + "\r\n";
+}
+
 double g_wallOverWaits = 0;
 double g_cpuOverWall = 0;
 
@@ -46,10 +54,7 @@ void BM_FileReadExchangeOnRealTime(benchmark::State& state) {
     gaugelink::usb::SetUsbLinkServices(&services);
     gaugeemu::Emulator emu;
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
-    std::string file;
-    while (file.size() < 3013) file += "1,A01,0.2500,IN,STANDARD,0,0,03/07/2025 02:05 PM\r\n";
-    file.resize(3011);
-    file += "\r\n";
+    const std::string file = DataloggerFile();
     gauge.PutFile("/dev/datalog", "PLANT1.CSV", file);
     CGageUsb usb;
     gaugelink::usb::GaugeConnection link(usb);
@@ -105,9 +110,7 @@ void BM_ListingAndCopyAsThePageRunsThem(benchmark::State& state) {
     gaugelink::usb::SetUsbLinkServices(&services);
     gaugeemu::Emulator emu;
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
-    std::string file;
-    while (file.size() < 3013) file += "1,A01,0.2500,IN,STANDARD,0,0,03/07/2025 02:05 PM\r\n";
-    gauge.PutFile("/dev/datalog", "PLANT1.CSV", file);
+    gauge.PutFile("/dev/datalog", "PLANT1.CSV", DataloggerFile());
     gauge.PutFile("/dev/datalog", "PLANT2.CSV", "x\r\n");
     if (atConnect == kEmptyPacket) gauge.SetPendingAtConnect({""});
     CGageUsb usb;
