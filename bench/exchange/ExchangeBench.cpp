@@ -4,6 +4,7 @@
 // - a listing and a copy as the transfer page runs them (connect, drain, exchange, reset and
 //   close), once on a gauge that holds an empty packet at connect and once, side by side, on
 //   one that holds nothing (the drain then waits out one read time-out).
+// - the same listing and a fetch through Sondlink, on both gauges.
 // Prints the wall time over the protocol's waits and the process's CPU time over the wall time.
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -12,6 +13,9 @@
 #include <cstdio>
 #include <string>
 
+#include "commlib/GageFile.h"
+#include "commlib/GageUsb.h"
+#include "commlib/sondlink.h"
 #include "gaugelink/usb/GageUsb.h"
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "gaugelink/usb/UsbLinkServices.h"
@@ -161,6 +165,59 @@ BENCHMARK(BM_ListingAndCopyAsThePageRunsThem)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// The same two jobs through Sondlink (its 10-s read window): GetGageDirFileList and
+// GetFileContentFromGage. Its text answers end at their end packet, so the protocol's waits
+// are the drain's (one 100-ms transfer after the empty packet, or a whole window of silence)
+// and, for the fetch, the 500-ms pause before its first read.
+double g_sondlinkWallOverWaits[2][2] = {};
+
+void BM_SondlinkListingAndFetch(benchmark::State& state) {
+    const int atConnect = static_cast<int>(state.range(0));
+    state.SetLabel(kAtConnectNames[atConnect]);
+    gaugeemu::Emulator emu;
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    const std::string file = DataloggerFile();
+    gauge.PutFile("/dev/datalog", "PLANT1.CSV", file);
+    gauge.PutFile("/dev/datalog", "PLANT2.CSV", "x\r\n");
+    if (atConnect == kEmptyPacket) gauge.SetPendingAtConnect({""});
+    const int drainMs = atConnect == kEmptyPacket ? gaugelink::protocol::kDrainFollowUpMs
+                                                  : commlib::kWindowMs;
+    double wall[2] = {};
+    for (auto _ : state) {
+        double seconds[2] = {};
+        for (int job = 0; job < 2; ++job) {
+            char* data = nullptr;
+            int length = 0;
+            const auto start = std::chrono::steady_clock::now();
+            const int result = job == 0 ? GetGageDirFileList(&data, &length)
+                                        : GetFileContentFromGage("PLANT1.CSV", &data, &length);
+            seconds[job] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const int wholeLength = job == 0 ? length : static_cast<int>(file.size());
+            const bool whole = result == GAGE_OK && length > 0 && length == wholeLength;
+            SondlinkFreeMem(data);
+            if (!whole) state.SkipWithError("the gauge's answer did not arrive whole");
+        }
+        wall[0] += seconds[0];
+        wall[1] += seconds[1];
+        state.SetIterationTime(seconds[0] + seconds[1]);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    g_sondlinkWallOverWaits[atConnect][0] = wall[0] / (runs * drainMs / 1000.0);
+    g_sondlinkWallOverWaits[atConnect][1] =
+        wall[1] / (runs * (drainMs + commlib::kFileReadPauseMs) / 1000.0);
+    state.counters["listing_over_waits"] = g_sondlinkWallOverWaits[atConnect][0];
+    state.counters["fetch_over_waits"] = g_sondlinkWallOverWaits[atConnect][1];
+    state.counters["listing_s"] = wall[0] / runs;
+    state.counters["fetch_s"] = wall[1] / runs;
+}
+BENCHMARK(BM_SondlinkListingAndFetch)
+    ->Arg(kEmptyPacket)
+    ->Arg(kNothing)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,6 +238,14 @@ int main(int argc, char** argv) {
             "(goal: 1.00 to 1.06)\n",
             kAtConnectNames[atConnect], g_connectWallOverWaits[atConnect][0],
             g_connectWallOverWaits[atConnect][1]);
+    }
+    for (int atConnect : {kEmptyPacket, kNothing}) {
+        if (g_sondlinkWallOverWaits[atConnect][0] <= 0) continue;
+        std::printf(
+            "Sondlink listing and fetch with %s: wall time %.3f and %.3f times the protocol's "
+            "waits (goal: 1.00 to 1.06)\n",
+            kAtConnectNames[atConnect], g_sondlinkWallOverWaits[atConnect][0],
+            g_sondlinkWallOverWaits[atConnect][1]);
     }
     return 0;
 }
