@@ -31,7 +31,7 @@ public:
         return m_slotLength;
     }
 
-    // A transfer that failed at once (a stall, a vanished device) would otherwise spin through
+    // A transfer that failed at once (a stall, a broken pipe) would otherwise spin through
     // the window: wait out the rest of its slot as a time-out does.
     void FailedSlot() {
         const std::int64_t used = NowMilliseconds() - m_slotStart;

@@ -91,8 +91,9 @@ int CGageUsb::ReadWithin(int /*endpoint*/, char* dest, int size, int timeoutMs) 
     m_nLastRead = kNoDeviceResult;
     if (!s_hDevice) return -1;
     std::memset(m_receive, 0, sizeof m_receive);
+    // libusb takes a time-out of 0 as none at all.
     const int n = usb_bulk_read(s_hDevice, kAnswerEndpoint, reinterpret_cast<char*>(m_receive),
-                                kPacketSize, timeoutMs);
+                                kPacketSize, std::max(timeoutMs, 1));
     m_nLastRead = n;
     if (n < 0) return -1;
     if (!dest || size < 0) return -1;
