@@ -104,6 +104,34 @@ int DrainWaitMs(int atConnect) {
     return atConnect == kEmptyPacket ? gaugelink::protocol::kDrainFollowUpMs : kReadTimeoutMs;
 }
 
+// Runs the listing (job 0) and the copy (job 1) once per iteration, each timed on its own;
+// `run(job)` does one and tells whether its answer came whole. Gives each job's figures over
+// its protocol's waits (ms) and sets the counters.
+template <typename RunJob>
+void TimeListingAndCopy(benchmark::State& state, RunJob&& run, const int (&waitsMs)[2],
+                        double (&overWaits)[2], const char* copyName) {
+    double wall[2] = {};
+    for (auto _ : state) {
+        double seconds[2] = {};
+        for (int job = 0; job < 2; ++job) {
+            const auto start = std::chrono::steady_clock::now();
+            const bool whole = run(job);
+            seconds[job] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (!whole) state.SkipWithError("the gauge's answer did not arrive whole");
+        }
+        wall[0] += seconds[0];
+        wall[1] += seconds[1];
+        state.SetIterationTime(seconds[0] + seconds[1]);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    for (int job = 0; job < 2; ++job) overWaits[job] = wall[job] / (runs * waitsMs[job] / 1000.0);
+    state.counters["listing_over_waits"] = overWaits[0];
+    state.counters[std::string(copyName) + "_over_waits"] = overWaits[1];
+    state.counters["listing_s"] = wall[0] / runs;
+    state.counters[std::string(copyName) + "_s"] = wall[1] / runs;
+}
+
 // [at connect][0: listing, 1: copy]
 double g_connectWallOverWaits[2][2] = {};
 
@@ -119,44 +147,23 @@ void BM_ListingAndCopyAsThePageRunsThem(benchmark::State& state) {
     if (atConnect == kEmptyPacket) gauge.SetPendingAtConnect({""});
     CGageUsb usb;
     gaugelink::usb::GaugeConnection link(usb);
-    double wall[2] = {};
-    for (auto _ : state) {
-        double seconds[2] = {};
-        for (int job = 0; job < 2; ++job) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!link.Connect()) {
-                state.SkipWithError("the emulated gauge did not connect");
-                break;
-            }
-            link.Drain();
-            const gaugelink::usb::CollectedAnswer answer =
-                job == 0 ? gaugelink::usb::ListingExchange(link, "dir /dev/datalog")
-                         : gaugelink::usb::FileReadExchange(link, "read /dev/datalog/PLANT1",
-                                                            kWaitAfterReadCommandMs);
-            link.Disconnect();
-            seconds[job] =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const bool whole = job == 0 ? answer.text.rfind("PLANT1.CSV,", 0) == 0
-                                        : gaugelink::usb::WholeFileAnswer(answer, false);
-            if (!whole) state.SkipWithError("the gauge's answer did not arrive whole");
-        }
-        wall[0] += seconds[0];
-        wall[1] += seconds[1];
-        state.SetIterationTime(seconds[0] + seconds[1]);
-    }
-    gaugelink::usb::SetUsbLinkServices(nullptr);
-    const double runs = static_cast<double>(state.iterations());
+    auto run = [&](int job) {
+        if (!link.Connect()) return false;
+        link.Drain();
+        const gaugelink::usb::CollectedAnswer answer =
+            job == 0 ? gaugelink::usb::ListingExchange(link, "dir /dev/datalog")
+                     : gaugelink::usb::FileReadExchange(link, "read /dev/datalog/PLANT1",
+                                                        kWaitAfterReadCommandMs);
+        link.Disconnect();
+        return job == 0 ? answer.text.rfind("PLANT1.CSV,", 0) == 0
+                        : gaugelink::usb::WholeFileAnswer(answer, false);
+    };
     // The protocol's waits: the drain's, then the read time-out that ends the listing, or the
     // wait after the read command and the read time-out that ends the file.
-    const double listingWaits = (DrainWaitMs(atConnect) + kReadTimeoutMs) / 1000.0;
-    const double copyWaits =
-        (DrainWaitMs(atConnect) + kWaitAfterReadCommandMs + kReadTimeoutMs) / 1000.0;
-    g_connectWallOverWaits[atConnect][0] = wall[0] / (runs * listingWaits);
-    g_connectWallOverWaits[atConnect][1] = wall[1] / (runs * copyWaits);
-    state.counters["listing_over_waits"] = g_connectWallOverWaits[atConnect][0];
-    state.counters["copy_over_waits"] = g_connectWallOverWaits[atConnect][1];
-    state.counters["listing_s"] = wall[0] / runs;
-    state.counters["copy_s"] = wall[1] / runs;
+    const int waitsMs[2] = {DrainWaitMs(atConnect) + kReadTimeoutMs,
+                            DrainWaitMs(atConnect) + kWaitAfterReadCommandMs + kReadTimeoutMs};
+    TimeListingAndCopy(state, run, waitsMs, g_connectWallOverWaits[atConnect], "copy");
+    gaugelink::usb::SetUsbLinkServices(nullptr);
 }
 BENCHMARK(BM_ListingAndCopyAsThePageRunsThem)
     ->Arg(kEmptyPacket)
@@ -182,34 +189,17 @@ void BM_SondlinkListingAndFetch(benchmark::State& state) {
     if (atConnect == kEmptyPacket) gauge.SetPendingAtConnect({""});
     const int drainMs = atConnect == kEmptyPacket ? gaugelink::protocol::kDrainFollowUpMs
                                                   : commlib::kWindowMs;
-    double wall[2] = {};
-    for (auto _ : state) {
-        double seconds[2] = {};
-        for (int job = 0; job < 2; ++job) {
-            char* data = nullptr;
-            int length = 0;
-            const auto start = std::chrono::steady_clock::now();
-            const int result = job == 0 ? GetGageDirFileList(&data, &length)
-                                        : GetFileContentFromGage("PLANT1.CSV", &data, &length);
-            seconds[job] =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const int wholeLength = job == 0 ? length : static_cast<int>(file.size());
-            const bool whole = result == GAGE_OK && length > 0 && length == wholeLength;
-            SondlinkFreeMem(data);
-            if (!whole) state.SkipWithError("the gauge's answer did not arrive whole");
-        }
-        wall[0] += seconds[0];
-        wall[1] += seconds[1];
-        state.SetIterationTime(seconds[0] + seconds[1]);
-    }
-    const double runs = static_cast<double>(state.iterations());
-    g_sondlinkWallOverWaits[atConnect][0] = wall[0] / (runs * drainMs / 1000.0);
-    g_sondlinkWallOverWaits[atConnect][1] =
-        wall[1] / (runs * (drainMs + commlib::kFileReadPauseMs) / 1000.0);
-    state.counters["listing_over_waits"] = g_sondlinkWallOverWaits[atConnect][0];
-    state.counters["fetch_over_waits"] = g_sondlinkWallOverWaits[atConnect][1];
-    state.counters["listing_s"] = wall[0] / runs;
-    state.counters["fetch_s"] = wall[1] / runs;
+    auto run = [&](int job) {
+        char* data = nullptr;
+        int length = 0;
+        const int result = job == 0 ? GetGageDirFileList(&data, &length)
+                                    : GetFileContentFromGage("PLANT1.CSV", &data, &length);
+        SondlinkFreeMem(data);
+        const int wholeLength = job == 0 ? length : static_cast<int>(file.size());
+        return result == GAGE_OK && length > 0 && length == wholeLength;
+    };
+    const int waitsMs[2] = {drainMs, drainMs + commlib::kFileReadPauseMs};
+    TimeListingAndCopy(state, run, waitsMs, g_sondlinkWallOverWaits[atConnect], "fetch");
 }
 BENCHMARK(BM_SondlinkListingAndFetch)
     ->Arg(kEmptyPacket)
