@@ -26,6 +26,21 @@ std::size_t ExtensionAt(const std::string& name, const char* ext) {
 // bytes left the gauge another command, whose answer would be taken for this one's.
 bool WholeCommandWritten(int written, int length) { return written > 0 && written == length; }
 
+// A new-model gauge with media and folder chosen is asked through the folder forms.
+bool FolderFormChosen(const GaugeFolderChoice& where) {
+    return where.newModelGauge && !where.mediaText.empty() && !where.folderText.empty();
+}
+
+// "<verb> /dev/datalog/<base>"; for a new-model gauge "<verb> /sd/datalog/<base>" when the card
+// was the saved media, and "<verb> /<root>/<folder>/<base>" when media and folder are chosen.
+std::string FileCommand(const char* verb, const GaugeFolderChoice& where, const std::string& base) {
+    const std::string start = std::string(verb) + " ";
+    if (FolderFormChosen(where))
+        return start + (IsSd(where.mediaText) ? "/sd/" : "/dev/") + where.folderText + "/" + base;
+    if (where.newModelGauge && IsSd(where.savedMedia)) return start + "/sd/datalog/" + base;
+    return start + "/dev/datalog/" + base;
+}
+
 }  // namespace
 
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids) {
@@ -49,7 +64,7 @@ bool IsErrorAnswer(std::string_view answer) {
 }
 
 std::string DirCommand(const GaugeFolderChoice& where) {
-    if (where.newModelGauge && !where.mediaText.empty() && !where.folderText.empty())
+    if (FolderFormChosen(where))
         return (IsSd(where.mediaText) ? "dir /sd/" : "dir /dev/") + where.folderText;
     return "dir /dev/datalog";
 }
@@ -68,30 +83,17 @@ bool IsRawFileName(const std::string& upperName) {
 }
 
 std::string ReadCommand(const GaugeFolderChoice& where, const std::string& upperName) {
-    const std::string base = ReadBaseName(upperName);
-    std::string command = "read /dev/datalog/" + base;
-    if (where.newModelGauge) {
-        if (IsSd(where.savedMedia)) command = "read /sd/datalog/" + base;
-        if (!where.mediaText.empty() && !where.folderText.empty())
-            command = (IsSd(where.mediaText) ? "read /sd/" : "read /dev/") + where.folderText +
-                      "/" + base;
-    }
-    return command;
+    return FileCommand("read", where, ReadBaseName(upperName));
 }
 
 std::string ScreenCaptureCommand() { return "read /sd/datalog/SCREEN"; }
 
+std::string WriteBaseName(const GaugeFolderChoice& where, const std::string& upperName) {
+    return upperName.substr(0, upperName.find(FolderFormChosen(where) ? "." : ".CSV"));
+}
+
 std::string WriteCommand(const GaugeFolderChoice& where, const std::string& upperName) {
-    const std::string datalogBase = upperName.substr(0, upperName.find(".CSV"));
-    const std::string folderBase = upperName.substr(0, upperName.find('.'));
-    std::string command = "write /dev/datalog/" + datalogBase;
-    if (where.newModelGauge) {
-        if (IsSd(where.savedMedia)) command = "write /sd/datalog/" + datalogBase;
-        if (!where.mediaText.empty() && !where.folderText.empty())
-            command = (IsSd(where.mediaText) ? "write /sd/" : "write /dev/") + where.folderText +
-                      "/" + folderBase;
-    }
-    return command;
+    return FileCommand("write", where, WriteBaseName(where, upperName));
 }
 
 // ---- GaugeConnection -----------------------------------------------------------------------

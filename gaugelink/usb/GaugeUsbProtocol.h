@@ -70,7 +70,10 @@ bool IsRawFileName(const std::string& upperName);
 std::string ReadCommand(const GaugeFolderChoice& where, const std::string& upperName);
 // "read /sd/datalog/SCREEN", for every gauge.
 std::string ScreenCaptureCommand();
-// The datalog forms cut the name at ".CSV", the folder forms at its first ".".
+// The name as the write command carries it: the datalog forms cut it at ".CSV", the folder
+// forms at its first ".".
+std::string WriteBaseName(const GaugeFolderChoice& where, const std::string& upperName);
+// "write /dev/datalog/<base>", "write /sd/datalog/<base>" or "write /<root>/<folder>/<base>".
 std::string WriteCommand(const GaugeFolderChoice& where, const std::string& upperName);
 
 // ---- Exchanges ----------------------------------------------------------------------------
