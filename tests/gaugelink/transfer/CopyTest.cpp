@@ -470,7 +470,8 @@ TEST_F(CopyToPc, NameTheGaugesCommandLineWouldSplitIsNotAskedFor) {
         page.ClickButton(IDC_FT_BTN_FROM_GAGE);
         EXPECT_EQ(Status(page), "File transfer complete. File GOOD.CSV saved");
     });
-    EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
+    EXPECT_EQ(g.Commands(),
+              (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
     std::string expected = "These files were not copied to the PC:";
     for (const std::string& name : split)
         expected += "\n" + name + " - the name holds a blank, which ends a name in a Gage command";
