@@ -21,7 +21,9 @@ bool ConnectGage() {
 void DrainGageInput() {
     if (!g_bConnected) return;
     char packet[kPacketSize + 1];
-    gaugelink::protocol::DrainPendingInput([&] { return g_gageUsb.Read(packet); });
+    gaugelink::protocol::DrainPendingInput(
+        kWindowMs, [&](int windowMs) { return g_gageUsb.Read(packet, windowMs); },
+        NowMilliseconds);
 }
 
 bool ConnectAndDrain() {
@@ -43,15 +45,26 @@ void ResetAndCloseGage() {
     g_bConnected = 0;
 }
 
+namespace {
+
+// A command goes in one write of its whole length; a write that took only some of its bytes
+// left the gauge another command, whose answer would become this one's data.
+bool WriteWholeCommand(const char* text, int length) {
+    const int written = g_gageUsb.Write(kCommandEndpoint, text, length);
+    return written > 0 && written == length;
+}
+
+}  // namespace
+
 int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect) {
-    if (g_gageUsb.Write(kCommandEndpoint, text, length) > 0) return kOk;
+    if (WriteWholeCommand(text, length)) return kOk;
     CloseGage();
     SleepMilliseconds(kReconnectPauseMs);
     // The new connection brings what the gauge has pending at connect, as the first one did:
     // an exchange that drained its first connection drains this one too, or those bytes would
     // open its answer.
     if (!(drainOnReconnect ? ConnectAndDrain() : ConnectGage())) return kErrWriteFailed;
-    return g_gageUsb.Write(kCommandEndpoint, text, length) > 0 ? kOk : kErrWriteFailed;
+    return WriteWholeCommand(text, length) ? kOk : kErrWriteFailed;
 }
 
 int SendCommandInternal(const char* text) {
@@ -136,7 +149,12 @@ int GetFileResponseInternal(char** data, int* length) {
     if (ConnectGage() && fresh) DrainGageInput();
     if (g_bConnected) {
         result = CollectAnswer(false, &answer);
-        if (result == kOk && answer.length == 0) result = kErrNoResponse;
+        // The answer ends when the gauge falls silent; one cut by the gauge going is no answer.
+        if (result == kOk && (answer.length == 0 || !answer.silence)) {
+            std::free(answer.data);
+            answer = Answer{};
+            result = kErrNoResponse;
+        }
     }
     if (data)
         *data = answer.data;

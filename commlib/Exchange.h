@@ -25,8 +25,9 @@ extern char g_szGageDir[kGageDirSize];
 
 // Connects when not connected: true when connected afterwards.
 bool ConnectGage();
-// Reads and drops packets until a read brings none (a silent window, or a failed read); an
-// empty packet does not end it, as more may wait behind it.
+// Reads and drops packets by the drain rule of gaugelink/protocol: an empty packet ends it
+// unless a packet follows within one transfer (100 ms), a read that brings none ends it, and
+// it lasts one read window (10 s) at most.
 void DrainGageInput();
 // ConnectGage and DrainGageInput: true when connected.
 bool ConnectAndDrain();
@@ -35,7 +36,7 @@ void CloseGage();
 // Resets the device and closes the library's link, when it is open.
 void ResetAndCloseGage();
 
-// Writes the command while connected; when no byte goes through: close, 500 ms, reconnect
+// Writes the command while connected; when it does not go through whole: close, 500 ms, reconnect
 // (and drain, for the exchanges that drained their first connection) and write once more.
 // 0, or -1003.
 int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect);
@@ -62,7 +63,8 @@ int CollectAnswer(bool textAnswer, Answer* answer);
 bool IsEndPacket(const char* packet);
 
 // Connect (with drain when the connection is new) and collect everything until silence, end
-// packets included: both outputs always written; 0 when a byte came, -1001 or -1004.
+// packets included: both outputs always written; 0 when a byte came and the gauge fell silent
+// after it, -1001, or -1004 (nothing came, or the answer was cut by the gauge going).
 int GetFileResponseInternal(char** data, int* length);
 
 }  // namespace commlib

@@ -63,8 +63,16 @@ int GetGageDirFileList(char** listing, int* length) {
                                        /*drainOnReconnect=*/true);
         if (result == kOk) {
             result = CollectAnswer(true, &answer);
-            if (result == kOk && answer.length == 0) result = kErrNoResponse;
+            // A listing ends at its end packet, or when the gauge fell silent after its last
+            // line. One cut by the gauge going (or a broken transfer) is part of a folder: it
+            // is handed out as no listing, as a cut file is.
+            if (result == kOk && (answer.length == 0 || !(answer.endPacket || answer.silence)))
+                result = kErrNoResponse;
         }
+    }
+    if (result != kOk) {
+        std::free(answer.data);
+        answer = Answer{};
     }
     if (listing)
         *listing = answer.data;

@@ -24,6 +24,8 @@ bool SplitGageFileName(const char* name, GageFileName* out) {
 }
 
 bool BuildReadCommand(const char* gageDir, const GageFileName& name, std::string* command) {
+    // A name part the gauge's command line would split names another file (or none).
+    if (!gaugelink::protocol::IsOneCommandWord(name.namePart)) return false;
     *command = std::string("read ") + gageDir + "/" + name.namePart;
     return command->size() < kCommandSize;
 }

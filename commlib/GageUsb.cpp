@@ -20,7 +20,7 @@ namespace {
 // shortened so that the window never outlasts its deadline.
 class TransferWindow {
 public:
-    TransferWindow() : m_deadline(NowMilliseconds() + kWindowMs) {}
+    explicit TransferWindow(int windowMs) : m_deadline(NowMilliseconds() + windowMs) {}
 
     // The timeout of the next transfer, or 0 when the window has passed.
     int NextSlot() {
@@ -31,7 +31,7 @@ public:
         return m_slotLength;
     }
 
-    // A transfer that failed at once (a stall, a vanished device) would otherwise spin through
+    // A transfer that failed at once (a stall, a broken pipe) would otherwise spin through
     // the window: wait out the rest of its slot as a time-out does.
     void FailedSlot() {
         const std::int64_t used = NowMilliseconds() - m_slotStart;
@@ -95,24 +95,28 @@ void CGageUsb::Reset() {
 
 int CGageUsb::Write(int endpoint, const char* data, int length) {
     if (s_hDevice == nullptr) return -1;
-    TransferWindow window;
+    TransferWindow window(kWindowMs);
     while (const int timeout = window.NextSlot()) {
         const int written = usb_bulk_write(s_hDevice, endpoint, data, length, timeout);
         if (written >= 0) return written;
+        // A device that is gone stays gone for this handle: the rest of the window would only
+        // fail the same way.
+        if (written == -ENODEV) return -1;
         window.FailedSlot();
     }
     return -1;
 }
 
-int CGageUsb::Read(char* dest) {
+int CGageUsb::Read(char* dest, int windowMs) {
     m_bLastReadSilent = false;
     if (s_hDevice == nullptr) return -1;
     std::memset(m_receive, 0, sizeof m_receive);
-    TransferWindow window;
+    TransferWindow window(windowMs);
     bool silent = true;
     while (const int timeout = window.NextSlot()) {
         const int got = usb_bulk_read(s_hDevice, kAnswerEndpoint, m_receive, kPacketSize, timeout);
         if (got < 0 && got != -ETIMEDOUT) silent = false;
+        if (got == -ENODEV) return -1;
         if (got >= 0) {
             const int n = std::min(got, kPacketSize);
             std::memcpy(dest, m_receive, n);

@@ -52,12 +52,14 @@ public:
     bool IsOpen() const { return s_hDevice != nullptr; }
 
     // Writes the bytes to the endpoint: the count one transfer of the window took (0 or
-    // more), or -1 when not open or when every transfer of the window failed.
+    // more), or -1 when not open, when every transfer of the window failed, or at once when a
+    // transfer finds the device gone (-ENODEV).
     int Write(int endpoint, const char* data, int length);
     // Reads one packet of at most 64 bytes from the answer endpoint into dest (which holds 65
     // bytes) and puts a NUL after it: the byte count (0 for an empty packet), or -1 when not
-    // open or when the window passed in silence.
-    int Read(char* dest);
+    // open, when the window passed in silence, or at once when a transfer finds the device
+    // gone (-ENODEV). `windowMs` shortens the window (a drain's reads).
+    int Read(char* dest, int windowMs = kWindowMs);
     // The last read that gave -1 passed its window in silence: every transfer timed out.
     // A transfer that failed otherwise (the device gone, a broken pipe) cuts an answer.
     bool LastReadWasSilence() const { return m_bLastReadSilent; }

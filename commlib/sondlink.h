@@ -27,7 +27,8 @@ extern "C" {
 #define GAGE_ERR_NO_DEVICE (-1001)      /* the gauge was not found or could not be opened */
 #define GAGE_ERR_WRITE_FAILED (-1003)   /* the command could not be written (or built) */
 #define GAGE_ERR_NO_RESPONSE (-1004)    /* nothing (or no valid answer) was received */
-#define GAGE_ERR_FILE_NOT_FOUND (-1005) /* an image file is missing, or a local file failed */
+#define GAGE_ERR_FILE_NOT_FOUND (-1005) /* an image file is missing, or the local file of
+                                          GetFileFromGage cannot be written */
 
 /* Connection. OpenUSB reconnects from scratch; no export needs it first. */
 SONDLINK_API int OpenUSB(void);
@@ -39,12 +40,30 @@ SONDLINK_API int SendCommandToGageExt(const char* command);
 SONDLINK_API int GetResponseFromGage(char** answer, int* length);
 SONDLINK_API int GetResponseFromGageExt(char** answer, int* length);
 
-/* The gauge's current datalogger folder and its files. The listing and both fetches first drop
- * whatever the gauge still had to send (one read window of silence ends that), so an answer
- * left unread after SendCommandToGageExt never becomes their data. A file name with "/" or
- * "\", a control byte, or one that is empty, "." or "..", is refused before any traffic:
- * GetFileFromGage gives GAGE_ERR_FILE_NOT_FOUND (no local file can take that name),
- * GetFileContentFromGage gives GAGE_ERR_WRITE_FAILED (no read command can be built for it). */
+/* The gauge's current datalogger folder and its files.
+ *
+ * The listing and both fetches first drop whatever the gauge still has to send: an answer left
+ * unread after SendCommandToGageExt, or what the gauge holds when it is connected. That drop
+ * ends at an empty packet that nothing follows within 100 ms, at a read window of silence, and
+ * in any case after one read window (about 10 s). So an unread answer is kept out of their
+ * data only when it arrives within that window; an answer the gauge sends later still may
+ * become the next call's data. Read the answer of every command you send.
+ *
+ * A listing or a fetch whose answer the gauge cuts by going away (unplugged) gives
+ * GAGE_ERR_NO_RESPONSE and hands out nothing. A read or write that finds the device gone waits
+ * no longer for it: the call ends without the rest of its read window. A command that the
+ * gauge does not take whole counts as not written: after the one reconnect,
+ * GAGE_ERR_WRITE_FAILED.
+ *
+ * A file name with "/" or "\", a control byte, or one that is empty, "." or "..", is refused
+ * before any traffic: GetFileFromGage gives GAGE_ERR_FILE_NOT_FOUND (no local file can take
+ * that name), GetFileContentFromGage gives GAGE_ERR_WRITE_FAILED (no read command can be built
+ * for it). A name whose part before the first "." holds a blank is refused before any traffic
+ * with GAGE_ERR_WRITE_FAILED by both (the gauge would read another command).
+ *
+ * GetFileFromGage saves the file as localDir/fileName and gives GAGE_ERR_FILE_NOT_FOUND when
+ * that local file cannot be written (the folder is missing or not writable, the name is taken
+ * by a folder, a FIFO or a device); a file that was there is then left as it was. */
 SONDLINK_API int GetGageDirFileList(char** listing, int* length);
 SONDLINK_API int GetFileFromGage(const char* fileName, const char* localDir);
 SONDLINK_API int GetFileContentFromGage(const char* fileName, char** data, int* length);

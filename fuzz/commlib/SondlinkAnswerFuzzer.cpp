@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gaugeemu::Emulator emu;
     emu.SetReadGraceMs(0);
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
-    gauge.SetPendingAtConnect({""});  // each drain reads past it to the silence
+    gauge.SetPendingAtConnect({""});  // ends each drain after one transfer
     for (const char* command : {"ver", "read /dev/datalog/A", "dir /dev/datalog", "init"})
         gauge.ScriptPackets(command, packets);
 

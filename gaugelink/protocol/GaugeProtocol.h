@@ -99,13 +99,29 @@ inline std::uint16_t BlockChecksum(const unsigned char* data, std::size_t length
 
 // ---- Drain --------------------------------------------------------------------------------
 // Before an exchange whose answer must be its own, whatever the gauge still has to say (input
-// pending at connect, the rest of an answer that was left unread) is read and dropped. An
-// empty packet only closes the transfer in front of it, and more may wait behind it: the drain
-// ends when a read brings no packet at all (the gauge silent, or the read failed).
-// `readPacket` reads one packet and gives its byte count, or a negative value for no packet.
-template <typename ReadPacket>
-void DrainPendingInput(ReadPacket&& readPacket) {
-    while (readPacket() >= 0) {
+// pending at connect, the rest of an answer that was left unread) is read and dropped.
+// An empty packet ends the drain, unless a packet follows it at once: one short read of one
+// transfer (kDrainFollowUpMs) decides, and what it brings is dropped and the drain goes on,
+// since an empty packet may only close the transfer in front of more that waits. A read that
+// brings no packet (the gauge silent, or the read failed) ends it too. Whatever the gauge
+// sends (empty packets or data without end), the whole drain ends within one read window.
+inline constexpr int kDrainFollowUpMs = 100;
+
+// `readPacket(timeoutMs)` reads one packet waiting at most that long and gives its byte count,
+// or a negative value for no packet; `nowMs()` is the clock of the link; `windowMs` the link's
+// read window.
+template <typename ReadPacket, typename NowMs>
+void DrainPendingInput(int windowMs, ReadPacket&& readPacket, NowMs&& nowMs) {
+    const long long deadline = static_cast<long long>(nowMs()) + windowMs;
+    bool afterEmptyPacket = false;
+    for (;;) {
+        const long long left = deadline - static_cast<long long>(nowMs());
+        if (left <= 0) return;
+        const long long timeout = afterEmptyPacket && left > kDrainFollowUpMs ? kDrainFollowUpMs
+                                                                              : left;
+        const int n = readPacket(static_cast<int>(timeout));
+        if (n < 0) return;
+        afterEmptyPacket = n == 0;
     }
 }
 
@@ -119,6 +135,16 @@ inline bool IsSafeGaugeFileName(std::string_view name) {
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
+// The gauge splits its command line at white space: a file name with a blank, a tab or a line
+// end in it reaches the gauge as another command ("read /dev/datalog/A B" names "A"), whose
+// answer would be taken for the file.
+inline bool IsOneCommandWord(std::string_view text) {
+    for (const char c : text) {
+        if (c == ' ' || (c >= '\t' && c <= '\r')) return false;
     }
     return true;
 }

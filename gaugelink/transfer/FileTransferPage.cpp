@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dataview/DataViewDlg.h"
+#include "gaugelink/protocol/GaugeProtocol.h"
 #include "gaugelink/report/ReportActions.h"
 #include "gaugelink/usb/UsbLinkServices.h"
 #include "platform/base/Clock.h"
@@ -565,9 +566,16 @@ std::string CFileTransferPage::RefusedNameReason(const std::string& name) {
     CKTRV42AppApp& app = App();
     if (!gaugelink::transfer::IsSafeGaugeFileName(name))
         return app.GetMessageText("IDS_MSG_NAME_LEAVES_FOLDER", IDS_FT_MSG_NAME_LEAVES_FOLDER);
+    // The gauge splits its command line at blanks: the read would ask for another file.
+    if (!gaugelink::protocol::IsOneCommandWord(gaugelink::usb::ReadBaseName(name)))
+        return SplitNameReason();
     if (!gaugelink::transfer::FitsHostFolder(m_strHostDir, name))
         return app.GetMessageText("IDS_MSG_NAME_TOO_LONG", IDS_FT_MSG_NAME_TOO_LONG);
     return std::string();
+}
+
+std::string CFileTransferPage::SplitNameReason() {
+    return App().GetMessageText("IDS_MSG_NAME_SPLITS_COMMAND", IDS_FT_MSG_NAME_SPLITS_COMMAND);
 }
 
 void CFileTransferPage::ReportHostFileProblem(const std::string& path) {
@@ -578,9 +586,10 @@ void CFileTransferPage::ReportHostFileProblem(const std::string& path) {
 bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
     CKTRV42AppApp& app = App();
     SetProgressRange(0, kProgressMax);
-    // The name comes from the gauge: it must not lead out of the PC data folder, and the
-    // folder must be able to hold it, or the file would be read only to be lost.
-    if (!gaugelink::transfer::IsSafeGaugeFileName(name) || !gaugelink::transfer::FitsHostFolder(m_strHostDir, name)) {
+    // The name comes from the gauge: it must not lead out of the PC data folder, the folder
+    // must be able to hold it, and the read command must carry it whole, or the file would be
+    // read only to be lost, or another file read in its place.
+    if (!RefusedNameReason(name).empty()) {
         m_strStatus = kTransferFailed;
         UpdateData(false);
         return false;
@@ -704,6 +713,16 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, gaugelink::tran
             app.LookupMessageText("IDS_MSG_FILE_INVALIDFILENAME", IDS_FT_MSG_FILE_INVALIDFILENAME,
                                   MB_ICONERROR);
         return false;
+    }
+    // A valid name may hold blanks, which the gauge's command line would split: the write
+    // would make another file, or be no command. The file is not sent.
+    if (!gaugelink::protocol::IsOneCommandWord(
+            gaugelink::usb::WriteBaseName(FolderChoice(), platform::ToUpper(name)))) {
+        DisconnectGage();
+        app.ShowMessage(app.GetMessageText("IDS_MSG_FILES_NOT_SENT", IDS_FT_MSG_FILES_NOT_SENT) +
+                            "\n" + name + " - " + SplitNameReason(),
+                        MB_ICONEXCLAMATION);
+        return true;
     }
     SetProgressRange(0, kProgressMax);
 

@@ -78,15 +78,22 @@ int CGageUsb::Open(struct usb_device* device) {
     return 0;
 }
 
-int CGageUsb::Read(int /*endpoint*/, char* dest, int size, int leastTimeoutMs) {
+int CGageUsb::ReadTimeoutMs() {
+    const int timeout = gaugelink::usb::GetUsbLinkServices().ReadTimeoutMs();
+    return timeout > 0 ? timeout : kDefaultReadTimeoutMs;
+}
+
+int CGageUsb::Read(int endpoint, char* dest, int size, int leastTimeoutMs) {
+    return ReadWithin(endpoint, dest, size, std::max(ReadTimeoutMs(), leastTimeoutMs));
+}
+
+int CGageUsb::ReadWithin(int /*endpoint*/, char* dest, int size, int timeoutMs) {
     m_nLastRead = kNoDeviceResult;
     if (!s_hDevice) return -1;
     std::memset(m_receive, 0, sizeof m_receive);
-    int timeout = gaugelink::usb::GetUsbLinkServices().ReadTimeoutMs();
-    if (timeout <= 0) timeout = kDefaultReadTimeoutMs;
-    if (timeout < leastTimeoutMs) timeout = leastTimeoutMs;
+    // libusb takes a time-out of 0 as none at all.
     const int n = usb_bulk_read(s_hDevice, kAnswerEndpoint, reinterpret_cast<char*>(m_receive),
-                                kPacketSize, timeout);
+                                kPacketSize, std::max(timeoutMs, 1));
     m_nLastRead = n;
     if (n < 0) return -1;
     if (!dest || size < 0) return -1;

@@ -41,6 +41,10 @@ public:
     // Bytes copied, or -1 (no device, error, time-out). `leastTimeoutMs` raises the time-out
     // for this read (a listing takes longer to start than a single answer).
     int Read(int endpoint, char* dest, int size, int leastTimeoutMs = 0);
+    // The same read with this time-out, whatever ReadTimeout says (a drain's short reads).
+    int ReadWithin(int endpoint, char* dest, int size, int timeoutMs);
+    // The ReadTimeout setting, 1000 ms when not positive: the time-out of a read.
+    static int ReadTimeoutMs();
     // The last read of this instance failed because the gauge sent nothing within the
     // time-out (-ETIMEDOUT), not because the device went or the transfer broke. A collected
     // answer is whole only when it ends in silence.

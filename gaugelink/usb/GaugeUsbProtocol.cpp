@@ -22,6 +22,25 @@ std::size_t ExtensionAt(const std::string& name, const char* ext) {
     return at;
 }
 
+// A command is written in one write of its whole length. A write that took only some of its
+// bytes left the gauge another command, whose answer would be taken for this one's.
+bool WholeCommandWritten(int written, int length) { return written > 0 && written == length; }
+
+// A new-model gauge with media and folder chosen is asked through the folder forms.
+bool FolderFormChosen(const GaugeFolderChoice& where) {
+    return where.newModelGauge && !where.mediaText.empty() && !where.folderText.empty();
+}
+
+// "<verb> /dev/datalog/<base>"; for a new-model gauge "<verb> /sd/datalog/<base>" when the card
+// was the saved media, and "<verb> /<root>/<folder>/<base>" when media and folder are chosen.
+std::string FileCommand(const char* verb, const GaugeFolderChoice& where, const std::string& base) {
+    const std::string start = std::string(verb) + " ";
+    if (FolderFormChosen(where))
+        return start + (IsSd(where.mediaText) ? "/sd/" : "/dev/") + where.folderText + "/" + base;
+    if (where.newModelGauge && IsSd(where.savedMedia)) return start + "/sd/datalog/" + base;
+    return start + "/dev/datalog/" + base;
+}
+
 }  // namespace
 
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids) {
@@ -45,7 +64,7 @@ bool IsErrorAnswer(std::string_view answer) {
 }
 
 std::string DirCommand(const GaugeFolderChoice& where) {
-    if (where.newModelGauge && !where.mediaText.empty() && !where.folderText.empty())
+    if (FolderFormChosen(where))
         return (IsSd(where.mediaText) ? "dir /sd/" : "dir /dev/") + where.folderText;
     return "dir /dev/datalog";
 }
@@ -64,30 +83,17 @@ bool IsRawFileName(const std::string& upperName) {
 }
 
 std::string ReadCommand(const GaugeFolderChoice& where, const std::string& upperName) {
-    const std::string base = ReadBaseName(upperName);
-    std::string command = "read /dev/datalog/" + base;
-    if (where.newModelGauge) {
-        if (IsSd(where.savedMedia)) command = "read /sd/datalog/" + base;
-        if (!where.mediaText.empty() && !where.folderText.empty())
-            command = (IsSd(where.mediaText) ? "read /sd/" : "read /dev/") + where.folderText +
-                      "/" + base;
-    }
-    return command;
+    return FileCommand("read", where, ReadBaseName(upperName));
 }
 
 std::string ScreenCaptureCommand() { return "read /sd/datalog/SCREEN"; }
 
+std::string WriteBaseName(const GaugeFolderChoice& where, const std::string& upperName) {
+    return upperName.substr(0, upperName.find(FolderFormChosen(where) ? "." : ".CSV"));
+}
+
 std::string WriteCommand(const GaugeFolderChoice& where, const std::string& upperName) {
-    const std::string datalogBase = upperName.substr(0, upperName.find(".CSV"));
-    const std::string folderBase = upperName.substr(0, upperName.find('.'));
-    std::string command = "write /dev/datalog/" + datalogBase;
-    if (where.newModelGauge) {
-        if (IsSd(where.savedMedia)) command = "write /sd/datalog/" + datalogBase;
-        if (!where.mediaText.empty() && !where.folderText.empty())
-            command = (IsSd(where.mediaText) ? "write /sd/" : "write /dev/") + where.folderText +
-                      "/" + folderBase;
-    }
-    return command;
+    return FileCommand("write", where, WriteBaseName(where, upperName));
 }
 
 // ---- GaugeConnection -----------------------------------------------------------------------
@@ -107,7 +113,11 @@ bool GaugeConnection::Connect() {
 void GaugeConnection::Drain() {
     if (!connected_) return;
     char packet[kPacketSize + 1];
-    protocol::DrainPendingInput([&] { return usb_.Read(kAnswerEndpoint, packet, kPacketSize); });
+    platform::Clock& clock = platform::GetClock();
+    protocol::DrainPendingInput(
+        CGageUsb::ReadTimeoutMs(),
+        [&](int timeoutMs) { return usb_.ReadWithin(kAnswerEndpoint, packet, kPacketSize, timeoutMs); },
+        [&] { return clock.NowMilliseconds(); });
     drained_ = true;
 }
 
@@ -139,11 +149,11 @@ bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitA
     const int length = static_cast<int>(command.size());
     int written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
-    if (written > 0) return true;
+    if (WholeCommandWritten(written, length)) return true;
     if (!Reconnect()) return false;
     written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
-    return written > 0;
+    return WholeCommandWritten(written, length);
 }
 
 // ---- Collecting ----------------------------------------------------------------------------
@@ -235,20 +245,21 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
     const int length = static_cast<int>(command.size());
     int lastWrite = usb.Write(kCommandEndpoint, command.data(), length);
     clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
-    if (lastWrite <= 0) {
+    bool lastWriteWhole = WholeCommandWritten(lastWrite, length);
+    if (!lastWriteWhole) {
         debug("\nFailure in sending command " + command + ", retry send...");
         if (link.Reconnect()) {
             lastWrite = usb.Write(kCommandEndpoint, command.data(), length);
             clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
+            lastWriteWhole = WholeCommandWritten(lastWrite, length);
         }
     }
     std::size_t pos = 0;
     // The file is read like a text stream: its end shows only when a piece runs into it, so
     // a file ending in a line feed still gets one empty piece (a write of zero bytes).
     bool endOfFile = false;
-    bool lastPieceEmpty = false;
     while (!endOfFile) {
-        if (lastWrite <= 0) {
+        if (!lastWriteWhole) {
             debug("\nError sending command or line to Gage");
             result.outcome = WriteOutcome::SendFailed;
             return result;
@@ -283,17 +294,18 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
         endOfFile = piece.size() < kPacketSize - 1 && (piece.empty() || piece.back() != '\n');
         // The piece goes out up to its first zero byte, as the gauge takes text.
         piece = PacketText(piece.data(), static_cast<int>(piece.size()));
-        lastPieceEmpty = piece.empty();
         debug("\nSending line --> " + piece);
         lastWrite = usb.Write(kCommandEndpoint, piece.data(), static_cast<int>(piece.size()));
         if (lastWrite > 0) result.total += lastWrite;
+        // A piece is sent when all its bytes went: a short write lost part of the file. Only
+        // the closing piece may be empty and rightly take no byte.
+        lastWriteWhole = lastWrite == static_cast<int>(piece.size()) && (lastWrite > 0 || endOfFile);
         debug("\nsentbytes = " + std::to_string(lastWrite));
         if (observer.progress) observer.progress(result.total);
     }
-    // The last piece failing (an error, or no byte of a piece that had some) is a failed file
-    // too, not a complete one. The closing empty piece rightly writes nothing.
-    if (lastWrite < 0 || (lastWrite == 0 && !lastPieceEmpty))
-        result.outcome = WriteOutcome::SendFailed;
+    // The last piece failing (an error, or not all bytes of it written) is a failed file too,
+    // not a complete one.
+    if (!lastWriteWhole) result.outcome = WriteOutcome::SendFailed;
     return result;
 }
 

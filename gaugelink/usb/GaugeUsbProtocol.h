@@ -70,7 +70,10 @@ bool IsRawFileName(const std::string& upperName);
 std::string ReadCommand(const GaugeFolderChoice& where, const std::string& upperName);
 // "read /sd/datalog/SCREEN", for every gauge.
 std::string ScreenCaptureCommand();
-// The datalog forms cut the name at ".CSV", the folder forms at its first ".".
+// The name as the write command carries it: the datalog forms cut it at ".CSV", the folder
+// forms at its first ".".
+std::string WriteBaseName(const GaugeFolderChoice& where, const std::string& upperName);
+// "write /dev/datalog/<base>", "write /sd/datalog/<base>" or "write /<root>/<folder>/<base>".
 std::string WriteCommand(const GaugeFolderChoice& where, const std::string& upperName);
 
 // ---- Exchanges ----------------------------------------------------------------------------
@@ -81,8 +84,10 @@ public:
 
     // Finds the gauge with NormalModeIds, opens it, decides NewModelGauge. True when connected.
     bool Connect();
-    // Reads and drops packets until a read brings none (time-out or failure); an empty packet
-    // does not end it. The connection remembers it was drained, for Reconnect.
+    // Reads and drops packets by the drain rule of gaugelink/protocol: an empty packet ends it
+    // unless a packet follows within 100 ms, a read that brings none ends it, and it never
+    // lasts longer than one read time-out (ReadTimeout) in all. The connection remembers it
+    // was drained, for Reconnect.
     void Drain();
     // Port reset, release and close.
     void Disconnect();
@@ -99,8 +104,9 @@ public:
     // written next. True when connected.
     bool Reconnect();
 
-    // Writes the command; when that writes no bytes or fails: Reconnect and write it once
-    // more. `waitAfterWriteMs` follows each write made. True when a write took bytes.
+    // Writes the command; when that fails or does not take the whole command: Reconnect and
+    // write it once more. `waitAfterWriteMs` follows each write made. True when a write took
+    // the whole command.
     bool SendCommandWithRetry(const std::string& command, int waitAfterWriteMs = 0);
 
 private:

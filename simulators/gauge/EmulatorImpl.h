@@ -51,6 +51,12 @@ struct Gauge::State {
 
     std::deque<Packet> pending;  // ordered by due time
     std::vector<std::string> pendingAtConnect;
+    // A packet sent again and again while nothing else is pending (0: none), until a time
+    // (-1: for ever).
+    std::string repeatPacket;
+    std::int64_t repeatEveryUs = 0;
+    std::int64_t repeatNextUs = 0;
+    std::int64_t repeatUntilUs = -1;
 
     // Answers.
     EndPacketStyle endStyle = EndPacketStyle::Separate;
@@ -151,6 +157,8 @@ struct Emulator::Impl {
     bool CountTransfer(Gauge& g);
     void Deliver(Gauge& g, int endpoint, const std::string& bytes);
     void Queue(Gauge& g, const std::string& packet, std::int64_t extraDelayUs = 0);
+    // Queues the next repeated packet when the gauge repeats one and nothing else is pending.
+    void QueueRepeat(Gauge& g);
     void QueueText(Gauge& g, const std::string& text);
     void QueueRaw(Gauge& g, const std::string& bytes);
     void HandleCommand(Gauge& g, const std::string& command);

@@ -266,6 +266,15 @@ void Emulator::Impl::Queue(Gauge& g, const std::string& packet, std::int64_t ext
     cv.notify_all();
 }
 
+void Emulator::Impl::QueueRepeat(Gauge& g) {
+    Gauge::State& s = g.Internal();
+    if (s.repeatEveryUs <= 0 || !s.pending.empty()) return;
+    const std::int64_t due = std::max(s.repeatNextUs, Now());
+    if (s.repeatUntilUs >= 0 && due >= s.repeatUntilUs) return;
+    s.pending.push_back(Packet{s.repeatPacket, due});
+    s.repeatNextUs = due + s.repeatEveryUs;
+}
+
 void Emulator::Impl::QueueText(Gauge& g, const std::string& text) {
     Gauge::State& s = g.Internal();
     std::vector<std::string> packets;
@@ -698,6 +707,19 @@ void Gauge::SetPendingAtConnect(const std::vector<std::string>& packets) {
 void Gauge::Push(const std::string& packet, std::int64_t delayMs) {
     GAUGE_LOCK;
     owner_.impl().Queue(*this, packet, delayMs * 1000 - s_->latencyUs);
+}
+void Gauge::RepeatPacket(const std::string& packet, std::int64_t everyMs, std::int64_t forMs) {
+    GAUGE_LOCK;
+    const std::int64_t now = owner_.impl().Now();
+    s_->repeatPacket = packet.substr(0, kPacket);
+    s_->repeatEveryUs = std::max<std::int64_t>(everyMs, 1) * 1000;
+    s_->repeatNextUs = now;
+    s_->repeatUntilUs = forMs > 0 ? now + forMs * 1000 : -1;
+    owner_.impl().cv.notify_all();
+}
+void Gauge::StopRepeating() {
+    GAUGE_LOCK;
+    s_->repeatEveryUs = 0;
 }
 void Gauge::PushText(const std::string& text) {
     GAUGE_LOCK;

@@ -147,6 +147,10 @@ public:
     // `delayMs`; wakes a waiting read. Safe from any thread.
     void Push(const std::string& packet, std::int64_t delayMs = 0);
     void PushText(const std::string& text);  // as a text answer with its end packet
+    // A gauge that keeps sending: `packet` (an empty one, or data without end) every `everyMs`
+    // (at least 1) whenever nothing else is pending, for `forMs` from now (0: for ever).
+    void RepeatPacket(const std::string& packet, std::int64_t everyMs, std::int64_t forMs = 0);
+    void StopRepeating();
     std::size_t PendingPackets() const;
 
     // --- Observations ---------------------------------------------------------------------

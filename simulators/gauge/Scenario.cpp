@@ -214,6 +214,9 @@ std::string Emulator::LoadScenario(const std::string& text) {
             g.DisconnectAtCommand(t[1].text, n == 3);
         } else if (verb == "listing-tail" && texts(1)) {
             g.SetListingLineTail(t[1].text);
+        } else if (verb == "repeat-packet" && (n == 3 || n == 4) && t[1].quoted &&
+                   ParseInt(t[2], a) && (n == 3 || ParseInt(t[3], b))) {
+            g.RepeatPacket(t[1].text, a, n == 4 ? b : 0);
         } else if (verb == "pending-at-connect" && n >= 2 && texts(n - 1)) {
             std::vector<std::string> packets;
             for (std::size_t i = 1; i < n; ++i) packets.push_back(t[i].text);

@@ -313,6 +313,7 @@ int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size, int timeou
         auto hit = impl.handles.find(id);
         if (hit == impl.handles.end() || hit->second.dead || !g->Internal().plugged)
             return done(-ENODEV, "");
+        impl.QueueRepeat(*g);
         auto& pending = g->Internal().pending;
         const std::int64_t now = clock.NowMicroseconds();
         if (!pending.empty() && pending.front().dueUs <= now) {

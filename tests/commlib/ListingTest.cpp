@@ -1,4 +1,5 @@
 // The gauge folder listing: the "dir" command, the drain before it, the text answer.
+#include "commlib/Exchange.h"
 #include "tests/commlib/SondlinkTestSupport.h"
 
 namespace sondlinktest {
@@ -37,28 +38,55 @@ TEST_F(ListingTest, DevListingIsTheGaugesTextAsSent) {
     EXPECT_EQ(gauge.Commands(), std::vector<std::string>{"dir /dev/datalog"});
 }
 
-class DrainTest : public SondlinkTest,
-                  public ::testing::WithParamInterface<std::vector<std::string>> {};
+using DrainTest = SondlinkTest;
 
-// An empty packet closes only the transfer in front of it: the drain lasts until the gauge is
-// silent, whatever waits behind the empty packet.
-TEST_P(DrainTest, InputPendingAtConnectIsDrainedUntilTheGaugeFallsSilent) {
+// The drain rule: an empty packet ends the drain unless a packet follows it within one transfer
+// (100 ms); what follows is dropped and the drain goes on; whatever the gauge sends, the drain
+// ends within one read window (10 s). The endless gauges send every 1 ms for 60 s.
+TEST_F(DrainTest, DrainEndsAtAnEmptyPacketAloneAndWithinOneReadWindow) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pending;
+        const char* repeated;  // sent again and again after the pending packets, or nullptr
+        std::int64_t endsAtMs;
+    };
+    const Case cases[] = {
+        {"an empty packet alone ends it after one transfer", {""}, nullptr, 100},
+        {"bytes behind an empty packet are dropped", {"garbage", "", "behind", ""}, nullptr, 100},
+        {"data alone ends at a silent window", {"garbage", "more"}, nullptr, 10000},
+        {"endless empty packets end it at the window", {}, "", 10000},
+        {"endless data ends it at the window", {}, "data", 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+        gauge.SetPendingAtConnect(c.pending);
+        ASSERT_TRUE(commlib::ConnectGage());
+        if (c.repeated) gauge.RepeatPacket(c.repeated, 1, 60000);
+        const std::int64_t start = NowMs();
+        commlib::DrainGageInput();
+        EXPECT_EQ(NowMs() - start, c.endsAtMs);
+        if (!c.repeated) {
+            EXPECT_EQ(gauge.PendingPackets(), 0u);
+        }
+        gauge.StopRepeating();
+        commlib::ResetAndCloseGage();
+        gauge.Unplug();
+    }
+}
+
+// An empty packet at connect costs the listing one transfer, not a read window.
+TEST_F(DrainTest, ListingAfterAnEmptyPacketAtConnectStartsAfterOneTransfer) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
-    gauge.SetPendingAtConnect(GetParam());
+    gauge.SetPendingAtConnect({""});
     gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
     char* listing = nullptr;
     int length = 0;
     ASSERT_EQ(GetGageDirFileList(&listing, &length), GAGE_OK);
     EXPECT_EQ(TakeBlock(listing, length), "A.CSV,CSV,12/18/2026 09:45:00,\r\n");
-    const int write = FirstCall("usb_bulk_write");
-    ASSERT_GE(write, 0);
-    EXPECT_GE(TimeMs(write), 9000);
+    EXPECT_EQ(TimeMs(FirstCall("usb_bulk_write")), 100);
+    EXPECT_EQ(NowMs(), 100);
 }
-
-INSTANTIATE_TEST_SUITE_P(Sondlink, DrainTest,
-                         ::testing::Values(std::vector<std::string>{"garbage", "more"},
-                                           std::vector<std::string>{"garbage", ""},
-                                           std::vector<std::string>{"", "behind", ""}));
 
 TEST_F(ListingTest, TheListingTakesNoBytesOfTheConnectOrOfAnAnswerLeftUnread) {
     for (const StaleInputSequence& sequence : StaleInputSequences()) {

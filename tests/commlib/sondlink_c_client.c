@@ -6,8 +6,12 @@
  *
  *   sondlink_c_client api <folder>             every kind of export, quickly
  *   sondlink_c_client window <folder>          a silent gauge costs one 10-s window
- *   sondlink_c_client read-pause <folder>      500 ms between "read" and the first read
+ *   sondlink_c_client read-pause <folder>      an empty packet at connect costs the drain one
+ *                                              100-ms transfer; 500 ms between "read" and the
+ *                                              first read
  *   sondlink_c_client upgrade-pauses <folder>  5000 ms between the stages and after "init"
+ *   sondlink_c_client failures <folder>        a name with a blank, a short command write and
+ *                                              a listing cut by an unplug fail
  *   sondlink_c_client stale-input <folder>     a fetch after a retried read command and after
  *                                              an answer left unread saves the file's bytes
  */
@@ -173,13 +177,18 @@ static int RunWindow(void) {
     return 0;
 }
 
+/* The gauge holds an empty packet at connect, which ends the drain after one 100-ms transfer
+ * finds nothing behind it; the read command waits for nothing else. */
 static int RunReadPause(const char* folder) {
     CHECK(GetFileFromGage("ABC.CSV", folder) == GAGE_OK);
     char* log = WireLog();
     CHECK(log != NULL);
     if (log) {
         int line = -1;
+        double open = LogTime(log, -1, "usb_open", NULL, NULL);
         double command = LogTime(log, -1, "usb_bulk_write", "\"read /dev/datalog/ABC\"", &line);
+        printf("drain after the empty packet: %.3f ms\n", command - open);
+        CHECK(open >= 0 && command - open >= 100 && command - open <= 500);
         double firstRead = LogTime(log, line, "usb_bulk_read", NULL, NULL);
         printf("pause before the first read: %.3f ms\n", firstRead - command);
         CHECK(command >= 0 && firstRead - command >= 500 && firstRead - command <= 900);
@@ -208,6 +217,48 @@ static int RunStaleInput(const char* folder) {
             fprintf(stderr, "step %d saved \"%s\"\n", step, bytes ? bytes : "(nothing)");
         free(bytes);
     }
+    return 0;
+}
+
+/* Lines of the wire log that hold both texts. */
+static int CountLogLines(const char* log, const char* a, const char* b) {
+    int count = 0;
+    int line = -1;
+    while (LogTime(log, line, a, b, &line) >= 0) ++count;
+    return count;
+}
+
+/* Failed exchanges are no success, and the user's file stays as it was: a name the gauge's
+ * command line would split is refused before any traffic; a read command the gauge takes only
+ * "re" of, twice, is not written; a listing that the gauge cuts by going away (back at once)
+ * hands out nothing, and the one read that found it gone ends the call. */
+static int RunFailures(const char* folder) {
+    char path[512];
+    const char* users = "the user's file\r\n";
+    int i;
+    for (i = 0; i < 2; ++i) {
+        const char* name = i == 0 ? "A B.CSV" : "A.CSV";
+        snprintf(path, sizeof path, "%s/%s", folder, name);
+        CHECK(WriteFile(path, users, strlen(users)));
+        CHECK(GetFileFromGage(name, folder) == GAGE_ERR_WRITE_FAILED);
+        long saved = 0;
+        char* bytes = ReadFile(path, &saved);
+        CHECK(bytes != NULL && strcmp(bytes, users) == 0);
+        free(bytes);
+    }
+    char* log = WireLog();
+    /* The blank's name went nowhere; the other went twice, two bytes of it each time. */
+    CHECK(log != NULL && CountLogLines(log, "datalog/A B", NULL) == 0);
+    CHECK(log != NULL && CountLogLines(log, "\"read /dev/datalog/A\" -> 19", NULL) == 0);
+    CHECK(log != NULL && CountLogLines(log, "\"read /dev/datalog/A\" -> 2", NULL) == 2);
+    free(log);
+    char* listing = (char*)"kept";
+    int length = 77;
+    CHECK(GetGageDirFileList(&listing, &length) == GAGE_ERR_NO_RESPONSE);
+    CHECK(listing == NULL && length == 0);
+    log = WireLog();
+    CHECK(log != NULL && CountLogLines(log, "usb_bulk_read", "-> -19") == 1);
+    free(log);
     return 0;
 }
 
@@ -243,7 +294,8 @@ static int RunUpgradePauses(const char* folder) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        fprintf(stderr, "usage: %s api|window|read-pause|upgrade-pauses|stale-input <folder>\n",
+        fprintf(stderr,
+                "usage: %s api|window|read-pause|upgrade-pauses|stale-input|failures <folder>\n",
                 argv[0]);
         return 2;
     }
@@ -266,6 +318,8 @@ int main(int argc, char** argv) {
         RunUpgradePauses(folder);
     else if (strcmp(mode, "stale-input") == 0)
         RunStaleInput(folder);
+    else if (strcmp(mode, "failures") == 0)
+        RunFailures(folder);
     else
         return 2;
     CHECK(CloseUSB() == GAGE_OK);

@@ -389,6 +389,29 @@ TEST_F(EmulatorTest, LateAnswersAdvanceTheClockToTheirDueTime) {
     EXPECT_EQ(clock.NowMicroseconds(), (300 + 1500) * 1000);
 }
 
+// A gauge that keeps sending: the packet every interval while nothing else waits (an answer
+// goes first), until its time is up; from a scenario line too.
+TEST_F(EmulatorTest, RepeatedPacketComesAtItsIntervalUntilItsTimeIsUp) {
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    usb_dev_handle* h = Connect(0xFFFF, 0x7B15);
+    g.SetEndPacketStyle(gaugeemu::EndPacketStyle::Absent);
+    g.RepeatPacket("", 10, 35);
+    Write(h, "get thk");
+    EXPECT_EQ(ReadAll(h), (std::vector<std::string>{"0.2500 IN", "", "", "", ""}));
+    EXPECT_EQ(clock.NowMilliseconds(), 30 + 1000);  // the last at 30 ms, then a time-out
+    g.RepeatPacket("data", 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadOne(h), "data");
+    g.StopRepeating();
+    EXPECT_EQ(ReadOne(h), "<-110>");
+
+    ASSERT_EQ(emu.LoadScenario("gauge old\nrepeat-packet \"x\" 5 12\n"), "");
+    Close(h);
+    g.Unplug();
+    h = Connect(0xFFFF, 0x7B15);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(ReadAll(h), (std::vector<std::string>{"x", "x", "x"}));
+}
+
 TEST_F(EmulatorTest, SilentGaugeTakesCommandsAndSaysNothing) {
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     g.SetSilent(true);

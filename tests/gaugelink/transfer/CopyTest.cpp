@@ -450,6 +450,40 @@ TEST_F(CopyToPc, SkippedNamesAreToldBesideTheFileThatWasCopied) {
     EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
 }
 
+// The gauge splits its command line at blanks: a listed name with a blank in the part the read
+// command carries would ask for another file (or be no command at all, whose "Invalid command"
+// would be saved as the file). Such a name is not read, the PC file of that name keeps its
+// bytes, the user is told why, and the other files are copied.
+TEST_F(CopyToPc, NameTheGaugesCommandLineWouldSplitIsNotAskedFor) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "A.CSV", "the file A\n", "LINEAR");
+    g.PutFile("/dev/datalog", "GOOD.CSV", "good\n", "LINEAR");
+    const std::vector<std::string> split = {" A.CSV", "A .CSV", "A B (2).CSV"};
+    for (const std::string& name : split) g.PutFile("/dev/datalog", name, "x\n", "LINEAR");
+    WriteFile(dataDir + "/A B (2).CSV", "mine\r\n");
+    host.AnswerBox(IDYES);  // the user would let the PC file be replaced, were it asked
+    RunPage([&](CFileTransferPage& page) {
+        std::vector<std::string> names = split;
+        names.push_back("GOOD.CSV");
+        ListAndSelect(page, names);
+        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(Status(page), "File transfer complete. File GOOD.CSV saved");
+    });
+    EXPECT_EQ(g.Commands(),
+              (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
+    std::string expected = "These files were not copied to the PC:";
+    for (const std::string& name : split)
+        expected += "\n" + name + " - the name holds a blank, which ends a name in a Gage command";
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{expected});
+    EXPECT_EQ(host.Boxes().at(0).Icon(), MB_ICONEXCLAMATION);
+    EXPECT_EQ(ReadFile(dataDir + "/GOOD.CSV"), "good\r\n");
+    EXPECT_EQ(ReadFile(dataDir + "/A B (2).CSV"), "mine\r\n");
+    EXPECT_FALSE(exists(dataDir + "/ A.CSV"));
+    EXPECT_FALSE(exists(dataDir + "/A .CSV"));
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
 TEST_F(CopyToPc, OpenRefusedByPermissionsShowsTheOpenMessageAndTracesWhy) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
@@ -673,6 +707,43 @@ TEST_F(CopyToGage, NameLimitIsSixteenForTheOldModelAndThirtyTwoForTheNew) {
     EXPECT_EQ(host.BoxTexts(),
               (std::vector<std::string>{"Invalid file name. Valid file name can be 16 characters "
                                         "or less containing 0-9,A-Z(upper case),+,-"}));
+}
+
+// A PC name may hold blanks, but the gauge splits its command line at them: "write
+// /dev/datalog/A B" would write another file, or be no command. The file is not sent, no
+// command goes, and the user is told why.
+TEST_F(CopyToGage, NameTheGaugesCommandLineWouldSplitIsNotSent) {
+    struct Case {
+        bool newModel;
+        const char* name;
+    };
+    const Case cases[] = {{false, "A B.CSV"}, {true, "A B (2).CSV"}, {true, "A .CSV"}};
+    Load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gaugeemu::Gauge& g =
+            c.newModel ? emu.AddNewModelGauge(0x237A, 0x1000) : emu.AddOldModelGauge();
+        g.PutFile("/dev/datalog", "A.CSV", "the gauge's A\n", "LINEAR");
+        WriteFile(dataDir + "/" + c.name, FiveLines());
+        host.ClearBoxes();
+        host.AnswerBox(IDOK);
+        RunPage([&](CFileTransferPage& page) {
+            Send(page, c.name);
+            EXPECT_EQ(Status(page), "File transfer failed");
+        });
+        EXPECT_TRUE(g.Commands().empty());
+        EXPECT_TRUE(g.WriteSessions().empty());
+        EXPECT_EQ(g.FileBytes("/dev/datalog", "A.CSV"), "the gauge's A\n");
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text,
+                  std::string("These files were not sent to the Gage:\n") + c.name +
+                      " - the name holds a blank, which ends a name in a Gage command");
+        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONEXCLAMATION);
+        EXPECT_EQ(ReadFile(dataDir + "/" + c.name), FiveLines());
+        EXPECT_EQ(emu.LeakReport(), "");
+        transfertest::fs::remove(dataDir + "/" + c.name);
+        g.Unplug();
+    }
 }
 
 TEST_F(CopyToGage, FileHoldingAZeroByteOrNoGaugeIsNotSent) {

@@ -99,6 +99,28 @@ TEST_F(GageRefresh, NewModelGaugeShowsMediaAndFolderWithTheSavedMedia) {
     EXPECT_NE(ReadFile(SettingsPath()).find("MediaType=sd\r\n"), std::string::npos);
 }
 
+// An empty packet the gauge holds at connect ends the drain as soon as one short read finds
+// nothing behind it: the listing waits 100 ms for that, not a read time-out.
+TEST_F(GageRefresh, EmptyPacketAtConnectCostsTheListingOneShortRead) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "PLANT1.CSV", "x", "LINEAR", "12/18/2026 09:45:00");
+    g.SetPendingAtConnect({""});
+    RunPage([&](CFileTransferPage& page) {
+        emu.ClearLog();
+        page.ClickButton(IDC_FT_BTN_GAGE_DIR);
+        const std::vector<std::string> calls = Calls();
+        ASSERT_GE(calls.size(), 6u);
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + 3, calls.begin() + 6),
+                  (std::vector<std::string>{
+                      "usb_bulk_read ep=0x82 len=64 timeout=1000 \"\" -> 0",
+                      "usb_bulk_read ep=0x82 len=64 timeout=100 \"\" -> -110",
+                      "usb_bulk_write ep=0x02 len=16 timeout=5000 \"dir /dev/datalog\" -> 16",
+                  }));
+        EXPECT_EQ(Column(*page.GageList(), 0), std::vector<std::string>{"PLANT1.CSV"});
+    });
+}
+
 // The gauge holds "junk" and an empty packet at every connect and does not take the first
 // "dir": the new connection of the retry is drained as the first one was, so the list shows
 // the gauge's own files ("junkBIG.CSV" is no file of it).

@@ -142,18 +142,41 @@ TEST_F(ExchangeTest, ConnectDecidesTheModelAndDrainDropsPendingInput) {
     EXPECT_EQ(emu.LeakReport(), "");
 }
 
-// An empty packet closes only the transfer in front of it; what waits behind it is no answer
-// to the next command either.
-TEST_F(ExchangeTest, DrainGoesPastAnEmptyPacketUntilAReadTimesOut) {
-    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
-    ASSERT_TRUE(link.Connect());
-    EXPECT_FALSE(link.NewModelGauge());
-    gauge.Push("x");
-    gauge.Push("");
-    gauge.Push("behind");
-    link.Drain();
-    EXPECT_EQ(gauge.PendingPackets(), 0u);
-    EXPECT_EQ(clock.NowMicroseconds(), 1000 * 1000);  // one read time-out ends it
+// The drain rule: an empty packet ends the drain unless a packet follows it within one short
+// read of 100 ms; what follows is dropped and the drain goes on; and whatever the gauge sends,
+// the drain ends within one read time-out (1000 ms here). The endless gauges send every 1 ms
+// for 20 s, far longer than any drain may last.
+TEST_F(ExchangeTest, DrainEndsAtAnEmptyPacketAloneAndWithinOneReadTimeout) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pending;
+        const char* repeated;  // sent again and again after the pending packets, or nullptr
+        std::int64_t endsAtMs;
+    };
+    const Case cases[] = {
+        {"an empty packet alone ends it after one short read", {""}, nullptr, 100},
+        {"bytes behind an empty packet are dropped, then silence ends it",
+         {"x", "", "behind", ""}, nullptr, 100},
+        {"data alone ends at the read that times out", {"x", "y"}, nullptr, 1000},
+        {"endless empty packets end it at the read time-out", {}, "", 1000},
+        {"endless data ends it at the read time-out", {}, "data", 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        ASSERT_TRUE(link.Connect());
+        for (const std::string& packet : c.pending) gauge.Push(packet);
+        if (c.repeated) gauge.RepeatPacket(c.repeated, 1, 20000);
+        const std::int64_t start = clock.NowMilliseconds();
+        link.Drain();
+        EXPECT_EQ(clock.NowMilliseconds() - start, c.endsAtMs);
+        if (!c.repeated) {
+            EXPECT_EQ(gauge.PendingPackets(), 0u);
+        }
+        gauge.StopRepeating();
+        link.Disconnect();
+        gauge.Unplug();
+    }
 }
 
 // The gauge holds "junk" and an empty packet at every connect and refuses the first command
@@ -220,6 +243,49 @@ TEST_F(ExchangeTest, SendRetryAfterAZeroByteWriteReconnectsWithoutDraining) {
               "500.000 usb_claim_interface 0 -> 0\n"
               "500.000 usb_bulk_write ep=0x02 len=16 timeout=5000 \"dir /dev/datalog\" -> 16\n");
     EXPECT_EQ(gauge.Commands(), std::vector<std::string>{"dir /dev/datalog"});
+}
+
+// A write that takes only part of the command ("re" of "read /dev/datalog/A") left the gauge
+// another command: it is retried once on a new connection, and a second short write fails.
+TEST_F(ExchangeTest, ShortCommandWriteIsAFailedWrite) {
+    for (int shortWrites : {1, 2}) {
+        SCOPED_TRACE(shortWrites);
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        gauge.PutFile("/dev/datalog", "A.CSV", "1,2\r\n");
+        ASSERT_TRUE(link.Connect());
+        gauge.ForceWriteResult(2, shortWrites);
+        const CollectedAnswer answer = FileReadExchange(link, "read /dev/datalog/A", 0);
+        EXPECT_EQ(answer.commandWritten, shortWrites == 1);
+        EXPECT_EQ(WholeFileAnswer(answer, false), shortWrites == 1);
+        if (shortWrites == 1) {
+            EXPECT_EQ(answer.raw, "1,2\r\n\xFF\xFF");
+        }
+        link.Disconnect();
+        gauge.Unplug();
+    }
+}
+
+// The write exchange: a short write of the command is retried, one of a piece fails the file.
+TEST_F(ExchangeTest, FileWriteCountsAShortCommandOrPieceWriteAsNotSent) {
+    {
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        ASSERT_TRUE(link.Connect());
+        gauge.ForceWriteResult(3, 2);
+        EXPECT_EQ(FileWriteExchange(link, "write /dev/datalog/P", "z", WriteTimings{}).outcome,
+                  WriteOutcome::SendFailed);
+        link.Disconnect();
+        gauge.Unplug();
+    }
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    ASSERT_TRUE(link.Connect());
+    WriteObserver observer;
+    observer.progress = [&](long total) {
+        if (total == 2) gauge.ForceWriteResult(1);  // after "1\n", for the piece "23\n"
+    };
+    EXPECT_EQ(FileWriteExchange(link, "write /dev/datalog/P", "1\n23\n4", WriteTimings{}, observer)
+                  .outcome,
+              WriteOutcome::SendFailed);
+    EXPECT_EQ(gauge.WriteSessions().at(0).pieces, (std::vector<std::string>{"1\n", "2"}));
 }
 
 TEST_F(ExchangeTest, SendRetryFailsWhenTheSecondWriteOrTheReconnectFails) {

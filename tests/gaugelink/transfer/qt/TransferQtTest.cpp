@@ -2,12 +2,14 @@
 // lists the gauge, picks a file with the mouse and copies it to the PC; when the gauge goes
 // in the middle of the file the page says the transfer failed and the PC file keeps its bytes.
 // A listing written again on a new connection shows the gauge's own files. A key held on the
-// focused Refresh button lists the gauge once, however long the key repeats.
+// focused Refresh button lists the gauge once, however long the key repeats. A name with a
+// blank, which the gauge's command line would split, is not asked for: the user is told in a box.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QKeyEvent>
@@ -15,12 +17,14 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/qt/QtHost.h"
 #include "tests/gaugelink/transfer/TransferTestSupport.h"
 #include "tests/platform/qt/KeyboardCues.h"
+#include "tests/platform/qt/MessageBoxes.h"
 
 namespace {
 
@@ -52,11 +56,11 @@ protected:
         QWidget* viewport = At(page, id);
         return viewport ? qobject_cast<QTableView*>(viewport->parentWidget()) : nullptr;
     }
-    void ClickRow(CFileTransferPage& page, int id, int row) {
+    void ClickRow(CFileTransferPage& page, int id, int row, Qt::KeyboardModifiers keys = {}) {
         QTableView* view = ListView(page, id);
         ASSERT_NE(view, nullptr);
         const QRect cell = view->visualRect(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, keys, cell.center());
     }
     // The names the list shows, top to bottom.
     std::vector<std::string> NamesShown(CFileTransferPage& page, int id) {
@@ -73,6 +77,19 @@ protected:
         return label ? label->text().toStdString() : "(no label)";
     }
 
+    // Shows the page in a sheet, lets `user` drive it and closes the sheet with OK.
+    void RunInSheet(CFileTransferPage& page, const std::function<void()>& user) {
+        PropertySheet sheet("Varnix");
+        sheet.AddPage(&page);
+        qt.SetModalHook([&](Dialog& d) {
+            if (&d != &sheet) return;
+            user();
+            sheet.PressButton(IDOK);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&page);
+    }
+
     platform::qt::QtHost qt;
     ScopedHost useQt{qt};
 };
@@ -84,10 +101,7 @@ TEST_F(TransferQt, AUserCopiesAFileAndAFileCutOffByTheGaugeIsNotSaved) {
     g.PutFile("/dev/datalog", "PLANT2.CSV", "Filename,Type\nP2,LINEAR\n2,0.251\n", "LINEAR");
     WriteFile(dataDir + "/PLANT2.CSV", "kept\r\n");
     CFileTransferPage page;
-    PropertySheet sheet("Varnix");
-    sheet.AddPage(&page);
-    qt.SetModalHook([&](Dialog& d) {
-        if (&d != &sheet) return;
+    RunInSheet(page, [&] {
         Click(page, IDC_FT_BTN_GAGE_DIR);
         ASSERT_EQ(page.GageList()->GetItemCount(), 2);
         ClickRow(page, IDC_FT_LIST_GAGE, 0);
@@ -99,10 +113,7 @@ TEST_F(TransferQt, AUserCopiesAFileAndAFileCutOffByTheGaugeIsNotSaved) {
         g.DisconnectAtTransfer(4, /*replug=*/true);
         Click(page, IDC_FT_BTN_FROM_GAGE);
         EXPECT_EQ(StatusShown(page), "File transfer failed");
-        sheet.PressButton(IDOK);
     });
-    sheet.DoModal();
-    sheet.RemovePage(&page);
     EXPECT_EQ(ReadFile(dataDir + "/PLANT1.CSV"), "Filename,Type\r\nP1,LINEAR\r\n1,0.250\r\n");
     EXPECT_EQ(ReadFile(dataDir + "/PLANT2.CSV"), "kept\r\n");
 }
@@ -118,10 +129,7 @@ TEST_F(TransferQt, AUserSeesTheGaugesFilesAfterARetriedListingAndCopiesANameWith
     g.Script("read /dev/datalog/A..B", "Filename,Type\nAB,LINEAR\n");
     g.SetPendingAtConnect({"junk", ""});
     CFileTransferPage page;
-    PropertySheet sheet("Varnix");
-    sheet.AddPage(&page);
-    qt.SetModalHook([&](Dialog& d) {
-        if (&d != &sheet) return;
+    RunInSheet(page, [&] {
         g.ForceWriteResult(0, 1);
         Click(page, IDC_FT_BTN_GAGE_DIR);
         EXPECT_EQ(NamesShown(page, IDC_FT_LIST_GAGE),
@@ -130,10 +138,7 @@ TEST_F(TransferQt, AUserSeesTheGaugesFilesAfterARetriedListingAndCopiesANameWith
         Click(page, IDC_FT_BTN_FROM_GAGE);
         EXPECT_EQ(StatusShown(page), "File transfer complete. File A..B.CSV saved");
         EXPECT_EQ(NamesShown(page, IDC_FT_LIST_HOST), std::vector<std::string>{"A..B.CSV"});
-        sheet.PressButton(IDOK);
     });
-    sheet.DoModal();
-    sheet.RemovePage(&page);
     EXPECT_EQ(ReadFile(dataDir + "/A..B.CSV"), "Filename,Type\r\nAB,LINEAR\r\n");
 }
 
@@ -200,6 +205,40 @@ TEST_F(TransferQt, AKeyHeldOnTheRefreshButtonListsTheGaugeOnce) {
     sheet.DoModal();
     sheet.RemovePage(&page);
     EXPECT_EQ(listings, (std::vector<std::string>{"Return: 1", "space: 1"}));
+}
+
+// The user picks a file whose name holds blanks and a good one: the good one is copied, no read
+// of the other reaches the gauge, a box names it and why, and the PC file of that name keeps
+// its bytes.
+TEST_F(TransferQt, AUserIsToldWhyANameWithABlankIsNotCopied) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "A B (2).CSV", "Filename,Type\nAB,LINEAR\n", "LINEAR");
+    g.PutFile("/dev/datalog", "GOOD.CSV", "Filename,Type\nG,LINEAR\n", "LINEAR");
+    WriteFile(dataDir + "/A B (2).CSV", "kept\r\n");
+    QString shown;
+    CFileTransferPage page;
+    RunInSheet(page, [&] {
+        Click(page, IDC_FT_BTN_GAGE_DIR);
+        ASSERT_EQ(NamesShown(page, IDC_FT_LIST_GAGE),
+                  (std::vector<std::string>{"A B (2).CSV", "GOOD.CSV"}));
+        ClickRow(page, IDC_FT_LIST_GAGE, 0);
+        ClickRow(page, IDC_FT_LIST_GAGE, 1, Qt::ControlModifier);
+        qttest::AnswerNextBox([&](QMessageBox& box) {
+            shown = box.text();
+            // Were the user asked to replace the PC file, the answer would be yes.
+            return box.button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        Click(page, IDC_FT_BTN_FROM_GAGE);
+        EXPECT_EQ(StatusShown(page), "File transfer complete. File GOOD.CSV saved");
+    });
+    EXPECT_EQ(shown.toStdString(),
+              "These files were not copied to the PC:\nA B (2).CSV - the name holds a blank, "
+              "which ends a name in a Gage command");
+    EXPECT_EQ(g.Commands(),
+              (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
+    EXPECT_EQ(ReadFile(dataDir + "/A B (2).CSV"), "kept\r\n");
+    EXPECT_EQ(ReadFile(dataDir + "/GOOD.CSV"), "Filename,Type\r\nG,LINEAR\r\n");
 }
 
 }  // namespace
