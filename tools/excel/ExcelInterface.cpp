@@ -818,15 +818,18 @@ void CExcelInterface::OnBnClickedStartSending() {
         platform::GetClock().SleepMilliseconds(1000);
     }
     // Every reading that came since is written, in the order it came. One that finds no
-    // workbook is told to the user once for all those waiting with it, which go with it: a
+    // workbook is told to the user once for all that wait with it, which go with it: a
     // workbook gone (its spreadsheet ended) while a burst of readings waited costs one box,
-    // not one per reading. Readings whose post came while that box was up are taken once it
-    // is closed, and told in turn.
+    // not one per reading. Readings whose post came while a box was up are taken once it is
+    // closed.
     m_bSendingReadings = true;
     do {
         m_bReadingsLeft = false;
         for (const std::string& reading : g_readerTexts.TakePending()) {
-            if (!SendReadingToExcel(reading)) break;
+            if (SendReadingToExcel(reading)) continue;
+            g_readerTexts.TakePending();  // those that came until the box was closed
+            m_bReadingsLeft = false;
+            break;
         }
     } while (m_bReadingsLeft);
     m_bSendingReadings = false;
