@@ -6,8 +6,9 @@
 // Threads: the reader thread reads the gauge's answer packets while the page is active. It
 // touches no window and no spreadsheet: it queues each reading under the readers' lock and
 // posts to the page, whose handler (on the user-interface thread) shows the received text and
-// writes every queued reading in order. Leaving the page sets the stop flag and joins the
-// thread (at most one read time-out) before the device is closed.
+// writes every queued reading in order; a reading that finds no workbook is told once for all
+// that wait with it. Leaving the page sets the stop flag and joins the thread (at most one read
+// time-out) before the device is closed.
 //
 // The spreadsheet is reached only through platform/excel, on the user-interface thread.
 #pragma once

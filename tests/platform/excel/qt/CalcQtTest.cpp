@@ -131,8 +131,8 @@ TEST(CalcQt, ACalcEndedAtItsBoundWhileABurstWaitsIsToldInOneBoxAndTheWindowGoesO
             auto* ok = ButtonShowing<QPushButton>(qt, page, "O&K");
             auto* getThickness = ButtonShowing<QPushButton>(qt, page, "Get Thickn&ess");
             ASSERT_TRUE(useExisting && singleSend && byRow && ok && getThickness);
-            for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-                     useExisting, singleSend, byRow}) {
+            for (QAbstractButton* button :
+                 std::initializer_list<QAbstractButton*>{useExisting, singleSend, byRow}) {
                 QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
             }
             ASSERT_TRUE(useExisting->isChecked() && byRow->isChecked());
