@@ -130,8 +130,8 @@ const std::vector<std::string>& MessageMapKeys() {
         "IDS_MSG_NO_ACTIVE_EXCEL_FILE",
         "IDS_MSG_EXCEL_START_ERROR",
         // Messages of the program beyond the first table, read the same way so that a
-        // translation reaches them too.
-        "IDS_MSG_STARTING_NUMERICALPHA_ERROR",
+        // translation reaches them too. IDS_MSG_STARTING_NUMERICALPHA_ERROR is not among them:
+        // the auto labeler's empty start text always shows the string table's text.
         "IDS_MSG_READINGS_NOT_SHOWN",
         "IDS_ERR_FILE_HOLDS_NUL",
         "IDS_MSG_FILES_NOT_COPIED",

@@ -2,7 +2,8 @@
 // the tests of the Excel page: every started application has one workbook at a time with one
 // worksheet of cells by address, an active cell and a selection that a test moves as a user
 // does by clicking, and a call log in the automation's own terms. Faults: a start that fails,
-// an Open that fails, cell writes that fail, an application that went away.
+// an Open that fails, cell writes that fail, an application that went away (before or at a
+// given call).
 #pragma once
 
 #include <map>
@@ -38,6 +39,9 @@ public:
     bool failStart = false;       // the next starts fail
     bool failOpen = false;        // Workbooks.Open fails
     bool failCellWrites = false;  // Value2 puts fail
+    // From 0 up: the application goes away after that many more calls into it, as a
+    // spreadsheet ended in the middle of the page's work: that call and every later one fail.
+    int callsBeforeGone = -1;
 
     // The applications started so far, in order.
     int Started() const { return static_cast<int>(instances_.size()); }

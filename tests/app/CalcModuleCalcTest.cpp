@@ -12,7 +12,7 @@
 
 namespace {
 
-class ProgramCalc : public exceltest::ExcelTest {
+class ProgramCalc : public exceltest::RealTimeExcelTest {
 protected:
     ProgramCalc() : gauge(bus.AddNewModelGauge(0x237A, 0x1000)) {
         platform::excel::SetApplicationStarter([] { return varnix::StartCalcFromModule(); });

@@ -66,7 +66,8 @@ TEST_F(Language, SectionOfTheCurrentCodeReplacesTexts) {
         "IDS_MSG_LANGCHANGE_EFFECT=\r\n"
         "IDS_ERR_USBOPEN=Kein Gerät %s\r\n"
         "IDS_MSG_FILECREATE_VALUE_STEP=Schritt 1-100\r\n"
-        "IDS_MSG_ID_CANNOT_BE_BLANK=\r\n";
+        "IDS_MSG_ID_CANNOT_BE_BLANK=\r\n"
+        "IDS_MSG_STARTING_NUMERICALPHA_ERROR=Startwert fehlt\r\n";
     Load(ini.c_str(), "[Language]\r\nDefault=DEU\r\n");
     EXPECT_EQ(app.m_strLanguage, "DEU");
     EXPECT_EQ(app.UiText(96), "Dateiübertragung");
@@ -87,8 +88,11 @@ TEST_F(Language, SectionOfTheCurrentCodeReplacesTexts) {
     EXPECT_EQ(app.GetMessageText("IDS_MSG_LANGCHANGE_EFFECT", 131),
               "Please shutdown and restart the application for language selection changes to "
               "take effect");
-    // Keys outside the map always give the string table.
+    // Keys outside the map always give the string table, even where the section names them.
     EXPECT_EQ(app.GetMessageText("IDS_NO_SUCH_MESSAGE", 148), "Enter value as 1-5000 or A-ZZ");
+    EXPECT_EQ(app.m_mapMessages.count("IDS_MSG_STARTING_NUMERICALPHA_ERROR"), 0u);
+    EXPECT_EQ(app.GetMessageText("IDS_MSG_STARTING_NUMERICALPHA_ERROR", 207),
+              "Starting Numeric / Alpha cannot be empty");
 }
 
 TEST_F(Language, MissingFileOrSectionGivesTheEnglishProgram) {
@@ -139,11 +143,15 @@ TEST_F(Language, TheShippedLanguageFileHoldsEveryEnglishText) {
     }
 }
 
+// The message keys whose text is the string table's whatever the language file holds.
+const std::set<std::string> kStringTableOnly = {"IDS_MSG_STARTING_NUMERICALPHA_ERROR"};
+
 // Every message key the program's sources look up ("IDS_..." as a text), apart from the UI
-// texts of the table, which are read by number.
+// texts of the table, which are read by number, and the keys that always give the string table.
 std::set<std::string> MessageKeysInTheProgram(const std::filesystem::path& source) {
-    std::set<std::string> uiKeys;
-    for (std::size_t i = 0; i < shell::kUiTextCount; ++i) uiKeys.insert(shell::UiTextTable()[i].key);
+    std::set<std::string> otherKeys(kStringTableOnly);
+    for (std::size_t i = 0; i < shell::kUiTextCount; ++i)
+        otherKeys.insert(shell::UiTextTable()[i].key);
     const std::regex literal("\"(IDS_[A-Z0-9_]+)\"");
     std::set<std::string> keys;
     for (const char* folder : {"app", "shell", "gaugelink", "dataview", "filecreate", "tools",
@@ -154,7 +162,7 @@ std::set<std::string> MessageKeysInTheProgram(const std::filesystem::path& sourc
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string text{std::istreambuf_iterator<char>(in), {}};
             for (std::sregex_iterator m(text.begin(), text.end(), literal), end; m != end; ++m)
-                if (uiKeys.count((*m)[1].str()) == 0) keys.insert((*m)[1].str());
+                if (otherKeys.count((*m)[1].str()) == 0) keys.insert((*m)[1].str());
         }
     }
     return keys;
@@ -174,6 +182,8 @@ TEST_F(Language, EveryTextTheProgramShowsIsInTheShippedFileAndATranslationReache
     const std::vector<std::string> listed = platform::GetProfileSectionKeys(shippedPath, "ENU");
     const std::set<std::string> present(listed.begin(), listed.end());
     for (const std::string& key : messageKeys) EXPECT_EQ(present.count(key), 1u) << key;
+    // A key the program never reads from the file is not offered to a translator.
+    for (const std::string& key : kStringTableOnly) EXPECT_EQ(present.count(key), 0u) << key;
     // The keys of two texts of different English wording are named in the file's head.
     const std::string head = shipped.substr(0, shipped.find("\n["));
     const shell::UiTextEntry* table = shell::UiTextTable();

@@ -536,9 +536,18 @@ std::shared_ptr<excel::Range> CExcelInterface::CellRange(excelcells::Cell cell) 
     return sheet->GetRange(*address, *address);
 }
 
-void CExcelInterface::WriteText(excelcells::Cell cell, const std::string& text) {
+bool CExcelInterface::WriteText(excelcells::Cell cell, const std::string& text) {
     g_excelRange = CellRange(cell);
-    if (g_excelRange) g_excelRange->PutValue2(text);
+    return g_excelRange && g_excelRange->PutValue2(text);
+}
+
+bool CExcelInterface::WorkbookStillOpen() {
+    const std::shared_ptr<excel::Range> written = g_excelRange;
+    int col = 0;
+    int row = 0;
+    if (!ActiveCellOrReattach(col, row, false)) return false;
+    g_excelRange = written;
+    return true;
 }
 
 excelcells::SendCounters CExcelInterface::Counters() const {
@@ -582,10 +591,10 @@ std::string CExcelInterface::ParseReading(const std::string& text) const {
     return excelcells::ParseReadingText(text, kind);
 }
 
-void CExcelInterface::SendReadingToExcel(const std::string& text) {
-    if (text.empty()) return;
+bool CExcelInterface::SendReadingToExcel(const std::string& text) {
+    if (text.empty()) return true;
     const std::string value = ParseReading(text);
-    WriteReadingToCell(g_nSendRow, g_nSendColumn, value);
+    const bool written = WriteReadingToCell(g_nSendRow, g_nSendColumn, value);
     excelcells::SendCounters counters = Counters();
     if (m_bAppliedSingleSend == 1) excelcells::AdvanceSingleSend(counters, SingleSendStep());
     if (m_bAppliedGrid == 1) {
@@ -597,12 +606,13 @@ void CExcelInterface::SendReadingToExcel(const std::string& text) {
         excelcells::AdvanceGrid(counters, Grid(), direction);
     }
     SetCounters(counters);
+    return written;
 }
 
-void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& value) {
+bool CExcelInterface::WriteReadingToCell(int row, int col, const std::string& value) {
     if (!m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)]) {
         ShowNoActiveFile();
-        return;
+        return false;
     }
     if (m_bAppliedGrid == 1) {
         int activeColumn = 0;
@@ -610,36 +620,37 @@ void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& va
         auto& app = m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)];
         g_excelRange = app->ActiveCell();
         if (ColumnOf(g_excelRange) < 1 || RowOf(g_excelRange) < 1) {
-            if (!ActiveCellOrReattach(activeColumn, activeRow, true)) return;
+            if (!ActiveCellOrReattach(activeColumn, activeRow, true)) return false;
             col = activeColumn;
             row = activeRow;
         }
         const excelcells::GridReadingCells cells = excelcells::GridCells(
             Grid(), AppliedDirection(), m_bAppliedHeadings == 1, col, row, Counters());
         if (cells.label) WriteText(cells.label->cell, cells.label->text);
-        WriteText(cells.value, value);
+        if (!WriteText(cells.value, value) && !WorkbookStillOpen()) return false;
         // The cell that receives the next reading is emptied and shown selected.
         g_excelRange = CellRange(cells.next);
         if (g_excelRange) {
             g_excelRange->PutValue2("");
             g_excelRange->Select();
         }
-        return;
+        return true;
     }
 
     int activeColumn = 0;
     int activeRow = 0;
-    if (!ActiveCellOrReattach(activeColumn, activeRow, true)) return;
+    if (!ActiveCellOrReattach(activeColumn, activeRow, true)) return false;
     g_excelRange = m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)]->Selection();
     col = ColumnOf(g_excelRange);
     row = RowOf(g_excelRange);
     if (!excelcells::InsideSheet(col, row)) {
-        ShowNoActiveFile();
-        return;
+        // A workbook that went since is told once, as one that went before.
+        if (WorkbookStillOpen()) ShowNoActiveFile();
+        return false;
     }
     g_nSendRow = row;
     g_nSendColumn = col;
-    WriteText({col - 1, row - 1}, value);
+    if (!WriteText({col - 1, row - 1}, value) && !WorkbookStillOpen()) return false;
     std::shared_ptr<excel::Range> next = g_excelRange;
     const excelcells::SingleStep step = SingleSendStep();
     if (step != excelcells::SingleStep::Stay)
@@ -649,6 +660,7 @@ void CExcelInterface::WriteReadingToCell(int row, int col, const std::string& va
         if (const std::optional<std::string> kept = next->Value2()) next->PutValue2(*kept);
     }
     if (g_excelRange) g_excelRange->Select();
+    return true;
 }
 
 // ---- The gauge link and the reader --------------------------------------------------------
@@ -797,10 +809,28 @@ void CExcelInterface::OnBnClickedGetThickness() {
 }
 
 void CExcelInterface::OnBnClickedStartSending() {
+    if (m_bSendingReadings) {
+        m_bReadingsLeft = true;
+        return;
+    }
     if (!g_bReaderRunning) {
         StartReaderThread();
         platform::GetClock().SleepMilliseconds(1000);
     }
-    // Every reading that came since is written, in the order it came.
-    for (const std::string& reading : g_readerTexts.TakePending()) SendReadingToExcel(reading);
+    // Every reading that came since is written, in the order it came. One that finds no
+    // workbook is told to the user once for all that wait with it, which go with it: a
+    // workbook gone (its spreadsheet ended) while a burst of readings waited costs one box,
+    // not one per reading. Readings whose post came while a box was up are taken once it is
+    // closed.
+    m_bSendingReadings = true;
+    do {
+        m_bReadingsLeft = false;
+        for (const std::string& reading : g_readerTexts.TakePending()) {
+            if (SendReadingToExcel(reading)) continue;
+            g_readerTexts.TakePending();  // those that came until the box was closed
+            m_bReadingsLeft = false;
+            break;
+        }
+    } while (m_bReadingsLeft);
+    m_bSendingReadings = false;
 }

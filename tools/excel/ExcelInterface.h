@@ -6,8 +6,9 @@
 // Threads: the reader thread reads the gauge's answer packets while the page is active. It
 // touches no window and no spreadsheet: it queues each reading under the readers' lock and
 // posts to the page, whose handler (on the user-interface thread) shows the received text and
-// writes every queued reading in order. Leaving the page sets the stop flag and joins the
-// thread (at most one read time-out) before the device is closed.
+// writes every queued reading in order; a reading that finds no workbook is told once for all
+// that wait with it. Leaving the page sets the stop flag and joins the thread (at most one read
+// time-out) before the device is closed.
 //
 // The spreadsheet is reached only through platform/excel, on the user-interface thread.
 #pragma once
@@ -80,10 +81,11 @@ public:
     void OnBnClickedGetThickness();
     void OnBnClickedStartSending();
 
-    // A reading into the spreadsheet.
+    // A reading into the spreadsheet. False when it could not be written and the user was
+    // told so (no workbook to write to, or the workbook went with the write).
     std::string ParseReading(const std::string& text) const;
-    void SendReadingToExcel(const std::string& text);
-    void WriteReadingToCell(int row, int col, const std::string& value);
+    bool SendReadingToExcel(const std::string& text);
+    bool WriteReadingToCell(int row, int col, const std::string& value);
 
     // A reader thread is reading (it leaves by itself when the gauge is gone).
     bool ReaderRunning() const { return m_readerThread.joinable() && !m_bReaderEnded; }
@@ -129,7 +131,11 @@ private:
     // inside the sheet; false (after the message and the release of the instances) when none.
     bool ActiveCellOrReattach(int& col, int& row, bool takeCounters);
     void ReleaseInstancesAfterFailedReattach();
-    void WriteText(excelcells::Cell cell, const std::string& text);
+    // After a write that failed: true when the workbook still answers; false (after the
+    // message and the release, as for a failed re-attachment) when it went with the write.
+    bool WorkbookStillOpen();
+    // False when the text could not be put into the cell.
+    bool WriteText(excelcells::Cell cell, const std::string& text);
     std::shared_ptr<platform::excel::Range> CellRange(excelcells::Cell cell);
     // The send counters and the applied grid as the send-cursor arithmetic takes them.
     excelcells::SendCounters Counters() const;
@@ -146,6 +152,11 @@ private:
     void ChooseSingleSendOption();
     void SetGridControls(bool enable);
 
+    // The readings are being written: a post of the reader that comes meanwhile (while a
+    // message box of the writing is up) leaves its readings to the writing under way, which
+    // takes them once it is done with its own.
+    bool m_bSendingReadings = false;
+    bool m_bReadingsLeft = false;
     std::thread m_readerThread;
     std::atomic<bool> m_bReaderEnded{false};
     // The running reader's number; raised when it is stopped, so its late posts are dropped.

@@ -51,6 +51,14 @@ TEST(RecordingSpreadsheet, EachFaultFailsItsCall) {
     sheet.At(sheet.Started() - 1).alive = false;  // the user closed the application
     EXPECT_EQ(app->GetWorkbooks(), nullptr);
     EXPECT_EQ(app->Visible(), std::nullopt);
+
+    // Gone at the second call from now: the first answers, that one and the next do not.
+    auto other = platform::excel::StartApplication();
+    ASSERT_NE(other, nullptr);
+    sheet.callsBeforeGone = 1;
+    EXPECT_EQ(other->Visible(), false);
+    EXPECT_EQ(other->Visible(), std::nullopt);
+    EXPECT_EQ(other->GetWorkbooks(), nullptr);
 }
 
 TEST(RecordingSpreadsheet, AddressesAreParsedAsColumnLettersAndARow) {

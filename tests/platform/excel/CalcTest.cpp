@@ -485,7 +485,7 @@ TEST(CalcStart, ADeadCalcIsReapedAsSoonAsACallFindsItDead) {
 
 // ---- The Excel page on Calc ----------------------------------------------------------------
 
-class CalcPage : public exceltest::ExcelTest {
+class CalcPage : public exceltest::RealTimeExcelTest {
 protected:
     CalcPage() : gauge(bus.AddNewModelGauge(0x237A, 0x1000)) {
         excel::SetApplicationStarter(calc::StartCalc);

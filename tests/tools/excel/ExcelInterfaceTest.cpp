@@ -435,6 +435,94 @@ TEST_F(ExcelPage, GaugeTypesAreTheConfiguredOnesAndTheFlawDetectorParsesItsOwnWa
     });
 }
 
+// ---- The workbook gone while readings wait -------------------------------------------------
+
+// The gauge answers Get Thickness with 2,000 readings, which wait for the page while the
+// spreadsheet goes away (as a Calc ended at its call's bound) at any call of the first readings'
+// writing: the user is told once, the readings before are in their cells in order, and the page
+// goes on at once: Open File starts a workbook that takes the next reading.
+TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
+    constexpr int kReadings = 2000;
+    std::string answer;
+    for (int i = 1; i <= kReadings; ++i) answer += std::to_string(i) + ".5 IN\r\n";
+    const std::string noWorkbook =
+        "No active Excel workbooks are open - You must first start a new file";
+    struct Case {
+        const char* mode;
+        bool grid;  // a grid one column wide from A1, else single send by row
+    } modes[] = {{"single send by row", false}, {"grid", true}};
+    for (const Case& mode : modes) {
+        // Use Existing Spreadsheet: the readings go to the workbook the page started.
+        auto choose = [&](CExcelInterface& page) {
+            page.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+            if (mode.grid) {
+                ChooseGridOn(page, "Column", "1", "A", "1", false);
+            } else {
+                page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+                page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+                page.ClickButton(IDC_EXCEL_BTN_OK);
+            }
+        };
+        // The calls of one reading's writing.
+        int callsPerReading = 0;
+        {
+            CExcelInterface fresh;
+            RunPageOn(fresh, [&] {
+                choose(fresh);
+                spreadsheet.ClearLog();
+                fresh.SendReadingToExcel("0.5 IN");
+                callsPerReading = static_cast<int>(spreadsheet.Log().size());
+            });
+        }
+        ASSERT_GT(callsPerReading, 0);
+        for (int gone = 0; gone < 2 * callsPerReading; ++gone) {
+            SCOPED_TRACE(std::string(mode.mode) + ", gone at call " + std::to_string(gone));
+            host.ClearBoxes();
+            host.SetFailureHandler([](const std::string&) {});  // every box is counted
+            host.AnswerBox(IDOK);
+            CExcelInterface fresh;
+            RunPageOn(fresh, [&] {
+                ASSERT_TRUE(activated);
+                choose(fresh);
+                const int book = spreadsheet.Started() - 1;
+                ASSERT_EQ(fresh.m_nSelectedExcelSlot, 0);
+                // Get Thickness, and the gauge's answer after it.
+                gauge.SetSilent(true);
+                fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+                gauge.PushText(answer);
+                ASSERT_TRUE(host.WaitForPosted(kReadings + 1, 20000));  // and the end packet
+                spreadsheet.callsBeforeGone = gone;
+                host.DrainPosted();
+                spreadsheet.callsBeforeGone = -1;
+                EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{noWorkbook});
+                // The readings written before are in order from A1 down, and no other: the
+                // one whose writing met the end is in its cell when its value was put before.
+                int written = 0;
+                while (spreadsheet.Cell(book, "A" + std::to_string(written + 1)) ==
+                       std::to_string(written + 1) + ".5")
+                    ++written;
+                EXPECT_GE(written, gone / callsPerReading);
+                EXPECT_LE(written, gone / callsPerReading + 1);
+                EXPECT_EQ(static_cast<int>(spreadsheet.At(book).cells.size()), written);
+
+                host.ClearBoxes();
+                host.AnswerOpenFile(work / "book.xlsx");
+                fresh.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+                ASSERT_EQ(spreadsheet.Started(), book + 2);
+                gauge.SetSilent(false);
+                gauge.SetThickness("7.5 IN");
+                fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+                EXPECT_TRUE(WaitFor([&] {
+                    host.DrainPosted();
+                    const auto& cells = spreadsheet.At(book + 1).cells;
+                    return cells.size() == 1 && cells.begin()->second == "7.5";
+                }));
+                EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+            });
+        }
+    }
+}
+
 // ---- The reader after the link failed ------------------------------------------------------
 
 // The gauge answers each Get Thickness with a reading of its own, so a reading that lands in

@@ -1,6 +1,7 @@
 // Shared fixture of the Excel page tests: a private working folder, the application object
 // with English texts and the four gauge types, the headless host, the gauge emulator on one
-// virtual clock, and the recording spreadsheet in place of the spreadsheet application.
+// virtual clock, and the recording spreadsheet in place of the spreadsheet application; and
+// the same on real time for the tests of the page on Calc.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -131,6 +132,18 @@ protected:
     spreadsheetdouble::Spreadsheet spreadsheet;
     CExcelInterface page;
     bool activated = false;
+};
+
+// The page on a real spreadsheet (Calc), which answers in real time: the gauge and the page's
+// reader keep real time too. On virtual time each of the reader's reads would time out at once,
+// so the reader would read without pause, and the emulator log every read, for as long as Calc
+// takes over a start or a call: gigabytes over the Calc tests.
+class RealTimeExcelTest : public ExcelTest {
+protected:
+    RealTimeExcelTest() {
+        platform::SetClock(nullptr);
+        app.m_nReadTimeout = 100;  // the reader's reads end quickly
+    }
 };
 
 }  // namespace exceltest

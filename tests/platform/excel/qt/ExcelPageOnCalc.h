@@ -29,21 +29,24 @@ W* ButtonShowing(platform::qt::QtHost& host, platform::ui::Dialog& d, const char
 }
 
 // The Excel page on the spreadsheets `starter` starts, behind a first page, in a sheet in the
-// real window (the QApplication made already), with a gauge on the bus that reads 0.2500 IN:
-// a click on the page's tab (the page starts Calc), then the user's part with the sheet still
-// open.
+// real window (the QApplication made already), with a gauge on the bus that reads 0.2500 IN
+// (and answers as `gaugeSetup` sets it further): a click on the page's tab (the page starts
+// Calc), then the user's part with the sheet still open.
 using ExcelPageUser =
     std::function<void(platform::qt::QtHost& qt, platform::ui::PropertySheet& sheet,
                        platform::ui::PropertyPage& first, CExcelInterface& page, QTabBar* tabs)>;
 inline void OnTheExcelPageOn(const platform::excel::ApplicationStarter& starter,
-                             const ExcelPageUser& user) {
+                             const ExcelPageUser& user,
+                             const std::function<void(gaugeemu::Gauge&)>& gaugeSetup = {}) {
     using namespace platform::ui;
     exceltest::TestProgram program;
     program.app.m_nReadTimeout = 100;
     platform::qt::QtHost qt;
     ScopedHost useQt{qt};
     gaugeemu::Emulator bus;
-    bus.AddNewModelGauge().SetThickness("0.2500 IN");
+    gaugeemu::Gauge& gauge = bus.AddNewModelGauge();
+    gauge.SetThickness("0.2500 IN");
+    if (gaugeSetup) gaugeSetup(gauge);
     platform::excel::SetApplicationStarter(starter);
 
     PropertyPage first(exceltest::FirstPageTemplate());
