@@ -361,6 +361,8 @@ int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* rec
     // list that its flags did not store shows zeros, never the lists of another reading.
     record->Clear();
     if (!LocateEntry(s, &record->head, offset)) return 0;
+    // The head is checked before the fields are read.
+    if (EntryKind(record->head) != kKindThicknessHead) return 0;
     return ReadThicknessFields(s, offset, record);
 }
 
@@ -388,14 +390,8 @@ namespace {
                                           int readSamples) {
     const std::uint32_t kind = EntryKind(*entry);
     if (kind == kKindThicknessHead || kind == kKindWaveformHead) return 0;
-    if (kind == kKindThicknessRef) {
-        // ReadThicknessRecord, with the head checked before the fields are read; a failure
-        // here ends the export.
-        thickness->Clear();
-        if (!LocateEntry(s, &thickness->head, entry->word1)) return 0;
-        if (EntryKind(thickness->head) != kKindThicknessHead) return 0;
-        return ReadThicknessFields(s, entry->word1, thickness);
-    }
+    // A failure here ends the export.
+    if (kind == kKindThicknessRef) return ReadThicknessRecord(s, entry->word1, thickness);
     waveform->Clear();
     if (!LocateEntry(s, &waveform->head, entry->word1)) return 0;
     if (readSamples != 1) return 1;

@@ -184,6 +184,9 @@ int LocateEntry(DlSession& s, IdEntry* e, std::uint64_t offset);
 // MANUAL and INCREMENTAL files: the ID text stored in entry n, at most 20 characters (21
 // without a NUL give the first 20). 0 when a read fails.
 int ReadStoredIdText(DlSession& s, std::uint64_t n, std::string* dst);
+// The thickness record at an absolute offset (cleared first): its head, which must be a
+// thickness record's, and its fields in the layout of the gauge type. 0 when a read fails or
+// the head is of another kind.
 int ReadThicknessRecord(DlSession& s, std::uint64_t offset, ThicknessRecord* record);
 // Bytes of a thickness record that hold its fields: 1316 for gauge types 5 and 6, 1046 for 7.
 std::size_t ThicknessRecordBytes(const DlSession& s);

@@ -2,6 +2,7 @@
 // length, against the anchor: a bare QPlainTextEdit taking the same packets from a thread.
 // The whole process's CPU time counts (the user-interface thread, the read thread and the
 // emulator), so a cost that grows with the square of the answer shows as a ratio near 16.
+// The four run in turn in each of 15 rounds; the medians and their spread are printed.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -9,9 +10,9 @@
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,8 +49,26 @@ std::vector<std::string> AnswerLines(int lines) {
     return answer;
 }
 
-std::map<int, double> g_page;    // CPU seconds by multiple of the base length
-std::map<int, double> g_anchor;
+// Page and anchor at 1x and 4x take turns in each round; the medians count.
+constexpr int kRounds = 15;
+// CPU seconds of each round's answer.
+std::vector<double> g_page1;
+std::vector<double> g_page4;
+std::vector<double> g_anchor1;
+std::vector<double> g_anchor4;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The ratio of two series in each round.
+std::vector<double> Ratios(const std::vector<double>& over, const std::vector<double>& under) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < over.size() && i < under.size(); ++i)
+        ratios.push_back(over[i] / under[i]);
+    return ratios;
+}
 
 struct World {
     World() { program.app.m_nReadTimeout = 1000; }
@@ -134,36 +153,32 @@ double AnchorAnswer(int lines) {
     return CpuSeconds() - start;
 }
 
-void BM_TerminalPageAnswer(benchmark::State& state) {
+// One round runs the page and the anchor at both lengths, in turn, so a slower spell of the
+// machine falls on all four alike; the iteration's time is the page's at 4x.
+void BM_TerminalAnswerRounds(benchmark::State& state) {
     World world;
-    const int multiple = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const double seconds = PageAnswer(world, kBaseLines * multiple);
-        state.SetIterationTime(seconds);
-        g_page[multiple] = seconds;
+        g_page1.push_back(PageAnswer(world, kBaseLines));
+        g_anchor1.push_back(AnchorAnswer(kBaseLines));
+        g_page4.push_back(PageAnswer(world, 4 * kBaseLines));
+        g_anchor4.push_back(AnchorAnswer(4 * kBaseLines));
+        state.SetIterationTime(g_page4.back());
     }
+    state.counters["page_ratio_median"] = Median(Ratios(g_page4, g_page1));
+    state.counters["anchor_ratio_median"] = Median(Ratios(g_anchor4, g_anchor1));
 }
-BENCHMARK(BM_TerminalPageAnswer)
-    ->Arg(1)
-    ->Arg(4)
+BENCHMARK(BM_TerminalAnswerRounds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(kRounds);
 
-void BM_BareQPlainTextEditAnswer(benchmark::State& state) {
-    const int multiple = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        const double seconds = AnchorAnswer(kBaseLines * multiple);
-        state.SetIterationTime(seconds);
-        g_anchor[multiple] = seconds;
-    }
+// A series as "median (lowest to highest)".
+void PrintSpread(const char* name, const std::vector<double>& v, const char* unit,
+                 const char* note = "") {
+    std::printf("  %-36s %6.3f%s (%.3f to %.3f)%s\n", name, Median(v), unit,
+                *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()),
+                note);
 }
-BENCHMARK(BM_BareQPlainTextEditAnswer)
-    ->Arg(1)
-    ->Arg(4)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
 
 }  // namespace
 
@@ -173,17 +188,17 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_page.count(1) && g_page.count(4) && g_page[1] > 0) {
-        std::printf(
-            "Terminal answer, CPU time: %d lines (350 kB) %.3f s, %d lines (1.4 MB) %.3f s: "
-            "ratio %.2f (goal: near 4, the cost grows with the answer's length)\n",
-            kBaseLines, g_page[1], 4 * kBaseLines, g_page[4], g_page[4] / g_page[1]);
-    }
-    if (g_anchor.count(1) && g_anchor.count(4) && g_anchor[1] > 0) {
-        std::printf("Bare QPlainTextEdit, same packets: 1x %.3f s, 4x %.3f s: ratio %.2f\n",
-                    g_anchor[1], g_anchor[4], g_anchor[4] / g_anchor[1]);
-        if (g_page.count(4) && g_anchor[4] > 0)
-            std::printf("Page against the bare widget at 4x: %.2f\n", g_page[4] / g_anchor[4]);
-    }
+    if (g_page4.size() != static_cast<std::size_t>(kRounds)) return 0;
+    std::printf("Terminal answer, CPU time, %d interleaved rounds (median, lowest to highest):\n",
+                kRounds);
+    PrintSpread("page, 10000 lines (350 kB)", g_page1, " s");
+    PrintSpread("page, 40000 lines (1.4 MB)", g_page4, " s");
+    PrintSpread("bare QPlainTextEdit, 10000 lines", g_anchor1, " s");
+    PrintSpread("bare QPlainTextEdit, 40000 lines", g_anchor4, " s");
+    std::printf("Ratios of each round (median, lowest to highest):\n");
+    PrintSpread("page, 4x to 1x", Ratios(g_page4, g_page1), "",
+                " (goal: near 4, the cost grows with the answer's length)");
+    PrintSpread("bare QPlainTextEdit, 4x to 1x", Ratios(g_anchor4, g_anchor1), "");
+    PrintSpread("page against the bare widget at 4x", Ratios(g_page4, g_anchor4), "");
     return 0;
 }

@@ -37,19 +37,12 @@ void Chart::Attach(platform::ui::ChartControl* control) {
     if (control_) control_->SetHook(this);
 }
 
-void Chart::SetSize(int width, int height) {
-    width_ = width;
-    height_ = height;
-}
-
 int Chart::Width() const {
-    if (width_ > 0) return width_;
     if (control_ && control_->GetClientRect().Width() > 0) return control_->GetClientRect().Width();
     return kDefaultWidth;
 }
 
 int Chart::Height() const {
-    if (height_ > 0) return height_;
     if (control_ && control_->GetClientRect().Height() > 0)
         return control_->GetClientRect().Height();
     return kDefaultHeight;

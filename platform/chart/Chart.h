@@ -76,7 +76,6 @@ public:
     // The control it shows in; UpdateGraph redraws it. Not owned.
     void Attach(platform::ui::ChartControl* control);
     // The size the chart lays itself out at for the clipboard and printing (the control's).
-    void SetSize(int width, int height);
     int Width() const;
     int Height() const;
 
@@ -139,10 +138,7 @@ public:
     const Axis& GetAxis(int axis) const;
     const std::string& GetTitle() const { return title_; }
     Color GetTitleColor() const { return titleColor_; }
-    int GetCurrentAxis() const { return currentAxis_; }
     const PrintFlags& GetPrintFlags() const { return print_; }
-    Color GetPlotBackgroundColor() const { return plotBackground_; }
-    Color GetWindowBackgroundColor() const { return windowBackground_; }
     int UpdateCount() const { return updates_; }
 
     // The scene at a size in pixels (ChartLayout.cpp).
@@ -169,7 +165,6 @@ private:
     Color plotBackground_{0, 0, 0};
     Color windowBackground_{0, 0, 0};
     platform::ui::ChartControl* control_ = nullptr;
-    int width_ = 0, height_ = 0;
     int updates_ = 0;
 };
 

@@ -230,11 +230,6 @@ void DataExchange::ComboText(int id, std::string& value) {
     }
 }
 
-void DataExchange::ListIndex(int id, int& value) {
-    if (failed_) return;
-    ExchangeSelection(dialog_.GetControl<ListBoxControl>(id), save_, value);
-}
-
 void DataExchange::Position(int id, int& value) {
     if (failed_) return;
     Control* c = dialog_.GetDlgItem(id);

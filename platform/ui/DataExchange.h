@@ -43,8 +43,6 @@ public:
     // drop-down list keeps its selection. Saving takes the edit text or the selected item's.
     void ComboIndex(int id, int& value);
     void ComboText(int id, std::string& value);
-    // List box selected index.
-    void ListIndex(int id, int& value);
     // Slider or scroll bar position; progress bar position.
     void Position(int id, int& value);
 

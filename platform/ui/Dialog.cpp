@@ -565,16 +565,7 @@ void Dialog::DispatchCommand(int id) {
     OnCommand(id);
 }
 
-void Dialog::DispatchTimer(unsigned id) {
-    Message m;
-    m.kind = MessageKind::Timer;
-    m.id = static_cast<int>(id);
-    if (const MessageEntry* e = GetMessageMap().Find(m)) {
-        e->call(*this, m);
-        return;
-    }
-    OnTimer(id);
-}
+void Dialog::DispatchTimer(unsigned id) { OnTimer(id); }
 
 // ---------------------------------------------------------------- host side
 

@@ -86,7 +86,7 @@ public:
     // System commands not taken by the message map: SC_MINIMIZE minimises, SC_RESTORE restores,
     // SC_CLOSE acts as Cancel.
     virtual void OnSysCommand(unsigned command, std::intptr_t param);
-    // Timers not taken by the message map.
+    // The dialog's timers (SetTimer).
     virtual void OnTimer(unsigned id) { (void)id; }
     // Button commands not taken by the message map: IDOK calls OnOK, IDCANCEL OnCancel.
     // Returns true when handled.
@@ -166,7 +166,7 @@ public:
     // The usable controls with a tab stop in tab order (every usable one when none has a stop).
     std::vector<Control*> TabOrder() const;
 
-    // Timers (through the host): the message map's timer handler or OnTimer gets them.
+    // Timers (through the host): OnTimer gets them.
     void SetTimer(unsigned id, unsigned milliseconds);
     void KillTimer(unsigned id);
 

@@ -13,7 +13,6 @@ const MessageEntry* MessageMap::Find(const Message& m) const {
                 case MessageKind::User:
                     if (static_cast<int>(m.message) == e.idFirst) return &e;
                     break;
-                case MessageKind::Timer:
                 case MessageKind::SysCommand:
                     return &e;
             }

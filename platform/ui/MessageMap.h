@@ -6,7 +6,6 @@
 //         static const MessageMap map(&PropertyPage::GetMessageMap(), {
 //             Handle(Notify::Clicked, IDC_REFRESH, &CMyPage::OnRefreshGageList),
 //             Handle(Notify::ColumnClick, IDC_LIST, &CMyPage::OnColumnClickList),
-//             HandleTimer(&CMyPage::OnTimer),
 //             HandleMessage(WM_APP + 1, &CMyPage::OnPacket),
 //         });
 //         return map;
@@ -24,13 +23,13 @@ namespace platform::ui {
 
 class Dialog;
 
-enum class MessageKind { Notify, Timer, User, SysCommand };
+enum class MessageKind { Notify, User, SysCommand };
 
 // One message as the dispatcher hands it to the map.
 struct Message {
     MessageKind kind = MessageKind::Notify;
     Notify code = Notify::Clicked;  // kind Notify
-    int id = 0;                     // control id, timer id or system command
+    int id = 0;                     // control id or system command
     unsigned message = 0;           // kind User
     std::uintptr_t wParam = 0;
     std::intptr_t lParam = 0;
@@ -82,13 +81,6 @@ template <class T>
 MessageEntry HandleRange(Notify code, int firstId, int lastId, void (T::*fn)(int)) {
     return {MessageKind::Notify, code, firstId, lastId,
             [fn](Dialog& d, Message& m) { (static_cast<T&>(d).*fn)(m.id); }};
-}
-
-// Every timer of the window; the handler gets the timer id.
-template <class T>
-MessageEntry HandleTimer(void (T::*fn)(unsigned)) {
-    return {MessageKind::Timer, Notify::Clicked, 0, 0,
-            [fn](Dialog& d, Message& m) { (static_cast<T&>(d).*fn)(static_cast<unsigned>(m.id)); }};
 }
 
 // A posted or sent message of the program's own (WM_APP + n, WM_USER + n).

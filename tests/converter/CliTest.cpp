@@ -191,6 +191,9 @@ TEST(ConverterCommandLineTest, AFileCutShortFailsWithOneReadErrorWhileExporting)
 }
 
 #if defined(__x86_64__)
+// The exit code of a child the machine lets no one trace.
+constexpr int kNoPtrace = 125;
+
 // The path a tracee passes to open or openat at a system-call entry ("" for other calls).
 std::string OpenedPath(pid_t pid, const user_regs_struct& regs) {
     unsigned long long address = 0;
@@ -235,7 +238,7 @@ TEST(ConverterCommandLineTest, ConsoleLinesReachThePipeWhileTheConverterRuns) {
         close(pipeFds[0]);
         close(pipeFds[1]);
         alarm(60);
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kNoPtrace);
         std::string exe = CONVERTER_EXE, path = input, d = "d", a = "a";
         char* argv[] = {exe.data(), path.data(), d.data(), a.data(), nullptr};
         execv(exe.c_str(), argv);
@@ -244,6 +247,11 @@ TEST(ConverterCommandLineTest, ConsoleLinesReachThePipeWhileTheConverterRuns) {
     close(pipeFds[1]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);  // stopped at its exec
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoPtrace) {
+        close(pipeFds[0]);
+        GTEST_SKIP() << "ptrace is not allowed on this machine (a container may forbid it, or "
+                        "the test runs traced itself)";
+    }
     ASSERT_TRUE(WIFSTOPPED(status));
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
     bool held = false;

@@ -124,7 +124,10 @@ TEST_F(OlderDialogs, CreateFileTakesTheLanguagesTextExceptIn2D) {
     app.m_arrUiText[shell::UiTextIndex(189)] = "&Anlegen";
     const std::pair<const char*, const char*> expected[] = {
         {"LINEAR", "&Anlegen"}, {"2D", "&Create File"}, {"3D", "&Anlegen"}, {"BOILER", "&Anlegen"}};
-    for (const auto& [type, text] : expected) {
+    for (const auto& entry : expected) {
+        // Named apart: clang before 16 lets no lambda capture a structured binding.
+        const char* type = entry.first;
+        const char* text = entry.second;
         SCOPED_TRACE(type);
         auto dlg = DialogOf(type);
         host.OnModal([&](Dialog& d) {

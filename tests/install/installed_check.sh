@@ -77,8 +77,29 @@ grep -qx 'Exec=varnix' "$prefix/share/applications/varnix.desktop" || fail "the 
 grep -qx 'Icon=varnix' "$prefix/share/applications/varnix.desktop" || fail "the desktop entry names another icon"
 
 # The masked part: root gets a mount namespace, a normal user a user namespace with one.
+# What the machine does not allow is left out and said (flag files the session reads), and the
+# check ends as skipped (exit code 77) once everything else has passed: no mount namespace in a
+# chroot (its / is no mount point, so the namespace's mounts could not be kept private) nor in
+# an unprivileged container, where the trees stay uncovered; no ptrace for strace, where no
+# path the programs use is recorded.
 namespace=(unshare -m)
 [ "$(id -u)" -eq 0 ] || namespace=(unshare -r -m)
+if ! why=$("${namespace[@]}" true 2>&1); then
+  echo "installed_check: no mount namespace here (${why:-${namespace[*]} failed}): the source" \
+    "and build trees stay uncovered" >&2
+  echo "the trees covered" >"$scratch/no-cover"
+  namespace=()
+fi
+if ! why=$(strace -f -qq -o /dev/null true 2>&1); then
+  echo "installed_check: strace cannot trace here (${why:-it failed}): the paths used go" \
+    "unrecorded" >&2
+  echo "no path of the trees used (strace)" >"$scratch/no-trace"
+fi
 cd "$scratch"
 "${namespace[@]}" bash "$scratch/tools/installed_session.sh" "$scratch" "$source_dir" "$build_dir"
+if [ -e "$scratch/no-cover" ] || [ -e "$scratch/no-trace" ]; then
+  echo "installed_check: skipped, not checked on this machine: $(cat "$scratch"/no-* |
+    paste -sd ';' | sed 's/;/; /g')"
+  exit 77
+fi
 echo "installed_check: the installed program works away from the source and build trees"

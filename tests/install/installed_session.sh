@@ -18,12 +18,15 @@ fail() {
 }
 
 if [ "${4:-}" != --on-display ]; then
-  # The build tree may lie in the source tree (covered with it) or elsewhere.
-  for tree in "$source_dir" "$build_dir"; do
-    [ -d "$tree" ] && mount -t tmpfs -o ro,size=64k varnix-covered "$tree"
-  done
-  [ ! -e "$source_dir/CMakeLists.txt" ] || fail "the source tree is still reachable"
-  [ ! -e "$build_dir/CMakeCache.txt" ] || fail "the build tree is still reachable"
+  # The build tree may lie in the source tree (covered with it) or elsewhere. Not where the
+  # machine gives no mount namespace (installed_check.sh).
+  if [ ! -e "$scratch/no-cover" ]; then
+    for tree in "$source_dir" "$build_dir"; do
+      [ -d "$tree" ] && mount -t tmpfs -o ro,size=64k varnix-covered "$tree"
+    done
+    [ ! -e "$source_dir/CMakeLists.txt" ] || fail "the source tree is still reachable"
+    [ ! -e "$build_dir/CMakeCache.txt" ] || fail "the build tree is still reachable"
+  fi
 
   # Someone else's C program, built with pkg-config against the installed Sondlink, lists the
   # emulated gauge's files.
@@ -63,10 +66,13 @@ fail() {
 }
 work=$home/.local/share/varnix
 
-# Started as the desktop entry starts it, every path its processes use recorded.
+# Started as the desktop entry starts it, every path its processes use recorded (where the
+# machine lets strace trace: installed_check.sh).
 command=$(sed -n 's/^Exec=//p' "$prefix/share/applications/varnix.desktop")
+trace=(strace -f -qq -o "$scratch/strace.log" -e trace=%file)
+[ ! -e "$scratch/no-trace" ] || trace=()
 # shellcheck disable=SC2086
-strace -f -qq -o "$scratch/strace.log" -e trace=%file $command 2>"$scratch/varnix.err" &
+"${trace[@]}" $command 2>"$scratch/varnix.err" &
 pid=$!
 sheet=$(wait_window '^Varnix - Version 3\.26\.0\.2$')
 [ -n "$sheet" ] || fail "no sheet window appeared"
@@ -153,6 +159,10 @@ xdotool key --delay 400 ctrl+Tab ctrl+Tab
 sleep 0.5
 keys "$sheet" alt+c
 wait_exit
+if [ -e "$scratch/no-trace" ]; then
+  echo "$check: sheet closed with exit code 0"
+  exit 0
+fi
 
 # No process opened, looked at or ran a path in the source or build tree. Each tree's folder
 # itself may only be looked at, as an entry of the folder above it (the file chooser lists

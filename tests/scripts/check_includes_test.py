@@ -137,6 +137,39 @@ CASES = [
      "base/Text.h:1: #include <ui/Dialog.h> reaches ui/, which base/readme.md does not name"),
     ("a project file included in angle brackets where the readme names its folder passes",
      {"app/main.cpp": '#include <Button.h>\n'}, ""),
+    ("a quoted header the compiler finds outside the tree is held as one in angle brackets",
+     {"ui/Dialog.h": '#pragma once\n#include "zlib.h"\n'},
+     'ui/Dialog.h:2: #include "zlib.h" is neither a project file, the standard library, a '
+     "system header nor a library ui/readme.md names (it names none)"),
+    ("a quoted header of the system passes",
+     {"ui/Dialog.h": '#include "stdio.h"\n#include "sys/types.h"\n'}, ""),
+    *[(f"a {suffix} file is read", {f"base/Table{suffix}": '#include "ui/Dialog.h"\n'},
+       f'base/Table{suffix}:1: #include "ui/Dialog.h" reaches ui/')
+      for suffix in (".inc", ".hh", ".cxx")],
+    ("an outside library linked where the readme does not name it fails",
+     {"ui/CMakeLists.txt": "add_library(ui_lib STATIC Dialog.h)\n"
+                           "target_link_libraries(ui_lib PUBLIC base_lib Qt6::Widgets)\n"},
+     "ui/CMakeLists.txt: the library Qt6::Widgets that ui_lib links is Qt, which "
+     "ui/readme.md does not name"),
+    ("an outside library a test links where the readme does not name it fails",
+     {"ui/CMakeLists.txt": "varnix_add_test(ui_tests SOURCES Dialog.h LIBS base_lib\n"
+                           "  GTest::gmock LABELS quick)\n"},
+     "the library GTest::gmock that ui_tests links is GoogleTest, which ui/readme.md"),
+    ("a library no readme can name linked fails",
+     {"app/CMakeLists.txt": "add_executable(program main.cpp)\n"
+                            "target_link_libraries(program PRIVATE ui_lib ZLIB::ZLIB)\n"},
+     "app/CMakeLists.txt: the library ZLIB::ZLIB that program links is neither a library of "
+     "the tree, the system's nor a library app/readme.md names (it names libusb)"),
+    ("the libraries a readme names and the system's link everywhere",
+     {"app/CMakeLists.txt": "add_executable(program main.cpp)\n"
+                            "target_link_libraries(program PRIVATE PkgConfig::LIBUSB\n"
+                            "  Threads::Threads ${CMAKE_DL_LIBS} dl\n"
+                            '  "$<LINK_LIBRARY:WHOLE_ARCHIVE,ui_lib>")\n'}, ""),
+    ("a target whose sources lie in a subfolder with a readme is that subfolder's",
+     {"ui/widgets/readme.md": "# widgets\nMay include: ui, base, Qt.\n",
+      "ui/CMakeLists.txt": "add_library(ui_lib STATIC Dialog.h)\n"
+                           "add_library(widgets STATIC widgets/Button.h widgets/Local.h)\n"
+                           "target_link_libraries(widgets PRIVATE Qt6::Widgets)\n"}, ""),
     ("a folder with a CMakeLists.txt needs a readme",
      {"tools/CMakeLists.txt": "", "tools/Tool.cpp": '#include "base/Text.h"\n'},
      "tools/: has a CMakeLists.txt but no readme.md"),
@@ -177,6 +210,12 @@ REAL_CASES = [
      "#include <QWidget>\n#include <qstring.h>\n#include <fontconfig/fontconfig.h>\n", ""),
     ("the spreadsheet layer including fontconfig", "platform/excel/Excel.cpp",
      "#include <fontconfig/fontconfig.h>\n", "is fontconfig"),
+    ("the spreadsheet interface linking the UNO runtime", "platform/excel/CMakeLists.txt",
+     "add_library(platform_excel STATIC Excel.cpp)\n"
+     "target_link_libraries(platform_excel PUBLIC uno_cppu)\n", "is UNO"),
+    ("Calc linking the UNO runtime", "platform/excel/calc/CMakeLists.txt",
+     "add_library(platform_excel_calc STATIC Calc.cpp)\n"
+     "target_link_libraries(platform_excel_calc PUBLIC uno_sal uno_cppu)\n", ""),
 ]
 
 

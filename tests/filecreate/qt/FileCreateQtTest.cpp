@@ -95,7 +95,10 @@ TEST_F(FileCreateQt, TheOlderDialogsShowEveryControlWithItsText) {
         {&threeD, "older-3d.png"},
         {&boiler, "older-boiler.png"},
     };
-    for (const auto& [dlg, png] : dialogs) {
+    for (const auto& entry : dialogs) {
+        // Named apart: clang before 16 lets no lambda capture a structured binding.
+        COlderFileTypeDialog* dlg = entry.first;
+        const char* png = entry.second;
         SCOPED_TRACE(png);
         dlg->m_strProduct = "Color Corrosion Gage";
         qt.SetModalHook([&](Dialog& d) {

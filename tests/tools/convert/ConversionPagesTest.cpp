@@ -47,10 +47,6 @@ protected:
     void RealConverter() {
         std::filesystem::copy_file(CONVERTER_EXE, work / CFileConverter::kConverterName);
     }
-    template <class Page>
-    static std::string Status(Page& p, int id) {
-        return p.GetDlgItemText(id);
-    }
     static int Bar(Dialog& p, int id) { return p.template GetControl<ProgressControl>(id)->GetPos(); }
     static bool Enabled(Dialog& p, int id) { return p.GetDlgItem(id)->IsWindowEnabled(); }
 };
