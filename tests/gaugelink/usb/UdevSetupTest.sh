@@ -10,6 +10,8 @@ rm -rf "$scratch"
 mkdir -p "$scratch/bin"
 trap 'rm -rf "$scratch"' EXIT
 shipped="$source_dir/gaugelink/protocol/70-varnix-gauges.rules"
+# The copy for the program run from the tree has a name of its own (never the package's).
+copy=69-varnix-gauges-source.rules
 
 # A stand-in udevadm: answers the ping as FAKE_UDEV_RUNNING says and logs the other calls.
 cat > "$scratch/bin/udevadm" <<'FAKE'
@@ -29,9 +31,9 @@ for udev in 0 1; do
     VARNIX_UDEV_RULES_DIR="$rules" FAKE_UDEV_RUNNING=$udev \
       bash "$source_dir/scripts/install-udev-rules" || fail "run $run (udev $udev) failed"
   done
-  [ "$(ls "$rules")" = "70-varnix-gauges.rules" ] || fail "udev $udev: not one copy: $(ls "$rules")"
-  cmp -s "$shipped" "$rules/70-varnix-gauges.rules" || fail "udev $udev: the copy differs"
-  [ "$(stat -c %a "$rules/70-varnix-gauges.rules")" = 644 ] || fail "udev $udev: mode"
+  [ "$(ls "$rules")" = "$copy" ] || fail "udev $udev: not one copy: $(ls "$rules")"
+  cmp -s "$shipped" "$rules/$copy" || fail "udev $udev: the copy differs"
+  [ "$(stat -c %a "$rules/$copy")" = 644 ] || fail "udev $udev: mode"
   if [ "$udev" = 1 ]; then
     expected=$'control --reload-rules\ntrigger --subsystem-match=usb --action=change'
     [ "$(cat "$FAKE_UDEV_LOG")" = "$expected" ] || fail "reload: $(cat "$FAKE_UDEV_LOG")"
