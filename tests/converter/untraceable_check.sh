@@ -9,6 +9,8 @@ if ! strace -f -qq -o /dev/null true 2>/dev/null; then
   echo "untraceable_check: strace cannot trace here: skipped"
   exit 77
 fi
+# LeakSanitizer cannot run under a tracer: a sanitizer build checks its leaks in the other runs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 out=$(strace -f -qq -o /dev/null "$@" 2>&1) || { echo "$out"; echo "untraceable_check: the program failed" >&2; exit 1; }
 echo "$out"
 grep -q 'ptrace is not allowed on this machine' <<<"$out" ||
