@@ -189,6 +189,38 @@ public:
 
 }  // namespace
 
+// Work posted from any thread, run on the UI thread in the order it came, one piece per
+// wake-up. The work itself passes under the queue's own lock, not inside Qt's event: a race
+// checker, which cannot see Qt's locks, sees the hand-over from the posting thread.
+class PostedQueue : public QObject {
+public:
+    explicit PostedQueue(std::function<void(std::function<void()>)> run) : run_(std::move(run)) {}
+
+    void Add(std::function<void()> work) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(work));
+        }
+        QMetaObject::invokeMethod(this, &PostedQueue::RunNext, Qt::QueuedConnection);
+    }
+
+private:
+    void RunNext() {
+        std::function<void()> work;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (queue_.empty()) return;
+            work = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        run_(std::move(work));
+    }
+
+    const std::function<void(std::function<void()>)> run_;
+    std::mutex mutex_;
+    std::deque<std::function<void()>> queue_;
+};
+
 // The helper thread of RunKeepingWindowsPainted: runs the calls given to it one at a time, in
 // the order they came.
 class CallThread {
@@ -295,7 +327,10 @@ private:
     const QtHost& host_;
 };
 
-QtHost::QtHost() : context_(std::make_unique<QObject>()) {
+QtHost::QtHost()
+    : context_(std::make_unique<QObject>()),
+      posted_(std::make_unique<PostedQueue>(
+          [this](std::function<void()> work) { RunOrHold(std::move(work)); })) {
     // Every window of the program carries its icon, compiled into the program. Read as the PNG
     // it is: a reader that may detect the format loads every image format plugin first to ask
     // each of them.
@@ -868,11 +903,7 @@ bool QtHost::ShellOpen(const std::string& path) {
     return platform::StartDetached({"xdg-open", target});
 }
 
-void QtHost::Post(std::function<void()> work) {
-    QMetaObject::invokeMethod(
-        context_.get(), [this, work = std::move(work)]() mutable { RunOrHold(std::move(work)); },
-        Qt::QueuedConnection);
-}
+void QtHost::Post(std::function<void()> work) { posted_->Add(std::move(work)); }
 
 void QtHost::RunOrHold(std::function<void()> work) {
     // Behind what is held already, so posted work keeps its order.

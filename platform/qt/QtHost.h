@@ -32,6 +32,7 @@ namespace platform::qt {
 
 class TopWindow;
 class CallThread;
+class PostedQueue;
 
 class QtHost : public platform::ui::Host {
 public:
@@ -163,7 +164,8 @@ private:
     std::unique_ptr<QFileIconProvider> icons_;  // the choosers' icons; outlives every chooser
     std::string pdfPath_;
     bool prepareWidgets_ = false;
-    std::unique_ptr<QObject> context_;  // receiver of posted work, lives on the UI thread
+    std::unique_ptr<QObject> context_;  // receiver of the host's own queued calls (UI thread)
+    std::unique_ptr<PostedQueue> posted_;  // work posted from any thread, run on the UI thread
     // Posted work and timers that came while RunKeepingWindowsPainted waited, run in order
     // once no call is waited for any more.
     void RunOrHold(std::function<void()> work);
