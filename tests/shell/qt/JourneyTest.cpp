@@ -638,8 +638,7 @@ TEST_F(Journey, AfterARestoreFromTheHostsEntryTheKeysReachTheDataViewThatHadThem
             // The window manager is done with the new window before the user minimises it (it
             // drops a request that comes meanwhile).
             QTest::qWait(500);
-            ASSERT_TRUE(qttest::MinimiseOnTheServer(*view));
-            ASSERT_TRUE(qttest::WaitForWindowState(*view, true));
+            ASSERT_TRUE(qttest::MinimiseOnTheServerAndWait(*view));
             ASSERT_TRUE(qttest::WaitForWindowState(window, true));
             EXPECT_TRUE(dv.IsIconic());
             qttest::RestoreFromTheTaskBar(*hostWindow);
@@ -702,8 +701,7 @@ TEST_F(Journey, MinimizeFromTheSheetsMenuWorksAfterADialogWasMinimisedAndRestore
         EXPECT_TRUE(RunFileTypeDialog(application, sheet, window, "2D MANUAL",
                                       [&](Dialog& dialog, TopWindow& dialogWindow) {
             ASSERT_TRUE(qttest::Activate(&dialogWindow));
-            ASSERT_TRUE(qttest::MinimiseOnTheServer(dialogWindow));
-            ASSERT_TRUE(qttest::WaitForWindowState(dialogWindow, true));
+            ASSERT_TRUE(qttest::MinimiseOnTheServerAndWait(dialogWindow));
             ASSERT_TRUE(qttest::WaitForWindowState(window, true));
             qttest::RestoreFromTheTaskBar(*hostWindow);
             EXPECT_TRUE(qttest::WaitForWindowState(window, false));
