@@ -282,7 +282,10 @@ public:
         QWidget* blocker = host_.BlockerOf(static_cast<QWidget*>(watched)->window());
         if (!blocker) return false;
         if (activate || type == QEvent::MouseButtonPress) {
-            QPointer<QWidget> front(blocker);
+            // An activation of the blocked window (the window manager focusing the host as the
+            // program is restored) leaves the keyboard where the user had it in front of the
+            // blocker; it may come after the restore gave the keyboard back.
+            QPointer<QWidget> front(activate ? host_.KeyboardWindowOver(blocker) : blocker);
             QTimer::singleShot(0, blocker, [front] {
                 if (!front || !front->isVisible()) return;
                 front->raise();
@@ -537,17 +540,20 @@ void QtHost::BringRunsToFront(const QWidget* window) {
         window = next;
     }
     if (!front) return;
-    // A window the run's window owns keeps the keyboard it had: restoring the program does not
-    // hand the user's keys to another window than the one she left.
-    QWidget* keyboard = front;
-    if (lastKeyboard_ && lastKeyboard_ != front && lastKeyboard_->isVisible() &&
-        KeptInFrontOf(lastKeyboard_, front) && !BlockerOf(lastKeyboard_)) {
-        keyboard = lastKeyboard_;
-        if (keyboard->isMinimized()) keyboard->showNormal();
-    }
+    QWidget* keyboard = KeyboardWindowOver(front);
+    if (keyboard->isMinimized()) keyboard->showNormal();
     front->raise();
     if (keyboard != front) keyboard->raise();
     keyboard->activateWindow();
+}
+
+QWidget* QtHost::KeyboardWindowOver(QWidget* front) const {
+    // A window the run's window owns keeps the keyboard it had: restoring the program does not
+    // hand the user's keys to another window than the one she left.
+    if (lastKeyboard_ && lastKeyboard_ != front && lastKeyboard_->isVisible() &&
+        KeptInFrontOf(lastKeyboard_, front) && !BlockerOf(lastKeyboard_))
+        return lastKeyboard_;
+    return front;
 }
 
 bool QtHost::StaysIconWhileBlocked(const QWidget* window) const {

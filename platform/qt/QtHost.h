@@ -115,6 +115,9 @@ public:
     // keeps it as (the host behind the sheet), unless the run's window stays in front of it:
     // the window manager minimises and restores the two together (a dialog over the sheet).
     bool StaysIconWhileBlocked(const QWidget* window) const;
+    // The window that gets the keyboard when `front` (a modal run's window) comes to the front:
+    // the window that had it last where `front` owns it (a data view of the sheet), else `front`.
+    QWidget* KeyboardWindowOver(QWidget* front) const;
     // A top-level window of the program took the keyboard (TopWindow tells it).
     void KeyboardTakenBy(QWidget* window);
     // Runs `call` on the host's helper thread (one call at a time, in order) and returns once

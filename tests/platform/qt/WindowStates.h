@@ -67,6 +67,17 @@ inline bool MinimiseOnTheServer(QWidget& window) {
     return std::system(("xdotool windowminimize " + id + " 2>/dev/null").c_str()) == 0;
 }
 
+// Minimises a window through the window manager and waits until it is an icon. A manager still
+// busy with a new window drops the request (longer so on a loaded machine); it is asked again,
+// as a user clicks the minimise box again. False when the window stays as it was.
+inline bool MinimiseOnTheServerAndWait(QWidget& window) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!MinimiseOnTheServer(window)) return false;
+        if (WaitForWindowState(window, true)) return true;
+    }
+    return false;
+}
+
 // A click of a mouse button (1 left, 3 right) as the X server delivers it, at a point of the
 // screen (xdotool); false when it could not be sent (not on an X server).
 inline bool ClickOnTheServer(const QPoint& global, int button) {

@@ -619,7 +619,8 @@ bool RunLinearDialog(JourneyApplication& application, PropertySheet& sheet, TopW
 // A data view minimised by its own minimise box takes the program with it (the window
 // manager iconifies the sheet it belongs to); restored from the host's task-bar entry, the
 // program comes back with the keyboard on the data view that had it: the keys the X server
-// delivers reach the view, and Esc closes the view, not the program.
+// delivers reach the view, and Esc closes the view, not the program; the second time also
+// after the window manager's focus of the host comes late.
 TEST_F(Journey, AfterARestoreFromTheHostsEntryTheKeysReachTheDataViewThatHadThem) {
     application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
         if (!qttest::WindowManagerRuns()) GTEST_SKIP() << "only a window manager iconifies a window";
@@ -637,8 +638,7 @@ TEST_F(Journey, AfterARestoreFromTheHostsEntryTheKeysReachTheDataViewThatHadThem
             // The window manager is done with the new window before the user minimises it (it
             // drops a request that comes meanwhile).
             QTest::qWait(500);
-            ASSERT_TRUE(qttest::MinimiseOnTheServer(*view));
-            ASSERT_TRUE(qttest::WaitForWindowState(*view, true));
+            ASSERT_TRUE(qttest::MinimiseOnTheServerAndWait(*view));
             ASSERT_TRUE(qttest::WaitForWindowState(window, true));
             EXPECT_TRUE(dv.IsIconic());
             qttest::RestoreFromTheTaskBar(*hostWindow);
@@ -651,6 +651,10 @@ TEST_F(Journey, AfterARestoreFromTheHostsEntryTheKeysReachTheDataViewThatHadThem
                         : "no window");
             EXPECT_FALSE(dv.IsIconic());
             EXPECT_TRUE(qttest::WaitForWindowState(*hostWindow, true));
+            // The window manager's focus of the host it restored, which on a loaded machine comes
+            // only after the program gave the keyboard back, leaves the keyboard with the view
+            // (Qt's word on it alone: the X server's focus stays where it is).
+            if (round == 1) QApplication::setActiveWindow(hostWindow);
             // Esc as the X server delivers it, to the window that has the keyboard there.
             QTest::qWait(200);
             ASSERT_TRUE(qttest::KeyOnTheServer("Escape"));
@@ -697,8 +701,7 @@ TEST_F(Journey, MinimizeFromTheSheetsMenuWorksAfterADialogWasMinimisedAndRestore
         EXPECT_TRUE(RunFileTypeDialog(application, sheet, window, "2D MANUAL",
                                       [&](Dialog& dialog, TopWindow& dialogWindow) {
             ASSERT_TRUE(qttest::Activate(&dialogWindow));
-            ASSERT_TRUE(qttest::MinimiseOnTheServer(dialogWindow));
-            ASSERT_TRUE(qttest::WaitForWindowState(dialogWindow, true));
+            ASSERT_TRUE(qttest::MinimiseOnTheServerAndWait(dialogWindow));
             ASSERT_TRUE(qttest::WaitForWindowState(window, true));
             qttest::RestoreFromTheTaskBar(*hostWindow);
             EXPECT_TRUE(qttest::WaitForWindowState(window, false));
