@@ -45,26 +45,19 @@ void ResetAndCloseGage() {
     g_bConnected = 0;
 }
 
-namespace {
-
-// A command goes in one write of its whole length; a write that took only some of its bytes
-// left the gauge another command, whose answer would become this one's data.
-bool WriteWholeCommand(const char* text, int length) {
-    const int written = g_gageUsb.Write(kCommandEndpoint, text, length);
-    return written > 0 && written == length;
-}
-
-}  // namespace
-
 int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect) {
-    if (WriteWholeCommand(text, length)) return kOk;
+    auto writeWhole = [&] {
+        return gaugelink::protocol::WholeCommandWritten(
+            g_gageUsb.Write(kCommandEndpoint, text, length), length);
+    };
+    if (writeWhole()) return kOk;
     CloseGage();
     SleepMilliseconds(kReconnectPauseMs);
     // The new connection brings what the gauge has pending at connect, as the first one did:
     // an exchange that drained its first connection drains this one too, or those bytes would
     // open its answer.
     if (!(drainOnReconnect ? ConnectAndDrain() : ConnectGage())) return kErrWriteFailed;
-    return WriteWholeCommand(text, length) ? kOk : kErrWriteFailed;
+    return writeWhole() ? kOk : kErrWriteFailed;
 }
 
 int SendCommandInternal(const char* text) {

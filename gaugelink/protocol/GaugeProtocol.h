@@ -125,6 +125,11 @@ void DrainPendingInput(int windowMs, ReadPacket&& readPacket, NowMs&& nowMs) {
     }
 }
 
+// ---- Commands -----------------------------------------------------------------------------
+// A command goes in one write of its whole length. A write that took only some of its bytes
+// left the gauge another command, whose answer would be taken for this one's.
+inline bool WholeCommandWritten(int written, int length) { return written > 0 && written == length; }
+
 // ---- Names --------------------------------------------------------------------------------
 // A name from the gauge may become a file in a local folder only when it stays there and
 // shows as itself: not empty, no "/", "\", NUL or other control character, and not "." or

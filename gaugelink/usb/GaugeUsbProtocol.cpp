@@ -22,10 +22,6 @@ std::size_t ExtensionAt(const std::string& name, const char* ext) {
     return at;
 }
 
-// A command is written in one write of its whole length. A write that took only some of its
-// bytes left the gauge another command, whose answer would be taken for this one's.
-bool WholeCommandWritten(int written, int length) { return written > 0 && written == length; }
-
 // A new-model gauge with media and folder chosen is asked through the folder forms.
 bool FolderFormChosen(const GaugeFolderChoice& where) {
     return where.newModelGauge && !where.mediaText.empty() && !where.folderText.empty();
@@ -149,11 +145,11 @@ bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitA
     const int length = static_cast<int>(command.size());
     int written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
-    if (WholeCommandWritten(written, length)) return true;
+    if (protocol::WholeCommandWritten(written, length)) return true;
     if (!Reconnect()) return false;
     written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
-    return WholeCommandWritten(written, length);
+    return protocol::WholeCommandWritten(written, length);
 }
 
 // ---- Collecting ----------------------------------------------------------------------------
@@ -245,13 +241,13 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
     const int length = static_cast<int>(command.size());
     int lastWrite = usb.Write(kCommandEndpoint, command.data(), length);
     clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
-    bool lastWriteWhole = WholeCommandWritten(lastWrite, length);
+    bool lastWriteWhole = protocol::WholeCommandWritten(lastWrite, length);
     if (!lastWriteWhole) {
         debug("\nFailure in sending command " + command + ", retry send...");
         if (link.Reconnect()) {
             lastWrite = usb.Write(kCommandEndpoint, command.data(), length);
             clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
-            lastWriteWhole = WholeCommandWritten(lastWrite, length);
+            lastWriteWhole = protocol::WholeCommandWritten(lastWrite, length);
         }
     }
     std::size_t pos = 0;
