@@ -55,11 +55,15 @@ SONDLINK_API int GetResponseFromGageExt(char** answer, int* length);
  * gauge does not take whole counts as not written: after the one reconnect,
  * GAGE_ERR_WRITE_FAILED.
  *
- * A file name with "/" or "\", a control byte, or one that is empty, "." or "..", is refused
- * before any traffic: GetFileFromGage gives GAGE_ERR_FILE_NOT_FOUND (no local file can take
- * that name), GetFileContentFromGage gives GAGE_ERR_WRITE_FAILED (no read command can be built
- * for it). A name whose part before the first "." holds a blank is refused before any traffic
- * with GAGE_ERR_WRITE_FAILED by both (the gauge would read another command).
+ * File names go to the gauge as they are, blanks included: "TANK 1.CSV" is read with
+ * "read /dev/datalog/TANK 1". Refused before any traffic are only the names no gauge file has:
+ * a name with "/" or "\" (it would lead out of the folder), a control byte (a line end would
+ * end the command early, others would show as something else), one that is empty, "." or
+ * ".." (the folder itself or the one above it): GetFileFromGage gives GAGE_ERR_FILE_NOT_FOUND
+ * (no local file can take that name), GetFileContentFromGage gives GAGE_ERR_WRITE_FAILED (no
+ * read command can be built for it); and a name whose part before the first "." is empty
+ * (".ABC", "..CSV"): the gauge knows a file by that part, so the command would name the folder
+ * itself; both give GAGE_ERR_WRITE_FAILED.
  *
  * GetFileFromGage saves the file as localDir/fileName and gives GAGE_ERR_FILE_NOT_FOUND when
  * that local file cannot be written (the folder is missing or not writable, the name is taken

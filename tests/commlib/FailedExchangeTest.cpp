@@ -1,6 +1,6 @@
 // Exchanges that fail are reported as failures, never handed out as a success: an answer cut
-// by the gauge going, a command the gauge did not take whole, a name the gauge would read as
-// another command. The user's local file stays as it was.
+// by the gauge going, a command the gauge did not take whole. The user's local file stays as
+// it was.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -170,28 +170,6 @@ TEST_F(FailedExchangeTest, ACommandWriteShorterThanTheCommandIsAFailedWrite) {
     gauge.ForceWriteResult(2, 2);
     EXPECT_EQ(SendCommandToGage("ver"), GAGE_ERR_WRITE_FAILED);
     EXPECT_EQ(gauge.Commands(), (std::vector<std::string>{"ve", "ve"}));
-}
-
-// The gauge splits its command line at white space: "read /dev/datalog/A B" would fetch
-// another file, or none. Such a name is refused before any traffic and no file is touched.
-TEST_F(FailedExchangeTest, ANameTheGaugesCommandLineWouldSplitIsRefusedBeforeAnyTraffic) {
-    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
-    gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
-    gauge.PutFile("/dev/datalog", "A B.CSV", "x\r\n");
-    for (const char* name : {"A B.CSV", " A.CSV", "A .BMP", "A B"}) {
-        SCOPED_TRACE(name);
-        const std::string path = PutLocalFile(name, kUsersFile);
-        EXPECT_EQ(GetFileFromGage(name, Folder().c_str()), GAGE_ERR_WRITE_FAILED);
-        EXPECT_EQ(ReadLocalFile(path), kUsersFile);
-        char* data = reinterpret_cast<char*>(1);
-        int length = 7;
-        EXPECT_EQ(GetFileContentFromGage(name, &data, &length), GAGE_ERR_WRITE_FAILED);
-        EXPECT_EQ(data, nullptr);
-        EXPECT_EQ(length, 0);
-        std::filesystem::remove(path);
-    }
-    EXPECT_EQ(Calls(), std::vector<std::string>{}) << "no traffic for a refused name";
-    EXPECT_TRUE(gauge.Commands().empty());
 }
 
 }  // namespace
