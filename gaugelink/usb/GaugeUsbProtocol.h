@@ -17,6 +17,7 @@ namespace gaugelink::usb {
 using protocol::BootloaderModeIds;
 using protocol::NormalModeIds;
 using protocol::UsbIdSet;
+using protocol::WholeCommandWritten;
 
 inline constexpr int kCommandEndpoint = protocol::kCommandEndpoint;
 inline constexpr int kAnswerEndpoint = protocol::kAnswerEndpoint;
