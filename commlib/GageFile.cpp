@@ -36,7 +36,9 @@ bool BuildLocalPath(const char* localDir, const char* name, std::string* path) {
     // one that shows as itself (no control bytes that a terminal would act on).
     const std::string file = name;
     if (!gaugelink::protocol::IsSafeGaugeFileName(file)) return false;
+    // An empty folder is no folder: the file would go to the file system's root.
     std::string folder = localDir;
+    if (folder.empty()) return false;
     for (char& c : folder) {
         if (c == '\\') c = '/';
     }

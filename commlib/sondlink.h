@@ -6,7 +6,9 @@
  *
  * Blocks handed out through a char** argument come from the library's own heap: give each one
  * back with SondlinkFreeMem, never with your own free(). The int* argument next to it receives
- * the number of bytes the block carries; go by that length, not by a terminating NUL.
+ * the number of bytes the block carries; go by that length, not by a terminating NUL. Every
+ * export writes its outputs on every return: whatever it fails with, the block is NULL and
+ * the length 0, so a block from an earlier call is never taken for this call's answer.
  */
 #ifndef SONDLINK_H
 #define SONDLINK_H
@@ -66,11 +68,15 @@ SONDLINK_API int GetResponseFromGageExt(char** answer, int* length);
  * itself; both give GAGE_ERR_WRITE_FAILED.
  *
  * GetFileFromGage saves the file as localDir/fileName and gives GAGE_ERR_FILE_NOT_FOUND when
- * that local file cannot be written (the folder is missing or not writable, the name is taken
- * by a folder, a FIFO or a device); a file that was there is then left as it was. */
+ * that local file cannot be written (the folder is "", missing or not writable, the name is
+ * taken by a folder, a FIFO or a device); a file that was there is then left as it was. */
 SONDLINK_API int GetGageDirFileList(char** listing, int* length);
 SONDLINK_API int GetFileFromGage(const char* fileName, const char* localDir);
 SONDLINK_API int GetFileContentFromGage(const char* fileName, char** data, int* length);
+/* The file response is everything the gauge sends until it falls silent, end packets included
+ * (a text answer's end packet cannot be told from the last bytes of a binary one). So an answer
+ * is whole only when the gauge fell silent after it: one that the gauge cuts by going away,
+ * even after its end packet came, gives GAGE_ERR_NO_RESPONSE and hands out nothing. */
 SONDLINK_API int GetFileResponseFromGage(char** data, int* length);
 SONDLINK_API int GetFileResponseFromGageExt(char** data, int* length);
 

@@ -433,6 +433,21 @@ TEST_F(FileFetchTest, RefusedNameStillResetsAndClosesAConnectionTheCallerKept) {
     }
 }
 
+// An empty local folder is no folder: the file would be saved at the file system's root. It
+// is refused as a missing folder is, and before any traffic.
+TEST_F(FileFetchTest, AnEmptyLocalFolderIsRefusedBeforeAnyTraffic) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    const std::string name = "SONDLINK-EMPTY-FOLDER-TEST.CSV";
+    gauge.PutFile("/dev/datalog", name, "x\r\n");
+    ASSERT_FALSE(std::filesystem::exists("/" + name));
+    EXPECT_EQ(GetFileFromGage(name.c_str(), ""), GAGE_ERR_FILE_NOT_FOUND);
+    const bool savedAtRoot = std::filesystem::exists("/" + name);
+    std::filesystem::remove("/" + name);
+    EXPECT_FALSE(savedAtRoot);
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_TRUE(gauge.Commands().empty());
+}
+
 TEST_F(FileFetchTest, BackslashesOfTheLocalFolderAreFolderSeparators) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
     gauge.PutFile("/dev/datalog", "ABC.CSV", "x\r\n");

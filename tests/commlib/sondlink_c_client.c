@@ -12,6 +12,9 @@
  *   sondlink_c_client upgrade-pauses <folder>  5000 ms between the stages and after "init"
  *   sondlink_c_client failures <folder>        a short command write and a listing cut by an
  *                                              unplug fail
+ *   sondlink_c_client outputs <folder>         every export writes its outputs on every failure
+ *                                              (NULL and 0), an empty local folder is refused,
+ *                                              a file response cut after its end packet fails
  *   sondlink_c_client names <folder>           names with blanks are fetched whole, to disk and
  *                                              into memory; a name with nothing before its
  *                                              first "." is refused before any traffic
@@ -134,9 +137,9 @@ static int RunApi(const char* folder) {
     CHECK(GetResponseFromGageExt(&block, &length) == GAGE_OK);
     CHECK(SameBytes(block, length, "junk"));
     SondlinkFreeMem(block);
-    char* untouched = block = (char*)"kept";
+    block = (char*)"kept";
     CHECK(GetResponseFromGageExt(&block, &length) == GAGE_ERR_NO_RESPONSE);
-    CHECK(block == untouched);
+    CHECK(block == NULL && length == 0);
     CHECK(GetResponseFromGageExt(&block, &length) == GAGE_OK);
     CHECK(SameBytes(block, length, "V1.00\n"));
     SondlinkFreeMem(block);
@@ -176,7 +179,7 @@ static int RunWindow(void) {
     printf("silent window: %.3f s\n", elapsed);
     /* The window is 10 s of transfers; the connect, the reset and a busy machine add a little. */
     CHECK(elapsed >= 9.95 && elapsed <= 10.5);
-    CHECK(strcmp(block, "kept") == 0 && length == 77);
+    CHECK(block == NULL && length == 0);
     return 0;
 }
 
@@ -298,6 +301,54 @@ static int RunNames(const char* folder) {
     return 0;
 }
 
+/* Calls its export with outputs set to a block and length of an earlier call, and checks that
+ * the failure gave `expected` and wrote NULL and 0 over them. */
+#define CHECK_FAILS_WITH_NO_BLOCK(call, expected) \
+    do {                                          \
+        char* block = (char*)"earlier";           \
+        int length = 77;                          \
+        CHECK(call(&block, &length) == expected); \
+        CHECK(block == NULL && length == 0);      \
+    } while (0)
+
+static int ContentOfA(char** block, int* length) {
+    return GetFileContentFromGage("A.CSV", block, length);
+}
+
+/* An old-model gauge that goes at the 4th transfer: the command, the line of A.CSV and its end
+ * packet have passed. Every export with outputs writes them on every failure; an empty local
+ * folder is refused before any traffic (the file would go to the file system's root); a file
+ * response cut after its end packet is no answer, as the header says. */
+static int RunOutputs(void) {
+    const char* name = "SONDLINK-C-EMPTY-FOLDER.CSV";
+    char atRoot[64];
+    snprintf(atRoot, sizeof atRoot, "/%s", name);
+    CHECK(GetFileFromGage(name, "") == GAGE_ERR_FILE_NOT_FOUND);
+    struct stat info;
+    int saved = stat(atRoot, &info) == 0;
+    if (saved) remove(atRoot);
+    CHECK(!saved);
+    char* log = WireLog();
+    CHECK(log == NULL || CountLogLines(log, "usb_", NULL) == 0);
+    free(log);
+
+    CHECK(SendCommandToGageExt("read /dev/datalog/A") == GAGE_OK);
+    CHECK_FAILS_WITH_NO_BLOCK(GetFileResponseFromGageExt, GAGE_ERR_NO_RESPONSE);
+    log = WireLog();
+    CHECK(log != NULL && CountLogLines(log, "usb_bulk_read", "\"\\xff\\xff\" -> 2") == 1);
+    free(log);
+    /* The link is still held, on a device that is gone; then there is no gauge at all. */
+    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGageExt, GAGE_ERR_NO_RESPONSE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGage, GAGE_ERR_NO_RESPONSE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGageExt, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGage, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetGageDirFileList, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(ContentOfA, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetFileResponseFromGage, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetFileResponseFromGageExt, GAGE_ERR_NO_DEVICE);
+    return 0;
+}
+
 static int RunUpgradePauses(const char* folder) {
     char loader[70], firmware[100];
     for (int i = 0; i < (int)sizeof loader; ++i) loader[i] = (char)(i + 1);
@@ -331,8 +382,8 @@ static int RunUpgradePauses(const char* folder) {
 int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr,
-                "usage: %s api|window|read-pause|upgrade-pauses|stale-input|failures|names "
-                "<folder>\n",
+                "usage: %s api|window|read-pause|upgrade-pauses|stale-input|failures|names|"
+                "outputs <folder>\n",
                 argv[0]);
         return 2;
     }
@@ -359,6 +410,8 @@ int main(int argc, char** argv) {
         RunFailures(folder);
     else if (strcmp(mode, "names") == 0)
         RunNames(folder);
+    else if (strcmp(mode, "outputs") == 0)
+        RunOutputs();
     else
         return 2;
     CHECK(CloseUSB() == GAGE_OK);
