@@ -68,6 +68,9 @@ int SendCommandInternal(const char* text) {
 }
 
 int GetResponseInternal(char** answer, int* length) {
+    // The outputs are written on every return, as every export does: no block until one came.
+    if (answer) *answer = nullptr;
+    if (length) *length = 0;
     if (!ConnectGage()) return kErrNoDevice;
     char packet[kPacketSize + 1];
     const int n = g_gageUsb.Read(packet);

@@ -43,7 +43,7 @@ int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect);
 // Connect on demand (no drain) and WriteCommandWithRetry: 0, -1001 or -1003.
 int SendCommandInternal(const char* text);
 // Connect on demand (no drain) and read one packet: on 0 the outputs receive a block with the
-// packet's bytes and a NUL and their count; -1001 and -1004 leave the outputs untouched.
+// packet's bytes and a NUL and their count; on -1001 and -1004 nullptr and 0.
 int GetResponseInternal(char** answer, int* length);
 
 // The bytes of a collected answer, in a block of the library's heap (or nullptr when empty).

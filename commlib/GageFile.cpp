@@ -24,8 +24,9 @@ bool SplitGageFileName(const char* name, GageFileName* out) {
 }
 
 bool BuildReadCommand(const char* gageDir, const GageFileName& name, std::string* command) {
-    // A name part the gauge's command line would split names another file (or none).
-    if (!gaugelink::protocol::IsOneCommandWord(name.namePart)) return false;
+    // The gauge knows a file by its name part: an empty one ("read /dev/datalog/") names the
+    // folder itself. Blanks are part of the name.
+    if (name.namePart.empty()) return false;
     *command = std::string("read ") + gageDir + "/" + name.namePart;
     return command->size() < kCommandSize;
 }
@@ -35,7 +36,9 @@ bool BuildLocalPath(const char* localDir, const char* name, std::string* path) {
     // one that shows as itself (no control bytes that a terminal would act on).
     const std::string file = name;
     if (!gaugelink::protocol::IsSafeGaugeFileName(file)) return false;
+    // An empty folder is no folder: the file would go to the file system's root.
     std::string folder = localDir;
+    if (folder.empty()) return false;
     for (char& c : folder) {
         if (c == '\\') c = '/';
     }
@@ -85,10 +88,11 @@ int FetchGageFile(const char* name, bool toDisk, const char* localDir, char** da
     // Names and paths the buffers cannot hold are refused before any command goes; a
     // connection the caller kept still ends here, as after every other failure.
     // One name rule for every export that names a gauge file: a name that leads out of the
-    // gauge's folder, or holds a byte the gauge would take for part of the command, is refused
-    // before any traffic, whether the file goes to disk or to the caller. Into memory the name
-    // only builds the command, which cannot be built (-1003); to disk it also names the local
-    // file, which cannot be made (-1005).
+    // gauge's folder, or holds a control byte the gauge would take for part of the command, is
+    // refused before any traffic, whether the file goes to disk or to the caller. Into memory
+    // the name only builds the command, which cannot be built (-1003); to disk it also names
+    // the local file, which cannot be made (-1005). A name with an empty part before its first
+    // "." builds no command either way (-1003); blanks are part of the name.
     if (name != nullptr && !gaugelink::protocol::IsSafeGaugeFileName(name)) {
         ResetAndCloseGage();
         return toDisk ? kErrFileNotFound : kErrWriteFailed;

@@ -23,12 +23,12 @@ struct GageFileName {
 
 // Splits the name; false when a part does not fit the library's buffers.
 bool SplitGageFileName(const char* name, GageFileName* out);
-// "read " + folder + "/" + name part; false when it does not fit in 128 bytes or the name
-// part holds white space (the gauge would read another command).
+// "read " + folder + "/" + name part, blanks and all; false when it does not fit in 128 bytes
+// or the name part is empty (the gauge would read the folder itself).
 bool BuildReadCommand(const char* gageDir, const GageFileName& name, std::string* command);
-// localDir + "/" + name, backslashes of the folder taken as "/"; false when the name could
-// leave the folder or show as something else (a separator, "." or "..", a control byte,
-// empty) or the path does not fit in 260 bytes.
+// localDir + "/" + name, backslashes of the folder taken as "/"; false when the folder is
+// empty, the name could leave the folder or show as something else (a separator, "." or "..",
+// a control byte, empty) or the path does not fit in 260 bytes.
 bool BuildLocalPath(const char* localDir, const char* name, std::string* path);
 // The bytes as a text-mode file has them on disk: the text up to its first NUL, with CR LF
 // line ends (a line feed the gauge sent alone gets its CR; a CR LF stays as it is).

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "commlib/Exchange.h"
+#include "gaugelink/protocol/GaugeProtocol.h"
 #include "platform/base/RegularFile.h"
 
 namespace commlib {
@@ -113,8 +114,10 @@ int SendImageBlocks(std::FILE* file) {
     char answer[kPacketSize + 1];
     while (result == kOk) {
         if (imageEnded) {
+            // A command the loader takes only in part is another command: a failed write.
             static const char kTerm[] = "term";
-            if (link.Write(kCommandEndpoint, kTerm, 4) <= 0) {
+            const int written = link.Write(kCommandEndpoint, kTerm, 4);
+            if (!gaugelink::protocol::WholeCommandWritten(written, 4)) {
                 result = kErrWriteFailed;
             } else if (link.Read(answer) <= 0 || !FirstWordIsOk(answer)) {
                 result = kErrNoResponse;
@@ -126,7 +129,7 @@ int SendImageBlocks(std::FILE* file) {
             const int written = link.Write(kCommandEndpoint, kInit, 4);
             // The loader prepares its flash before it answers.
             SleepMilliseconds(kInitPauseMs);
-            if (written <= 0) {
+            if (!gaugelink::protocol::WholeCommandWritten(written, 4)) {
                 result = kErrWriteFailed;
                 break;
             }

@@ -6,7 +6,9 @@
  *
  * Blocks handed out through a char** argument come from the library's own heap: give each one
  * back with SondlinkFreeMem, never with your own free(). The int* argument next to it receives
- * the number of bytes the block carries; go by that length, not by a terminating NUL.
+ * the number of bytes the block carries; go by that length, not by a terminating NUL. Every
+ * export writes its outputs on every return: whatever it fails with, the block is NULL and
+ * the length 0, so a block from an earlier call is never taken for this call's answer.
  */
 #ifndef SONDLINK_H
 #define SONDLINK_H
@@ -55,18 +57,26 @@ SONDLINK_API int GetResponseFromGageExt(char** answer, int* length);
  * gauge does not take whole counts as not written: after the one reconnect,
  * GAGE_ERR_WRITE_FAILED.
  *
- * A file name with "/" or "\", a control byte, or one that is empty, "." or "..", is refused
- * before any traffic: GetFileFromGage gives GAGE_ERR_FILE_NOT_FOUND (no local file can take
- * that name), GetFileContentFromGage gives GAGE_ERR_WRITE_FAILED (no read command can be built
- * for it). A name whose part before the first "." holds a blank is refused before any traffic
- * with GAGE_ERR_WRITE_FAILED by both (the gauge would read another command).
+ * File names go to the gauge as they are, blanks included: "TANK 1.CSV" is read with
+ * "read /dev/datalog/TANK 1". Refused before any traffic are only the names no gauge file has:
+ * a name with "/" or "\" (it would lead out of the folder), a control byte (a line end would
+ * end the command early, others would show as something else), one that is empty, "." or
+ * ".." (the folder itself or the one above it): GetFileFromGage gives GAGE_ERR_FILE_NOT_FOUND
+ * (no local file can take that name), GetFileContentFromGage gives GAGE_ERR_WRITE_FAILED (no
+ * read command can be built for it); and a name whose part before the first "." is empty
+ * (".ABC", "..CSV"): the gauge knows a file by that part, so the command would name the folder
+ * itself; both give GAGE_ERR_WRITE_FAILED.
  *
  * GetFileFromGage saves the file as localDir/fileName and gives GAGE_ERR_FILE_NOT_FOUND when
- * that local file cannot be written (the folder is missing or not writable, the name is taken
- * by a folder, a FIFO or a device); a file that was there is then left as it was. */
+ * that local file cannot be written (the folder is "", missing or not writable, the name is
+ * taken by a folder, a FIFO or a device); a file that was there is then left as it was. */
 SONDLINK_API int GetGageDirFileList(char** listing, int* length);
 SONDLINK_API int GetFileFromGage(const char* fileName, const char* localDir);
 SONDLINK_API int GetFileContentFromGage(const char* fileName, char** data, int* length);
+/* The file response is everything the gauge sends until it falls silent, end packets included
+ * (a text answer's end packet cannot be told from the last bytes of a binary one). So an answer
+ * is whole only when the gauge fell silent after it: one that the gauge cuts by going away,
+ * even after its end packet came, gives GAGE_ERR_NO_RESPONSE and hands out nothing. */
 SONDLINK_API int GetFileResponseFromGage(char** data, int* length);
 SONDLINK_API int GetFileResponseFromGageExt(char** data, int* length);
 

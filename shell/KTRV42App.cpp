@@ -137,7 +137,7 @@ const std::vector<std::string>& MessageMapKeys() {
         "IDS_MSG_FILES_NOT_COPIED",
         "IDS_MSG_NAME_LEAVES_FOLDER",
         "IDS_MSG_NAME_TOO_LONG",
-        "IDS_MSG_NAME_SPLITS_COMMAND",
+        "IDS_MSG_NAME_NAMES_FOLDER",
         "IDS_MSG_FILES_NOT_SENT",
     };
     return keys;

@@ -144,14 +144,12 @@ inline bool IsSafeGaugeFileName(std::string_view name) {
     return true;
 }
 
-// The gauge splits its command line at white space: a file name with a blank, a tab or a line
-// end in it reaches the gauge as another command ("read /dev/datalog/A B" names "A"), whose
-// answer would be taken for the file.
-inline bool IsOneCommandWord(std::string_view text) {
-    for (const char c : text) {
-        if (c == ' ' || (c >= '\t' && c <= '\r')) return false;
-    }
-    return true;
+// A name may go to the gauge in a read or write command when it is a safe name (above) and
+// something stands before its first ".": the gauge knows a file by that part, so ".ABC" or
+// "..CSV" would name the folder itself ("read /dev/datalog/"). Blanks are part of the name:
+// the gauge takes the rest of the command line as the path.
+inline bool IsSendableGaugeFileName(std::string_view name) {
+    return IsSafeGaugeFileName(name) && name.front() != '.';
 }
 
 }  // namespace gaugelink::protocol

@@ -566,16 +566,16 @@ std::string CFileTransferPage::RefusedNameReason(const std::string& name) {
     CKTRV42AppApp& app = App();
     if (!gaugelink::transfer::IsSafeGaugeFileName(name))
         return app.GetMessageText("IDS_MSG_NAME_LEAVES_FOLDER", IDS_FT_MSG_NAME_LEAVES_FOLDER);
-    // The gauge splits its command line at blanks: the read would ask for another file.
-    if (!gaugelink::protocol::IsOneCommandWord(gaugelink::usb::ReadBaseName(name)))
-        return SplitNameReason();
+    // The gauge knows a file by the part of its name before the first ".": without one the
+    // read would ask for the folder itself.
+    if (!gaugelink::protocol::IsSendableGaugeFileName(name)) return FolderNameReason();
     if (!gaugelink::transfer::FitsHostFolder(m_strHostDir, name))
         return app.GetMessageText("IDS_MSG_NAME_TOO_LONG", IDS_FT_MSG_NAME_TOO_LONG);
     return std::string();
 }
 
-std::string CFileTransferPage::SplitNameReason() {
-    return App().GetMessageText("IDS_MSG_NAME_SPLITS_COMMAND", IDS_FT_MSG_NAME_SPLITS_COMMAND);
+std::string CFileTransferPage::FolderNameReason() {
+    return App().GetMessageText("IDS_MSG_NAME_NAMES_FOLDER", IDS_FT_MSG_NAME_NAMES_FOLDER);
 }
 
 void CFileTransferPage::ReportHostFileProblem(const std::string& path) {
@@ -587,8 +587,8 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
     CKTRV42AppApp& app = App();
     SetProgressRange(0, kProgressMax);
     // The name comes from the gauge: it must not lead out of the PC data folder, the folder
-    // must be able to hold it, and the read command must carry it whole, or the file would be
-    // read only to be lost, or another file read in its place.
+    // must be able to hold it, and it must name a file of the gauge's folder, or the file would
+    // be read only to be lost, or the folder read in its place.
     if (!RefusedNameReason(name).empty()) {
         m_strStatus = kTransferFailed;
         UpdateData(false);
@@ -714,13 +714,12 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, gaugelink::tran
                                   MB_ICONERROR);
         return false;
     }
-    // A valid name may hold blanks, which the gauge's command line would split: the write
-    // would make another file, or be no command. The file is not sent.
-    if (!gaugelink::protocol::IsOneCommandWord(
-            gaugelink::usb::WriteBaseName(FolderChoice(), platform::ToUpper(name)))) {
+    // A valid name may be ".CSV", with nothing before its first ".": the write would name the
+    // gauge's folder itself ("write /dev/datalog/"). The file is not sent.
+    if (!gaugelink::protocol::IsSendableGaugeFileName(name)) {
         DisconnectGage();
         app.ShowMessage(app.GetMessageText("IDS_MSG_FILES_NOT_SENT", IDS_FT_MSG_FILES_NOT_SENT) +
-                            "\n" + name + " - " + SplitNameReason(),
+                            "\n" + name + " - " + FolderNameReason(),
                         MB_ICONEXCLAMATION);
         return true;
     }

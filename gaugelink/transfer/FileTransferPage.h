@@ -96,11 +96,11 @@ private:
     // Why a name from the gauge's listing cannot be saved in the PC folder (through the
     // language table); empty when it can.
     std::string RefusedNameReason(const std::string& name);
-    // Why a name with a blank in the part a read or write command carries is refused.
-    std::string SplitNameReason();
+    // Why a name with nothing before its first "." is neither read nor written.
+    std::string FolderNameReason();
     // One file of OnTransferToGage. False when the whole operation ends (bad name, PC file);
-    // `sent` tells whether the file went through (a name the gauge's command line would split
-    // is not sent, and the operation goes on).
+    // `sent` tells whether the file went through (a name with nothing before its first "." is
+    // not sent, and the operation goes on).
     bool SendOneHostFile(const std::string& name, gaugelink::transfer::TransferDebugLog& debug, bool& sent);
 
     // The connection of the page, and its only record: whether it holds the gauge open, and

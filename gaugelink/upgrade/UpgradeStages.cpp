@@ -127,9 +127,10 @@ bool UpdateRequest(CGageUsb& usb, const std::string& command, UpgradeDebugFile& 
     debug.Line(
         platform::FormatC("Sent command - update - on EP 0x02, sentCommandBytes = %d\n", sent));
     // The gauge restarts into its updater before it answers; the pause comes even after a
-    // failed write, as the gauge may have taken the command anyway.
+    // failed write, as the gauge may have taken the command anyway. A write the gauge took
+    // only in part left it another command: it failed.
     Pause(kUpdateAnswerWaitMs);
-    if (sent < 1) return false;
+    if (!gaugelink::usb::WholeCommandWritten(sent, static_cast<int>(command.size()))) return false;
 
     debug.Line("Reading back on EP 0x82\n");
     char buffer[kPacketSize + 1] = {};
@@ -171,7 +172,7 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
             const int sent = usb.Write(kCommandEndpoint, "init", 4);
             debug.Line(platform::FormatC("Sent command - init - sentCommandBytes = %d\n", sent));
             Pause(kInitAnswerWaitMs);
-            if (sent < 1) {
+            if (!gaugelink::usb::WholeCommandWritten(sent, 4)) {
                 failed = true;
                 break;
             }
@@ -231,7 +232,7 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
         const int sent = usb.Write(kCommandEndpoint, "term", 4);
         debug.Line(
             platform::FormatC("Sent command - term - to EP 0x02, sentCommandbytes = %d\n", sent));
-        if (sent >= 1) {
+        if (gaugelink::usb::WholeCommandWritten(sent, 4)) {
             char buffer[kPacketSize + 1] = {};
             const int got = usb.Read(kAnswerEndpoint, buffer, kPacketSize);
             const std::string answer = got > 0 ? PacketText(buffer, got) : std::string();

@@ -139,13 +139,15 @@ bool GaugeConnection::Reconnect() {
     return true;
 }
 
-bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitAfterWriteMs) {
+bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitAfterWriteMs,
+                                           const std::function<void()>& beforeRetry) {
     if (!connected_) return false;
     platform::Clock& clock = platform::GetClock();
     const int length = static_cast<int>(command.size());
     int written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
     if (protocol::WholeCommandWritten(written, length)) return true;
+    if (beforeRetry) beforeRetry();
     if (!Reconnect()) return false;
     written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
@@ -238,18 +240,9 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
         if (observer.debug) observer.debug(line);
     };
     WriteResult result;
-    const int length = static_cast<int>(command.size());
-    int lastWrite = usb.Write(kCommandEndpoint, command.data(), length);
-    clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
-    bool lastWriteWhole = protocol::WholeCommandWritten(lastWrite, length);
-    if (!lastWriteWhole) {
+    bool lastWriteWhole = link.SendCommandWithRetry(command, timings.waitAfterWriteCommandMs, [&] {
         debug("\nFailure in sending command " + command + ", retry send...");
-        if (link.Reconnect()) {
-            lastWrite = usb.Write(kCommandEndpoint, command.data(), length);
-            clock.SleepMilliseconds(timings.waitAfterWriteCommandMs);
-            lastWriteWhole = protocol::WholeCommandWritten(lastWrite, length);
-        }
-    }
+    });
     std::size_t pos = 0;
     // The file is read like a text stream: its end shows only when a piece runs into it, so
     // a file ending in a line feed still gets one empty piece (a write of zero bytes).
@@ -291,7 +284,8 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
         // The piece goes out up to its first zero byte, as the gauge takes text.
         piece = PacketText(piece.data(), static_cast<int>(piece.size()));
         debug("\nSending line --> " + piece);
-        lastWrite = usb.Write(kCommandEndpoint, piece.data(), static_cast<int>(piece.size()));
+        const int lastWrite =
+            usb.Write(kCommandEndpoint, piece.data(), static_cast<int>(piece.size()));
         if (lastWrite > 0) result.total += lastWrite;
         // A piece is sent when all its bytes went: a short write lost part of the file. Only
         // the closing piece may be empty and rightly take no byte.

@@ -17,6 +17,7 @@ namespace gaugelink::usb {
 using protocol::BootloaderModeIds;
 using protocol::NormalModeIds;
 using protocol::UsbIdSet;
+using protocol::WholeCommandWritten;
 
 inline constexpr int kCommandEndpoint = protocol::kCommandEndpoint;
 inline constexpr int kAnswerEndpoint = protocol::kAnswerEndpoint;
@@ -104,10 +105,11 @@ public:
     // written next. True when connected.
     bool Reconnect();
 
-    // Writes the command; when that fails or does not take the whole command: Reconnect and
-    // write it once more. `waitAfterWriteMs` follows each write made. True when a write took
-    // the whole command.
-    bool SendCommandWithRetry(const std::string& command, int waitAfterWriteMs = 0);
+    // Writes the command; when that fails or does not take the whole command: `beforeRetry`
+    // (when given), Reconnect and write it once more. `waitAfterWriteMs` follows each write
+    // made. True when a write took the whole command.
+    bool SendCommandWithRetry(const std::string& command, int waitAfterWriteMs = 0,
+                              const std::function<void()>& beforeRetry = nullptr);
 
 private:
     CGageUsb& usb_;

@@ -88,8 +88,9 @@ constexpr int IDS_FT_ERR_FILE_HOLDS_NUL = 3001;  // a PC file the gauge's text p
 constexpr int IDS_FT_MSG_FILES_NOT_COPIED = 3002;
 constexpr int IDS_FT_MSG_NAME_LEAVES_FOLDER = 3003;
 constexpr int IDS_FT_MSG_NAME_TOO_LONG = 3004;
-// A name the gauge's command line would split, and the PC files a copy to the gauge left out.
-constexpr int IDS_FT_MSG_NAME_SPLITS_COMMAND = 3005;
+// A name with nothing before its first "." (the gauge would take it for the folder), and the
+// PC files a copy to the gauge left out.
+constexpr int IDS_FT_MSG_NAME_NAMES_FOLDER = 3005;
 constexpr int IDS_FT_MSG_FILES_NOT_SENT = 3006;
 
 // ---- Text report export and import (transfer page's Export and Import buttons) ----

@@ -23,8 +23,8 @@ const std::vector<StringResource>& TransferStrings() {
         {IDS_FT_MSG_NAME_LEAVES_FOLDER,
          "the name leads out of the PC data folder or holds control characters"},
         {IDS_FT_MSG_NAME_TOO_LONG, "the name is too long for the PC data folder"},
-        {IDS_FT_MSG_NAME_SPLITS_COMMAND,
-         "the name holds a blank, which ends a name in a Gage command"},
+        {IDS_FT_MSG_NAME_NAMES_FOLDER,
+         "nothing stands before the first \".\" of the name, so it would name the Gage folder"},
         {IDS_FT_MSG_FILES_NOT_SENT, "These files were not sent to the Gage:"},
     };
     return strings;

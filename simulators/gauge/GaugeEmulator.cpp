@@ -404,7 +404,12 @@ void Emulator::Impl::HandleCommand(Gauge& g, const std::string& command) {
 
     const std::vector<std::string> words = SplitWords(command);
     const std::string verb = words.empty() ? "" : words[0];
-    const std::string arg = words.size() > 1 ? command.substr(command.find(words[1])) : "";
+    // The argument is the whole rest of the line after the verb and its blanks: a file name
+    // may hold blanks ("read /dev/datalog/TANK 1").
+    const std::size_t verbEnd = command.find(' ', command.find_first_not_of(' '));
+    const std::size_t argAt =
+        verbEnd == std::string::npos ? std::string::npos : command.find_first_not_of(' ', verbEnd);
+    const std::string arg = argAt == std::string::npos ? "" : command.substr(argAt);
 
     if (verb == "dir" && words.size() == 2) {
         std::string text;
@@ -415,7 +420,7 @@ void Emulator::Impl::HandleCommand(Gauge& g, const std::string& command) {
         answerText(text);
         return;
     }
-    if (verb == "read" && words.size() == 2) {
+    if (verb == "read" && words.size() >= 2) {
         const std::size_t slash = arg.rfind('/');
         const std::string folder = slash == std::string::npos ? "" : arg.substr(0, slash);
         const std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);
@@ -435,7 +440,7 @@ void Emulator::Impl::HandleCommand(Gauge& g, const std::string& command) {
         }
         return;  // an unknown file: the gauge says nothing
     }
-    if (verb == "write" && words.size() == 2) {
+    if (verb == "write" && words.size() >= 2) {
         const std::size_t slash = arg.rfind('/');
         const std::string folder = slash == std::string::npos ? "" : arg.substr(0, slash);
         const std::string base = slash == std::string::npos ? arg : arg.substr(slash + 1);

@@ -10,7 +10,8 @@ namespace {
 
 using ConnectionTest = SondlinkTest;
 
-TEST_F(ConnectionTest, WithoutGaugeEveryExchangeReportsItAndLeavesOutputsAsDocumented) {
+// Every export writes its outputs on every return: a failure hands out NULL and 0.
+TEST_F(ConnectionTest, WithoutGaugeEveryExchangeReportsItAndHandsOutNothing) {
     emu.AddDevice(0x1234, 0x5678);
     EXPECT_EQ(OpenUSB(), GAGE_ERR_OPEN_FAILED);
 
@@ -18,10 +19,15 @@ TEST_F(ConnectionTest, WithoutGaugeEveryExchangeReportsItAndLeavesOutputsAsDocum
     char* block = sentinel;
     int length = 77;
     EXPECT_EQ(GetResponseFromGage(&block, &length), GAGE_ERR_NO_DEVICE);
-    EXPECT_EQ(block, sentinel);
-    EXPECT_EQ(length, 77);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(length, 0);
+    block = sentinel;
+    length = 77;
     EXPECT_EQ(GetResponseFromGageExt(&block, &length), GAGE_ERR_NO_DEVICE);
-    EXPECT_EQ(block, sentinel);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(length, 0);
+    block = sentinel;
+    length = 77;
 
     EXPECT_EQ(GetGageDirFileList(&block, &length), GAGE_ERR_NO_DEVICE);
     EXPECT_EQ(block, nullptr);
@@ -167,15 +173,15 @@ TEST_F(ConnectionTest, WriteErrorsArePacedThroughTheWindowAndGiveUpAfterTheRecon
     EXPECT_EQ(emu.OpenHandles(), 1) << "the reconnected link stays for the Ext export";
 }
 
-TEST_F(ConnectionTest, SilentGaugeGivesNoResponseAfterTheWindowAndLeavesOutputs) {
+TEST_F(ConnectionTest, SilentGaugeGivesNoResponseAfterTheWindowAndHandsOutNothing) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
     gauge.SetSilent(true);
     char sentinel[] = "untouched";
     char* block = sentinel;
     int length = 77;
     EXPECT_EQ(GetResponseFromGage(&block, &length), GAGE_ERR_NO_RESPONSE);
-    EXPECT_EQ(block, sentinel);
-    EXPECT_EQ(length, 77);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(length, 0);
     EXPECT_EQ(NowMs(), 10000) << "one window of 10 s";
     for (const auto& e : Events()) {
         if (e.call == "usb_bulk_read") {

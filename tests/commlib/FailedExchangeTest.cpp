@@ -1,6 +1,6 @@
 // Exchanges that fail are reported as failures, never handed out as a success: an answer cut
-// by the gauge going, a command the gauge did not take whole, a name the gauge would read as
-// another command. The user's local file stays as it was.
+// by the gauge going, a command the gauge did not take whole. The user's local file stays as
+// it was.
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -139,6 +139,34 @@ TEST_F(FailedExchangeTest, AnAnswerCutByTheGaugeGoingFailsAndEndsTheCallAtOnce) 
     }
 }
 
+// The file response takes end packets as data (a binary answer may end in 0xFF), so only the
+// gauge's silence after it makes an answer whole: the gauge going right after the end packet
+// of a whole text file gives -1004 and hands out nothing, with or without Ext.
+TEST_F(FailedExchangeTest, AFileResponseCutAfterItsEndPacketIsNoAnswer) {
+    for (const bool ext : {false, true}) {
+        SCOPED_TRACE(ext ? "Ext" : "plain");
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
+        ASSERT_EQ(SendCommandToGageExt("read /dev/datalog/A"), GAGE_OK);
+        gauge.DisconnectAtTransfer(3);  // the line, the end packet, then the gauge is gone
+        emu.ClearLog();
+        char* data = reinterpret_cast<char*>(1);
+        int length = 7;
+        EXPECT_EQ(ext ? GetFileResponseFromGageExt(&data, &length)
+                      : GetFileResponseFromGage(&data, &length),
+                  GAGE_ERR_NO_RESPONSE);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(length, 0);
+        const std::vector<gaugeemu::WireEvent> events = Events();
+        std::vector<std::string> reads;
+        for (const auto& e : events)
+            if (e.call == "usb_bulk_read") reads.push_back(e.result < 0 ? "-" : e.bytes);
+        EXPECT_EQ(reads, (std::vector<std::string>{"x\r\n", "\xFF\xFF", "-"}));
+        CloseUSB();
+        gauge.Unplug();
+    }
+}
+
 // A write that takes only "re" of "read /dev/datalog/A" left the gauge another command, whose
 // "Invalid command" must not become the file: a short write is a failed one, written once more
 // on a new connection; a second short write gives -1003.
@@ -170,28 +198,6 @@ TEST_F(FailedExchangeTest, ACommandWriteShorterThanTheCommandIsAFailedWrite) {
     gauge.ForceWriteResult(2, 2);
     EXPECT_EQ(SendCommandToGage("ver"), GAGE_ERR_WRITE_FAILED);
     EXPECT_EQ(gauge.Commands(), (std::vector<std::string>{"ve", "ve"}));
-}
-
-// The gauge splits its command line at white space: "read /dev/datalog/A B" would fetch
-// another file, or none. Such a name is refused before any traffic and no file is touched.
-TEST_F(FailedExchangeTest, ANameTheGaugesCommandLineWouldSplitIsRefusedBeforeAnyTraffic) {
-    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
-    gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
-    gauge.PutFile("/dev/datalog", "A B.CSV", "x\r\n");
-    for (const char* name : {"A B.CSV", " A.CSV", "A .BMP", "A B"}) {
-        SCOPED_TRACE(name);
-        const std::string path = PutLocalFile(name, kUsersFile);
-        EXPECT_EQ(GetFileFromGage(name, Folder().c_str()), GAGE_ERR_WRITE_FAILED);
-        EXPECT_EQ(ReadLocalFile(path), kUsersFile);
-        char* data = reinterpret_cast<char*>(1);
-        int length = 7;
-        EXPECT_EQ(GetFileContentFromGage(name, &data, &length), GAGE_ERR_WRITE_FAILED);
-        EXPECT_EQ(data, nullptr);
-        EXPECT_EQ(length, 0);
-        std::filesystem::remove(path);
-    }
-    EXPECT_EQ(Calls(), std::vector<std::string>{}) << "no traffic for a refused name";
-    EXPECT_TRUE(gauge.Commands().empty());
 }
 
 }  // namespace

@@ -252,6 +252,45 @@ TEST_F(FileFetchTest, DotsInsideANameAreFetchedAndARefusedNameGivesNoCommand) {
     }
 }
 
+// A name goes in the read command as it is, blanks included, on both models: the file comes
+// whole to disk and into memory, and a file whose name is a word of it is not taken for it.
+TEST_F(FileFetchTest, NamesWithBlanksAreFetchedWholeOnBothModels) {
+    const std::string text = "Filename,Type\r\nTANK 1,LINEAR\r\n1,0.250\r\n";
+    const std::string bmp = "BM" + std::string(100, '\0') + "\xFF\xFF";
+    const struct {
+        const char* name;
+        const std::string& bytes;
+    } files[] = {{"TANK 1.CSV", text}, {"A B.CSV", text}, {" A.CSV", text},
+                 {"tank (2).CSV", text}, {"B C.BMP", bmp}};
+    for (const bool newModel : {false, true}) {
+        SCOPED_TRACE(newModel ? "new model, /sd/datalog" : "old model, /dev/datalog");
+        gaugeemu::Gauge& gauge = newModel ? emu.AddNewModelGauge() : emu.AddOldModelGauge();
+        const std::string folder = newModel ? "/sd/datalog" : "/dev/datalog";
+        newModel ? SelectGageDirSd() : SelectGageDirDev();
+        for (const char* decoy : {"TANK.CSV", "A.CSV", "1.CSV", "B.CSV", "B.BMP"})
+            gauge.PutFile(folder, decoy, "not this file\r\n");
+        std::vector<std::string> expected;
+        for (const auto& f : files) {
+            SCOPED_TRACE(f.name);
+            gauge.PutFile(folder, f.name, f.bytes);
+            ASSERT_EQ(GetFileFromGage(f.name, Folder().c_str()), GAGE_OK);
+            EXPECT_EQ(ReadLocalFile(Folder() / f.name), f.bytes);
+            char* data = nullptr;
+            int length = 0;
+            ASSERT_EQ(GetFileContentFromGage(f.name, &data, &length), GAGE_OK);
+            EXPECT_EQ(TakeBlock(data, length), f.bytes);
+            const std::string name = f.name;
+            expected.push_back("read " + folder + "/" + name.substr(0, name.find('.')));
+            expected.push_back(expected.back());
+        }
+        EXPECT_EQ(gauge.Commands(), expected);
+        EXPECT_EQ(emu.OpenHandles(), 0);
+        gauge.Unplug();
+        std::filesystem::remove_all(Folder());
+        std::filesystem::create_directories(Folder());
+    }
+}
+
 TEST_F(FileFetchTest, NameWithControlBytesIsRefusedBeforeAnyTraffic) {
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
     gauge.PutFile("/dev/datalog", "A.CSV", "x\r\n");
@@ -394,6 +433,21 @@ TEST_F(FileFetchTest, RefusedNameStillResetsAndClosesAConnectionTheCallerKept) {
     }
 }
 
+// An empty local folder is no folder: the file would be saved at the file system's root. It
+// is refused as a missing folder is, and before any traffic.
+TEST_F(FileFetchTest, AnEmptyLocalFolderIsRefusedBeforeAnyTraffic) {
+    gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+    const std::string name = "SONDLINK-EMPTY-FOLDER-TEST.CSV";
+    gauge.PutFile("/dev/datalog", name, "x\r\n");
+    ASSERT_FALSE(std::filesystem::exists("/" + name));
+    EXPECT_EQ(GetFileFromGage(name.c_str(), ""), GAGE_ERR_FILE_NOT_FOUND);
+    const bool savedAtRoot = std::filesystem::exists("/" + name);
+    std::filesystem::remove("/" + name);
+    EXPECT_FALSE(savedAtRoot);
+    EXPECT_EQ(Calls(), std::vector<std::string>{});
+    EXPECT_TRUE(gauge.Commands().empty());
+}
+
 TEST_F(FileFetchTest, BackslashesOfTheLocalFolderAreFolderSeparators) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
     gauge.PutFile("/dev/datalog", "ABC.CSV", "x\r\n");
@@ -437,7 +491,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"../ABC.CSV", "", GAGE_ERR_FILE_NOT_FOUND},
                       RefusedCase{"sub/ABC.CSV", "", GAGE_ERR_FILE_NOT_FOUND},
                       RefusedCase{"x\\ABC.CSV", "", GAGE_ERR_FILE_NOT_FOUND},
-                      RefusedCase{"", "", GAGE_ERR_FILE_NOT_FOUND}));
+                      RefusedCase{"", "", GAGE_ERR_FILE_NOT_FOUND},
+                      // Nothing before the first ".": "read /dev/datalog/", the folder itself.
+                      RefusedCase{".ABC", "", GAGE_ERR_WRITE_FAILED},
+                      RefusedCase{"..CSV", "", GAGE_ERR_WRITE_FAILED},
+                      RefusedCase{". A.BMP", "", GAGE_ERR_WRITE_FAILED}));
 
 TEST_F(FileFetchTest, TheLongestCommandThatFitsIsSent) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();

@@ -48,7 +48,7 @@ int Starved(long allocationsLeft, const std::function<int()>& call) {
 
 using OutOfMemoryTest = SondlinkTest;
 
-TEST_F(OutOfMemoryTest, OnePacketAnswerLeavesTheOutputsAndEndsTheConnection) {
+TEST_F(OutOfMemoryTest, OnePacketAnswerHandsOutNothingAndEndsTheConnection) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
     gauge.Script("ver", "V1.00\n");
     char sentinel[] = "untouched";
@@ -57,8 +57,8 @@ TEST_F(OutOfMemoryTest, OnePacketAnswerLeavesTheOutputsAndEndsTheConnection) {
     ASSERT_EQ(SendCommandToGageExt("ver"), GAGE_OK);
     EXPECT_EQ(Starved(0, [&] { return GetResponseFromGage(&block, &length); }),
               GAGE_ERR_NO_RESPONSE);
-    EXPECT_EQ(block, sentinel);
-    EXPECT_EQ(length, 77);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(length, 0);
     EXPECT_EQ(emu.OpenHandles(), 0);
 }
 

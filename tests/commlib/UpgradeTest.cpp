@@ -260,7 +260,18 @@ INSTANTIATE_TEST_SUITE_P(
         BlockWriteCase{"failed block", [](gaugeemu::Gauge& g) { g.ForceWriteResult(-EIO, 100000); },
                        true, false},
         BlockWriteCase{"term", [](gaugeemu::Gauge& g) { g.DisconnectAtCommand("term"); }, false,
-                       true}),
+                       true},
+        // The loader takes only "in" of "init", or "te" of "term" after the two whole blocks:
+        // it got another command, whose answer is not read.
+        BlockWriteCase{"short init", [](gaugeemu::Gauge& g) { g.ForceWriteResult(2, 1); }, false,
+                       false},
+        BlockWriteCase{"short term",
+                       [](gaugeemu::Gauge& g) {
+                           g.ForceWriteResult(66, 1);
+                           g.ForceWriteResult(38, 1);
+                           g.ForceWriteResult(2, 1);
+                       },
+                       true, true}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& ch : name) {

@@ -10,8 +10,14 @@
  *                                              100-ms transfer; 500 ms between "read" and the
  *                                              first read
  *   sondlink_c_client upgrade-pauses <folder>  5000 ms between the stages and after "init"
- *   sondlink_c_client failures <folder>        a name with a blank, a short command write and
- *                                              a listing cut by an unplug fail
+ *   sondlink_c_client failures <folder>        a short command write and a listing cut by an
+ *                                              unplug fail
+ *   sondlink_c_client outputs <folder>         every export writes its outputs on every failure
+ *                                              (NULL and 0), an empty local folder is refused,
+ *                                              a file response cut after its end packet fails
+ *   sondlink_c_client names <folder>           names with blanks are fetched whole, to disk and
+ *                                              into memory; a name with nothing before its
+ *                                              first "." is refused before any traffic
  *   sondlink_c_client stale-input <folder>     a fetch after a retried read command and after
  *                                              an answer left unread saves the file's bytes
  */
@@ -131,9 +137,9 @@ static int RunApi(const char* folder) {
     CHECK(GetResponseFromGageExt(&block, &length) == GAGE_OK);
     CHECK(SameBytes(block, length, "junk"));
     SondlinkFreeMem(block);
-    char* untouched = block = (char*)"kept";
+    block = (char*)"kept";
     CHECK(GetResponseFromGageExt(&block, &length) == GAGE_ERR_NO_RESPONSE);
-    CHECK(block == untouched);
+    CHECK(block == NULL && length == 0);
     CHECK(GetResponseFromGageExt(&block, &length) == GAGE_OK);
     CHECK(SameBytes(block, length, "V1.00\n"));
     SondlinkFreeMem(block);
@@ -173,7 +179,7 @@ static int RunWindow(void) {
     printf("silent window: %.3f s\n", elapsed);
     /* The window is 10 s of transfers; the connect, the reset and a busy machine add a little. */
     CHECK(elapsed >= 9.95 && elapsed <= 10.5);
-    CHECK(strcmp(block, "kept") == 0 && length == 77);
+    CHECK(block == NULL && length == 0);
     return 0;
 }
 
@@ -228,27 +234,21 @@ static int CountLogLines(const char* log, const char* a, const char* b) {
     return count;
 }
 
-/* Failed exchanges are no success, and the user's file stays as it was: a name the gauge's
- * command line would split is refused before any traffic; a read command the gauge takes only
- * "re" of, twice, is not written; a listing that the gauge cuts by going away (back at once)
+/* Failed exchanges are no success, and the user's file stays as it was: a read command the
+ * gauge takes only "re" of, twice, is not written; a listing that the gauge cuts by going away (back at once)
  * hands out nothing, and the one read that found it gone ends the call. */
 static int RunFailures(const char* folder) {
     char path[512];
     const char* users = "the user's file\r\n";
-    int i;
-    for (i = 0; i < 2; ++i) {
-        const char* name = i == 0 ? "A B.CSV" : "A.CSV";
-        snprintf(path, sizeof path, "%s/%s", folder, name);
-        CHECK(WriteFile(path, users, strlen(users)));
-        CHECK(GetFileFromGage(name, folder) == GAGE_ERR_WRITE_FAILED);
-        long saved = 0;
-        char* bytes = ReadFile(path, &saved);
-        CHECK(bytes != NULL && strcmp(bytes, users) == 0);
-        free(bytes);
-    }
+    snprintf(path, sizeof path, "%s/A.CSV", folder);
+    CHECK(WriteFile(path, users, strlen(users)));
+    CHECK(GetFileFromGage("A.CSV", folder) == GAGE_ERR_WRITE_FAILED);
+    long saved = 0;
+    char* bytes = ReadFile(path, &saved);
+    CHECK(bytes != NULL && strcmp(bytes, users) == 0);
+    free(bytes);
     char* log = WireLog();
-    /* The blank's name went nowhere; the other went twice, two bytes of it each time. */
-    CHECK(log != NULL && CountLogLines(log, "datalog/A B", NULL) == 0);
+    /* The command went twice, two bytes of it each time. */
     CHECK(log != NULL && CountLogLines(log, "\"read /dev/datalog/A\" -> 19", NULL) == 0);
     CHECK(log != NULL && CountLogLines(log, "\"read /dev/datalog/A\" -> 2", NULL) == 2);
     free(log);
@@ -259,6 +259,93 @@ static int RunFailures(const char* folder) {
     log = WireLog();
     CHECK(log != NULL && CountLogLines(log, "usb_bulk_read", "-> -19") == 1);
     free(log);
+    return 0;
+}
+
+/* A name goes in the read command as it is, blanks included: "TANK 1.CSV" comes whole to disk
+ * and into memory (not the gauge's "TANK.CSV"), and so does "A B.CSV" from the card. A name with
+ * nothing before its first "." would read the folder itself: refused before any traffic. */
+static int RunNames(const char* folder) {
+    const char* tank = "Filename,Type,Units\r\nTANK 1,LINEAR,IN\r\n1,0.250,IN\r\n";
+    char path[512];
+    snprintf(path, sizeof path, "%s/TANK 1.CSV", folder);
+    CHECK(GetFileFromGage("TANK 1.CSV", folder) == GAGE_OK);
+    long saved = 0;
+    char* bytes = ReadFile(path, &saved);
+    CHECK(bytes != NULL && saved == (long)strlen(tank) && strcmp(bytes, tank) == 0);
+    free(bytes);
+    char* block = NULL;
+    int length = 0;
+    CHECK(GetFileContentFromGage("TANK 1.CSV", &block, &length) == GAGE_OK);
+    CHECK(SameBytes(block, length, tank));
+    SondlinkFreeMem(block);
+    SelectGageDirSd();
+    CHECK(GetFileContentFromGage("A B.CSV", &block, &length) == GAGE_OK);
+    CHECK(SameBytes(block, length, "a b\r\n"));
+    SondlinkFreeMem(block);
+    SelectGageDirDev();
+
+    char* log = WireLog();
+    CHECK(log != NULL && CountLogLines(log, "\"read /dev/datalog/TANK 1\" -> 24", NULL) == 2);
+    CHECK(log != NULL && CountLogLines(log, "\"read /sd/datalog/A B\" -> 20", NULL) == 1);
+    int before = log ? CountLogLines(log, "usb_", NULL) : -1;
+    free(log);
+    block = (char*)"kept";
+    length = 77;
+    CHECK(GetFileContentFromGage(".ABC", &block, &length) == GAGE_ERR_WRITE_FAILED);
+    CHECK(block == NULL && length == 0);
+    CHECK(GetFileFromGage("..CSV", folder) == GAGE_ERR_WRITE_FAILED);
+    log = WireLog();
+    CHECK(log != NULL && CountLogLines(log, "usb_", NULL) == before);
+    free(log);
+    return 0;
+}
+
+/* Calls its export with outputs set to a block and length of an earlier call, and checks that
+ * the failure gave `expected` and wrote NULL and 0 over them. */
+#define CHECK_FAILS_WITH_NO_BLOCK(call, expected) \
+    do {                                          \
+        char* block = (char*)"earlier";           \
+        int length = 77;                          \
+        CHECK(call(&block, &length) == expected); \
+        CHECK(block == NULL && length == 0);      \
+    } while (0)
+
+static int ContentOfA(char** block, int* length) {
+    return GetFileContentFromGage("A.CSV", block, length);
+}
+
+/* An old-model gauge that goes at the 4th transfer: the command, the line of A.CSV and its end
+ * packet have passed. Every export with outputs writes them on every failure; an empty local
+ * folder is refused before any traffic (the file would go to the file system's root); a file
+ * response cut after its end packet is no answer, as the header says. */
+static int RunOutputs(void) {
+    const char* name = "SONDLINK-C-EMPTY-FOLDER.CSV";
+    char atRoot[64];
+    snprintf(atRoot, sizeof atRoot, "/%s", name);
+    CHECK(GetFileFromGage(name, "") == GAGE_ERR_FILE_NOT_FOUND);
+    struct stat info;
+    int saved = stat(atRoot, &info) == 0;
+    if (saved) remove(atRoot);
+    CHECK(!saved);
+    char* log = WireLog();
+    CHECK(log == NULL || CountLogLines(log, "usb_", NULL) == 0);
+    free(log);
+
+    CHECK(SendCommandToGageExt("read /dev/datalog/A") == GAGE_OK);
+    CHECK_FAILS_WITH_NO_BLOCK(GetFileResponseFromGageExt, GAGE_ERR_NO_RESPONSE);
+    log = WireLog();
+    CHECK(log != NULL && CountLogLines(log, "usb_bulk_read", "\"\\xff\\xff\" -> 2") == 1);
+    free(log);
+    /* The link is still held, on a device that is gone; then there is no gauge at all. */
+    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGageExt, GAGE_ERR_NO_RESPONSE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGage, GAGE_ERR_NO_RESPONSE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGageExt, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGage, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetGageDirFileList, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(ContentOfA, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetFileResponseFromGage, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_WITH_NO_BLOCK(GetFileResponseFromGageExt, GAGE_ERR_NO_DEVICE);
     return 0;
 }
 
@@ -295,7 +382,8 @@ static int RunUpgradePauses(const char* folder) {
 int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr,
-                "usage: %s api|window|read-pause|upgrade-pauses|stale-input|failures <folder>\n",
+                "usage: %s api|window|read-pause|upgrade-pauses|stale-input|failures|names|"
+                "outputs <folder>\n",
                 argv[0]);
         return 2;
     }
@@ -320,6 +408,10 @@ int main(int argc, char** argv) {
         RunStaleInput(folder);
     else if (strcmp(mode, "failures") == 0)
         RunFailures(folder);
+    else if (strcmp(mode, "names") == 0)
+        RunNames(folder);
+    else if (strcmp(mode, "outputs") == 0)
+        RunOutputs();
     else
         return 2;
     CHECK(CloseUSB() == GAGE_OK);

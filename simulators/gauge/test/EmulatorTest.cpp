@@ -169,6 +169,24 @@ TEST_F(EmulatorTest, WriteSessionStoresExactlyThePiecesWritten) {
     EXPECT_EQ(g.FileNames("/dev/datalog"), std::vector<std::string>{"PIPE1.CSV"});
 }
 
+// A file name may hold blanks: "read" and "write" take the whole rest of the line as the path.
+TEST_F(EmulatorTest, ReadAndWriteTakeTheWholeRestOfTheLineAsThePath) {
+    gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
+    g.PutFile("/dev/datalog", "TANK 1.CSV", "tank\n", "CSV");
+    g.PutFile("/dev/datalog", "TANK.CSV", "other\n", "CSV");
+    usb_dev_handle* h = Connect(0x237A, 0x1000);
+    ASSERT_NE(h, nullptr);
+    Write(h, "read /dev/datalog/TANK 1");
+    EXPECT_EQ(ReadAll(h), (std::vector<std::string>{"tank\n", "\xFF\xFF"}));
+    ASSERT_EQ(Write(h, "write /sd/notes/A B "), 20);
+    EXPECT_EQ(ReadOne(h), "OK");
+    Write(h, "n\r\n");
+    EXPECT_EQ(ReadOne(h), "OK");
+    Write(h, "");
+    EXPECT_EQ(g.WriteSessions().at(0).path, "/sd/notes/A B ");
+    EXPECT_EQ(g.FileBytes("/sd/notes", "A B .CSV"), "n\r\n");
+}
+
 TEST_F(EmulatorTest, WriteSessionErrorsAndAResetEndTheSession) {
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     g.SetWriteErrorAt(2, "ERROR disk full");

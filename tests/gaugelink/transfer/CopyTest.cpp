@@ -450,37 +450,58 @@ TEST_F(CopyToPc, SkippedNamesAreToldBesideTheFileThatWasCopied) {
     EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
 }
 
-// The gauge splits its command line at blanks: a listed name with a blank in the part the read
-// command carries would ask for another file (or be no command at all, whose "Invalid command"
-// would be saved as the file). Such a name is not read, the PC file of that name keeps its
-// bytes, the user is told why, and the other files are copied.
-TEST_F(CopyToPc, NameTheGaugesCommandLineWouldSplitIsNotAskedFor) {
+// A listed name goes in the read command as it is, blanks included, on both models: each file
+// is saved whole under its own name, and a file whose name is a word of it is not read instead.
+TEST_F(CopyToPc, NamesWithBlanksAreAskedForAsTheyAreAndSavedWhole) {
+    Load();
+    const std::vector<std::string> names = {" A.CSV", "A .CSV", "A B (2).CSV", "TANK 1.CSV",
+                                            "A B.BMP"};
+    for (const bool newModel : {false, true}) {
+        SCOPED_TRACE(newModel ? "new model" : "old model");
+        gaugeemu::Gauge& g =
+            newModel ? emu.AddNewModelGauge(0x237A, 0x1000) : emu.AddOldModelGauge();
+        for (const char* decoy : {"A.CSV", "TANK.CSV", "B.CSV", "A.BMP"})
+            g.PutFile("/dev/datalog", decoy, "not this file\n", "LINEAR");
+        for (const std::string& name : names) g.PutFile("/dev/datalog", name, name + "\n", "LINEAR");
+        RunPage([&](CFileTransferPage& page) {
+            ListAndSelect(page, names);
+            page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+            EXPECT_EQ(Status(page), "File transfer complete. File TANK 1.CSV saved");
+        });
+        std::vector<std::string> inListOrder = names;
+        std::sort(inListOrder.begin(), inListOrder.end());
+        std::vector<std::string> expected = {"dir /dev/datalog"};
+        for (const std::string& name : inListOrder) {
+            expected.push_back("read /dev/datalog/" + name.substr(0, name.find('.')));
+            EXPECT_EQ(ReadFile(dataDir + "/" + name), name + (name == "A B.BMP" ? "\n" : "\r\n"));
+            transfertest::fs::remove(dataDir + "/" + name);
+        }
+        EXPECT_EQ(g.Commands(), expected);
+        EXPECT_TRUE(host.Boxes().empty());
+        EXPECT_EQ(emu.LeakReport(), "");
+        g.Unplug();
+    }
+}
+
+// The gauge knows a file by the part of its name before the first ".": a listed name with
+// nothing there would read the folder itself ("read /dev/datalog/"). It is not asked for, and
+// the user is told why.
+TEST_F(CopyToPc, NameWithNothingBeforeItsFirstDotIsNotAskedFor) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
-    g.PutFile("/dev/datalog", "A.CSV", "the file A\n", "LINEAR");
-    g.PutFile("/dev/datalog", "GOOD.CSV", "good\n", "LINEAR");
-    const std::vector<std::string> split = {" A.CSV", "A .CSV", "A B (2).CSV"};
-    for (const std::string& name : split) g.PutFile("/dev/datalog", name, "x\n", "LINEAR");
-    WriteFile(dataDir + "/A B (2).CSV", "mine\r\n");
-    host.AnswerBox(IDYES);  // the user would let the PC file be replaced, were it asked
+    g.Script("dir /dev/datalog", ".ABC,CSV,12/18/2026 09:45:00,\r\n..CSV,CSV,12/18/2026 09:45:00,\r\n");
+    host.AnswerBox(IDOK);
     RunPage([&](CFileTransferPage& page) {
-        std::vector<std::string> names = split;
-        names.push_back("GOOD.CSV");
-        ListAndSelect(page, names);
+        ListAndSelect(page, {".ABC", "..CSV"});
         page.ClickButton(IDC_FT_BTN_FROM_GAGE);
-        EXPECT_EQ(Status(page), "File transfer complete. File GOOD.CSV saved");
+        EXPECT_EQ(Status(page), "File transfer failed");
     });
-    EXPECT_EQ(g.Commands(),
-              (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
-    std::string expected = "These files were not copied to the PC:";
-    for (const std::string& name : split)
-        expected += "\n" + name + " - the name holds a blank, which ends a name in a Gage command";
-    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{expected});
+    EXPECT_EQ(g.Commands(), (std::vector<std::string>{"dir /dev/datalog"}));
+    const std::string why =
+        " - nothing stands before the first \".\" of the name, so it would name the Gage folder";
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"These files were not copied to the PC:\n"
+                                                        "..CSV" + why + "\n.ABC" + why});
     EXPECT_EQ(host.Boxes().at(0).Icon(), MB_ICONEXCLAMATION);
-    EXPECT_EQ(ReadFile(dataDir + "/GOOD.CSV"), "good\r\n");
-    EXPECT_EQ(ReadFile(dataDir + "/A B (2).CSV"), "mine\r\n");
-    EXPECT_FALSE(exists(dataDir + "/ A.CSV"));
-    EXPECT_FALSE(exists(dataDir + "/A .CSV"));
     EXPECT_EQ(emu.LeakReport(), "");
 }
 
@@ -709,39 +730,82 @@ TEST_F(CopyToGage, NameLimitIsSixteenForTheOldModelAndThirtyTwoForTheNew) {
                                         "or less containing 0-9,A-Z(upper case),+,-"}));
 }
 
-// A PC name may hold blanks, but the gauge splits its command line at them: "write
-// /dev/datalog/A B" would write another file, or be no command. The file is not sent, no
-// command goes, and the user is told why.
-TEST_F(CopyToGage, NameTheGaugesCommandLineWouldSplitIsNotSent) {
+// A PC name may hold blanks: the write command carries it as it is, on both models and in the
+// datalog and folder forms, and the file comes back from the gauge byte for byte.
+TEST_F(CopyToGage, NamesWithBlanksGoToTheGaugeAndComeBackByteForByte) {
     struct Case {
         bool newModel;
+        bool sdNotes;  // media "sd" and folder "notes" chosen: the folder form
         const char* name;
+        const char* path;  // on the gauge
     };
-    const Case cases[] = {{false, "A B.CSV"}, {true, "A B (2).CSV"}, {true, "A .CSV"}};
+    const Case cases[] = {{false, false, "A B.CSV", "/dev/datalog/A B"},
+                          {true, false, "TANK 1.CSV", "/dev/datalog/TANK 1"},
+                          {true, false, "A .CSV", "/dev/datalog/A "},
+                          {true, true, "A B (2).CSV", "/sd/notes/A B (2)"}};
     Load();
+    std::string content = FiveLines();
+    for (std::size_t at = 0; (at = content.find('\n', at)) != std::string::npos; at += 2)
+        content.insert(at, "\r");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gaugeemu::Gauge& g =
             c.newModel ? emu.AddNewModelGauge(0x237A, 0x1000) : emu.AddOldModelGauge();
-        g.PutFile("/dev/datalog", "A.CSV", "the gauge's A\n", "LINEAR");
-        WriteFile(dataDir + "/" + c.name, FiveLines());
+        const std::string folder = c.sdNotes ? "/sd/notes" : "/dev/datalog";
+        g.PutFile(folder, "A.CSV", "the gauge's A\n", "LINEAR");
+        WriteFile(dataDir + "/" + c.name, content);
+        RunPage([&](CFileTransferPage& page) {
+            if (c.sdNotes) {
+                page.ClickButton(IDC_FT_BTN_GAGE_DIR);
+                page.GetControl<ComboBoxControl>(IDC_FT_COMBO_MEDIA)->UserSelect(1);
+                page.GetControl<ComboBoxControl>(IDC_FT_COMBO_FOLDER)->UserSelect(2);
+            }
+            Send(page, c.name);
+            EXPECT_EQ(Status(page), "Transfer complete");
+            transfertest::fs::remove(dataDir + "/" + c.name);
+            page.ClickButton(IDC_FT_BTN_GAGE_DIR);
+            auto& list = *page.GageList();
+            list.UserClick(Row(list, c.name));
+            page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+            EXPECT_EQ(Status(page), std::string("File transfer complete. File ") + c.name + " saved");
+        });
+        ASSERT_EQ(g.WriteSessions().size(), 1u);
+        EXPECT_EQ(g.WriteSessions()[0].path, c.path);
+        EXPECT_EQ(g.FileBytes(folder, c.name), content);
+        EXPECT_EQ(g.FileBytes(folder, "A.CSV"), "the gauge's A\n");
+        EXPECT_EQ(ReadFile(dataDir + "/" + c.name), content);
+        EXPECT_EQ(g.Commands().back(), "read " + std::string(c.path));
+        EXPECT_TRUE(host.Boxes().empty());
+        EXPECT_EQ(emu.LeakReport(), "");
+        transfertest::fs::remove(dataDir + "/" + c.name);
+        g.Unplug();
+    }
+}
+
+// The name check lets ".CSV" through, with nothing before its first ".": the write would name
+// the gauge's folder itself ("write /dev/datalog/"). The file is not sent, no command goes, and
+// the user is told why.
+TEST_F(CopyToGage, NameWithNothingBeforeItsFirstDotIsNotSent) {
+    Load();
+    for (const bool newModel : {false, true}) {
+        SCOPED_TRACE(newModel ? "new model" : "old model");
+        gaugeemu::Gauge& g =
+            newModel ? emu.AddNewModelGauge(0x237A, 0x1000) : emu.AddOldModelGauge();
+        WriteFile(dataDir + "/.CSV", FiveLines());
         host.ClearBoxes();
         host.AnswerBox(IDOK);
         RunPage([&](CFileTransferPage& page) {
-            Send(page, c.name);
+            Send(page, ".CSV");
             EXPECT_EQ(Status(page), "File transfer failed");
         });
         EXPECT_TRUE(g.Commands().empty());
         EXPECT_TRUE(g.WriteSessions().empty());
-        EXPECT_EQ(g.FileBytes("/dev/datalog", "A.CSV"), "the gauge's A\n");
-        ASSERT_EQ(host.Boxes().size(), 1u);
-        EXPECT_EQ(host.Boxes()[0].text,
-                  std::string("These files were not sent to the Gage:\n") + c.name +
-                      " - the name holds a blank, which ends a name in a Gage command");
-        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONEXCLAMATION);
-        EXPECT_EQ(ReadFile(dataDir + "/" + c.name), FiveLines());
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"These files were not sent to the Gage:\n.CSV - nothing "
+                                           "stands before the first \".\" of the name, so it "
+                                           "would name the Gage folder"});
+        EXPECT_EQ(host.Boxes().at(0).Icon(), MB_ICONEXCLAMATION);
         EXPECT_EQ(emu.LeakReport(), "");
-        transfertest::fs::remove(dataDir + "/" + c.name);
         g.Unplug();
     }
 }

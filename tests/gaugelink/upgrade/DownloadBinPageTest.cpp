@@ -239,6 +239,55 @@ TEST_F(Upgrade, FailedBlockAnswersEndWithTheVerdict) {
     }
 }
 
+// A command the gauge takes only in part ("up" of "update", "in" of "init", "te" of "term")
+// left it another command: it is a failed write. The page goes on exactly as after a write of
+// no bytes (the same calls at the same times, boxes and status), and reads no answer the cut
+// command drew.
+TEST_F(Upgrade, ACommandTheGaugeTakesOnlyInPartIsAFailedWrite) {
+    const std::string bytes = Pattern(100, "RPRC");
+    struct Case {
+        const char* command;
+        std::vector<int> wholeBefore;  // the writes before it: update, init, the two blocks
+    };
+    const Case cases[] = {{"update", {}}, {"init", {6}}, {"term", {6, 4, 64, 40}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        struct Outcome {
+            Lines wire;
+            Lines boxes;
+            std::string status;
+        };
+        std::vector<Outcome> outcomes;
+        for (const int written : {0, 2}) {
+            auto& one = NewBus();
+            auto& g = one.AddNewModelGauge(0x237A, 0x1000);
+            for (const int n : c.wholeBefore) g.ForceWriteResult(n, 1);
+            g.ForceWriteResult(written, 1);
+            host.ClearBoxes();
+            AnswerBoxes(2);
+            CDownloadBinPage p;
+            p.DownloadImage(Image("fw.bin", bytes));
+            // Times from the bus's first call; the cut write's own result left out.
+            Lines wire = Wire();
+            const long start = std::stol(wire.at(0).substr(1));
+            const std::string cut = "write ep=0x02 \"" + std::string(c.command) + "\" -> ";
+            for (std::string& line : wire) {
+                const std::size_t space = line.find(' ');
+                line = "@" + std::to_string(std::stol(line.substr(1, space - 1)) - start) +
+                       line.substr(space);
+                if (const std::size_t at = line.find(cut); at != std::string::npos)
+                    line = line.substr(0, at + cut.size()) + "n";
+            }
+            outcomes.push_back({wire, host.BoxTexts(), p.m_strStatus});
+            EXPECT_EQ(one.LeakReport(), "");
+        }
+        EXPECT_EQ(outcomes[1].wire, outcomes[0].wire);
+        EXPECT_EQ(outcomes[1].boxes, outcomes[0].boxes);
+        EXPECT_EQ(outcomes[1].status, outcomes[0].status);
+        EXPECT_NE(outcomes[1].status, "Software upgrade complete");
+    }
+}
+
 TEST_F(Upgrade, FirmwareStageRefusesRequestsAboveSixtyFour) {
     auto& g = Emu().AddLoaderGauge(0x9001);
     g.SetBlockSize(65);

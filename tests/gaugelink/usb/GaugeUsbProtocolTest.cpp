@@ -479,6 +479,44 @@ TEST_F(ExchangeTest, FileWriteStopsAtErrorAnswersButNotAtLowerCaseError) {
     }
 }
 
+// The write command not taken the first time: the debug file tells the retry, the wait after
+// the first write comes before the new connection (500 ms later), and the same wait follows
+// the second write before the answer is read.
+TEST_F(ExchangeTest, FileWriteCommandRetryIsToldAndKeepsTheWaitAfterEachWrite) {
+    gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+    ASSERT_TRUE(link.Connect());
+    emu.ClearLog();
+    gauge.ForceWriteResult(0, 1);
+    WriteTimings timings;
+    timings.waitAfterWriteCommandMs = 300;
+    std::vector<std::string> lines;
+    WriteObserver observer;
+    observer.debug = [&](const std::string& line) { lines.push_back(line); };
+    const std::int64_t start = clock.NowMicroseconds();
+    EXPECT_EQ(FileWriteExchange(link, "write /dev/datalog/P", "z", timings, observer).outcome,
+              WriteOutcome::Done);
+    std::vector<std::string> wire;
+    for (const auto& e : emu.Events()) {
+        if (e.call == "usb_bulk_write" || e.call == "usb_bulk_read" || e.call == "usb_reset" ||
+            e.call == "usb_open")
+            wire.push_back(std::to_string((e.timeUs - start) / 1000) + " " + e.call + " " +
+                           gaugeemu::EscapeBytes(e.bytes) + " -> " + std::to_string(e.result));
+    }
+    EXPECT_EQ(wire, (std::vector<std::string>{
+                        "0 usb_bulk_write write /dev/datalog/P -> 0",
+                        "300 usb_reset  -> 0",
+                        "800 usb_open  -> 0",
+                        "800 usb_bulk_write write /dev/datalog/P -> 20",
+                        "1100 usb_bulk_read OK -> 2",
+                        "1100 usb_bulk_write z -> 1",
+                    }));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "\nFailure in sending command write /dev/datalog/P, retry send...",
+                         "\nSuccess in sending command write /dev/datalog/P",
+                         "\nResponse from gage OK", "\nSending line --> z", "\nsentbytes = 1"}));
+    link.Disconnect();
+}
+
 TEST_F(ExchangeTest, FileWriteWithoutAnswerGivesUpAfterThreeReads) {
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
     gauge.SetSilent(true);

@@ -2,16 +2,18 @@
 // lists the gauge, picks a file with the mouse and copies it to the PC; when the gauge goes
 // in the middle of the file the page says the transfer failed and the PC file keeps its bytes.
 // A listing written again on a new connection shows the gauge's own files. A key held on the
-// focused Refresh button lists the gauge once, however long the key repeats. A name with a
-// blank, which the gauge's command line would split, is not asked for: the user is told in a box.
+// focused Refresh button lists the gauge once, however long the key repeats. A file whose name
+// holds a blank goes to the gauge and comes back byte for byte.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -207,38 +209,44 @@ TEST_F(TransferQt, AKeyHeldOnTheRefreshButtonListsTheGaugeOnce) {
     EXPECT_EQ(listings, (std::vector<std::string>{"Return: 1", "space: 1"}));
 }
 
-// The user picks a file whose name holds blanks and a good one: the good one is copied, no read
-// of the other reaches the gauge, a box names it and why, and the PC file of that name keeps
-// its bytes.
-TEST_F(TransferQt, AUserIsToldWhyANameWithABlankIsNotCopied) {
+// The user sends a PC file whose name holds a blank to the gauge and copies it back: the write
+// and the read carry the name as it is, no box shows, and the file comes back byte for byte.
+TEST_F(TransferQt, AUserSendsANameWithABlankToTheGaugeAndGetsItBackByteForByte) {
     Load();
-    gaugeemu::Gauge& g = emu.AddOldModelGauge();
-    g.PutFile("/dev/datalog", "A B (2).CSV", "Filename,Type\nAB,LINEAR\n", "LINEAR");
-    g.PutFile("/dev/datalog", "GOOD.CSV", "Filename,Type\nG,LINEAR\n", "LINEAR");
-    WriteFile(dataDir + "/A B (2).CSV", "kept\r\n");
-    QString shown;
+    gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
+    g.PutFile("/dev/datalog", "TANK.CSV", "Filename,Type\nNOT THIS,LINEAR\n", "LINEAR");
+    const std::string content = "Filename,Type,Units\r\nTANK 1,LINEAR,IN\r\n1,0.250,IN\r\n";
+    WriteFile(dataDir + "/TANK 1.CSV", content);
+    std::vector<std::string> boxes;
+    QPointer<QTimer> answerer = qttest::AnswerEveryBox([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        return box.button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
     CFileTransferPage page;
     RunInSheet(page, [&] {
+        Click(page, IDC_FT_BTN_HOST_REFRESH);
+        ASSERT_EQ(NamesShown(page, IDC_FT_LIST_HOST), std::vector<std::string>{"TANK 1.CSV"});
+        ClickRow(page, IDC_FT_LIST_HOST, 0);
+        Click(page, IDC_FT_BTN_TO_GAGE);
+        EXPECT_EQ(StatusShown(page), "Transfer complete");
+
+        // The PC copy goes away; the one on the gauge comes back in its place.
+        transfertest::fs::remove(dataDir + "/TANK 1.CSV");
         Click(page, IDC_FT_BTN_GAGE_DIR);
         ASSERT_EQ(NamesShown(page, IDC_FT_LIST_GAGE),
-                  (std::vector<std::string>{"A B (2).CSV", "GOOD.CSV"}));
+                  (std::vector<std::string>{"TANK 1.CSV", "TANK.CSV"}));
         ClickRow(page, IDC_FT_LIST_GAGE, 0);
-        ClickRow(page, IDC_FT_LIST_GAGE, 1, Qt::ControlModifier);
-        qttest::AnswerNextBox([&](QMessageBox& box) {
-            shown = box.text();
-            // Were the user asked to replace the PC file, the answer would be yes.
-            return box.button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
-        });
         Click(page, IDC_FT_BTN_FROM_GAGE);
-        EXPECT_EQ(StatusShown(page), "File transfer complete. File GOOD.CSV saved");
+        EXPECT_EQ(StatusShown(page), "File transfer complete. File TANK 1.CSV saved");
+        EXPECT_EQ(NamesShown(page, IDC_FT_LIST_HOST), std::vector<std::string>{"TANK 1.CSV"});
     });
-    EXPECT_EQ(shown.toStdString(),
-              "These files were not copied to the PC:\nA B (2).CSV - the name holds a blank, "
-              "which ends a name in a Gage command");
+    delete answerer;
+    EXPECT_EQ(boxes, std::vector<std::string>{});
     EXPECT_EQ(g.Commands(),
-              (std::vector<std::string>{"dir /dev/datalog", "read /dev/datalog/GOOD"}));
-    EXPECT_EQ(ReadFile(dataDir + "/A B (2).CSV"), "kept\r\n");
-    EXPECT_EQ(ReadFile(dataDir + "/GOOD.CSV"), "Filename,Type\r\nG,LINEAR\r\n");
+              (std::vector<std::string>{"write /dev/datalog/TANK 1", "dir /dev/datalog",
+                                        "read /dev/datalog/TANK 1"}));
+    EXPECT_EQ(g.FileBytes("/dev/datalog", "TANK 1.CSV"), content);
+    EXPECT_EQ(ReadFile(dataDir + "/TANK 1.CSV"), content);
 }
 
 }  // namespace
