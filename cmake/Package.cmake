@@ -41,6 +41,14 @@ foreach(part day month)
   endif()
 endforeach()
 set(VARNIX_RELEASE_DATE ${year}-${month}-${day})
+# The same date in seconds, the packages' SOURCE_DATE_EPOCH (as dpkg-buildpackage takes it from
+# the changelog): the date of every file in them.
+string(REGEX REPLACE "^ -- .*>  " "" stamp "${trailer}")
+execute_process(COMMAND date --utc "--date=${stamp}" +%s OUTPUT_VARIABLE VARNIX_SOURCE_DATE_EPOCH
+  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT VARNIX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "cmake/debian/changelog: the latest entry's date is no date: ${stamp}")
+endif()
 
 # varnix_gzip(file): file.gz beside it at build time, as Debian compresses documentation
 # (gzip -9n: no name, no time stamp).
@@ -102,14 +110,24 @@ install(FILES ${package_files}/lintian/varnix DESTINATION ${CMAKE_INSTALL_DATADI
 
 # `cpack -G DEB` (scripts/package-deb): three packages, in Debian's layout when configured with
 # CMAKE_INSTALL_PREFIX=/usr (GNUInstallDirs then puts libraries in lib/<multiarch>):
-# - libsondlink1 (component sondlink): libSondlink.so.1, with the shlibs file that makes a
-#   program built against it depend on libsondlink1 of this version or later;
-# - libsondlink-dev (sondlink-dev): sondlink.h, libSondlink.so and sondlink.pc;
-# - varnix (varnix and converter; depends on libsondlink1): the launcher and the converter on the PATH, the program
-#   and its modules in lib/<multiarch>/varnix, the desktop entry, icons, metainfo, manual
-#   pages, the shipped INI files and the udev rules.
-# Qt, the C and C++ libraries and the UNO runtime the Calc module links are found by
-# dpkg-shlibdeps; libusb 0.1, which the program loads at run time, is named by hand.
+# - libsondlink1 (component sondlink; Multi-Arch: same): libSondlink.so.1, with its symbols
+#   file (cmake/debian/libsondlink1.symbols), which makes a program built against it depend on
+#   libsondlink1 of the version that brought the symbols it uses, and the shlibs file
+#   (libsondlink1 of this version or later) for tools that read no symbols file;
+# - libsondlink-dev (sondlink-dev; Multi-Arch: same): sondlink.h, libSondlink.so and
+#   sondlink.pc;
+# - varnix (varnix and converter): the launcher and the converter on the PATH, the program and
+#   its modules in lib/<multiarch>/varnix, the desktop entry, icons, metainfo, manual pages,
+#   the shipped INI files and the udev rules. None of its files links or loads Sondlink: it
+#   does not depend on libsondlink1.
+# Each depends on what its files use: dpkg-shlibdeps finds what they link (Qt, the C and C++
+# libraries, the UNO runtime of the Calc module, Sondlink's libusb 0.1), which is only what
+# they call (the linker's --as-needed, this compiler's default: not the OpenGL libraries that
+# Qt's targets name); libusb 0.1, which the program loads at run time, is named by hand.
+# Until 3.26.0.2-1 one package varnix held it all (3.26.0.2): the files that moved from it to
+# libsondlink1 and libsondlink-dev take them over on an upgrade (Debian policy 7.6: Breaks and
+# Replaces on the varnix before the split).
+set(VARNIX_SPLIT "varnix (<< 3.26.0.2-1)")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -151,14 +169,20 @@ set(CPACK_SET_DESTDIR ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The program's package brings Sondlink with it, the library of the same gauges.
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
-  "libsondlink1 (= ${PROJECT_VERSION}-${VARNIX_DEBIAN_REVISION}), libusb-0.1-4")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libusb-0.1-4")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libreoffice-calc")
+foreach(component SONDLINK SONDLINK-DEV)
+  set(CPACK_DEBIAN_${component}_PACKAGE_BREAKS ${VARNIX_SPLIT})
+  set(CPACK_DEBIAN_${component}_PACKAGE_REPLACES ${VARNIX_SPLIT})
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# CPack calls ldconfig from the maintainer scripts of a package with a library in /usr/lib;
-# Debian runs it from dpkg's ldconfig trigger instead (DebianTrigger.cmake).
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianTrigger.cmake)
+# CPack's packages packed again by dpkg-deb (DebianRepack.cmake): ldconfig from dpkg's trigger,
+# Multi-Arch, the symbols file, and every file dated by the changelog, so that two builds give
+# the same bytes.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianRepack.cmake)
+set(CPACK_VARNIX_MULTIARCH_SAME libsondlink1 libsondlink-dev)
+set(CPACK_VARNIX_SYMBOLS libsondlink1:${CMAKE_CURRENT_LIST_DIR}/debian/libsondlink1.symbols)
+set(CPACK_VARNIX_SOURCE_DATE_EPOCH ${VARNIX_SOURCE_DATE_EPOCH})
 include(CPack)

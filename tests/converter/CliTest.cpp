@@ -12,7 +12,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "TestFiles.h"
@@ -123,6 +126,25 @@ TEST(ConverterCommandLineTest, AMissingInputCreatesNoOutput) {
     EXPECT_EQ(run.output, kOpenFailed);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// The manual page (converter/program/Talvos_DL_File_Converter.1) tells a missing file by the
+// lines the converter prints for it, each as it is printed.
+TEST(ConverterCommandLineTest, TheManualPageShowsWhatAMissingFilePrints) {
+    const std::string dir = ScratchDir();
+    const RunResult run = RunConverter({dir + "/gone.TVO", "d", "a"});
+    ASSERT_EQ(run.output, kOpenFailed);
+    std::ifstream in(CONVERTER_MANUAL_PAGE);
+    ASSERT_TRUE(in) << CONVERTER_MANUAL_PAGE;
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t status = page.find(".SH EXIT STATUS");
+    ASSERT_NE(status, std::string::npos);
+    const std::string exitStatus = page.substr(status, page.find(".SH", status + 1) - status);
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(exitStatus.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(exitStatus.find("missing"), std::string::npos);
 }
 
 TEST(ConverterCommandLineTest, AFileCutShortFailsWithOneReadErrorWhileOpening) {

@@ -6,7 +6,9 @@
 # holds a link to the installed converter; the program runs there with the arguments given,
 # its exit code is the launcher's; the launcher works through a link to it. A working folder
 # it cannot write (read-only, or not to be made) never keeps the program from starting: what
-# it cannot make there it says on stderr, and a link that is right already is left as it is.
+# it cannot make there it says on stderr (without AppConfig.ini, why only two pages show), and
+# a link that is right already is left as it is; one it cannot make at all is replaced by a
+# new temporary folder of the user's, filled and named, never the folder it was started from.
 # Usage: launcher_check.sh <build folder> <scratch folder>
 set -euo pipefail
 build=$1
@@ -110,14 +112,33 @@ out=$(as_user VARNIX_WORK="$readonly" "$launcher" one 2>"$scratch/err") ||
 for what in AppConfig.ini Language.ini "no link to"; do
   grep -q "^varnix: .*$what" "$scratch/err" || fail "a read-only empty folder: nothing said of $what: $(cat "$scratch/err")"
 done
-# A working folder that cannot be made: the program starts in the folder it was started from.
-mkdir -p "$scratch/no-data"
+# Without AppConfig.ini the program shows the two pages of its built-in settings: said why.
+grep -q "^varnix: no AppConfig.ini in $readonly: .*built-in settings, which switch on only two pages (Data File Transfer and Software Upgrade); $shipped/AppConfig.ini copied there" \
+  "$scratch/err" || fail "a read-only empty folder: the two pages are not explained: $(cat "$scratch/err")"
+# A working folder that cannot be made: the program starts in a new temporary folder of the
+# user's, filled as the working folder and named, never in the folder it was started from
+# (its trace log and settings would go there).
+mkdir -p "$scratch/no-data" "$scratch/tmp"
 chmod a-w "$scratch/no-data"
-out=$(cd "$scratch" && as_user XDG_DATA_HOME="$scratch/no-data" "$launcher" 2>"$scratch/err") ||
+out=$(cd "$scratch" && as_user XDG_DATA_HOME="$scratch/no-data" TMPDIR="$scratch/tmp" "$launcher" 2>"$scratch/err") ||
   fail "a folder that cannot be made: exit code $?: $(cat "$scratch/err")"
-[ "$(grep '^folder=' <<<"$out")" = "folder=$scratch" ] || fail "a folder that cannot be made: started in: $out"
-grep -q "^varnix: cannot use $scratch/no-data/varnix" "$scratch/err" ||
-  fail "a folder that cannot be made: nothing said: $(cat "$scratch/err")"
+temporary=$(sed -n 's/^folder=//p' <<<"$out")
+[ "$(dirname "$temporary")" = "$scratch/tmp" ] ||
+  fail "a folder that cannot be made: not started in a new temporary folder: $out"
+[ "$(stat -c '%u %a' "$temporary")" = "$(id -u) 700" ] ||
+  fail "a folder that cannot be made: $temporary is not the user's alone: $(stat -c '%U %a' "$temporary")"
+grep -q "^varnix: cannot use $scratch/no-data/varnix: Varnix works in $temporary for this run" "$scratch/err" ||
+  fail "a folder that cannot be made: the temporary folder is not named: $(cat "$scratch/err")"
+for f in AppConfig.ini Language.ini; do
+  cmp -s "$shipped/$f" "$temporary/$f" || fail "a folder that cannot be made: no shipped $f in $temporary"
+done
+[ -x "$temporary/Talvos_DL_File_Converter" ] || fail "a folder that cannot be made: no converter in $temporary"
+# Nor a temporary folder: the program still starts, in the folder it was started from.
+out=$(cd "$scratch" && as_user XDG_DATA_HOME="$scratch/no-data" TMPDIR="$scratch/no-data" "$launcher" 2>"$scratch/err") ||
+  fail "no folder to be made: exit code $?: $(cat "$scratch/err")"
+[ "$(grep '^folder=' <<<"$out")" = "folder=$scratch" ] || fail "no folder to be made: started in: $out"
+grep -q "^varnix: cannot use $scratch/no-data/varnix nor a temporary folder: Varnix starts in $scratch" "$scratch/err" ||
+  fail "no folder to be made: nothing said: $(cat "$scratch/err")"
 chmod -R u+w "$work" "$scratch/readonly" "$scratch/no-data"
 
 # Through a link to the launcher (a user's ~/bin/varnix), the installed files are still found.
@@ -127,4 +148,5 @@ rm -rf "$work"
 out=$(run "$scratch/links/varnix")
 [ -f "$work/AppConfig.ini" ] || fail "through a link, the shipped files were not found"
 echo "launcher_check: working folder made, shipped files put and kept, converter linked;" \
-  "the program starts from a folder the launcher cannot write"
+  "the program starts from a folder the launcher cannot write, or in a temporary one of the" \
+  "user's where it cannot make it"
