@@ -69,40 +69,30 @@ int FetchToDisk(EndlessAnswerTest& t, std::string& out) {
     return result;
 }
 
-int FetchText(EndlessAnswerTest&, std::string& out) {
+int FetchIntoMemory(const char* name, std::string& out) {
     char* data = nullptr;
     int length = 0;
-    const int result = GetFileContentFromGage("A.CSV", &data, &length);
+    const int result = GetFileContentFromGage(name, &data, &length);
     out = TakeBlock(data, length);
     return result;
 }
+int FetchText(EndlessAnswerTest&, std::string& out) { return FetchIntoMemory("A.CSV", out); }
+int FetchBinary(EndlessAnswerTest&, std::string& out) { return FetchIntoMemory("PIC.BMP", out); }
 
-int FetchBinary(EndlessAnswerTest&, std::string& out) {
-    char* data = nullptr;
-    int length = 0;
-    const int result = GetFileContentFromGage("PIC.BMP", &data, &length);
-    out = TakeBlock(data, length);
-    return result;
-}
-
-int Response(EndlessAnswerTest&, std::string& out) {
+// "dir" through SendCommandToGageExt, then its answer as a file response (the Ext form keeps
+// the connection, which the caller then closes).
+int CommandAnswer(bool ext, std::string& out) {
     if (SendCommandToGageExt("dir /dev/datalog") != GAGE_OK) ADD_FAILURE();
     char* data = nullptr;
     int length = 0;
-    const int result = GetFileResponseFromGage(&data, &length);
-    out = TakeBlock(data, length);
-    return result;
-}
-
-int ResponseExt(EndlessAnswerTest&, std::string& out) {
-    if (SendCommandToGageExt("dir /dev/datalog") != GAGE_OK) ADD_FAILURE();
-    char* data = nullptr;
-    int length = 0;
-    const int result = GetFileResponseFromGageExt(&data, &length);
+    const int result = ext ? GetFileResponseFromGageExt(&data, &length)
+                           : GetFileResponseFromGage(&data, &length);
     out = TakeBlock(data, length);
     CloseUSB();
     return result;
 }
+int Response(EndlessAnswerTest&, std::string& out) { return CommandAnswer(false, out); }
+int ResponseExt(EndlessAnswerTest&, std::string& out) { return CommandAnswer(true, out); }
 
 const std::vector<Collection>& Collections() {
     static const std::vector<Collection> table = {
