@@ -1,7 +1,7 @@
 // The user velocity page against the gauge emulator: Get fills the edits and the unit combos,
 // Set sends what the edits hold ("0" for an empty one), a failed write is sent once more on a
 // fresh connection, and no gauge gives one message. Every press ends with the link closed.
-#include "gaugelink/protocol/GaugeProtocol.h"
+#include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "platform/ui/Controls.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/velocity/UserVelocityPage.h"
