@@ -54,8 +54,9 @@ SONDLINK_API int GetResponseFromGageExt(char** answer, int* length);
  * ends is cut at its bound and gives GAGE_ERR_NO_RESPONSE, handing out and saving nothing: the
  * listing at 1 MiB or 60 s of collecting, a file or the answer GetFileResponseFromGage collects
  * (which can be a whole file) at 64 MiB or 30 minutes; no gauge's file comes near 64 MiB. The
- * collection thus ends within those 60 s or 30 minutes after the drain and the command, and one
- * read window after the last data byte when the gauge falls silent or sends empty packets only.
+ * collection thus ends, after the drain and the command, within those 60 s or 30 minutes and
+ * one read window, and one read window after the last data byte when the gauge falls silent or
+ * sends empty packets only.
  *
  * A listing or a fetch whose answer the gauge cuts by going away (unplugged) gives
  * GAGE_ERR_NO_RESPONSE and hands out nothing. A read or write that finds the device gone waits

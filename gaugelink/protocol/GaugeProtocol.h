@@ -134,23 +134,25 @@ void DrainPendingInput(int windowMs, ReadPacket&& readPacket, NowMs&& nowMs) {
 //   nothing, so it does not open a new window: the window opens with the first read after a
 //   packet that carried bytes, and each read waits only for what is left of it;
 // - the caller's own end (a text answer's end packet, where the caller ends at it);
-// - the answer passing its byte bound, or the collection lasting past its time cap: both are
-//   failures, the answer is cut and no caller may pass it off as whole.
-// A well-behaved gauge sees no change: it sends no empty packets inside an answer, so each
-// read waits one whole read window as before, and its answers end long before either bound.
+// - the answer passing its byte bound, or a packet of data coming after its time cap: both
+//   are failures, the answer is cut and no caller may pass it off as whole.
+// The cap never shortens a read, so a collection ends at the latest one read window after its
+// cap. A well-behaved gauge sees no change: it sends no empty packets inside an answer, so
+// each read waits one whole read window as before, and its answers end long before either
+// bound.
 struct AnswerBounds {
     std::size_t maxBytes;  // more received bytes than this: a failure
-    int maxMs;             // a collection still going after this long: a failure
+    int maxMs;             // data still coming after this long: a failure
 };
 
 // A listing: one short line per file, so no gauge's listing comes near 1 MiB; it comes within
 // a second, and 60 s is the cap (1 MiB at one 64-byte packet a millisecond takes about 16 s).
 inline constexpr AnswerBounds kListingBounds{1u << 20, 60 * 1000};
-// Any other answer (a file, or what a command brings, which can be a whole file): the largest
-// datalogger file a gauge writes (10 000 readings, each with its waveform block of 512-byte
-// lines, or 100 B-scan records of 10 000 points) stays well under 64 MiB. 64 MiB at the
-// gauge's full pace (one 64-byte packet a millisecond) takes about 17.5 minutes: 30 minutes
-// is the cap.
+// Any other answer (a file, or what a command brings, which can be a whole file): a gauge's
+// datalogger file holds at most 10 000 readings, which with a waveform block of a few 512-byte
+// lines each come to some tens of MB; screen captures and notes are far smaller, so 64 MiB is
+// past any gauge's file. 64 MiB at the gauge's full pace (one 64-byte packet a millisecond)
+// takes about 17.5 minutes: 30 minutes is the cap.
 inline constexpr AnswerBounds kAnswerBounds{64u << 20, 30 * 60 * 1000};
 
 enum class AnswerEnd {
@@ -158,7 +160,7 @@ enum class AnswerEnd {
     EmptyPacketsOnly,  // a read window passed with empty packets only: silence, as above
     ByCaller,          // the packet handler ended it (a text answer's end packet)
     TooLarge,          // past maxBytes: a failure
-    TooLong,           // past maxMs: a failure
+    TooLong,           // data past maxMs: a failure
 };
 
 // `readPacket(timeoutMs)` reads one packet into the caller's buffer, waiting at most that long,
@@ -178,21 +180,15 @@ AnswerEnd CollectAnswerPackets(int windowMs, const AnswerBounds& bounds, ReadPac
             windowEnd = now + windowMs;
             windowOpen = true;
         }
-        if (now >= capEnd) return AnswerEnd::TooLong;
         if (now >= windowEnd) return AnswerEnd::EmptyPacketsOnly;
-        const long long timeout = windowEnd < capEnd ? windowEnd - now : capEnd - now;
-        const int n = readPacket(static_cast<int>(timeout));
-        if (n < 0) {
-            // A read cut short by the cap found an answer still going, not a silent gauge.
-            return windowEnd > capEnd && static_cast<long long>(nowMs()) >= capEnd
-                       ? AnswerEnd::TooLong
-                       : AnswerEnd::NoPacket;
-        }
+        const int n = readPacket(static_cast<int>(windowEnd - now));
+        if (n < 0) return AnswerEnd::NoPacket;
         if (n == 0) continue;
         if (static_cast<std::size_t>(n) > bounds.maxBytes - total) return AnswerEnd::TooLarge;
         total += static_cast<std::size_t>(n);
         windowOpen = false;
         if (!onPacket(n)) return AnswerEnd::ByCaller;
+        if (static_cast<long long>(nowMs()) >= capEnd) return AnswerEnd::TooLong;
     }
 }
 

@@ -112,11 +112,11 @@ const std::vector<Collection>& Collections() {
 }
 
 // The longest the call may take: the drain's window, the fetch's pause, then one window after
-// the last data byte, or the collection's time cap.
+// the last data byte, or the collection's time cap and at most one window after it.
 std::int64_t BoundMs(const Collection& c, bool endless) {
     const int cap = c.what == std::string("listing") ? gaugelink::protocol::kListingBounds.maxMs
                                                      : gaugelink::protocol::kAnswerBounds.maxMs;
-    return commlib::kWindowMs + 1000 + (endless ? cap : commlib::kWindowMs);
+    return commlib::kWindowMs + 1000 + (endless ? cap : 0) + commlib::kWindowMs;
 }
 
 void Prepare(gaugeemu::Gauge& gauge, Fault fault, const Stream& stream) {

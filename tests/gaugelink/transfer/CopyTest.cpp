@@ -436,10 +436,10 @@ TEST_F(CopyToPc, EndsWhateverTheGaugeKeepsSendingAndEndlessDataIsACutFile) {
             const std::int64_t start = clock.NowMilliseconds();
             page.ClickButton(IDC_FT_BTN_FROM_GAGE);
             // The drain's window, the wait after the read command, then one read window after
-            // the last byte or the answer's time cap, and the pause after the file.
+            // the last byte or after the answer's time cap, and the pause after the file.
             EXPECT_LE(clock.NowMilliseconds() - start,
                       1000 + app.m_nWaitAfterSendingFileReadCommand +
-                          (c.packet[0] ? gaugelink::protocol::kAnswerBounds.maxMs : 1000) +
+                          (c.packet[0] ? gaugelink::protocol::kAnswerBounds.maxMs : 0) + 1000 +
                           app.m_nWaitMultipleFileTransfer);
             EXPECT_EQ(Status(page),
                       c.saved ? "File transfer complete. File " + std::string(c.name) + " saved"

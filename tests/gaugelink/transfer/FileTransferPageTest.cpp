@@ -199,9 +199,9 @@ TEST_F(GageRefresh, EndsWhateverTheGaugeKeepsSendingAndEndlessDataIsAFailedRefre
         RunPage([&](CFileTransferPage& page) {
             const std::int64_t start = clock.NowMilliseconds();
             page.ClickButton(IDC_FT_BTN_GAGE_DIR);
-            // The drain's read window, then the listing's bound.
+            // The drain's read window, then the listing's cap and one read window after it.
             EXPECT_LE(clock.NowMilliseconds() - start,
-                      1000 + gaugelink::protocol::kListingBounds.maxMs);
+                      1000 + gaugelink::protocol::kListingBounds.maxMs + 1000);
             EXPECT_EQ(page.GetDlgItemText(IDC_FT_STATIC_STATUS),
                       c.listed ? "Gage directory file list refresh complete"
                                : "Gage directory file list refresh failed");

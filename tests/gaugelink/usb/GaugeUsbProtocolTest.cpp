@@ -489,7 +489,7 @@ TEST_F(ExchangeTest, EveryCollectionEndsWithinItsBoundsWhateverTheGaugeKeepsSend
                         EXPECT_EQ(answer.text, c.whole + "\xFF\xFF");
                     }
                 } else {
-                    EXPECT_LE(took, bounds.maxMs);
+                    EXPECT_LE(took, bounds.maxMs + 1000);  // the cap, then at most one read window
                     EXPECT_TRUE(answer.overflowed);
                     EXPECT_EQ(answer.text, "");
                     EXPECT_EQ(answer.raw, "");

@@ -178,9 +178,9 @@ TEST_F(UserVelocityPageTest, GetEndsWhateverTheGaugeKeepsSending) {
             p.ClickButton(IDC_UV_BTN_GET);
             EXPECT_EQ(p.GetDlgItemText(IDC_UV_EDIT_VELOCITY1), c.shown);
         });
-        // Two exchanges, each within its drain's window and its answer's cap.
+        // Two exchanges, each within its drain's window, its answer's cap and one read window.
         EXPECT_LE(clock.NowMilliseconds() - start,
-                  2 * (1000 + gaugelink::protocol::kAnswerBounds.maxMs));
+                  2 * (1000 + gaugelink::protocol::kAnswerBounds.maxMs + 1000));
         g.StopRepeating();
         g.Unplug();
         EXPECT_EQ(emu.LeakReport(), "");
