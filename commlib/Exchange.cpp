@@ -88,50 +88,54 @@ int GetResponseInternal(char** answer, int* length) {
 
 bool IsEndPacket(const char* packet) { return gaugelink::protocol::EndPacket(packet); }
 
-int CollectAnswer(bool textAnswer, Answer* answer) {
+int CollectAnswer(bool textAnswer, Answer* answer,
+                  const gaugelink::protocol::AnswerBounds& bounds) {
     *answer = Answer{};
     std::size_t capacity = 0;
+    bool outOfMemory = false;
     char packet[kPacketSize + 1];
-    for (;;) {
-        const int n = g_gageUsb.Read(packet);
-        if (n < 0) {
-            answer->silence = g_gageUsb.LastReadWasSilence();
-            break;
-        }
-        // The end packet's two bytes close a text answer; when the gauge put them after the
-        // last line, in the same packet, that line is still part of the answer.
-        int keep = n;
-        if (textAnswer && IsEndPacket(packet)) {
-            answer->endPacket = true;
-            keep = std::max(0, static_cast<int>(std::strlen(packet)) - 2);
-        }
-        if (keep == 0) {
-            if (answer->endPacket) break;
-            continue;
-        }
-        // The length goes back to callers as an int.
-        if (keep > INT_MAX - 1 - answer->length) {
-            std::free(answer->data);
-            *answer = Answer{};
-            return kErrNoResponse;
-        }
-        const std::size_t needed = static_cast<std::size_t>(answer->length) + keep + 1;
-        if (needed > capacity) {
-            std::size_t grown = capacity < 256 ? 256 : capacity * 2;
-            if (grown < needed || grown > static_cast<std::size_t>(INT_MAX)) grown = needed;
-            char* bigger = static_cast<char*>(std::realloc(answer->data, grown));
-            if (bigger == nullptr) {
-                std::free(answer->data);
-                *answer = Answer{};
-                return kErrNoResponse;
+    const gaugelink::protocol::AnswerEnd end = gaugelink::protocol::CollectAnswerPackets(
+        kWindowMs, bounds, [&](int windowMs) { return g_gageUsb.Read(packet, windowMs); },
+        NowMilliseconds,
+        [&](int n) {
+            // The end packet's two bytes close a text answer; when the gauge put them after
+            // the last line, in the same packet, that line is still part of the answer.
+            int keep = n;
+            if (textAnswer && IsEndPacket(packet)) {
+                answer->endPacket = true;
+                keep = std::max(0, static_cast<int>(std::strlen(packet)) - 2);
             }
-            answer->data = bigger;
-            capacity = grown;
-        }
-        std::memcpy(answer->data + answer->length, packet, keep);
-        answer->length += keep;
-        answer->data[answer->length] = '\0';
-        if (answer->endPacket) break;
+            if (keep == 0) return !answer->endPacket;
+            // The bounds keep the length far below INT_MAX, the int it goes back to callers as;
+            // the block grows by doubling, but never past what the bound lets it hold.
+            const std::size_t needed = static_cast<std::size_t>(answer->length) + keep + 1;
+            if (needed > capacity) {
+                std::size_t grown = capacity < 256 ? 256 : capacity * 2;
+                grown = std::min(std::max(grown, needed), bounds.maxBytes + 1);
+                char* bigger = static_cast<char*>(std::realloc(answer->data, grown));
+                if (bigger == nullptr) {
+                    outOfMemory = true;
+                    return false;
+                }
+                answer->data = bigger;
+                capacity = grown;
+            }
+            std::memcpy(answer->data + answer->length, packet, keep);
+            answer->length += keep;
+            answer->data[answer->length] = '\0';
+            return !answer->endPacket;
+        });
+    if (end == gaugelink::protocol::AnswerEnd::NoPacket)
+        answer->silence = g_gageUsb.LastReadWasSilence();
+    // Empty packets for a whole window end the answer as silence does.
+    if (end == gaugelink::protocol::AnswerEnd::EmptyPacketsOnly) answer->silence = true;
+    // Out of memory, or past the bounds (more bytes, or longer, than any gauge's answer): the
+    // answer is cut, and nothing of it is handed out.
+    if (outOfMemory || end == gaugelink::protocol::AnswerEnd::TooLarge ||
+        end == gaugelink::protocol::AnswerEnd::TooLong) {
+        std::free(answer->data);
+        *answer = Answer{};
+        return kErrNoResponse;
     }
     return kOk;
 }

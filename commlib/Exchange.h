@@ -54,11 +54,15 @@ struct Answer {
     bool endPacket = false;  // a text answer closed by its end packet
     bool silence = false;    // the gauge fell silent: every transfer of the last read timed out
 };
-// Reads packets until the gauge falls silent (or the read fails otherwise) or, for a text
-// answer, until the end packet, whose two closing bytes are not stored (a line before them in
-// the same packet is). 0, or -1004 when memory ran out (nothing
-// is handed out then). How it ended is in `endPacket` and `silence`.
-int CollectAnswer(bool textAnswer, Answer* answer);
+// Reads packets by the collection rule of gaugelink/protocol until the gauge falls silent (a
+// read window without a data byte: empty packets are no data) or the read fails otherwise or,
+// for a text answer, until the end packet, whose two closing bytes are not stored (a line
+// before them in the same packet is). 0, or -1004 when memory ran out or the answer passed its
+// bounds (kAnswerBounds, or kListingBounds for a listing): nothing is handed out then. How it
+// ended is in `endPacket` and `silence`.
+int CollectAnswer(
+    bool textAnswer, Answer* answer,
+    const gaugelink::protocol::AnswerBounds& bounds = gaugelink::protocol::kAnswerBounds);
 // True for a packet whose text up to its first NUL is not empty and ends with 0xFF.
 bool IsEndPacket(const char* packet);
 

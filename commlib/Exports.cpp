@@ -62,7 +62,7 @@ int GetGageDirFileList(char** listing, int* length) {
         result = WriteCommandWithRetry(command.data(), static_cast<int>(command.size()),
                                        /*drainOnReconnect=*/true);
         if (result == kOk) {
-            result = CollectAnswer(true, &answer);
+            result = CollectAnswer(true, &answer, gaugelink::protocol::kListingBounds);
             // A listing ends at its end packet, or when the gauge fell silent after its last
             // line. One cut by the gauge going (or a broken transfer) is part of a folder: it
             // is handed out as no listing, as a cut file is.

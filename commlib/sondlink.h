@@ -51,6 +51,15 @@ SONDLINK_API int GetResponseFromGageExt(char** answer, int* length);
  * data only when it arrives within that window; an answer the gauge sends later still may
  * become the next call's data. Read the answer of every command you send.
  *
+ * Every answer of many packets ends, whatever the gauge sends. A read window (10 s) in which
+ * no data byte came ends it as silence does: empty packets bring nothing. An answer that never
+ * ends is cut at its bound and gives GAGE_ERR_NO_RESPONSE, handing out and saving nothing: the
+ * listing at 1 MiB or 60 s of collecting, a file or the answer GetFileResponseFromGage collects
+ * (which can be a whole file) at 64 MiB or 30 minutes; no gauge's file comes near 64 MiB. The
+ * collection thus ends, after the drain and the command, within those 60 s or 30 minutes and
+ * one read window, and one read window after the last data byte when the gauge falls silent or
+ * sends empty packets only.
+ *
  * A listing or a fetch whose answer the gauge cuts by going away (unplugged) gives
  * GAGE_ERR_NO_RESPONSE and hands out nothing. A read or write that finds the device gone waits
  * no longer for it: the call ends without the rest of its read window. A command that the

@@ -1,7 +1,8 @@
 // The rules of the gauge's USB protocol that Varnix and Sondlink both follow: the gauges'
 // identities, the endpoints and packets, the end packet of a text answer, the "OK n" answer of
-// the loader, the block checksum, when a drain of stale input ends, and which gauge file names
-// may become local file names.
+// the loader, the block checksum, when a drain of stale input ends, when the collection of an
+// answer ends and how large and long it may grow, and which gauge file names may become local
+// file names.
 // Header-only and free of any link: each program keeps its own USB layer with its own timings.
 #pragma once
 
@@ -122,6 +123,72 @@ void DrainPendingInput(int windowMs, ReadPacket&& readPacket, NowMs&& nowMs) {
         const int n = readPacket(static_cast<int>(timeout));
         if (n < 0) return;
         afterEmptyPacket = n == 0;
+    }
+}
+
+// ---- Collecting an answer -----------------------------------------------------------------
+// An answer of many packets (a listing, a file, whatever a command brings) is read packet by
+// packet until one of these ends it, whatever the gauge sends:
+// - a read window in which no data byte came: a read that brings no packet (silence, or the
+//   read failed), or empty packets only until the window has passed. An empty packet brings
+//   nothing, so it does not open a new window: the window opens with the first read after a
+//   packet that carried bytes, and each read waits only for what is left of it;
+// - the caller's own end (a text answer's end packet, where the caller ends at it);
+// - the answer passing its byte bound, or a packet of data coming after its time cap: both
+//   are failures, the answer is cut and no caller may pass it off as whole.
+// The cap never shortens a read, so a collection ends at the latest one read window after its
+// cap. A well-behaved gauge sees no change: it sends no empty packets inside an answer, so
+// each read waits one whole read window as before, and its answers end long before either
+// bound.
+struct AnswerBounds {
+    std::size_t maxBytes;  // more received bytes than this: a failure
+    int maxMs;             // data still coming after this long: a failure
+};
+
+// A listing: one short line per file, so no gauge's listing comes near 1 MiB; it comes within
+// a second, and 60 s is the cap (1 MiB at one 64-byte packet a millisecond takes about 16 s).
+inline constexpr AnswerBounds kListingBounds{1u << 20, 60 * 1000};
+// Any other answer (a file, or what a command brings, which can be a whole file): a gauge's
+// datalogger file holds at most 10 000 readings, which with a waveform block of a few 512-byte
+// lines each come to some tens of MB; screen captures and notes are far smaller, so 64 MiB is
+// past any gauge's file. 64 MiB at the gauge's full pace (one 64-byte packet a millisecond)
+// takes about 17.5 minutes: 30 minutes is the cap.
+inline constexpr AnswerBounds kAnswerBounds{64u << 20, 30 * 60 * 1000};
+
+enum class AnswerEnd {
+    NoPacket,          // a read brought no packet: the link tells whether it was silence
+    EmptyPacketsOnly,  // a read window passed with empty packets only: silence, as above
+    ByCaller,          // the packet handler ended it (a text answer's end packet)
+    TooLarge,          // past maxBytes: a failure
+    TooLong,           // data past maxMs: a failure
+};
+
+// `readPacket(timeoutMs)` reads one packet into the caller's buffer, waiting at most that long,
+// and gives its byte count, or a negative value for no packet; `nowMs()` is the clock of the
+// link; `windowMs` the link's read window. `onPacket(n)` takes each packet that carried n > 0
+// bytes from that buffer and gives false to end the collection (ByCaller).
+template <typename ReadPacket, typename NowMs, typename OnPacket>
+AnswerEnd CollectAnswerPackets(int windowMs, const AnswerBounds& bounds, ReadPacket&& readPacket,
+                               NowMs&& nowMs, OnPacket&& onPacket) {
+    const long long capEnd = static_cast<long long>(nowMs()) + bounds.maxMs;
+    std::size_t total = 0;
+    bool windowOpen = false;
+    long long windowEnd = 0;
+    for (;;) {
+        const long long now = static_cast<long long>(nowMs());
+        if (!windowOpen) {
+            windowEnd = now + windowMs;
+            windowOpen = true;
+        }
+        if (now >= windowEnd) return AnswerEnd::EmptyPacketsOnly;
+        const int n = readPacket(static_cast<int>(windowEnd - now));
+        if (n < 0) return AnswerEnd::NoPacket;
+        if (n == 0) continue;
+        if (static_cast<std::size_t>(n) > bounds.maxBytes - total) return AnswerEnd::TooLarge;
+        total += static_cast<std::size_t>(n);
+        windowOpen = false;
+        if (!onPacket(n)) return AnswerEnd::ByCaller;
+        if (static_cast<long long>(nowMs()) >= capEnd) return AnswerEnd::TooLong;
     }
 }
 

@@ -475,11 +475,13 @@ std::string CFileTransferPage::GetGageDirListing() {
             SetProgressRange(1, 100);
             int reads = 0;
             try {
-                const gaugelink::usb::CollectedAnswer answer = gaugelink::usb::CollectUntilReadFails(
-                    m_gageUsb, gaugelink::usb::CollectMode::Listing, gaugelink::usb::kCollectLimit,
-                    [&](const gaugelink::usb::CollectedAnswer&) {
-                        if (reads < 19) SetProgress(5 * ++reads);
-                    });
+                const gaugelink::usb::CollectedAnswer answer =
+                    gaugelink::usb::CollectUntilReadFails(
+                        m_gageUsb, gaugelink::usb::CollectMode::Listing,
+                        gaugelink::protocol::kListingBounds,
+                        [&](const gaugelink::usb::CollectedAnswer&) {
+                            if (reads < 19) SetProgress(5 * ++reads);
+                        });
                 listing = answer.text;
             } catch (const std::exception& e) {
                 app.ShowMessage(std::string(e.what()).substr(0, 255), MB_OK);

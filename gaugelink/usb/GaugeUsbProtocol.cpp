@@ -1,5 +1,6 @@
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -156,37 +157,45 @@ bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitA
 
 // ---- Collecting ----------------------------------------------------------------------------
 
-CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode, std::size_t limit,
+CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode,
+                                      const protocol::AnswerBounds& bounds,
                                       const std::function<void(const CollectedAnswer&)>& onPacket) {
     CollectedAnswer answer;
     char packet[kPacketSize + 1];
-    for (;;) {
-        const int n = usb.Read(kAnswerEndpoint, packet, kPacketSize,
-                               mode == CollectMode::Listing ? kListingLeastTimeoutMs : 0);
-        if (n < 0) {
-            answer.endedInSilence = usb.LastReadTimedOut();
-            break;
-        }
-        const std::string text = PacketText(packet, n);
-        if (answer.total + static_cast<std::size_t>(n) > limit) {
-            // A gauge that never stops sending must not take all memory. What came so far is
-            // no whole answer: it is dropped, so no caller can pass it off as one.
-            answer.overflowed = true;
-            answer.text.clear();
-            answer.text.shrink_to_fit();
-            answer.raw.clear();
-            answer.raw.shrink_to_fit();
-            break;
-        }
-        answer.total += static_cast<std::size_t>(n);
-        if (n > 0) answer.lastPacketEnd = EndPacket(text);
-        if (mode == CollectMode::Listing) {
-            if (!EndPacket(text)) answer.text += text;
-        } else {
-            answer.text += text;
-            answer.raw.append(packet, static_cast<std::size_t>(n));
-        }
-        if (onPacket) onPacket(answer);
+    const int windowMs = mode == CollectMode::Listing
+                             ? std::max(CGageUsb::ReadTimeoutMs(), kListingLeastTimeoutMs)
+                             : CGageUsb::ReadTimeoutMs();
+    platform::Clock& clock = platform::GetClock();
+    const protocol::AnswerEnd end = protocol::CollectAnswerPackets(
+        windowMs, bounds,
+        [&](int timeoutMs) {
+            return usb.ReadWithin(kAnswerEndpoint, packet, kPacketSize, timeoutMs);
+        },
+        [&] { return clock.NowMilliseconds(); },
+        [&](int n) {
+            const std::string text = PacketText(packet, n);
+            answer.total += static_cast<std::size_t>(n);
+            answer.lastPacketEnd = EndPacket(text);
+            if (mode == CollectMode::Listing) {
+                if (!EndPacket(text)) answer.text += text;
+            } else {
+                answer.text += text;
+                answer.raw.append(packet, static_cast<std::size_t>(n));
+            }
+            if (onPacket) onPacket(answer);
+            return true;
+        });
+    if (end == protocol::AnswerEnd::NoPacket) answer.endedInSilence = usb.LastReadTimedOut();
+    // Empty packets for a whole read window end the answer as silence does.
+    if (end == protocol::AnswerEnd::EmptyPacketsOnly) answer.endedInSilence = true;
+    if (end == protocol::AnswerEnd::TooLarge || end == protocol::AnswerEnd::TooLong) {
+        // A gauge that never stops sending must not take all memory or all time. What came so
+        // far is no whole answer: it is dropped, so no caller can pass it off as one.
+        answer.overflowed = true;
+        answer.text.clear();
+        answer.text.shrink_to_fit();
+        answer.raw.clear();
+        answer.raw.shrink_to_fit();
     }
     return answer;
 }
@@ -197,7 +206,7 @@ CollectedAnswer ListingExchange(GaugeConnection& link, const std::string& comman
         answer.commandWritten = false;
         return answer;
     }
-    return CollectUntilReadFails(link.Usb(), CollectMode::Listing);
+    return CollectUntilReadFails(link.Usb(), CollectMode::Listing, protocol::kListingBounds);
 }
 
 CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& command,
@@ -209,7 +218,7 @@ CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& comma
         return answer;
     }
     platform::GetClock().SleepMilliseconds(waitAfterReadCommandMs);
-    return CollectUntilReadFails(link.Usb(), CollectMode::File, kCollectLimit, onPacket);
+    return CollectUntilReadFails(link.Usb(), CollectMode::File, protocol::kAnswerBounds, onPacket);
 }
 
 bool WholeFileAnswer(const CollectedAnswer& answer, bool rawFile) {

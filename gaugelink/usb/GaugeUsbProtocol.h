@@ -26,8 +26,6 @@ inline constexpr int kPacketSize = protocol::kPacketSize;
 inline constexpr int kRetryPauseMs = 500;
 // A listing reads with a time-out of at least this: it takes longer to start than an answer.
 inline constexpr int kListingLeastTimeoutMs = 1000;
-// Most bytes a collected answer keeps; reaching it fails the transfer.
-inline constexpr std::size_t kCollectLimit = 64u * 1024u * 1024u;
 
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids);
 
@@ -124,7 +122,7 @@ struct CollectedAnswer {
     std::string text;            // every packet's text (listing: end packets dropped)
     std::string raw;             // every byte of every packet
     std::size_t total = 0;       // bytes received
-    bool overflowed = false;     // reached the limit: a failed transfer, text and raw empty
+    bool overflowed = false;  // past its bytes or its time: a failed transfer, text and raw empty
     bool endedInSilence = false; // the read that ended it timed out (no fault of the link)
     bool lastPacketEnd = false;  // the last packet that carried bytes was an end packet
 };
@@ -134,18 +132,22 @@ enum class CollectMode {
     File,     // every packet belongs to the file, the last one included
 };
 
-// Reads packets until a read fails. `onPacket` runs after each packet (progress). Reaching
-// `limit` stops the reads and drops what was collected (`overflowed`). A listing reads with
-// a time-out of at least kListingLeastTimeoutMs.
+// Reads packets by the collection rule of gaugelink/protocol: until a read fails, or a read
+// window (ReadTimeout; for a listing at least kListingLeastTimeoutMs) passes without a data
+// byte, empty packets being no data; that end counts as silence. `onPacket` runs after each
+// packet that carried bytes (progress). Passing the bounds' bytes or time stops the reads and
+// drops what was collected (`overflowed`): kListingBounds for a listing, kAnswerBounds for a
+// file or any other answer.
 CollectedAnswer CollectUntilReadFails(
-    CGageUsb& usb, CollectMode mode, std::size_t limit = kCollectLimit,
+    CGageUsb& usb, CollectMode mode, const protocol::AnswerBounds& bounds = protocol::kAnswerBounds,
     const std::function<void(const CollectedAnswer&)>& onPacket = {});
 
 // The listing exchange on a connected gauge: "dir" with its retry, then the packets until a
-// read fails, end packets dropped.
+// read fails, end packets dropped, within kListingBounds.
 CollectedAnswer ListingExchange(GaugeConnection& link, const std::string& command);
 // The file read exchange: the "read" command with its retry, the wait after it, then every
-// packet until a read fails. Nothing received (total 0) is a failed transfer.
+// packet until a read fails, within kAnswerBounds. Nothing received (total 0) is a failed
+// transfer.
 CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& command,
                                  int waitAfterReadCommandMs,
                                  const std::function<void(const CollectedAnswer&)>& onPacket = {});

@@ -20,6 +20,12 @@
  *                                              first "." is refused before any traffic
  *   sondlink_c_client stale-input <folder>     a fetch after a retried read command and after
  *                                              an answer left unread saves the file's bytes
+ *   sondlink_c_client endless-empty <folder>   empty packets without end: a listing without
+ *                                              end packet returns its lines within 45 s
+ *   sondlink_c_client endless-response <folder>  empty packets without end: the answer of
+ *                                              "dir" (Ext forms) returns within 45 s
+ *   sondlink_c_client endless-data <folder>    64-byte packets without end: a listing without
+ *                                              end packet fails within 120 s
  */
 #define _POSIX_C_SOURCE 200809L
 
@@ -379,11 +385,42 @@ static int RunUpgradePauses(const char* folder) {
     return 0;
 }
 
+/* A gauge that keeps sending (the scenario repeats a packet every millisecond for ever): each
+ * call still returns, within its bound, with the result of its table row. */
+static const char* const kEndlessListing = "A.CSV,CSV,12/18/2026 09:45:00,\r\n";
+
+static int RunEndless(const char* mode) {
+    char* block = (char*)"kept";
+    int length = 77;
+    double start = NowSeconds();
+    double took = 0;
+    if (strcmp(mode, "endless-empty") == 0) {
+        CHECK(GetGageDirFileList(&block, &length) == GAGE_OK);
+        took = NowSeconds() - start;
+        CHECK(SameBytes(block, length, kEndlessListing));
+        CHECK(took < 45);
+    } else if (strcmp(mode, "endless-response") == 0) {
+        CHECK(SendCommandToGageExt("dir /dev/datalog") == GAGE_OK);
+        CHECK(GetFileResponseFromGageExt(&block, &length) == GAGE_OK);
+        took = NowSeconds() - start;
+        CHECK(SameBytes(block, length, "A.CSV,CSV,12/18/2026 09:45:00,\r\n\xff\xff"));
+        CHECK(took < 45);
+    } else {
+        CHECK(GetGageDirFileList(&block, &length) == GAGE_ERR_NO_RESPONSE);
+        took = NowSeconds() - start;
+        CHECK(block == NULL && length == 0);
+        CHECK(took < 120);
+    }
+    printf("%s returned after %.1f s\n", mode, took);
+    SondlinkFreeMem(block == (char*)"kept" ? NULL : block);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr,
                 "usage: %s api|window|read-pause|upgrade-pauses|stale-input|failures|names|"
-                "outputs <folder>\n",
+                "outputs|endless-empty|endless-response|endless-data <folder>\n",
                 argv[0]);
         return 2;
     }
@@ -412,6 +449,8 @@ int main(int argc, char** argv) {
         RunNames(folder);
     else if (strcmp(mode, "outputs") == 0)
         RunOutputs();
+    else if (strncmp(mode, "endless-", 8) == 0)
+        RunEndless(mode);
     else
         return 2;
     CHECK(CloseUSB() == GAGE_OK);

@@ -392,6 +392,69 @@ TEST_F(CopyToPc, CutOffAnswerFailsTheFileAndKeepsThePcFile) {
     }
 }
 
+// A gauge that keeps sending after the file: empty packets end the file one read window after
+// its last byte, as silence does (a text file still needs its end packet); data without end
+// is a cut file at the answer's 30 minutes: "File transfer failed", the PC file as it was.
+TEST_F(CopyToPc, EndsWhateverTheGaugeKeepsSendingAndEndlessDataIsACutFile) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* packet;
+        int everyMs;
+        bool endPacketAbsent;
+        bool silent;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"empty packets after the text file", "PLANT1.CSV", "", 1, false, false, true},
+        {"empty packets after the bitmap", "PIC.BMP", "", 1, false, false, true},
+        {"empty packets, no end packet", "PLANT1.CSV", "", 1, true, false, false},
+        {"empty packets, bitmap without end packet", "PIC.BMP", "", 1, true, false, true},
+        {"empty packets, no answer", "PLANT1.CSV", "", 1, false, true, false},
+        {"data after the text file", "PLANT1.CSV", "DATA", 100, false, false, false},
+        {"data after the bitmap", "PIC.BMP", "DATA", 100, false, false, false},
+        {"data, no end packet", "PLANT1.CSV", "DATA", 100, true, false, false},
+        {"data, no answer", "PIC.BMP", "DATA", 100, false, true, false},
+    };
+    Load();
+    const std::string content = FiveLines();
+    const std::string bmp = AllBytes(300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& g = emu.AddOldModelGauge();
+        g.PutFile("/dev/datalog", "PLANT1.CSV", content, "LINEAR");
+        g.PutFile("/dev/datalog", "PIC.BMP", bmp, "BMP");
+        const std::string path = dataDir + "/" + c.name;
+        WriteFile(path, "old\r\nbytes\r\n");
+        host.ClearBoxes();
+        if (c.saved) host.AnswerBox("File already exists", IDYES);
+        RunPage([&](CFileTransferPage& page) {
+            ListAndSelect(page, {c.name});
+            if (c.endPacketAbsent) g.SetEndPacketStyle(gaugeemu::EndPacketStyle::Absent);
+            g.SetSilent(c.silent);
+            g.RepeatPacket(c.packet, c.everyMs);
+            const std::int64_t start = clock.NowMilliseconds();
+            page.ClickButton(IDC_FT_BTN_FROM_GAGE);
+            // The drain's window, the wait after the read command, then one read window after
+            // the last byte or after the answer's time cap, and the pause after the file.
+            EXPECT_LE(clock.NowMilliseconds() - start,
+                      1000 + app.m_nWaitAfterSendingFileReadCommand +
+                          (c.packet[0] ? gaugelink::protocol::kAnswerBounds.maxMs : 0) + 1000 +
+                          app.m_nWaitMultipleFileTransfer);
+            EXPECT_EQ(Status(page),
+                      c.saved ? "File transfer complete. File " + std::string(c.name) + " saved"
+                              : "File transfer failed");
+        });
+        EXPECT_EQ(ReadFile(path), !c.saved ? "old\r\nbytes\r\n"
+                                  : c.name == std::string("PIC.BMP")
+                                      ? bmp
+                                      : platform::ReplaceAll(content, "\n", "\r\n"));
+        g.StopRepeating();
+        EXPECT_EQ(emu.LeakReport(), "");
+        g.Unplug();
+    }
+}
+
 TEST_F(CopyToPc, NameThePcFolderCannotHoldIsRefusedBeforeAnyTraffic) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();

@@ -169,6 +169,51 @@ TEST_F(GageRefresh, EmptyListingSaysTheRefreshFailed) {
     EXPECT_TRUE(host.Boxes().empty());
 }
 
+// A gauge that keeps sending after the listing: empty packets end it one read window after
+// its last line, as silence does, and the list shows; data without end ends it at 60 s as a
+// failed refresh with an empty list. Either way the page is the user's again.
+TEST_F(GageRefresh, EndsWhateverTheGaugeKeepsSendingAndEndlessDataIsAFailedRefresh) {
+    struct Case {
+        const char* what;
+        const char* packet;
+        bool endPacketAbsent;
+        bool silent;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"empty packets after the listing", "", false, false, true},
+        {"empty packets, no end packet", "", true, false, true},
+        {"empty packets, no listing", "", false, true, false},
+        {"data after the listing", "DATA", false, false, false},
+        {"data, no end packet", "DATA", true, false, false},
+        {"data, no listing", "DATA", false, true, false},
+    };
+    Load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& g = emu.AddOldModelGauge();
+        g.PutFile("/dev/datalog", "PLANT1.CSV", "x", "LINEAR", "12/18/2026 09:45:00");
+        if (c.endPacketAbsent) g.SetEndPacketStyle(gaugeemu::EndPacketStyle::Absent);
+        g.SetSilent(c.silent);
+        g.RepeatPacket(c.packet, 1);
+        RunPage([&](CFileTransferPage& page) {
+            const std::int64_t start = clock.NowMilliseconds();
+            page.ClickButton(IDC_FT_BTN_GAGE_DIR);
+            // The drain's read window, then the listing's cap and one read window after it.
+            EXPECT_LE(clock.NowMilliseconds() - start,
+                      1000 + gaugelink::protocol::kListingBounds.maxMs + 1000);
+            EXPECT_EQ(page.GetDlgItemText(IDC_FT_STATIC_STATUS),
+                      c.listed ? "Gage directory file list refresh complete"
+                               : "Gage directory file list refresh failed");
+            EXPECT_EQ(Column(*page.GageList(), 0), c.listed ? std::vector<std::string>{"PLANT1.CSV"}
+                                                            : std::vector<std::string>{});
+        });
+        g.StopRepeating();
+        EXPECT_EQ(emu.LeakReport(), "");
+        g.Unplug();
+    }
+}
+
 // ---- The PC list -----------------------------------------------------------------------------
 
 struct HostListTest : TransferPageTest {

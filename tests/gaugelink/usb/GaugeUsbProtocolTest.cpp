@@ -362,8 +362,8 @@ TEST_F(ExchangeTest, CollectingStopsAtItsBoundAsAFailedTransfer) {
         ASSERT_TRUE(link.Connect());
         for (int i = 0; i < 10; ++i) gauge.Push(std::string(64, 'z'));
         int packets = 0;
-        const CollectedAnswer answer =
-            CollectUntilReadFails(usb, mode, 200, [&](const CollectedAnswer&) { ++packets; });
+        const CollectedAnswer answer = CollectUntilReadFails(
+            usb, mode, {200, 60000}, [&](const CollectedAnswer&) { ++packets; });
         EXPECT_TRUE(answer.overflowed);
         EXPECT_EQ(answer.total, 192u);
         EXPECT_EQ(packets, 3);
@@ -412,6 +412,94 @@ TEST_F(ExchangeTest, CollectedTextAndBytesPerPacketKind) {
         EXPECT_FALSE(answer.overflowed);
         link.Disconnect();
         gauge.Unplug();
+    }
+}
+
+// A gauge that never stops sending: empty packets bring nothing, so one read window after the
+// answer's last data byte the collection ends as in silence; data without end passes the
+// bounds (a listing's 60 s at 4 bytes a millisecond, or its 1 MiB at 64; a file's 30 minutes
+// at a packet every 100 ms) and is a failed transfer with nothing kept. Each collection, with
+// the gauge's answer as it comes, without its end packet, and with no answer at all.
+TEST_F(ExchangeTest, EveryCollectionEndsWithinItsBoundsWhateverTheGaugeKeepsSending) {
+    struct Collection {
+        const char* what;
+        bool listing;
+        bool rawFile;
+        std::string whole;  // the listing, or the file
+        std::function<CollectedAnswer(GaugeConnection&)> run;
+    };
+    const std::string text = "1,0.2500\r\n2,0.2600\r\n";
+    const std::string bitmap = "BM" + std::string(100, '\x7F');
+    const Collection collections[] = {
+        {"listing", true, false,
+         "A.CSV,CSV,12/18/2026 09:45:00,\r\nPIC.BMP,BMP,12/18/2026 09:45:00,\r\n",
+         [](GaugeConnection& l) { return ListingExchange(l, "dir /dev/datalog"); }},
+        {"text file", false, false, text,
+         [](GaugeConnection& l) { return FileReadExchange(l, "read /dev/datalog/A", 0); }},
+        {"binary file", false, true, bitmap,
+         [](GaugeConnection& l) { return FileReadExchange(l, "read /dev/datalog/PIC", 0); }},
+    };
+    struct Stream {
+        const char* what;
+        std::string packet;
+        int everyMs;
+    };
+    enum class Fault { None, EndPacketAbsent, Silent };
+    const Stream empty{"empty packets", "", 1};
+    for (const Collection& c : collections) {
+        const std::vector<Stream> data =
+            c.listing ? std::vector<Stream>{{"data", "DATA", 1},
+                                            {"64-byte packets", std::string(64, 'D'), 1}}
+                      : std::vector<Stream>{{"data", "DATA", 100}};
+        std::vector<Stream> streams = data;
+        streams.insert(streams.begin(), empty);
+        const gaugelink::protocol::AnswerBounds& bounds =
+            c.listing ? gaugelink::protocol::kListingBounds : gaugelink::protocol::kAnswerBounds;
+        for (const Stream& stream : streams) {
+            for (const Fault fault : {Fault::None, Fault::EndPacketAbsent, Fault::Silent}) {
+                SCOPED_TRACE(std::string(c.what) + ", " + stream.what + ", fault " +
+                             std::to_string(static_cast<int>(fault)));
+                gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+                gauge.PutFile("/dev/datalog", "A.CSV", text);
+                gauge.PutFile("/dev/datalog", "PIC.BMP", bitmap, "BMP");
+                if (fault == Fault::EndPacketAbsent)
+                    gauge.SetEndPacketStyle(gaugeemu::EndPacketStyle::Absent);
+                if (fault == Fault::Silent) gauge.SetSilent(true);
+                ASSERT_TRUE(link.Connect());
+                gauge.RepeatPacket(stream.packet, stream.everyMs);
+                const std::int64_t start = clock.NowMilliseconds();
+                const CollectedAnswer answer = c.run(link);
+                const std::int64_t took = clock.NowMilliseconds() - start;
+                if (stream.packet.empty()) {
+                    // The answer, then one read window (1000 ms) of empty packets.
+                    EXPECT_LE(took, 1000 + 100);
+                    EXPECT_FALSE(answer.overflowed);
+                    EXPECT_TRUE(answer.endedInSilence);
+                    const bool whole = fault == Fault::None || (fault == Fault::EndPacketAbsent &&
+                                                                (c.listing || c.rawFile));
+                    if (c.listing) {
+                        EXPECT_EQ(answer.text, fault == Fault::Silent ? "" : c.whole);
+                    } else {
+                        EXPECT_EQ(WholeFileAnswer(answer, c.rawFile), whole);
+                    }
+                    if (whole && c.rawFile) {
+                        EXPECT_EQ(answer.raw, c.whole);
+                    }
+                    if (whole && !c.listing && !c.rawFile) {
+                        EXPECT_EQ(answer.text, c.whole + "\xFF\xFF");
+                    }
+                } else {
+                    EXPECT_LE(took, bounds.maxMs + 1000);  // the cap, then at most one read window
+                    EXPECT_TRUE(answer.overflowed);
+                    EXPECT_EQ(answer.text, "");
+                    EXPECT_EQ(answer.raw, "");
+                    EXPECT_FALSE(WholeFileAnswer(answer, c.rawFile));
+                }
+                gauge.StopRepeating();
+                link.Disconnect();
+                gauge.Unplug();
+            }
+        }
     }
 }
 

@@ -1,10 +1,10 @@
 // The user velocity page against the gauge emulator: Get fills the edits and the unit combos,
 // Set sends what the edits hold ("0" for an empty one), a failed write is sent once more on a
 // fresh connection, and no gauge gives one message. Every press ends with the link closed.
-#include "tools/velocity/UserVelocityPage.h"
-
-#include "tests/tools/ToolTestSupport.h"
+#include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "platform/ui/Controls.h"
+#include "tests/tools/ToolTestSupport.h"
+#include "tools/velocity/UserVelocityPage.h"
 
 namespace {
 
@@ -144,3 +144,45 @@ TEST_F(UserVelocityPageTest, AReplyInAnotherUnitIsShownButTheSentUnitStays) {
 }
 
 }  // namespace
+
+// A gauge that keeps sending after its answer (empty packets) or sends data without end: each
+// Get ends, one read window after the answer's last byte, or at the answer's time cap with the
+// answer dropped, which leaves the edit as it was.
+TEST_F(UserVelocityPageTest, GetEndsWhateverTheGaugeKeepsSending) {
+    struct Case {
+        const char* what;
+        std::string packet;
+        int everyMs;
+        bool endPacketAbsent;
+        bool silent;
+        const char* shown;  // velocity 1 afterwards
+    };
+    const Case cases[] = {
+        {"empty packets after the answer", "", 1, false, false, "0.2330"},
+        {"empty packets, no end packet", "", 1, true, false, "0.2330"},
+        {"empty packets, no answer", "", 1, false, true, "keep"},
+        {"data without end", "DATA", 100, false, false, "keep"},
+        {"data without end, no end packet", "DATA", 100, true, false, "keep"},
+        {"data without end, no answer", "DATA", 100, false, true, "keep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
+        g.SetUserVelocity(1, 0.2330 * 25400.0);
+        if (c.endPacketAbsent) g.SetEndPacketStyle(gaugeemu::EndPacketStyle::Absent);
+        g.SetSilent(c.silent);
+        g.RepeatPacket(c.packet, c.everyMs);
+        const std::int64_t start = clock.NowMilliseconds();
+        Run([&](CUserVelocity& p) {
+            Type(p, IDC_UV_EDIT_VELOCITY1, "keep");
+            p.ClickButton(IDC_UV_BTN_GET);
+            EXPECT_EQ(p.GetDlgItemText(IDC_UV_EDIT_VELOCITY1), c.shown);
+        });
+        // Two exchanges, each within its drain's window, its answer's cap and one read window.
+        EXPECT_LE(clock.NowMilliseconds() - start,
+                  2 * (1000 + gaugelink::protocol::kAnswerBounds.maxMs + 1000));
+        g.StopRepeating();
+        g.Unplug();
+        EXPECT_EQ(emu.LeakReport(), "");
+    }
+}

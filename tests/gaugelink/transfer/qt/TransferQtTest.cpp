@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QKeyEvent>
@@ -250,3 +252,34 @@ TEST_F(TransferQt, AUserSendsANameWithABlankToTheGaugeAndGetsItBackByteForByte) 
 }
 
 }  // namespace
+
+// The gauge keeps sending data after its listing and never stops: the user's Refresh ends,
+// the page says the refresh failed and shows no half list, and a click on another tab is
+// taken at once.
+TEST_F(TransferQt, ARefreshUnderEndlessPacketsEndsAndTheWindowTakesTheNextClick) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "PLANT1.CSV", "Filename,Type\nP1,LINEAR\n1,0.250\n", "LINEAR");
+    g.RepeatPacket("DATA", 1);
+    static const DialogTemplate otherTemplate{9001, "Other", 475, 282, "MS Shell Dlg", 8, {}, 0};
+    PropertyPage other(otherTemplate);
+    CFileTransferPage page;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&page);
+    sheet.AddPage(&other);
+    qt.SetModalHook([&](Dialog& d) {
+        if (&d != &sheet) return;
+        Click(page, IDC_FT_BTN_GAGE_DIR);
+        EXPECT_EQ(StatusShown(page), "Gage directory file list refresh failed");
+        EXPECT_EQ(NamesShown(page, IDC_FT_LIST_GAGE), std::vector<std::string>{});
+        QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        EXPECT_EQ(sheet.GetActivePage(), &other);
+        sheet.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    sheet.RemovePage(&other);
+    sheet.RemovePage(&page);
+    g.StopRepeating();
+    EXPECT_EQ(emu.LeakReport(), "");
+}
