@@ -186,9 +186,6 @@ private:
 // control is an empty framed area.
 using ChartWidgetFactory = std::function<QWidget*(platform::ui::ChartControl&, QWidget* parent)>;
 void SetChartWidgetFactory(ChartWidgetFactory factory);
-// The chart widget is told to redraw after the chart control changed.
-using ChartWidgetUpdate = std::function<void(platform::ui::ChartControl&, QWidget* widget)>;
-void SetChartWidgetUpdate(ChartWidgetUpdate update);
 
 // A filter of the file dialogs ("Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||") in Qt's
 // form ("Binary Files (*.bin);;All Files (*)").
