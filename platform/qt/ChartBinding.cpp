@@ -35,7 +35,7 @@ protected:
 
 void SetChartWidgetFactory(ChartWidgetFactory factory) { ChartFactory() = std::move(factory); }
 
-std::unique_ptr<Binding> MakeChartBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeChartBinding(BindingArea& area, Control& control) {
     return std::make_unique<ChartBinding>(area, control);
 }
 
