@@ -22,14 +22,30 @@ set(VARNIX_TEST_ENV
   VARNIX_BINARY_DIR=${CMAKE_BINARY_DIR}
   VARNIX_PRINT_MODULE=$<TARGET_FILE:varnix_qt_print>)
 
+# The main() of the GoogleTest programs (tests/support/TestMain.cpp): a run in which a test
+# skipped and none failed ends with VARNIX_TEST_SKIPPED, which CTest reports as skipped
+# (GoogleTest itself counts a skip as a pass). A test that runs a GoogleTest program by a
+# command of its own sets SKIP_RETURN_CODE ${VARNIX_TEST_SKIPPED} too.
+set(VARNIX_TEST_SKIPPED 77)
+function(varnix_test_main target)
+  if(NOT TARGET varnix_test_main)
+    add_library(varnix_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_link_libraries(varnix_test_main PUBLIC GTest::gmock GTest::gtest)
+  endif()
+  target_link_libraries(${target} PRIVATE varnix_test_main)
+endfunction()
+
 # varnix_add_test(NAME SOURCES a.cpp b.cpp LIBS x y [LABELS l])
-# One GoogleTest program, run by CTest as one test.
+# One GoogleTest program, run by CTest as one test; reported skipped when a test of it skipped
+# and none failed.
 function(varnix_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock Threads::Threads)
+  varnix_test_main(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VARNIX_TEST_ENV}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${VARNIX_TEST_ENV}" TIMEOUT 600
+    SKIP_RETURN_CODE ${VARNIX_TEST_SKIPPED})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
@@ -49,7 +65,7 @@ function(varnix_add_display_runs name)
   add_test(NAME ${name}_openbox
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display --wm $<TARGET_FILE:${name}>)
   set_tests_properties(${name}_xvfb ${name}_openbox PROPERTIES
-    ENVIRONMENT "${env}" TIMEOUT 600 LABELS display)
+    ENVIRONMENT "${env}" TIMEOUT 600 LABELS display SKIP_RETURN_CODE ${VARNIX_TEST_SKIPPED})
   # The three runs share the program's files in the build tree (grabs, scratch folders): one
   # at a time.
   set_property(TEST ${name} ${name}_xvfb ${name}_openbox APPEND PROPERTY RESOURCE_LOCK ${name})

@@ -14,15 +14,6 @@ CurveBuffer g_currentCurve;
 std::array<CurveSlot, kCurveSlots> g_curveSlots;
 int g_curveCount = 0;
 
-const std::array<int, 27> kGageColorTable = {0,  64, 128, 224, 8,   16,  28,  1, 2,
-                                             3,  72, 144, 252, 65,  130, 227, 9, 18,
-                                             31, 73, 146, 219, 240, 1,   255, 5, 4};
-
-int GetGageColorTableEntry(int index) {
-    if (index < 0 || index >= static_cast<int>(kGageColorTable.size())) return 0;
-    return kGageColorTable[static_cast<std::size_t>(index)];
-}
-
 void ResetDac() {
     g_dacTable = DacTable{};
     ClearDacCurveBuffers();

@@ -58,10 +58,6 @@ extern int g_curveCount;
 // Chart data set of curve slot k.
 constexpr std::array<int, kCurveSlots> kDacSets = {12, 14, 15, 16, 17, 18};
 
-// The gauge's one-byte colours.
-extern const std::array<int, 27> kGageColorTable;
-int GetGageColorTableEntry(int index);
-
 // Back to the state at program start (tests).
 void ResetDac();
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "dataview/DataFile.h"
-#include "dataview/chart/Dac.h"
 
 namespace dataview::chart {
 
@@ -26,6 +25,15 @@ void ResetGaugeScreen() {
     g_drawingSetup = DrawingSetup{};
     g_beam = BeamGeometry{};
     g_legs = LegStore{};
+}
+
+const std::array<int, 27> kGageColorTable = {0,  64, 128, 224, 8,   16,  28,  1, 2,
+                                             3,  72, 144, 252, 65,  130, 227, 9, 18,
+                                             31, 73, 146, 219, 240, 1,   255, 5, 4};
+
+int GetGageColorTableEntry(int index) {
+    if (index < 0 || index >= static_cast<int>(kGageColorTable.size())) return 0;
+    return kGageColorTable[static_cast<std::size_t>(index)];
 }
 
 namespace {

@@ -58,6 +58,10 @@ extern LegStore g_legs;
 // Back to the state at program start (tests).
 void ResetGaugeScreen();
 
+// The gauge's one-byte colours.
+extern const std::array<int, 27> kGageColorTable;
+int GetGageColorTableEntry(int index);
+
 float DistanceToCountScaled(int distance, int offset, unsigned velocity, int units);
 int DistanceToCount(int distance, int offset, unsigned velocity, int units);
 int ColumnCompression(int range, int velocity, int units, int columns);

@@ -5,20 +5,19 @@
 #include <QPointer>
 
 #include "platform/qt/FocusCue.h"
-#include "platform/qt/QtHost.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/WindowWidgets.h"
+#include "platform/qt/WindowHost.h"
 
 namespace platform::qt {
 
 using namespace platform::ui;
 
 #define VARNIX_BINDING(kind, cls) \
-    std::unique_ptr<Binding> Make##cls(ClientArea& area, Control& control);
+    std::unique_ptr<Binding> Make##cls(BindingArea& area, Control& control);
 #include "platform/qt/BindingKinds.h"
 #undef VARNIX_BINDING
 
-std::unique_ptr<Binding> MakeBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeBinding(BindingArea& area, Control& control) {
     std::unique_ptr<Binding> b;
     switch (control.Type()) {
 #define VARNIX_BINDING(kind, cls)     \
@@ -37,7 +36,7 @@ Qt::Alignment TextAlignment(unsigned style, unsigned center, unsigned right) {
     return a == center ? Qt::AlignHCenter : a == right ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-Binding::Binding(ClientArea& area, Control& control) : c_(&control), area_(area) {}
+Binding::Binding(BindingArea& area, Control& control) : c_(&control), area_(area) {}
 
 Binding::~Binding() { Detach(); }
 
@@ -48,7 +47,7 @@ Binding* Binding::ParentBinding() const {
 
 void Binding::Start() {
     Binding* parent = ParentBinding();
-    w_ = CreateWidget(parent && parent->ChildArea() ? parent->ChildArea() : &area_);
+    w_ = CreateWidget(parent && parent->ChildArea() ? parent->ChildArea() : area_.AreaWidget());
     if (auto* view = qobject_cast<QAbstractItemView*>(w_)) ShowItemViewFocus(*view);
     area_.Watch(w_, this);
     c_->SetView(this);

@@ -17,11 +17,27 @@ class QObject;
 
 namespace platform::qt {
 
-class ClientArea;
+class Binding;
+class WindowHost;
+
+// What a binding asks of the client area it shows its control in (ClientArea, WindowWidgets.h,
+// which makes the bindings): the bindings know the area through this alone, so that the area
+// and the bindings do not include each other.
+class BindingArea {
+public:
+    // The widget the controls' widgets go in.
+    virtual QWidget* AreaWidget() = 0;
+    // Watches a widget for focus and keys on behalf of a control.
+    virtual void Watch(QWidget* widget, Binding* binding) = 0;
+    virtual WindowHost& Host() const = 0;
+
+protected:
+    ~BindingArea() = default;
+};
 
 class Binding : public platform::ui::ControlView {
 public:
-    Binding(ClientArea& area, platform::ui::Control& control);
+    Binding(BindingArea& area, platform::ui::Control& control);
     ~Binding() override;
     Binding(const Binding&) = delete;
     Binding& operator=(const Binding&) = delete;
@@ -69,7 +85,7 @@ protected:
     T& Model() const {
         return static_cast<T&>(*c_);
     }
-    ClientArea& Area() const { return area_; }
+    BindingArea& Area() const { return area_; }
 
     platform::ui::Control* c_;
     QWidget* w_ = nullptr;
@@ -78,13 +94,13 @@ private:
     // The binding of the control this one was created in; nullptr for the dialog's own.
     Binding* ParentBinding() const;
 
-    ClientArea& area_;
+    BindingArea& area_;
     bool syncing_ = false;
     bool inUser_ = false;
 };
 
 // The binding for a control, by its kind.
-std::unique_ptr<Binding> MakeBinding(ClientArea& area, platform::ui::Control& control);
+std::unique_ptr<Binding> MakeBinding(BindingArea& area, platform::ui::Control& control);
 
 // The texts of a combo box's or list box's items, for the widget to take in one go.
 QStringList ItemTexts(const platform::ui::ItemListControl& list);

@@ -14,10 +14,6 @@ ChartWidgetFactory& ChartFactory() {
     static ChartWidgetFactory f;
     return f;
 }
-ChartWidgetUpdate& ChartUpdate() {
-    static ChartWidgetUpdate f;
-    return f;
-}
 
 class ChartBinding : public Binding {
 public:
@@ -32,18 +28,14 @@ protected:
         f->setAutoFillBackground(true);
         return f;
     }
-    void SyncWidget(ControlChange) override {
-        if (ChartUpdate()) ChartUpdate()(Model<ChartControl>(), w_);
-        w_->update();
-    }
+    void SyncWidget(ControlChange) override { w_->update(); }
 };
 
 }  // namespace
 
 void SetChartWidgetFactory(ChartWidgetFactory factory) { ChartFactory() = std::move(factory); }
-void SetChartWidgetUpdate(ChartWidgetUpdate update) { ChartUpdate() = std::move(update); }
 
-std::unique_ptr<Binding> MakeChartBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeChartBinding(BindingArea& area, Control& control) {
     return std::make_unique<ChartBinding>(area, control);
 }
 

@@ -38,7 +38,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeCheckBoxBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeCheckBoxBinding(BindingArea& area, Control& control) {
     return std::make_unique<CheckBoxBinding>(area, control);
 }
 

@@ -54,7 +54,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeComboBoxBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeComboBoxBinding(BindingArea& area, Control& control) {
     return std::make_unique<ComboBoxBinding>(area, control);
 }
 

@@ -213,7 +213,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeEditBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeEditBinding(BindingArea& area, Control& control) {
     return std::make_unique<EditBinding>(area, control);
 }
 

@@ -33,7 +33,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeGroupBoxBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeGroupBoxBinding(BindingArea& area, Control& control) {
     return std::make_unique<GroupBoxBinding>(area, control);
 }
 

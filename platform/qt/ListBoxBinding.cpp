@@ -49,7 +49,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeListBoxBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeListBoxBinding(BindingArea& area, Control& control) {
     return std::make_unique<ListBoxBinding>(area, control);
 }
 

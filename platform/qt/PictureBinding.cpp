@@ -43,7 +43,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakePictureBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakePictureBinding(BindingArea& area, Control& control) {
     return std::make_unique<PictureBinding>(area, control);
 }
 

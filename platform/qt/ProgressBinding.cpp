@@ -38,7 +38,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeProgressBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeProgressBinding(BindingArea& area, Control& control) {
     return std::make_unique<ProgressBinding>(area, control);
 }
 

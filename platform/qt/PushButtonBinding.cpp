@@ -54,7 +54,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakePushButtonBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakePushButtonBinding(BindingArea& area, Control& control) {
     return std::make_unique<PushButtonBinding>(area, control);
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/WindowHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
@@ -34,7 +35,7 @@ class TopWindow;
 class CallThread;
 class PostedQueue;
 
-class QtHost : public platform::ui::Host {
+class QtHost : public platform::ui::Host, public WindowHost {
 public:
     QtHost();
     ~QtHost() override;
@@ -90,6 +91,9 @@ public:
     bool GrabToPng(platform::ui::Dialog& dialog, const std::string& path);
     // The font a template's font name and size stand for on this desktop.
     static QFont DialogFont(const std::string& fontName, int pointSize);
+    QFont TemplateFont(const std::string& fontName, int pointSize) const override {
+        return DialogFont(fontName, pointSize);
+    }
     // The dialog base units of a font (its average letter width and its height).
     static platform::ui::BaseUnits BaseUnitsOf(const QFont& font);
 
@@ -97,29 +101,29 @@ public:
     // A widget changed by work that keeps the event loop away (an upgrade's exchange on the
     // user-interface thread): its window is painted now, some 30 times a second at most, so
     // the work's progress shows; user input waits for the loop as it does.
-    void PaintWhileBusy(QWidget& widget);
-    void RegisterWidget(const platform::ui::Dialog& dialog, QWidget* widget);
-    void UnregisterWidget(const platform::ui::Dialog& dialog);
+    void PaintWhileBusy(QWidget& widget) override;
+    void RegisterWidget(const platform::ui::Dialog& dialog, QWidget* widget) override;
+    void UnregisterWidget(const platform::ui::Dialog& dialog) override;
     // A modal run as the desktop's dialogs have it: the window is shown and takes the
     // keyboard; until it ends its owner (and only its owner) takes no input, and a click on the
     // owner brings the window back to the front. Returns the window's result.
     int RunModalWindow(QDialog& window, QWidget* owner);
     // The innermost window whose modal run blocks this top-level window, or a run blocked in
     // turn (nullptr: not blocked).
-    QWidget* BlockerOf(const QWidget* window) const;
+    QWidget* BlockerOf(const QWidget* window) const override;
     // The windows of the modal runs that block this one, in turn, are restored where minimised
     // and the innermost is brought to the front; the keyboard goes to the window that had it
     // last, the innermost run's window or a window it owns (a data view of the sheet).
-    void BringRunsToFront(const QWidget* window);
+    void BringRunsToFront(const QWidget* window) override;
     // A window a modal run blocks, restored from its task-bar entry, stays the icon the program
     // keeps it as (the host behind the sheet), unless the run's window stays in front of it:
     // the window manager minimises and restores the two together (a dialog over the sheet).
-    bool StaysIconWhileBlocked(const QWidget* window) const;
+    bool StaysIconWhileBlocked(const QWidget* window) const override;
     // The window that gets the keyboard when `front` (a modal run's window) comes to the front:
     // the window that had it last where `front` owns it (a data view of the sheet), else `front`.
     QWidget* KeyboardWindowOver(QWidget* front) const;
     // A top-level window of the program took the keyboard (TopWindow tells it).
-    void KeyboardTakenBy(QWidget* window);
+    void KeyboardTakenBy(QWidget* window) override;
     // Runs `call` on the host's helper thread (one call at a time, in order) and returns once
     // it has returned, what it throws rethrown here. Meanwhile the windows go on painting and
     // answering the window manager, but take no input: the user's clicks and keys, and a close
@@ -186,9 +190,6 @@ private:
 // control is an empty framed area.
 using ChartWidgetFactory = std::function<QWidget*(platform::ui::ChartControl&, QWidget* parent)>;
 void SetChartWidgetFactory(ChartWidgetFactory factory);
-// The chart widget is told to redraw after the chart control changed.
-using ChartWidgetUpdate = std::function<void(platform::ui::ChartControl&, QWidget* widget)>;
-void SetChartWidgetUpdate(ChartWidgetUpdate update);
 
 // A filter of the file dialogs ("Binary Files (*.bin)|*.bin|All Files (*.*)|*.*||") in Qt's
 // form ("Binary Files (*.bin);;All Files (*)").

@@ -34,7 +34,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeRadioButtonBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeRadioButtonBinding(BindingArea& area, Control& control) {
     return std::make_unique<RadioButtonBinding>(area, control);
 }
 

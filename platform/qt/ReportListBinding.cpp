@@ -247,7 +247,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeReportListBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeReportListBinding(BindingArea& area, Control& control) {
     return std::make_unique<ReportListBinding>(area, control);
 }
 

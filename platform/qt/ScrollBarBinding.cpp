@@ -60,7 +60,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeScrollBarBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeScrollBarBinding(BindingArea& area, Control& control) {
     return std::make_unique<ScrollBarBinding>(area, control);
 }
 

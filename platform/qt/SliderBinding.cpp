@@ -36,7 +36,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeSliderBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeSliderBinding(BindingArea& area, Control& control) {
     return std::make_unique<SliderBinding>(area, control);
 }
 

@@ -91,7 +91,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeStaticBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeStaticBinding(BindingArea& area, Control& control) {
     return std::make_unique<StaticBinding>(area, control);
 }
 

@@ -38,7 +38,7 @@ protected:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeTabBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeTabBinding(BindingArea& area, Control& control) {
     return std::make_unique<TabBinding>(area, control);
 }
 

@@ -97,7 +97,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Binding> MakeTreeBinding(ClientArea& area, Control& control) {
+std::unique_ptr<Binding> MakeTreeBinding(BindingArea& area, Control& control) {
     return std::make_unique<TreeBinding>(area, control);
 }
 

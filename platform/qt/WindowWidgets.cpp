@@ -15,8 +15,8 @@
 #include <algorithm>
 
 #include "platform/qt/Binding.h"
-#include "platform/qt/QtHost.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowHost.h"
 
 namespace platform::qt {
 
@@ -240,11 +240,11 @@ public:
 
 // ---------------------------------------------------------------- client area
 
-ClientArea::ClientArea(QtHost& host, Dialog& dialog, QWidget* parent)
+ClientArea::ClientArea(WindowHost& host, Dialog& dialog, QWidget* parent)
     : QWidget(parent), host_(host), dialog_(&dialog) {
     Rect r = dialog.GetClientRect();
     resize(r.Width(), r.Height());
-    setFont(QtHost::DialogFont(dialog.Template().fontName, dialog.Template().fontPointSize));
+    setFont(host.TemplateFont(dialog.Template().fontName, dialog.Template().fontPointSize));
     for (const auto& c : dialog.Controls()) AddBinding(*c);
     // Group boxes frame the controls around them: keep them at the back.
     for (const auto& b : bindings_)
@@ -456,7 +456,7 @@ bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- top window
 
-TopWindow::TopWindow(QtHost& host, Dialog& dialog, QWidget* owner)
+TopWindow::TopWindow(WindowHost& host, Dialog& dialog, QWidget* owner)
     : QDialog(nullptr),
       host_(host),
       dialog_(&dialog),

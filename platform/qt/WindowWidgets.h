@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/qt/Binding.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -19,8 +20,7 @@ class QTabWidget;
 
 namespace platform::qt {
 
-class QtHost;
-class Binding;
+class WindowHost;
 
 // Maps a Qt key to the model's virtual key; 0 when it has none.
 int VirtualKeyOf(int qtKey);
@@ -70,9 +70,9 @@ int SheetTabStripHeight(const QStringList& titles, int width, const QFont& font)
 QPoint TabClickPoint(const QTabBar& bar, int index);
 
 // The client area of one dialog or page: a widget per control at the control's geometry.
-class ClientArea : public QWidget, public platform::ui::WindowView {
+class ClientArea : public QWidget, public platform::ui::WindowView, public BindingArea {
 public:
-    ClientArea(QtHost& host, platform::ui::Dialog& dialog, QWidget* parent);
+    ClientArea(WindowHost& host, platform::ui::Dialog& dialog, QWidget* parent);
     ~ClientArea() override;
 
     void WindowChanged(platform::ui::Dialog& dialog, platform::ui::WindowChange what,
@@ -85,9 +85,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Binding side: watches a widget for focus and keys on behalf of a control.
-    void Watch(QWidget* widget, Binding* binding);
+    void Watch(QWidget* widget, Binding* binding) override;
     void Unwatch(QWidget* widget);
-    QtHost& Host() const { return host_; }
+    WindowHost& Host() const override { return host_; }
+    QWidget* AreaWidget() override { return this; }
     // Puts the widgets' focus where the model has it.
     void ShowFocus();
 
@@ -96,7 +97,7 @@ private:
     void RemoveBinding(platform::ui::Control* control);
     bool HandleKey(Binding* binding, QKeyEvent* event);
 
-    QtHost& host_;
+    WindowHost& host_;
     platform::ui::Dialog* dialog_;
     std::vector<std::unique_ptr<Binding>> bindings_;
 };
@@ -106,7 +107,7 @@ private:
 // a window of its own (the host, the sheet).
 class TopWindow : public QDialog {
 public:
-    TopWindow(QtHost& host, platform::ui::Dialog& dialog, QWidget* owner = nullptr);
+    TopWindow(WindowHost& host, platform::ui::Dialog& dialog, QWidget* owner = nullptr);
     ~TopWindow() override;
 
     void Detach();
@@ -135,7 +136,7 @@ private:
     // An empty client area (the host's) appears once the window has mapped.
     void ShowEmptyAreaAfterMap();
 
-    QtHost& host_;
+    WindowHost& host_;
     platform::ui::Dialog* dialog_;
     platform::ui::PropertySheet* sheet_;
     ClientArea* area_;

@@ -38,9 +38,4 @@ void ButtonControl::UserClick() {
     if (parent_) parent_->DispatchCommand(id_);
 }
 
-void ButtonControl::UserDoubleClick() {
-    if (!IsUsable()) return;
-    Send(Notify::DoubleClicked);
-}
-
 }  // namespace platform::ui

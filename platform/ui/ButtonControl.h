@@ -20,7 +20,6 @@ public:
     // User's click: ignored when hidden or disabled; an automatic check box toggles, an automatic
     // radio button checks itself and clears the others of its group; then Clicked.
     void UserClick();
-    void UserDoubleClick();
 
 private:
     int check_ = BST_UNCHECKED;

@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cmath>
-#include <cstdio>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialog.h"
@@ -22,12 +20,6 @@ std::string_view Trim(const std::string& text) {
     while (b < e && IsBlank(text[b])) ++b;
     while (e > b && IsBlank(text[e - 1])) --e;
     return std::string_view(text).substr(b, e - b);
-}
-
-std::string NumberText(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
 }
 
 // The selected index of a combo or list box (none there: nothing happens).
@@ -61,17 +53,6 @@ bool ParseInteger(const std::string& text, long long& value) {
         if (v > static_cast<unsigned long long>(LLONG_MAX)) return false;
         value = static_cast<long long>(v);
     }
-    return true;
-}
-
-bool ParseNumber(const std::string& text, double& value) {
-    std::string_view s = Trim(text);
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    if (s.empty() || s[0] == '+') return false;
-    double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
-    value = v;
     return true;
 }
 
@@ -126,46 +107,6 @@ bool DataExchange::IntegerText(int id, long long& value, long long minimum, long
 void DataExchange::Text(int id, int& value) {
     long long v = value;
     if (IntegerText(id, v, INT_MIN, INT_MAX, "Enter an integer.")) value = static_cast<int>(v);
-}
-
-void DataExchange::Text(int id, unsigned& value) {
-    long long v = value;
-    if (IntegerText(id, v, 0, UINT_MAX, "Enter a positive integer."))
-        value = static_cast<unsigned>(v);
-}
-
-void DataExchange::Text(int id, long long& value) {
-    IntegerText(id, value, LLONG_MIN, LLONG_MAX, "Enter an integer.");
-}
-
-void DataExchange::Text(int id, double& value) {
-    if (failed_) return;
-    Control* c = dialog_.GetDlgItem(id);
-    if (!c) return;
-    if (!save_) {
-        ShowText(*c, NumberText(value));
-        return;
-    }
-    double v = 0;
-    if (!ParseNumber(c->GetWindowText(), v)) {
-        Fail(id, "Enter a number.");
-        return;
-    }
-    value = v;
-}
-
-void DataExchange::MinMax(int id, int value, int minimum, int maximum) {
-    if (failed_ || !save_) return;
-    if (value < minimum || value > maximum)
-        Fail(id, "Enter an integer between " + std::to_string(minimum) + " and " +
-                     std::to_string(maximum) + ".");
-}
-
-void DataExchange::MinMax(int id, double value, double minimum, double maximum) {
-    if (failed_ || !save_) return;
-    if (value < minimum || value > maximum)
-        Fail(id,
-             "Enter a number between " + NumberText(minimum) + " and " + NumberText(maximum) + ".");
 }
 
 void DataExchange::MaxChars(int id, const std::string& value, int maxChars) {
@@ -227,22 +168,6 @@ void DataExchange::ComboText(int id, std::string& value) {
         // No item starts with the text: a drop-down shows it in its edit field, a drop-down
         // list keeps its selection.
         c->SetWindowText(value);
-    }
-}
-
-void DataExchange::Position(int id, int& value) {
-    if (failed_) return;
-    Control* c = dialog_.GetDlgItem(id);
-    if (auto* r = dynamic_cast<RangeControl*>(c)) {
-        if (save_)
-            value = r->GetPos();
-        else
-            r->SetPos(value);
-    } else if (auto* p = dynamic_cast<ProgressControl*>(c)) {
-        if (save_)
-            value = p->GetPos();
-        else
-            p->SetPos(value);
     }
 }
 

@@ -22,14 +22,6 @@ public:
     void Text(int id, std::string& value);
     // Integer in an edit: "Enter an integer." when the text is not one.
     void Text(int id, int& value);
-    void Text(int id, unsigned& value);  // "Enter a positive integer."
-    void Text(int id, long long& value);
-    // Number in an edit: "Enter a number." when the text is not one.
-    void Text(int id, double& value);
-    // Range checks after a Text of the same member (saving only): "Enter an integer between
-    // %1 and %2." / "Enter a number between ...".
-    void MinMax(int id, int value, int minimum, int maximum);
-    void MinMax(int id, double value, double minimum, double maximum);
     // Text length check (saving only): "Enter no more than %1 characters."
     void MaxChars(int id, const std::string& value, int maxChars);
     // Check box state (BST_ values; a bool member takes checked or not).
@@ -43,8 +35,6 @@ public:
     // drop-down list keeps its selection. Saving takes the edit text or the selected item's.
     void ComboIndex(int id, int& value);
     void ComboText(int id, std::string& value);
-    // Slider or scroll bar position; progress bar position.
-    void Position(int id, int& value);
 
     // Shows the message (exclamation icon, OK), focuses the control and stops the exchange.
     void Fail(int id, const std::string& message);
@@ -63,6 +53,5 @@ private:
 // Integer parsing as data exchange does it: optional blanks, an optional sign, digits, optional
 // blanks; false when anything else or out of range.
 bool ParseInteger(const std::string& text, long long& value);
-bool ParseNumber(const std::string& text, double& value);
 
 }  // namespace platform::ui

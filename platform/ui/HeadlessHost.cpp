@@ -111,10 +111,6 @@ void HeadlessHost::AnswerSaveFile(std::optional<std::string> path) {
     saveAnswers_.push_back(std::move(path));
 }
 
-void HeadlessHost::AnswerFolder(std::optional<std::string> path) {
-    folderAnswers_.push_back(std::move(path));
-}
-
 std::vector<std::string> HeadlessHost::BoxTexts() const {
     std::vector<std::string> out;
     for (const auto& b : boxes_) out.push_back(b.text);
@@ -215,13 +211,10 @@ std::optional<std::string> HeadlessHost::ChooseFolder(const std::string& title,
     o.title = title;
     o.initialFolder = initialFolder;
     choosers_.push_back({RecordedChooser::Folder, o});
-    if (folderAnswers_.empty()) {
-        Fail("folder chooser without a scripted answer: \"" + title + "\"");
-        return std::nullopt;
-    }
-    auto a = folderAnswers_.front();
-    folderAnswers_.pop_front();
-    return a;
+    // No page shows a folder chooser (the directory dialog is a dialog of the program's own):
+    // one here is a failure, as an unscripted chooser is.
+    Fail("folder chooser: \"" + title + "\"");
+    return std::nullopt;
 }
 
 bool HeadlessHost::SetClipboardText(const std::string& text) {

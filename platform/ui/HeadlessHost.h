@@ -91,7 +91,6 @@ public:
     // Chooser answers (nothing: the user cancelled).
     void AnswerOpenFile(std::optional<std::string> path);
     void AnswerSaveFile(std::optional<std::string> path);
-    void AnswerFolder(std::optional<std::string> path);
     void SetPrinterAvailable(bool available) { printer_ = available; }
     // What a failure does (default: throws std::runtime_error, which GoogleTest reports).
     void SetFailureHandler(std::function<void(const std::string&)> handler);
@@ -171,7 +170,7 @@ private:
     std::function<void(const std::string&)> fail_;
     std::deque<BoxAnswer> boxAnswers_;
     std::deque<ModalAction> modalActions_;
-    std::deque<std::optional<std::string>> openAnswers_, saveAnswers_, folderAnswers_;
+    std::deque<std::optional<std::string>> openAnswers_, saveAnswers_;
     std::vector<RecordedBox> boxes_;
     std::vector<RecordedChooser> choosers_;
     std::vector<PrintJob> printed_;

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/ui/Application.h"
-
 namespace platform::ui {
 
 namespace {
@@ -31,11 +29,6 @@ int Host::TextWidth(const std::string& fontName, int pointSize, const std::strin
 }
 
 void SetHost(Host* host) { g_host.store(host); }
-
-int AppMessageBox(const std::string& text, unsigned type) {
-    Application* app = GetApplication();
-    return GetHost().MessageBox(text, app ? app->AppName() : std::string(), type);
-}
 
 std::vector<FileFilter> ParseFileFilter(const std::string& filter) {
     std::vector<std::string> parts;

@@ -117,9 +117,6 @@ bool HasHost();
 // Installs a host (not owned); nullptr removes it.
 void SetHost(Host* host);
 
-// Message box through the host with the application's name as the caption.
-int AppMessageBox(const std::string& text, unsigned type = MB_OK);
-
 // Installs a host for the life of a scope (tests).
 class ScopedHost {
 public:

@@ -59,17 +59,6 @@ int ItemListControl::SelectString(int startAfter, const std::string& prefix) {
     return SetCurSel(i);
 }
 
-int ItemListControl::SetItemData(int index, std::uintptr_t data) {
-    if (index < 0 || index >= GetCount()) return -1;
-    items_[index].data = data;
-    return 0;
-}
-
-std::uintptr_t ItemListControl::GetItemData(int index) const {
-    if (index < 0 || index >= GetCount()) return 0;
-    return items_[index].data;
-}
-
 std::string ItemListControl::ItemText(int index) const {
     if (index < 0 || index >= GetCount()) return {};
     return items_[index].text;

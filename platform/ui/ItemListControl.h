@@ -1,7 +1,6 @@
-// What combo and list boxes share: items with texts and data, the current item, finding.
+// What combo and list boxes share: items with texts, the current item, finding.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@ namespace platform::ui {
 // Items of combo and list boxes.
 struct ListItem {
     std::string text;
-    std::uintptr_t data = 0;
     bool selected = false;  // multiple-selection list boxes
 };
 
@@ -22,7 +20,7 @@ struct ListItem {
 int FindListItem(const std::vector<ListItem>& items, int startAfter, const std::string& prefix,
                  bool exact);
 
-// What combo and list boxes share: the items with their texts and data, and the current item.
+// What combo and list boxes share: the items with their texts, and the current item.
 // Errors return -1 (CB_ERR, LB_ERR).
 class ItemListControl : public Control {
 public:
@@ -36,8 +34,6 @@ public:
     int FindStringExact(int startAfter, const std::string& text) const;
     // Selects the first item that FindString finds; -1 and no change when none.
     int SelectString(int startAfter, const std::string& prefix);
-    int SetItemData(int index, std::uintptr_t data);
-    std::uintptr_t GetItemData(int index) const;
     const std::vector<ListItem>& Items() const { return items_; }
 
 protected:

@@ -11,13 +11,6 @@ int ListBoxControl::AddString(const std::string& text) {
     return InsertString(sorted ? SortedPosition(text) : -1, text);
 }
 
-void ListBoxControl::ResetContent() {
-    items_.clear();
-    cur_ = -1;
-    top_ = 0;
-    Changed(ControlChange::Items);
-}
-
 int ListBoxControl::SetCurSel(int index) {
     if (index < 0 || index >= GetCount()) {
         cur_ = -1;
@@ -35,27 +28,10 @@ int ListBoxControl::SetCurSel(int index) {
     return index;
 }
 
-int ListBoxControl::SetSel(int index, bool select) {
-    if (!IsMultiSelect()) return LB_ERR;
-    if (index == -1) {
-        for (auto& it : items_) it.selected = select;
-    } else {
-        if (index < 0 || index >= GetCount()) return LB_ERR;
-        items_[index].selected = select;
-    }
-    Changed(ControlChange::Selection);
-    return 0;
-}
-
 bool ListBoxControl::GetSel(int index) const {
     if (index < 0 || index >= GetCount()) return false;
     if (!IsMultiSelect()) return index == cur_;
     return items_[index].selected;
-}
-
-void ListBoxControl::SetTopIndex(int index) {
-    top_ = std::clamp(index, 0, std::max(0, GetCount() - 1));
-    Changed(ControlChange::Scroll);
 }
 
 void ListBoxControl::UserSelect(int index, bool ctrl) {

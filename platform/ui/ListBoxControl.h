@@ -15,14 +15,11 @@ public:
 
     bool IsMultiSelect() const { return (style_ & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
     int AddString(const std::string& text);
-    void ResetContent();
     int SetCurSel(int index) override;
     std::string GetText(int index) const { return ItemText(index); }
     // Multiple selection.
-    int SetSel(int index, bool select);  // -1: all items
     bool GetSel(int index) const;
     int GetTopIndex() const { return top_; }
-    void SetTopIndex(int index);
 
     // User's actions: click an item (ctrl toggles in a multiple-selection list), double-click.
     void UserSelect(int index, bool ctrl = false);

@@ -12,11 +12,7 @@ class TabControl : public Control {
 public:
     TabControl(int id, unsigned style, std::string text)
         : Control(ControlType::Tab, id, style, std::move(text)) {}
-    int InsertItem(int index, const std::string& text);
-    bool DeleteItem(int index);
-    bool DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(items_.size()); }
-    std::string GetItemText(int index) const;
     int GetCurSel() const { return cur_; }
     int SetCurSel(int index);  // returns the previous selection; no notification
     const std::vector<std::string>& Items() const { return items_; }

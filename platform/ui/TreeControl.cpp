@@ -93,14 +93,6 @@ std::string TreeControl::GetItemText(TreeItem item) const {
     return n ? n->text : std::string();
 }
 
-bool TreeControl::SetItemText(TreeItem item, const std::string& text) {
-    Node* n = Find(item);
-    if (!n) return false;
-    n->text = text;
-    Changed(ControlChange::Items);
-    return true;
-}
-
 bool TreeControl::SetItemData(TreeItem item, std::uintptr_t data) {
     Node* n = Find(item);
     if (!n) return false;

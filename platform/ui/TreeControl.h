@@ -25,7 +25,6 @@ public:
     bool DeleteItem(TreeItem item);
     bool DeleteAllItems();
     std::string GetItemText(TreeItem item) const;
-    bool SetItemText(TreeItem item, const std::string& text);
     bool SetItemData(TreeItem item, std::uintptr_t data);
     std::uintptr_t GetItemData(TreeItem item) const;
     // The item's icon, and the one it shows while selected.

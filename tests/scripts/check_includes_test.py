@@ -91,9 +91,28 @@ CASES = [
      {"base/A.h": '#include "base/B.h"\n', "base/B.h": '#include "base/Text.h"\n',
       "base/Text.h": '#include "base/A.h"\n'},
      "files include each other: base/Text.h -> base/A.h -> base/B.h -> base/Text.h"),
-    ("two sources that include each other's header make no circle of files",
+    ("two sources that include each other's headers make a circle",
      {"base/A.h": "", "base/A.cpp": '#include "base/A.h"\n#include "base/B.h"\n',
-      "base/B.h": "", "base/B.cpp": '#include "base/B.h"\n#include "base/A.h"\n'}, ""),
+      "base/B.h": "", "base/B.cpp": '#include "base/B.h"\n\n#include "base/A.h"\n'},
+     "base/A.cpp:2 includes base/B.h and base/B.cpp:3 includes base/A.h: two source files that "
+     "include each other's headers are one circle"),
+    ("two sources of a subfolder that include each other's headers make a circle",
+     {"ui/widgets/Button.cpp": '#include "ui/widgets/Local.hpp"\n',
+      "ui/widgets/Local.hpp": "", "ui/widgets/Local.cpp": '#include "Button.h"\n'},
+     "ui/widgets/Button.cpp:1 includes ui/widgets/Local.hpp and ui/widgets/Local.cpp:1 includes "
+     "ui/widgets/Button.h"),
+    ("two sources in two folders that include each other's headers make a circle",
+     {"ui/Dialog.cpp": '#include "ui/widgets/Button.h"\n',
+      "ui/widgets/Button.cpp": '#include "ui/Dialog.h"\n'},
+     "ui/Dialog.cpp:1 includes ui/widgets/Button.h and ui/widgets/Button.cpp:1 includes "
+     "ui/Dialog.h"),
+    ("a source including another's header one way only makes no circle",
+     {"base/A.h": "", "base/A.cpp": '#include "base/A.h"\n#include "base/B.h"\n',
+      "base/B.h": "", "base/B.cpp": '#include "base/B.h"\n'}, ""),
+    ("a small interface of its own between the two cuts the circle",
+     {"base/A.h": '#include "base/AView.h"\n', "base/AView.h": "",
+      "base/A.cpp": '#include "base/A.h"\n#include "base/B.h"\n',
+      "base/B.h": "", "base/B.cpp": '#include "base/B.h"\n#include "base/AView.h"\n'}, ""),
     ("a readme without its line fails",
      {"ui/readme.md": "# ui\nThe dialogs.\n"}, "ui/readme.md: needs exactly one line"),
     ("a line naming no folder fails",
@@ -165,6 +184,60 @@ CASES = [
                             "target_link_libraries(program PRIVATE PkgConfig::LIBUSB\n"
                             "  Threads::Threads ${CMAKE_DL_LIBS} dl\n"
                             '  "$<LINK_LIBRARY:WHOLE_ARCHIVE,ui_lib>")\n'}, ""),
+    ("a library linked by flag in target_link_libraries is held as one linked by name",
+     {"app/CMakeLists.txt": "add_executable(program main.cpp)\n"
+                            "target_link_libraries(program PRIVATE ui_lib -lz)\n"},
+     "app/CMakeLists.txt: the library -lz that program links is neither a library of the tree, "
+     "the system's nor a library app/readme.md names (it names libusb)"),
+    ("a library linked by flag in target_link_options fails",
+     {"app/CMakeLists.txt": "add_executable(program main.cpp)\n"
+                            "target_link_options(program PRIVATE -Wl,--as-needed -lz)\n"},
+     "the library -lz that program links is neither"),
+    ("a library linked by flag in link_libraries fails",
+     {"app/CMakeLists.txt": "link_libraries(-lz)\nadd_executable(program main.cpp)\n"},
+     "app/CMakeLists.txt: the library -lz that link_libraries() links is neither"),
+    ("a library linked by name in link_libraries fails",
+     {"app/CMakeLists.txt": "link_libraries(ZLIB::ZLIB)\nadd_executable(program main.cpp)\n"},
+     "app/CMakeLists.txt: the library ZLIB::ZLIB that link_libraries() links is neither"),
+    ("a library of a higher layer linked by link_libraries fails",
+     {"base/CMakeLists.txt": "link_libraries(ui_lib)\nadd_library(base_lib STATIC Text.h)\n"},
+     "base/CMakeLists.txt: link_libraries() links ui_lib reaches ui/, which base/readme.md "
+     "does not name"),
+    ("a library of a higher layer linked by flag fails",
+     {"base/CMakeLists.txt": "add_library(base_lib STATIC Text.h)\n"
+                             "target_link_options(base_lib PRIVATE -lui_lib)\n"},
+     "base_lib links ui_lib (-lui_lib) reaches ui/, which base/readme.md does not name"),
+    *[(f"a library linked by flag as {how} fails",
+       {"app/CMakeLists.txt": "add_executable(program main.cpp)\n" + line},
+       f"the library {shown} that {who} links is neither")
+      for how, line, shown, who in (
+          ("-Wl,", 'target_link_options(program PRIVATE "-Wl,--push-state,-lz,--pop-state")\n',
+           "-lz", "program"),
+          ("LINKER:", "target_link_libraries(program PRIVATE LINKER:-lz)\n", "-lz", "program"),
+          ("-l:file", "target_link_options(program PRIVATE -l:libz.so.1)\n", "-l:libz.so.1",
+           "program"),
+          ("a generator expression",
+           "target_link_options(program PRIVATE $<$<CONFIG:Release>:-lz>)\n", "-lz", "program"),
+          ("a variable", "set(extra -lz)\ntarget_link_options(program PRIVATE ${extra})\n",
+           "-lz", "program"),
+          ("add_link_options", "add_link_options(-lz)\n", "-lz", "add_link_options()"),
+          ("CMAKE_EXE_LINKER_FLAGS", 'string(APPEND CMAKE_EXE_LINKER_FLAGS " -lz")\n', "-lz",
+           "CMAKE_EXE_LINKER_FLAGS"),
+          ("a target's LINK_OPTIONS",
+           "set_target_properties(program PROPERTIES LINK_OPTIONS -lz)\n", "-lz", "program"),
+      )],
+    ("a library linked by flag where the readme names it passes, a library it does not fails",
+     {"app/CMakeLists.txt": "add_executable(program main.cpp)\n"
+                            "target_link_libraries(program PRIVATE -lusb)\n"
+                            "target_link_options(program PRIVATE -lQt6Widgets)\n"},
+     "the library -lQt6Widgets that program links is Qt, which app/readme.md does not name"),
+    ("the system's libraries by flag and flags that name no library pass",
+     {"app/CMakeLists.txt": "add_executable(program main.cpp)\n"
+                            "target_link_libraries(program PRIVATE -lpthread -ldl -lm -lusb)\n"
+                            "target_link_options(program PRIVATE -Wl,--wrap=malloc -static\n"
+                            "  -fsanitize=address -Wl,--version-script=${dir}/a-lib.map\n"
+                            '  "LINKER:--exclude-libs,ALL" -Wl,-rpath,/opt/x-lz)\n'
+                            "add_link_options(-fsanitize=address)\n"}, ""),
     ("a target whose sources lie in a subfolder with a readme is that subfolder's",
      {"ui/widgets/readme.md": "# widgets\nMay include: ui, base, Qt.\n",
       "ui/CMakeLists.txt": "add_library(ui_lib STATIC Dialog.h)\n"

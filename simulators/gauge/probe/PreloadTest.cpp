@@ -62,4 +62,18 @@ TEST(PreloadedEmulator, ABrokenScenarioIsReportedAndLeavesAnEmptyBus) {
     EXPECT_NE(out.find("no gauge"), std::string::npos) << out;
 }
 
+// The scenario the README starts Varnix on, to try every page by hand, serves its gauge.
+TEST(PreloadedEmulator, TheEveryPageScenarioServesItsGauge) {
+    const std::string run = "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" PRELOAD_LIBRARY
+                            " VARNIX_EMU_SCENARIO=" EVERY_PAGE_SCENARIO " " PROBE_PROGRAM " ";
+    const std::string listing = RunShell(run + "'dir /dev/datalog' 2>&1");
+    EXPECT_NE(listing.find("PIPE2.CSV,LINEAR,12/19/2026 14:05:00,"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("TANK1.CSV,LINEAR,12/18/2026 09:45:00,"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("scenario line"), std::string::npos) << listing;
+    EXPECT_NE(RunShell(run + "'read /dev/datalog/TANK1'").find("UFH: 1,Product: 83-510 RV-42 ,"),
+              std::string::npos);
+    EXPECT_EQ(RunShell(run + "'get thk'"), "0.2500 IN\n\\xff\\xff\n");
+    EXPECT_EQ(RunShell(run + "ver"), "V1.20\\x0a\n\\xff\\xff\n");
+}
+
 }  // namespace

@@ -210,7 +210,7 @@ TEST_F(DialogTest, NestedModalRunEndsWithItsOwnResult) {
 
 TEST_F(DialogTest, UnscriptedBoxOrModalRunFailsAndNamesIt) {
     try {
-        AppMessageBox("Gauge not found", MB_OK | MB_ICONERROR);
+        host.MessageBox("Gauge not found", "KTRV42App", MB_OK | MB_ICONERROR);
         FAIL() << "no failure";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("Gauge not found"), std::string::npos);

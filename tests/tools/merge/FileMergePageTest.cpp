@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "tests/support/FileRights.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "platform/ui/Controls.h"
 #include "shell/DirectoryDlg.h"
@@ -178,7 +179,9 @@ TEST_F(FileMergePageTest, TheNameDecidesTheExtension) {
 TEST_F(FileMergePageTest, AFolderThatCannotBeWrittenGivesMessage134AndNoFile) {
     Put("A.CSV", ",1,\r\nR1,a,\r\n");
     ::chmod(folder.c_str(), 0555);
-    if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
+    testsupport::WithoutRootsFileRights asAUser;  // root, too, checks it as a user
+    if (testsupport::CanCreateFileIn(folder))
+        GTEST_SKIP() << "a folder of mode 555 can be written here (the file system ignores modes)";
     host.AnswerBox("Error in creating new merged file: " + folder + "/m.csv", IDOK);
     Run([&](CFileMergePage& p) {
         PickAndSearch(p, "A.CSV", {"A.CSV"}, "m");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FileRights.h"
 #include "tests/support/WorkFolder.h"
 
 namespace {
@@ -190,7 +191,9 @@ TEST_F(MergedFileOnDisk, TheExampleIsWrittenByteForByteWithCrLf) {
 TEST_F(MergedFileOnDisk, AFolderThatCannotBeWrittenLeavesNoFile) {
     std::filesystem::create_directory(work / "ro");
     ::chmod((work / "ro").c_str(), 0555);
-    if (::access((work / "ro").c_str(), W_OK) == 0) GTEST_SKIP() << "running as root";
+    testsupport::WithoutRootsFileRights asAUser;  // root, too, checks it as a user
+    if (testsupport::CanCreateFileIn(work / "ro"))
+        GTEST_SKIP() << "a folder of mode 555 can be written here (the file system ignores modes)";
     MergeBuilder builder;
     builder.AddFile({",1,", "R1,a1,"});
     EXPECT_FALSE(builder.WriteTo(work / "ro/M.csv"));
