@@ -1,5 +1,6 @@
 #include "tools/excel/ExcelInterface.h"
 
+#include "gaugelink/protocol/GaugeProtocol.h"
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "gaugelink/usb/PacketReader.h"
 #include "gaugelink/usb/UsbLinkServices.h"
@@ -798,8 +799,10 @@ void CExcelInterface::OnBnClickedGetThickness() {
     if (!m_link.Connected()) OpenUsb();
     if (!m_link.Connected()) return;
     static const std::string kCommand = "get thk";
-    if (m_usb.Write(gaugelink::usb::kCommandEndpoint, kCommand.data(),
-                    static_cast<int>(kCommand.size())) > 0) {
+    // A write that took only part of the command left the gauge another one: it failed.
+    const int length = static_cast<int>(kCommand.size());
+    if (gaugelink::protocol::WholeCommandWritten(
+            m_usb.Write(gaugelink::usb::kCommandEndpoint, kCommand.data(), length), length)) {
         OnBnClickedStartSending();
     } else {
         GetKtrvApp()->LookupMessageText("IDS_ERR_USBSEND", IDS_TERM_ERR_USBSEND, MB_ICONERROR);

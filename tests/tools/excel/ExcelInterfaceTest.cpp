@@ -584,13 +584,19 @@ protected:
     gaugeemu::Gauge& gauge;
 };
 
-class ExcelAfterFailedWrite : public ExcelReaderAfterFailure {
+class ExcelAfterFailedWriteBase : public ExcelReaderAfterFailure {
 protected:
-    ExcelAfterFailedWrite() : ExcelReaderAfterFailure(false) {}
+    ExcelAfterFailedWriteBase() : ExcelReaderAfterFailure(false) {}
 };
 
-TEST_F(ExcelAfterFailedWrite, EveryLaterReadingLandsInItsOwnCellAtOnce) {
-    gauge.ForceWriteResult(0, 1);  // press 1 writes nothing
+// Press 1's "get thk" is written not at all, or only in part (the gauge took "get"): either
+// way it failed, and is told.
+class ExcelAfterFailedWrite : public ExcelAfterFailedWriteBase,
+                              public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(NothingOrPart, ExcelAfterFailedWrite, ::testing::Values(0, 3));
+
+TEST_P(ExcelAfterFailedWrite, EveryLaterReadingLandsInItsOwnCellAtOnce) {
+    gauge.ForceWriteResult(GetParam(), 1);
     host.AnswerBox("Error in writing command to USB device", IDOK);
     LeaveAndReturn(
         [&] {
