@@ -27,8 +27,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <atomic>
-#include <clocale>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <exception>
 #include <mutex>

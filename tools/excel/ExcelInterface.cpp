@@ -507,8 +507,8 @@ std::string CExcelInterface::ReadingsNotWritten() const {
     if (!m_bSendingReadings) return {};
     const int count = 1 + g_readerTexts.PendingCount();
     if (count < 2) return {};
-    const std::string text =
-        GetKtrvApp()->GetMessageText("IDS_MSG_READINGS_NOT_WRITTEN", IDS_EXCEL_MSG_READINGS_NOT_WRITTEN);
+    const std::string text = GetKtrvApp()->GetMessageText("IDS_MSG_READINGS_NOT_WRITTEN",
+                                                          IDS_EXCEL_MSG_READINGS_NOT_WRITTEN);
     return "\n\n" + platform::FormatMessage(text, {count});
 }
 

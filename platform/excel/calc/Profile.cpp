@@ -134,8 +134,7 @@ std::optional<std::int64_t> StartOf(pid_t pid) {
         clock_gettime(CLOCK_REALTIME, &now) != 0 || clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
         return std::nullopt;
     const std::int64_t ticks = std::stoll(field);
-    return Nanoseconds(now) - Nanoseconds(sinceBoot) +
-           ticks * (1000000000 / ticksPerSecond);
+    return Nanoseconds(now) - Nanoseconds(sinceBoot) + ticks * (1000000000 / ticksPerSecond);
 }
 
 // Whether one of the processes on the lock's profile may have written the lock: it ran

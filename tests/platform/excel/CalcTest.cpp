@@ -763,8 +763,8 @@ TEST_F(CalcPage, AWorkbookLeftLockedOnAProfileALiveCalcTookSinceOpensWithOpenFil
     }
     ASSERT_GT(next, 0) << "no program took the profile of " << lock->profileUrl;
     // The user's own LibreOffice has the other workbook open.
-    const std::string usersLock = ",ann,ann," + lock->host +
-                                  ",19.12.2026 09:00,file:///home/ann/.config/libreoffice/4/user;";
+    const std::string usersLock =
+        ",ann,ann," + lock->host + ",19.12.2026 09:00,file:///home/ann/.config/libreoffice/4/user;";
     std::ofstream(calc::DocumentLockFile(users), std::ios::binary) << usersLock;
 
     RunPage([&] {

@@ -558,8 +558,9 @@ TEST_F(ExcelPage, AReadingWhoseWriteFailsIsToldAndTheCellsMoveOnOnlyForReadingsW
             fresh.SendReadingToExcel("3.5 IN");
             EXPECT_EQ(CellsAt({"A1", "A2", "A3"}), (Cells{"1.5", "3.5", ""}));
         });
-        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{
-                                       "The reading \"2.5\" could not be written into the workbook."});
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{
+                      "The reading \"2.5\" could not be written into the workbook."});
     }
 }
 

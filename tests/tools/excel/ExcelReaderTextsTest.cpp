@@ -40,7 +40,8 @@ TEST(ExcelReaderTexts, AHeldPacketIsQueuedUnlessTheTitleGoesOn) {
 TEST(ExcelReaderTexts, TheDisplayStaysBoundedAndAWaveformStaysOneUntilItsEnd) {
     ExcelReaderTexts texts;
     texts.AddPacket("A-SCAN,MAX DATA,512", false);
-    for (int i = 0; i < 1000; ++i) texts.AddPacket("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", false);
+    for (int i = 0; i < 1000; ++i)
+        texts.AddPacket("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", false);
     EXPECT_EQ(texts.Display().size(), ExcelReaderTexts::kDisplayBytes);
     EXPECT_TRUE(texts.TakePending().empty());
     texts.AddPacket("\xFF\xFF", true);

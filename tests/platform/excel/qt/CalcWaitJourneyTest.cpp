@@ -5,7 +5,6 @@
 // on a radio button of the page waits: once Calc answers again the write ends and the click is
 // served, on the page it showed; the window takes clicks as ever after it.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -266,9 +265,8 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                 CExcelInterface& page, QTabBar*) {
                 // Should the user's Close never be served, the gauge falls silent after 60 s
                 // and the sheet is closed after 120 s, so the sheet ends late.
-                QTimer::singleShot(120000, qt.WidgetOf(sheet), [&sheet] {
-                    sheet.PressButton(IDCANCEL);
-                });
+                QTimer::singleShot(120000, qt.WidgetOf(sheet),
+                                   [&sheet] { sheet.PressButton(IDCANCEL); });
                 QWidget* window = qt.WidgetOf(sheet)->window();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
                 platform::excel::Application& calc = *page.m_excelApp[0];
@@ -279,10 +277,9 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                     30000));
                 auto* close = calctest::ButtonShowing<QPushButton>(qt, sheet, "OK");
                 ASSERT_TRUE(close);
-                const std::string command =
-                    std::string(how) == "click"
-                        ? Click(close->mapToGlobal(close->rect().center()))
-                        : "close " + std::to_string(window->winId());
+                const std::string command = std::string(how) == "click"
+                                                ? Click(close->mapToGlobal(close->rect().center()))
+                                                : "close " + std::to_string(window->winId());
                 // The user's side runs while the sheet's own loop goes on.
                 user = std::thread([&, command] {
                     asked = Clock::now();
