@@ -6,9 +6,11 @@
 // Threads: the reader thread reads the gauge's answer packets while the page is active. It
 // touches no window and no spreadsheet: it queues each reading under the readers' lock and
 // posts to the page, whose handler (on the user-interface thread) shows the received text and
-// writes every queued reading in order; a reading that finds no workbook is told once for all
-// that wait with it. Leaving the page sets the stop flag and joins the thread (at most one read
-// time-out) before the device is closed.
+// writes the queued readings in order, a few in each turn of the event loop (the user's input
+// is served between turns, however fast the gauge sends); the cells move on only for readings
+// written, and a reading that could not be written is told once for all that wait with it
+// (with how many were not written). Leaving the page sets the stop flag and joins the thread
+// (at most one read time-out) before the device is closed.
 //
 // The spreadsheet is reached only through platform/excel, on the user-interface thread.
 #pragma once
