@@ -783,6 +783,7 @@ void CExcelInterface::StartReaderThread() {
     g_bStopReader = false;
     m_bReaderEnded = false;
     m_bTurnTaken = false;
+    m_bBurstWritten = false;
     m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this, ++m_nReaderNumber);
 }
 
@@ -862,10 +863,10 @@ void CExcelInterface::OnBnClickedStartSending() {
     // The readings that came are written in the order they came, a few in one turn of the
     // event loop: the rest follow in the next turns, each begun by a post of the page to itself
     // (the reader's posts meanwhile leave them to it), so that a gauge that sends without pause
-    // leaves the user's clicks and keys (and Close) their turn. A reading that could not be written
-    // is told once for all that wait with it, which go with it (and with them those that came
-    // until the box was closed): a workbook gone (its spreadsheet ended) while a burst of
-    // readings waited costs one box, which says how many were not written.
+    // leaves the user's clicks and keys (and Close) their turn. A reading that could not be
+    // written is told once for all that wait with it, which go with it (and with them those
+    // that came until the box was closed): a workbook gone (its spreadsheet ended) while a
+    // burst of readings waited costs one box, which says how many were not written.
     m_bSendingReadings = true;
     for (int n = 0; n < kReadingsPerTurn; ++n) {
         const std::optional<std::string> reading = g_readerTexts.TakeNext();

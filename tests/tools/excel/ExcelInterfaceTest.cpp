@@ -40,6 +40,27 @@ protected:
         on.ClickButton(IDC_EXCEL_BTN_OK);
         return spreadsheet.Started() - 1;
     }
+    // The calls into the spreadsheet of one reading's writing, on a fresh page set up by
+    // `choose`.
+    int CallsPerReading(const std::function<void(CExcelInterface&)>& choose) {
+        int calls = 0;
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            choose(fresh);
+            spreadsheet.ClearLog();
+            fresh.SendReadingToExcel("0.5 IN");
+            calls = static_cast<int>(spreadsheet.Log().size());
+        });
+        return calls;
+    }
+    // How many readings "1.5", "2.5", ... are in order from A1 down in the application's sheet.
+    int WrittenFromA1(int book) {
+        int written = 0;
+        while (spreadsheet.Cell(book, "A" + std::to_string(written + 1)) ==
+               std::to_string(written + 1) + ".5")
+            ++written;
+        return written;
+    }
     void Send(int readings) {
         for (int i = 1; i <= readings; ++i) {
             page.SendReadingToExcel("0." + std::to_string(i) + " IN");
@@ -464,17 +485,7 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
                 page.ClickButton(IDC_EXCEL_BTN_OK);
             }
         };
-        // The calls of one reading's writing.
-        int callsPerReading = 0;
-        {
-            CExcelInterface fresh;
-            RunPageOn(fresh, [&] {
-                choose(fresh);
-                spreadsheet.ClearLog();
-                fresh.SendReadingToExcel("0.5 IN");
-                callsPerReading = static_cast<int>(spreadsheet.Log().size());
-            });
-        }
+        const int callsPerReading = CallsPerReading(choose);
         ASSERT_GT(callsPerReading, 0);
         for (int gone = 0; gone < 2 * callsPerReading; ++gone) {
             SCOPED_TRACE(std::string(mode.mode) + ", gone at call " + std::to_string(gone));
@@ -497,10 +508,7 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
                 spreadsheet.callsBeforeGone = -1;
                 // The readings written before are in order from A1 down, and no other: the
                 // one whose writing met the end is in its cell when its value was put before.
-                int written = 0;
-                while (spreadsheet.Cell(book, "A" + std::to_string(written + 1)) ==
-                       std::to_string(written + 1) + ".5")
-                    ++written;
+                const int written = WrittenFromA1(book);
                 EXPECT_GE(written, gone / callsPerReading);
                 EXPECT_LE(written, gone / callsPerReading + 1);
                 EXPECT_EQ(static_cast<int>(spreadsheet.At(book).cells.size()), written);
@@ -571,16 +579,8 @@ TEST_F(ExcelPage, ABurstWhoseWorkbookGoesNeverMovesSilentlyToAnotherWorkbook) {
     constexpr int kReadings = 20;
     std::string answer;
     for (int i = 1; i <= kReadings; ++i) answer += std::to_string(i) + ".5 IN\r\n";
-    int callsPerReading = 0;
-    {
-        CExcelInterface fresh;
-        RunPageOn(fresh, [&] {
-            SingleSendByRowOn(fresh);
-            spreadsheet.ClearLog();
-            fresh.SendReadingToExcel("0.5 IN");
-            callsPerReading = static_cast<int>(spreadsheet.Log().size());
-        });
-    }
+    const int callsPerReading =
+        CallsPerReading([&](CExcelInterface& fresh) { SingleSendByRowOn(fresh); });
     ASSERT_GT(callsPerReading, 0);
     for (int gone = callsPerReading; gone < 3 * callsPerReading; ++gone) {
         SCOPED_TRACE("gone at call " + std::to_string(gone));
@@ -601,10 +601,7 @@ TEST_F(ExcelPage, ABurstWhoseWorkbookGoesNeverMovesSilentlyToAnotherWorkbook) {
             spreadsheet.callsBeforeGone = gone;
             host.DrainPosted();
             spreadsheet.callsBeforeGone = -1;
-            int written = 0;
-            while (spreadsheet.Cell(book, "A" + std::to_string(written + 1)) ==
-                   std::to_string(written + 1) + ".5")
-                ++written;
+            const int written = WrittenFromA1(book);
             EXPECT_EQ(static_cast<int>(spreadsheet.At(book).cells.size()), written);
             EXPECT_TRUE(spreadsheet.At(other).cells.empty());
             ASSERT_EQ(host.Boxes().size(), 1u);

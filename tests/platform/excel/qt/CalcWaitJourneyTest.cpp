@@ -155,18 +155,24 @@ std::string Click(const QPoint& global) {
     return "click " + std::to_string(global.x()) + " " + std::to_string(global.y());
 }
 
-TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesAClickAfter) {
+// The program's windows on the X server, Calc headless; false without a server.
+bool OnTheXServer() {
     const char* shown = std::getenv("DISPLAY");
     if (display.empty()) {
-        ASSERT_TRUE(shown && *shown) << "runs on an X server (scripts/with-display)";
+        if (!shown || !*shown) return false;
         display = shown;
     }
     static int argc = 1;
     static char name[] = "excel_calc_wait_journey_tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
-    unsetenv("DISPLAY");  // Calc runs headless; the program's windows are on the server
+    unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    return true;
+}
+
+TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesAClickAfter) {
+    ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
 
     const std::vector<pid_t> before = calctest::OurCalcs();
     // As the program starts its Calc.
@@ -238,17 +244,7 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesACli
 // close, is served between the page's calls into Calc, and the sheet ends with the reader
 // stopped and the link closed, well within 20 s.
 TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
-    const char* shown = std::getenv("DISPLAY");
-    if (display.empty()) {
-        ASSERT_TRUE(shown && *shown) << "runs on an X server (scripts/with-display)";
-        display = shown;
-    }
-    static int argc = 1;
-    static char name[] = "excel_calc_wait_journey_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-    unsetenv("DISPLAY");  // Calc runs headless; the program's windows are on the server
-    unsetenv("WAYLAND_DISPLAY");
+    ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
     const auto starter = [] {
         return platform::excel::calc::StartCalcWith(platform::qt::RunWhileWindowsPainted);
     };
