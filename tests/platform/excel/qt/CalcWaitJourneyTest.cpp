@@ -242,23 +242,24 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesACli
 // A gauge that sends a reading every millisecond from the moment the page opens (into A1 of
 // Calc, Stay): the user's Close, a real click on the sheet's button or the window manager's
 // close, is served between the page's calls into Calc, and the sheet ends with the reader
-// stopped and the link closed, well within 20 s.
+// stopped and the link closed, well within 20 s; so does a click on the other tab leave the
+// page.
 TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
     ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
     const auto starter = [] {
         return platform::excel::calc::StartCalcWith(platform::qt::RunWhileWindowsPainted);
     };
-    for (const char* how : {"click", "close"}) {
+    for (const std::string how : {"click", "close", "leave"}) {
         SCOPED_TRACE(how);
         gaugeemu::Gauge* flooding = nullptr;
         Clock::time_point asked{};
-        Clock::time_point ended{};
+        Clock::time_point ended{};  // the sheet ended, or the page was left
         std::atomic<bool> sheetEnded{false};
         std::thread user;
         calctest::OnTheExcelPageOn(
             starter,
-            [&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage&,
-                CExcelInterface& page, QTabBar*) {
+            [&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage& first,
+                CExcelInterface& page, QTabBar* tabs) {
                 // Should the user's Close never be served, the gauge falls silent after 60 s
                 // and the sheet is closed after 120 s, so the sheet ends late.
                 QTimer::singleShot(120000, qt.WidgetOf(sheet),
@@ -273,9 +274,22 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                     30000));
                 auto* close = calctest::ButtonShowing<QPushButton>(qt, sheet, "OK");
                 ASSERT_TRUE(close);
-                const std::string command = std::string(how) == "click"
-                                                ? Click(close->mapToGlobal(close->rect().center()))
-                                                : "close " + std::to_string(window->winId());
+                std::string command = "close " + std::to_string(window->winId());
+                if (how == "click") command = Click(close->mapToGlobal(close->rect().center()));
+                if (how == "leave") {
+                    command = Click(tabs->mapToGlobal(tabs->tabRect(0).center()));
+                    // Once the page is left, its reader has stopped and its link is closed.
+                    auto* watch = new QTimer(qt.WidgetOf(sheet));
+                    QObject::connect(watch, &QTimer::timeout, [&, watch] {
+                        if (sheet.GetActivePage() != &first) return;
+                        watch->stop();
+                        ended = Clock::now();
+                        EXPECT_FALSE(page.ReaderRunning());
+                        EXPECT_FALSE(page.m_link.Connected());
+                        sheet.PressButton(IDCANCEL);
+                    });
+                    watch->start(20);
+                }
                 // The user's side runs while the sheet's own loop goes on.
                 user = std::thread([&, command] {
                     asked = Clock::now();
@@ -290,7 +304,7 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                 gauge.RepeatPacket("0.2500 IN", 1);
             },
             [&](CExcelInterface& page) {
-                ended = Clock::now();
+                if (ended == Clock::time_point{}) ended = Clock::now();
                 sheetEnded = true;
                 EXPECT_FALSE(page.ReaderRunning());
                 EXPECT_FALSE(page.m_link.Connected());
