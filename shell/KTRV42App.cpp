@@ -139,6 +139,8 @@ const std::vector<std::string>& MessageMapKeys() {
         "IDS_MSG_NAME_TOO_LONG",
         "IDS_MSG_NAME_NAMES_FOLDER",
         "IDS_MSG_FILES_NOT_SENT",
+        "IDS_MSG_READING_NOT_WRITTEN",
+        "IDS_MSG_READINGS_NOT_WRITTEN",
     };
     return keys;
 }

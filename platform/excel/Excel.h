@@ -71,8 +71,8 @@ public:
 
 // How a call into an application waits for its answer: runs `call` to its end and returns
 // then. The program's windows give one that keeps them painted and answering the desktop
-// meanwhile while they take no input (the call runs on a helper thread, one call at a time);
-// an empty one runs the call where it is, as where there are no windows.
+// meanwhile, the user's input waiting for the event loop (the call runs on a helper thread, one
+// call at a time); an empty one runs the call where it is, as where there are no windows.
 using CallRunner = std::function<void(const std::function<void()>& call)>;
 
 // Starts a new application; nullptr when none can be started (none installed, it failed).

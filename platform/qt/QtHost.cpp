@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <atomic>
+#include <chrono>
 #include <clocale>
 #include <condition_variable>
 #include <exception>
@@ -169,25 +170,6 @@ private:
     QPointer<QWidget> window_;
     std::function<void()> work_;
 };
-
-namespace {
-
-// Drops the user's input to every window of the program while it is installed on the
-// application: what comes through the window system from the mouse, the keys and touch, drops,
-// and a close asked by the window manager.
-class InputDrop : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (!event->spontaneous() || !(event->isInputEvent() || type == QEvent::DragEnter ||
-                                       type == QEvent::Drop || type == QEvent::Close))
-            return false;
-        event->ignore();
-        return true;
-    }
-};
-
-}  // namespace
 
 // Work posted from any thread, run on the UI thread in the order it came, one piece per
 // wake-up. The work itself passes under the queue's own lock, not inside Qt's event: a race
@@ -921,39 +903,62 @@ void QtHost::RunOrHold(std::function<void()> work) {
 }
 
 void QtHost::RunHeld() {
-    while (callsWaited_ == 0 && !held_.empty()) {
-        const std::function<void()> work = std::move(held_.front());
-        held_.pop_front();
-        work();
-    }
+    // One piece at a time, the event loop between two: work that calls again (each piece held
+    // anew while the call waits) leaves the user's input its turn.
+    if (callsWaited_ > 0 || held_.empty()) return;
+    const std::function<void()> work = std::move(held_.front());
+    held_.pop_front();
+    work();
+    if (callsWaited_ == 0 && !held_.empty())
+        QMetaObject::invokeMethod(context_.get(), [this] { RunHeld(); }, Qt::QueuedConnection);
 }
 
 void QtHost::RunKeepingWindowsPainted(const std::function<void()>& call) {
     if (!callThread_) callThread_ = std::make_unique<CallThread>();
     ++callsWaited_;
-    InputDrop drop;
-    qApp->installEventFilter(&drop);
-    std::atomic<bool> done{false};
-    std::exception_ptr failure;
+    struct Waited {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::exception_ptr failure;
+    };
+    const auto waited = std::make_shared<Waited>();
+    auto done = [&waited] {
+        const std::lock_guard<std::mutex> lock(waited->mutex);
+        return waited->done;
+    };
     QObject* wake = context_.get();
-    callThread_->Run([&call, &done, &failure, wake] {
+    callThread_->Run([&call, waited, wake] {
+        std::exception_ptr failure;
         try {
             call();
         } catch (...) {
             failure = std::current_exception();
         }
-        done.store(true, std::memory_order_release);
+        {
+            const std::lock_guard<std::mutex> lock(waited->mutex);
+            waited->failure = failure;
+            waited->done = true;
+        }
+        waited->ended.notify_one();
         // Nothing of the waiting frame is touched from here on: it may be gone.
         QMetaObject::invokeMethod(wake, [] {}, Qt::QueuedConnection);
     });
-    while (!done.load(std::memory_order_acquire))
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    // Input that came in until now is dropped too, not delivered once the call is over.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    qApp->removeEventFilter(&drop);
+    // A call that answers within a frame is waited for here, the event loop left alone: what
+    // came meanwhile waits for it in order. A longer one keeps the windows painted; the user's
+    // input (and a close the window manager asks for) stays in the window system's queue
+    // meanwhile, and the event loop serves it once the work that made the call has returned to
+    // it.
+    {
+        std::unique_lock<std::mutex> lock(waited->mutex);
+        waited->ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return waited->done; });
+    }
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents |
+                                        QEventLoop::ExcludeUserInputEvents);
     if (--callsWaited_ == 0 && !held_.empty())
         QMetaObject::invokeMethod(context_.get(), [this] { RunHeld(); }, Qt::QueuedConnection);
-    if (failure) std::rethrow_exception(failure);
+    if (waited->failure) std::rethrow_exception(waited->failure);
 }
 
 void RunWhileWindowsPainted(const std::function<void()>& call) {

@@ -127,8 +127,10 @@ public:
     // Runs `call` on the host's helper thread (one call at a time, in order) and returns once
     // it has returned, what it throws rethrown here. Meanwhile the windows go on painting and
     // answering the window manager, but take no input: the user's clicks and keys, and a close
-    // asked by the window manager, are dropped; work posted to the window and the dialogs'
-    // timers wait until the call is over (no page code runs in between), then run in order.
+    // asked by the window manager, wait until the work that made the call has returned to the
+    // event loop, which serves them then; work posted to the window and the dialogs' timers
+    // wait until the call is over (no page code runs in between), then run in order, one piece
+    // per turn of the event loop.
     void RunKeepingWindowsPainted(const std::function<void()>& call);
 
 private:

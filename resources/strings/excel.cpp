@@ -9,6 +9,9 @@ const std::vector<StringResource>& ExcelStrings() {
         {IDS_EXCEL_MSG_NO_ACTIVE_FILE,
          "No active Excel workbooks are open - You must first start a new file"},
         {IDS_EXCEL_MSG_START_ERROR, "Could not start Excel and get Workbook"},
+        {IDS_EXCEL_MSG_READING_NOT_WRITTEN,
+         "The reading \"%s\" could not be written into the workbook."},
+        {IDS_EXCEL_MSG_READINGS_NOT_WRITTEN, "%d readings were not written."},
     };
     return strings;
 }

@@ -1,9 +1,11 @@
 #include "tools/excel/ExcelInterface.h"
 
+#include "gaugelink/protocol/GaugeProtocol.h"
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "gaugelink/usb/PacketReader.h"
 #include "gaugelink/usb/UsbLinkServices.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Format.h"
 #include "platform/base/Path.h"
 #include "platform/base/RegularFile.h"
 #include "platform/base/Strings.h"
@@ -490,7 +492,24 @@ int CExcelInterface::SelectActiveExcelInstance() {
 
 void CExcelInterface::ShowNoActiveFile() {
     GetKtrvApp()->LookupMessageText("IDS_MSG_NO_ACTIVE_EXCEL_FILE", IDS_EXCEL_MSG_NO_ACTIVE_FILE,
-                                    MB_ICONERROR);
+                                    MB_ICONERROR, ReadingsNotWritten());
+}
+
+void CExcelInterface::ShowReadingNotWritten(const std::string& value) {
+    CKTRV42AppApp* app = GetKtrvApp();
+    const std::string text =
+        app->GetMessageText("IDS_MSG_READING_NOT_WRITTEN", IDS_EXCEL_MSG_READING_NOT_WRITTEN);
+    app->ShowMessage(platform::FormatMessage(text, {value}) + ReadingsNotWritten(), MB_ICONERROR);
+}
+
+std::string CExcelInterface::ReadingsNotWritten() const {
+    // While the gauge's readings are written: the one under way and those waiting behind it.
+    if (!m_bSendingReadings) return {};
+    const int count = 1 + g_readerTexts.PendingCount();
+    if (count < 2) return {};
+    const std::string text = GetKtrvApp()->GetMessageText("IDS_MSG_READINGS_NOT_WRITTEN",
+                                                          IDS_EXCEL_MSG_READINGS_NOT_WRITTEN);
+    return "\n\n" + platform::FormatMessage(text, {count});
 }
 
 void CExcelInterface::ReleaseInstancesAfterFailedReattach() {
@@ -541,13 +560,26 @@ bool CExcelInterface::WriteText(excelcells::Cell cell, const std::string& text) 
     return g_excelRange && g_excelRange->PutValue2(text);
 }
 
-bool CExcelInterface::WorkbookStillOpen() {
-    const std::shared_ptr<excel::Range> written = g_excelRange;
+bool CExcelInterface::ActiveCellOrReattachInBurst(int& col, int& row, bool takeCounters,
+                                                  const std::string& value) {
+    const int slot = m_nSelectedExcelSlot;
+    if (!ActiveCellOrReattach(col, row, takeCounters)) return false;
+    // Readings of this burst went into the workbook that is gone: the rest never follow into
+    // another one without a word.
+    if (m_bBurstWritten && m_nSelectedExcelSlot != slot) {
+        ShowReadingNotWritten(value);
+        return false;
+    }
+    return true;
+}
+
+bool CExcelInterface::TellNotWritten(const std::string& value) {
+    // The workbook still answers, or another one takes its place from the next burst on: this
+    // reading is told; with none left, the message of no workbook (the instances let go).
     int col = 0;
     int row = 0;
-    if (!ActiveCellOrReattach(col, row, false)) return false;
-    g_excelRange = written;
-    return true;
+    if (ActiveCellOrReattach(col, row, false)) ShowReadingNotWritten(value);
+    return false;
 }
 
 excelcells::SendCounters CExcelInterface::Counters() const {
@@ -594,7 +626,8 @@ std::string CExcelInterface::ParseReading(const std::string& text) const {
 bool CExcelInterface::SendReadingToExcel(const std::string& text) {
     if (text.empty()) return true;
     const std::string value = ParseReading(text);
-    const bool written = WriteReadingToCell(g_nSendRow, g_nSendColumn, value);
+    // The cells move on only for a reading that went into its cell.
+    if (!WriteReadingToCell(g_nSendRow, g_nSendColumn, value)) return false;
     excelcells::SendCounters counters = Counters();
     if (m_bAppliedSingleSend == 1) excelcells::AdvanceSingleSend(counters, SingleSendStep());
     if (m_bAppliedGrid == 1) {
@@ -606,7 +639,7 @@ bool CExcelInterface::SendReadingToExcel(const std::string& text) {
         excelcells::AdvanceGrid(counters, Grid(), direction);
     }
     SetCounters(counters);
-    return written;
+    return true;
 }
 
 bool CExcelInterface::WriteReadingToCell(int row, int col, const std::string& value) {
@@ -620,14 +653,14 @@ bool CExcelInterface::WriteReadingToCell(int row, int col, const std::string& va
         auto& app = m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)];
         g_excelRange = app->ActiveCell();
         if (ColumnOf(g_excelRange) < 1 || RowOf(g_excelRange) < 1) {
-            if (!ActiveCellOrReattach(activeColumn, activeRow, true)) return false;
+            if (!ActiveCellOrReattachInBurst(activeColumn, activeRow, true, value)) return false;
             col = activeColumn;
             row = activeRow;
         }
         const excelcells::GridReadingCells cells = excelcells::GridCells(
             Grid(), AppliedDirection(), m_bAppliedHeadings == 1, col, row, Counters());
         if (cells.label) WriteText(cells.label->cell, cells.label->text);
-        if (!WriteText(cells.value, value) && !WorkbookStillOpen()) return false;
+        if (!WriteText(cells.value, value)) return TellNotWritten(value);
         // The cell that receives the next reading is emptied and shown selected.
         g_excelRange = CellRange(cells.next);
         if (g_excelRange) {
@@ -639,18 +672,22 @@ bool CExcelInterface::WriteReadingToCell(int row, int col, const std::string& va
 
     int activeColumn = 0;
     int activeRow = 0;
-    if (!ActiveCellOrReattach(activeColumn, activeRow, true)) return false;
+    if (!ActiveCellOrReattachInBurst(activeColumn, activeRow, true, value)) return false;
     g_excelRange = m_excelApp[static_cast<std::size_t>(m_nSelectedExcelSlot)]->Selection();
     col = ColumnOf(g_excelRange);
     row = RowOf(g_excelRange);
     if (!excelcells::InsideSheet(col, row)) {
-        // A workbook that went since is told once, as one that went before.
-        if (WorkbookStillOpen()) ShowNoActiveFile();
+        // A selection outside the sheet is told as no workbook; a workbook that went since is
+        // told once, as one that went with a write.
+        const int slot = m_nSelectedExcelSlot;
+        if (!ActiveCellOrReattach(activeColumn, activeRow, false)) return false;
+        if (m_nSelectedExcelSlot != slot) return TellNotWritten(value);
+        ShowNoActiveFile();
         return false;
     }
     g_nSendRow = row;
     g_nSendColumn = col;
-    if (!WriteText({col - 1, row - 1}, value) && !WorkbookStillOpen()) return false;
+    if (!WriteText({col - 1, row - 1}, value)) return TellNotWritten(value);
     std::shared_ptr<excel::Range> next = g_excelRange;
     const excelcells::SingleStep step = SingleSendStep();
     if (step != excelcells::SingleStep::Stay)
@@ -745,6 +782,8 @@ void CExcelInterface::StartReaderThread() {
     g_readerTexts.ClearDisplay();
     g_bStopReader = false;
     m_bReaderEnded = false;
+    m_bTurnTaken = false;
+    m_bBurstWritten = false;
     m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this, ++m_nReaderNumber);
 }
 
@@ -787,6 +826,7 @@ unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page, std::uintptr_t
 LResult CExcelInterface::OnReaderMessage(std::uintptr_t readerNumber, std::intptr_t send) {
     // A post of a reader stopped since belongs to a closed link.
     if (!IsWindowCreated() || readerNumber != m_nReaderNumber) return 0;
+    if (send == kNextTurn) m_bTurnTaken = false;
     m_strResponse = g_readerTexts.Display();
     SetDlgItemText(IDC_EXCEL_RESPONSE, m_strResponse);
     if (send) OnBnClickedStartSending();
@@ -798,8 +838,10 @@ void CExcelInterface::OnBnClickedGetThickness() {
     if (!m_link.Connected()) OpenUsb();
     if (!m_link.Connected()) return;
     static const std::string kCommand = "get thk";
-    if (m_usb.Write(gaugelink::usb::kCommandEndpoint, kCommand.data(),
-                    static_cast<int>(kCommand.size())) > 0) {
+    // A write that took only part of the command left the gauge another one: it failed.
+    const int length = static_cast<int>(kCommand.size());
+    if (gaugelink::protocol::WholeCommandWritten(
+            m_usb.Write(gaugelink::usb::kCommandEndpoint, kCommand.data(), length), length)) {
         OnBnClickedStartSending();
     } else {
         GetKtrvApp()->LookupMessageText("IDS_ERR_USBSEND", IDS_TERM_ERR_USBSEND, MB_ICONERROR);
@@ -809,28 +851,39 @@ void CExcelInterface::OnBnClickedGetThickness() {
 }
 
 void CExcelInterface::OnBnClickedStartSending() {
-    if (m_bSendingReadings) {
-        m_bReadingsLeft = true;
-        return;
-    }
+    // A post that comes while a box of the writing is up leaves its readings to the writing
+    // under way.
+    if (m_bSendingReadings) return;
     if (!g_bReaderRunning) {
         StartReaderThread();
         platform::GetClock().SleepMilliseconds(1000);
     }
-    // Every reading that came since is written, in the order it came. One that finds no
-    // workbook is told to the user once for all that wait with it, which go with it: a
-    // workbook gone (its spreadsheet ended) while a burst of readings waited costs one box,
-    // not one per reading. Readings whose post came while a box was up are taken once it is
-    // closed.
+    // This turn of the event loop wrote its readings: the page's own post goes on with them.
+    if (m_bTurnTaken) return;
+    // The readings that came are written in the order they came, a few in one turn of the
+    // event loop: the rest follow in the next turns, each begun by a post of the page to itself
+    // (the reader's posts meanwhile leave them to it), so that a gauge that sends without pause
+    // leaves the user's clicks and keys (and Close) their turn. A reading that could not be
+    // written is told once for all that wait with it, which go with it (and with them those
+    // that came until the box was closed): a workbook gone (its spreadsheet ended) while a
+    // burst of readings waited costs one box, which says how many were not written.
     m_bSendingReadings = true;
-    do {
-        m_bReadingsLeft = false;
-        for (const std::string& reading : g_readerTexts.TakePending()) {
-            if (SendReadingToExcel(reading)) continue;
-            g_readerTexts.TakePending();  // those that came until the box was closed
-            m_bReadingsLeft = false;
+    for (int n = 0; n < kReadingsPerTurn; ++n) {
+        const std::optional<std::string> reading = g_readerTexts.TakeNext();
+        if (!reading) {
+            m_bBurstWritten = false;  // the burst is over
             break;
         }
-    } while (m_bReadingsLeft);
+        if (!SendReadingToExcel(*reading)) {
+            g_readerTexts.TakePending();
+            m_bBurstWritten = false;
+            break;
+        }
+        m_bBurstWritten = true;
+    }
     m_bSendingReadings = false;
+    if (g_readerTexts.PendingCount() > 0) {
+        m_bTurnTaken = true;
+        PostMessage(WM_EXCEL_READER, m_nReaderNumber, kNextTurn);
+    }
 }

@@ -6,9 +6,11 @@
 // Threads: the reader thread reads the gauge's answer packets while the page is active. It
 // touches no window and no spreadsheet: it queues each reading under the readers' lock and
 // posts to the page, whose handler (on the user-interface thread) shows the received text and
-// writes every queued reading in order; a reading that finds no workbook is told once for all
-// that wait with it. Leaving the page sets the stop flag and joins the thread (at most one read
-// time-out) before the device is closed.
+// writes the queued readings in order, a few in each turn of the event loop (the user's input
+// is served between turns, however fast the gauge sends); the cells move on only for readings
+// written, and a reading that could not be written is told once for all that wait with it
+// (with how many were not written). Leaving the page sets the stop flag and joins the thread
+// (at most one read time-out) before the device is closed.
 //
 // The spreadsheet is reached only through platform/excel, on the user-interface thread.
 #pragma once
@@ -29,7 +31,8 @@
 #include "tools/excel/ExcelReaderTexts.h"
 #include "tools/excel/SendCursor.h"
 
-// What the reader thread posts after a packet: lParam 1 when readings wait to be written.
+// What the reader thread posts after a packet: lParam 1 when readings wait to be written (the
+// page posts it to itself too, to go on writing in the next turn of the event loop).
 inline constexpr unsigned WM_EXCEL_READER = platform::ui::WM_APP + 0x121;
 
 // The readings and the display of the reader (ExcelReaderTexts.h).
@@ -131,9 +134,17 @@ private:
     // inside the sheet; false (after the message and the release of the instances) when none.
     bool ActiveCellOrReattach(int& col, int& row, bool takeCounters);
     void ReleaseInstancesAfterFailedReattach();
-    // After a write that failed: true when the workbook still answers; false (after the
-    // message and the release, as for a failed re-attachment) when it went with the write.
-    bool WorkbookStillOpen();
+    // ActiveCellOrReattach for a reading; false (after its message) also when readings of the
+    // burst under way went into a workbook that is gone and another one would take this one.
+    bool ActiveCellOrReattachInBurst(int& col, int& row, bool takeCounters,
+                                     const std::string& value);
+    // The value could not be put into its cell: the user is told (the reading, or that no
+    // workbook is left); false.
+    bool TellNotWritten(const std::string& value);
+    void ShowReadingNotWritten(const std::string& value);
+    // What a box about a reading adds while readings are written: how many were not ("" for
+    // the one alone).
+    std::string ReadingsNotWritten() const;
     // False when the text could not be put into the cell.
     bool WriteText(excelcells::Cell cell, const std::string& text);
     std::shared_ptr<platform::excel::Range> CellRange(excelcells::Cell cell);
@@ -153,10 +164,17 @@ private:
     void SetGridControls(bool enable);
 
     // The readings are being written: a post of the reader that comes meanwhile (while a
-    // message box of the writing is up) leaves its readings to the writing under way, which
-    // takes them once it is done with its own.
+    // message box of the writing is up) leaves its readings to the writing under way.
     bool m_bSendingReadings = false;
-    bool m_bReadingsLeft = false;
+    // The readings written in one turn of the event loop, at most.
+    static constexpr int kReadingsPerTurn = 10;
+    // A reading of the burst under way (readings that came one after another, the queue never
+    // empty between them) went into the selected workbook.
+    bool m_bBurstWritten = false;
+    // This turn of the event loop wrote readings, and the page's post for the next turn (lParam
+    // kNextTurn) waits.
+    static constexpr std::intptr_t kNextTurn = 2;
+    bool m_bTurnTaken = false;
     std::thread m_readerThread;
     std::atomic<bool> m_bReaderEnded{false};
     // The running reader's number; raised when it is stopped, so its late posts are dropped.

@@ -31,19 +31,25 @@ void ExcelReaderTexts::Clear() {
     pending_.clear();
     held_.clear();
     display_.clear();
+    waveform_ = false;
 }
 
 void ExcelReaderTexts::ClearDisplay() {
     std::lock_guard<std::mutex> lock(mutex_);
     held_.clear();
     display_.clear();
+    waveform_ = false;
 }
 
 bool ExcelReaderTexts::AddPacket(const std::string& packetText, bool endPacket) {
     std::lock_guard<std::mutex> lock(mutex_);
+    // The title is looked for where it can have come: in the new packet, or begun before it.
+    const std::size_t titleLength = std::string_view(kWaveformTitle).size();
+    const std::size_t from = display_.size() >= titleLength ? display_.size() - titleLength : 0;
     display_ += packetText;
+    waveform_ = waveform_ || display_.find(kWaveformTitle, from) != std::string::npos;
     bool queued = false;
-    if (display_.find(kWaveformTitle) != std::string::npos) {
+    if (waveform_) {
         held_.clear();  // the start of the title
     } else if (!endPacket && EndsInTitleStart(display_)) {
         held_.push_back(ReadingOf(packetText));
@@ -54,7 +60,13 @@ bool ExcelReaderTexts::AddPacket(const std::string& packetText, bool endPacket) 
             queued = true;
         }
     }
-    if (endPacket) display_.clear();
+    if (endPacket) {
+        display_.clear();
+        waveform_ = false;
+    } else if (display_.size() > kDisplayBytes) {
+        // A gauge that sends without an end packet: the display keeps its last bytes.
+        display_.erase(0, display_.size() - kDisplayBytes);
+    }
     return queued;
 }
 
@@ -73,6 +85,19 @@ bool ExcelReaderTexts::QueueHeld() {
 std::deque<std::string> ExcelReaderTexts::TakePending() {
     std::lock_guard<std::mutex> lock(mutex_);
     return std::exchange(pending_, {});
+}
+
+std::optional<std::string> ExcelReaderTexts::TakeNext() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_.empty()) return std::nullopt;
+    std::string reading = std::move(pending_.front());
+    pending_.pop_front();
+    return reading;
+}
+
+int ExcelReaderTexts::PendingCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(pending_.size());
 }
 
 std::string ExcelReaderTexts::Display() const {

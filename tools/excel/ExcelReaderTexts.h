@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The title of a waveform answer: from it to the answer's end packet nothing is a reading.
@@ -18,15 +19,20 @@ inline constexpr const char* kWaveformTitle = ",MAX DATA";
 // next read shows whether the title goes on (dropped with the waveform) or not (queued).
 class ExcelReaderTexts {
 public:
+    static constexpr std::size_t kDisplayBytes = 4096;
+
     void Clear();
     // A new reader starts on a new answer: the display and a held packet go.
     void ClearDisplay();
-    // One packet as received: appended to the display; at an end packet the display is
-    // emptied after. True when readings were queued.
+    // One packet as received: appended to the display, which keeps its last kDisplayBytes; at
+    // an end packet the display is emptied after. True when readings were queued.
     bool AddPacket(const std::string& packetText, bool endPacket);
     // A read that brought nothing: a held packet started no title. True when it was queued.
     bool ReleaseHeld();
     std::deque<std::string> TakePending();
+    // The oldest reading not yet written, taken; nothing when none waits.
+    std::optional<std::string> TakeNext();
+    int PendingCount() const;
     std::string Display() const;
 
 private:
@@ -37,4 +43,5 @@ private:
     std::deque<std::string> pending_;
     std::deque<std::string> held_;
     std::string display_;
+    bool waveform_ = false;  // the display holds the title (the bytes kept may not any more)
 };

@@ -293,16 +293,17 @@ void Office::Uses(const std::string& path) {
         // A lock of a profile a Calc of this program runs on, on a document that Calc was never
         // asked to open and the user cannot have opened in it (it is not hers): an earlier Calc
         // on the profile (ended when this program took it) was killed with the document open.
-        // Any other profile's lock goes only when no program of ours holds that profile and no
-        // Calc runs on it.
+        // Any other lock of our profiles goes when no process on its profile ran when it was
+        // written (a Calc handed to the user, or another program's, started since).
         const auto writer = std::find_if(Offices().begin(), Offices().end(), [&](Office* o) {
             return o->profile_.Wrote(*found);
         });
-        if (writer == Offices().end()) {
-            Profile::RemoveLeftBehind(document, *found);
-        } else if (!(*writer)->handedToUser_ && !(*writer)->Had(document)) {
+        const bool ours = writer != Offices().end();
+        if (ours && !(*writer)->handedToUser_ && !(*writer)->Had(document)) {
             std::error_code ec;
             std::filesystem::remove(DocumentLockFile(document), ec);
+        } else if (!ours || !(*writer)->Had(document)) {
+            Profile::RemoveLeftBehind(document, *found);
         }
     }
     if (!Had(document)) documents_.push_back(document);

@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -105,6 +109,49 @@ std::optional<std::vector<std::string>> LockFields(const std::string& text) {
 constexpr std::size_t kLockHost = 2;
 constexpr std::size_t kLockProfile = 4;
 
+std::int64_t Nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// When a process started, on the clock of the file system's times (ns since the epoch);
+// nothing when it cannot be told.
+std::optional<std::int64_t> StartOf(pid_t pid) {
+    const std::string stat =
+        platform::ReadFileBytes("/proc/" + std::to_string(pid) + "/stat").value_or("");
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) return std::nullopt;
+    // The fields after the name, from the third on: the start (in clock ticks since the
+    // machine booted) is the 22nd.
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i) {
+        if (!(fields >> field)) return std::nullopt;
+    }
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    timespec sinceBoot{};
+    if (field.find_first_not_of("0123456789") != std::string::npos || ticksPerSecond <= 0 ||
+        clock_gettime(CLOCK_REALTIME, &now) != 0 || clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+        return std::nullopt;
+    const std::int64_t ticks = std::stoll(field);
+    return Nanoseconds(now) - Nanoseconds(sinceBoot) + ticks * (1000000000 / ticksPerSecond);
+}
+
+// Whether one of the processes on the lock's profile may have written the lock: it ran
+// already when the lock was written (or its start, or the lock's time, cannot be told). A lock
+// written before every process there started was left by a Calc that is gone.
+bool AWriterRuns(const std::filesystem::path& lockFile, const std::vector<pid_t>& running) {
+    if (running.empty()) return false;
+    struct stat lockStat {};
+    if (stat(lockFile.c_str(), &lockStat) != 0) return true;
+    const std::int64_t written = Nanoseconds(lockStat.st_mtim);
+    for (const pid_t pid : running) {
+        const std::optional<std::int64_t> started = StartOf(pid);
+        if (!started || *started <= written) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::filesystem::path DocumentLockFile(const std::filesystem::path& document) {
@@ -176,12 +223,15 @@ bool Profile::RemoveLeftBehind(const std::filesystem::path& document, const Docu
         const std::string name = "profile-" + std::to_string(k);
         const std::optional<std::string> url = UrlOf(ProfilesFolder() / name);
         if (!url || !InProfile(lock.profileUrl, *url)) continue;
+        // A profile no program of ours holds is held while it is looked at, so that no Calc of
+        // ours starts on it meanwhile; one a program holds has its Calc started already (or
+        // none), which started after the lock when it cannot have written it.
         const int fd = HoldProfile(name);
-        if (fd < 0) return false;  // a program of ours runs a Calc on it
+        const std::filesystem::path lockFile = DocumentLockFile(document);
         std::error_code ec;
-        const bool gone = ProcessesOn(ProfileArgument(*url)).empty() &&
-                          std::filesystem::remove(DocumentLockFile(document), ec);
-        close(fd);
+        const bool gone = !AWriterRuns(lockFile, ProcessesOn(ProfileArgument(*url))) &&
+                          std::filesystem::remove(lockFile, ec);
+        if (fd >= 0) close(fd);
         return gone;
     }
     return false;

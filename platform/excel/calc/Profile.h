@@ -38,10 +38,12 @@ public:
 
     // Whether a Calc on this profile wrote the lock.
     bool Wrote(const DocumentLock& lock) const;
-    // Whether the lock was written by a Calc of ours on another of our profiles that no program
-    // of ours holds and no process runs on: that Calc is gone and cannot have the document
-    // open. Holds that profile while it removes the lock file, so no Calc of ours starts on it
-    // meanwhile; true when it removed it.
+    // Whether the lock was written by a Calc of ours on one of our profiles, none of whose
+    // processes ran when the lock was written (none runs, or each started since, as a Calc a
+    // program of ours started on the profile after the writer was killed): that Calc is gone
+    // and cannot have the document open. A profile no program of ours holds is held while the
+    // lock file is removed, so no Calc of ours starts on it meanwhile; true when it removed it.
+    // Locks of other profiles (the user's own LibreOffice) are never touched.
     static bool RemoveLeftBehind(const std::filesystem::path& document, const DocumentLock& lock);
 
 private:

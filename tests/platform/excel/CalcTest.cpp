@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -111,6 +112,28 @@ bool GroupLives(pid_t group) {
         if (p.group == group && p.Lives()) return true;
     }
     return false;
+}
+
+// Starts the Calc holder with its arguments and waits until it says what it did: "ready\n".
+std::string StartHolder(platform::ChildProcess& holder, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), CALC_HOLDER);
+    if (!holder.Start(arguments)) return holder.Error();
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           !holder.WaitForExit(50)) {
+        said += holder.ReadAvailable();
+    }
+    return said;
+}
+
+// Kills the holder outright; true once it and its Calc (the process group `calc`) are gone.
+bool KillHolder(platform::ChildProcess& holder, pid_t calc) {
+    if (kill(holder.Pid(), SIGKILL) != 0 || !holder.WaitForExit(10000)) return false;
+    const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (GroupLives(calc) && std::chrono::steady_clock::now() < ended)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return !GroupLives(calc);
 }
 
 // Every cell of the active sheet with a value: "B2 float 0.25" or "C3 str Point 1".
@@ -404,26 +427,12 @@ TEST(CalcStart, TheLastReleaseEndsTheCalcProcess) {
 
 TEST(CalcStart, ACalcEndsWithAProgramKilledOutright) {
     platform::ChildProcess holder;
-    ASSERT_TRUE(holder.Start({CALC_HOLDER})) << holder.Error();
-    std::string said;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline &&
-           !holder.WaitForExit(50)) {
-        said += holder.ReadAvailable();
-    }
-    ASSERT_EQ(said, "ready\n");
+    ASSERT_EQ(StartHolder(holder, {}), "ready\n");
     const std::vector<pid_t> calcs = CalcsOf(holder.Pid());
     ASSERT_EQ(calcs.size(), 1u);
     // Calc runs in a process group of its own, with whatever it starts.
     ASSERT_TRUE(GroupLives(calcs[0]));
-
-    ASSERT_EQ(kill(holder.Pid(), SIGKILL), 0);
-    ASSERT_TRUE(holder.WaitForExit(10000));
-    const auto ended = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (GroupLives(calcs[0]) && std::chrono::steady_clock::now() < ended) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_FALSE(GroupLives(calcs[0]));
+    EXPECT_TRUE(KillHolder(holder, calcs[0]));
 }
 
 // The Calc process an application started in this test program: the one that is new since
@@ -699,23 +708,11 @@ TEST_F(CalcPage, AWorkbookLeftLockedByAProgramKilledOutrightOpensWithOpenFile) {
     const std::string xlsx = work / "survey.xlsx";
     ASSERT_EQ(Python(kWriteBook, {xlsx, "E7"}), "");
     platform::ChildProcess holder;
-    ASSERT_TRUE(holder.Start({CALC_HOLDER, "open", xlsx})) << holder.Error();
-    std::string said;
-    const auto deadline = Clock::now() + std::chrono::minutes(2);
-    while (said.find('\n') == std::string::npos && Clock::now() < deadline &&
-           !holder.WaitForExit(50)) {
-        said += holder.ReadAvailable();
-    }
-    ASSERT_EQ(said, "ready\n");
+    ASSERT_EQ(StartHolder(holder, {"open", xlsx}), "ready\n");
     const std::vector<pid_t> calcs = CalcsOf(holder.Pid());
     ASSERT_EQ(calcs.size(), 1u);
     ASSERT_TRUE(Locked(xlsx));
-    ASSERT_EQ(kill(holder.Pid(), SIGKILL), 0);
-    ASSERT_TRUE(holder.WaitForExit(10000));
-    const auto ended = Clock::now() + std::chrono::seconds(20);
-    while (GroupLives(calcs[0]) && Clock::now() < ended)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_FALSE(GroupLives(calcs[0]));
+    ASSERT_TRUE(KillHolder(holder, calcs[0]));
     ASSERT_TRUE(Locked(xlsx));  // left behind
 
     RunPage([&] {
@@ -726,6 +723,69 @@ TEST_F(CalcPage, AWorkbookLeftLockedByAProgramKilledOutrightOpensWithOpenFile) {
         EXPECT_EQ(ActiveOf(Slot(1)), "E7");
         EXPECT_TRUE(host.Boxes().empty());
     });
+}
+
+// As above, but a live Calc of another program of ours has taken the lock's profile since (the
+// program started again): the lock was written before that Calc started, so its writer is gone
+// and the workbook opens. A lock of a profile not ours (the user's own LibreOffice) stays.
+TEST_F(CalcPage, AWorkbookLeftLockedOnAProfileALiveCalcTookSinceOpensWithOpenFile) {
+    const std::string xlsx = work / "survey.xlsx";
+    const std::string users = work / "users.xlsx";
+    ASSERT_EQ(Python(kWriteBook, {xlsx, "E7"}), "");
+    ASSERT_EQ(Python(kWriteBook, {users, "E7"}), "");
+    platform::ChildProcess killed;
+    ASSERT_EQ(StartHolder(killed, {"open", xlsx}), "ready\n");
+    const std::vector<pid_t> calcs = CalcsOf(killed.Pid());
+    ASSERT_EQ(calcs.size(), 1u);
+    ASSERT_TRUE(KillHolder(killed, calcs[0]));
+    const std::optional<calc::DocumentLock> lock = calc::ReadDocumentLock(xlsx);
+    ASSERT_TRUE(lock);
+    // The next program's Calc runs on the same profile (each program takes the first free one;
+    // a test beside this one may have freed another).
+    std::vector<std::unique_ptr<platform::ChildProcess>> programs;
+    auto onTheLocksProfile = [&](pid_t calc) {
+        const std::string cmdline =
+            platform::ReadFileBytes("/proc/" + std::to_string(calc) + "/cmdline").value_or("");
+        const std::string argument = "-env:UserInstallation=";
+        const std::size_t at = cmdline.find(argument);
+        if (at == std::string::npos) return false;
+        const std::string profile =
+            cmdline.substr(at + argument.size(), cmdline.find('\0', at) - at - argument.size());
+        return lock->profileUrl == profile || lock->profileUrl.rfind(profile + "/", 0) == 0;
+    };
+    pid_t next = -1;
+    while (next < 0 && programs.size() < 8) {
+        programs.push_back(std::make_unique<platform::ChildProcess>());
+        ASSERT_EQ(StartHolder(*programs.back(), {}), "ready\n");
+        const std::vector<pid_t> started = CalcsOf(programs.back()->Pid());
+        ASSERT_EQ(started.size(), 1u);
+        if (onTheLocksProfile(started[0])) next = started[0];
+    }
+    ASSERT_GT(next, 0) << "no program took the profile of " << lock->profileUrl;
+    // The user's own LibreOffice has the other workbook open.
+    const std::string usersLock =
+        ",ann,ann," + lock->host + ",19.12.2026 09:00,file:///home/ann/.config/libreoffice/4/user;";
+    std::ofstream(calc::DocumentLockFile(users), std::ios::binary) << usersLock;
+
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        host.AnswerOpenFile(xlsx);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
+        EXPECT_EQ(ActiveOf(Slot(1)), "E7");
+        EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+
+        host.AnswerBox(IDOK);
+        host.AnswerOpenFile(users);
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"Could not start Excel and get Workbook"});
+    });
+    EXPECT_EQ(platform::ReadFileBytes(calc::DocumentLockFile(users).string()), usersLock);
+    for (auto& program : programs) {
+        const std::vector<pid_t> calcs = CalcsOf(program->Pid());
+        EXPECT_TRUE(KillHolder(*program, calcs.empty() ? -1 : calcs[0]));
+    }
 }
 
 TEST_F(CalcPage, OpenFileOfAnXlsOrOdsLandsTheNextReadingInTheActiveCellItStores) {

@@ -33,11 +33,33 @@ protected:
     std::string Selected() { return spreadsheet.At(spreadsheet.Started() - 1).selection; }
     // Single send, increment by row, OK: the changed setting starts a new application; its
     // index.
-    int SingleSendByRow() {
-        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
-        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
-        page.ClickButton(IDC_EXCEL_BTN_OK);
+    int SingleSendByRow() { return SingleSendByRowOn(page); }
+    int SingleSendByRowOn(CExcelInterface& on) {
+        on.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        on.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+        on.ClickButton(IDC_EXCEL_BTN_OK);
         return spreadsheet.Started() - 1;
+    }
+    // The calls into the spreadsheet of one reading's writing, on a fresh page set up by
+    // `choose`.
+    int CallsPerReading(const std::function<void(CExcelInterface&)>& choose) {
+        int calls = 0;
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            choose(fresh);
+            spreadsheet.ClearLog();
+            fresh.SendReadingToExcel("0.5 IN");
+            calls = static_cast<int>(spreadsheet.Log().size());
+        });
+        return calls;
+    }
+    // How many readings "1.5", "2.5", ... are in order from A1 down in the application's sheet.
+    int WrittenFromA1(int book) {
+        int written = 0;
+        while (spreadsheet.Cell(book, "A" + std::to_string(written + 1)) ==
+               std::to_string(written + 1) + ".5")
+            ++written;
+        return written;
     }
     void Send(int readings) {
         for (int i = 1; i <= readings; ++i) {
@@ -463,17 +485,7 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
                 page.ClickButton(IDC_EXCEL_BTN_OK);
             }
         };
-        // The calls of one reading's writing.
-        int callsPerReading = 0;
-        {
-            CExcelInterface fresh;
-            RunPageOn(fresh, [&] {
-                choose(fresh);
-                spreadsheet.ClearLog();
-                fresh.SendReadingToExcel("0.5 IN");
-                callsPerReading = static_cast<int>(spreadsheet.Log().size());
-            });
-        }
+        const int callsPerReading = CallsPerReading(choose);
         ASSERT_GT(callsPerReading, 0);
         for (int gone = 0; gone < 2 * callsPerReading; ++gone) {
             SCOPED_TRACE(std::string(mode.mode) + ", gone at call " + std::to_string(gone));
@@ -494,16 +506,17 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
                 spreadsheet.callsBeforeGone = gone;
                 host.DrainPosted();
                 spreadsheet.callsBeforeGone = -1;
-                EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{noWorkbook});
                 // The readings written before are in order from A1 down, and no other: the
                 // one whose writing met the end is in its cell when its value was put before.
-                int written = 0;
-                while (spreadsheet.Cell(book, "A" + std::to_string(written + 1)) ==
-                       std::to_string(written + 1) + ".5")
-                    ++written;
+                const int written = WrittenFromA1(book);
                 EXPECT_GE(written, gone / callsPerReading);
                 EXPECT_LE(written, gone / callsPerReading + 1);
                 EXPECT_EQ(static_cast<int>(spreadsheet.At(book).cells.size()), written);
+                // The one box says how many of them were not written.
+                EXPECT_EQ(host.BoxTexts(),
+                          std::vector<std::string>{noWorkbook + "\n\n" +
+                                                   std::to_string(kReadings - written) +
+                                                   " readings were not written."});
 
                 host.ClearBoxes();
                 host.AnswerOpenFile(work / "book.xlsx");
@@ -520,6 +533,85 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
                 EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
             });
         }
+    }
+}
+
+// ---- A reading that could not be written ---------------------------------------------------
+
+// A value put that fails while the workbook still answers: the user is told the reading, and the
+// cells move on only for the readings written (the next reading takes the cell the failed one
+// did not fill).
+TEST_F(ExcelPage, AReadingWhoseWriteFailsIsToldAndTheCellsMoveOnOnlyForReadingsWritten) {
+    struct Case {
+        const char* mode;
+        bool grid;  // a grid one column wide from A1, else single send by row
+    } modes[] = {{"single send by row", false}, {"grid", true}};
+    for (const Case& mode : modes) {
+        SCOPED_TRACE(mode.mode);
+        host.ClearBoxes();
+        host.AnswerBox(IDOK);
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            if (mode.grid) {
+                ChooseGridOn(fresh, "Column", "1", "A", "1", false);
+            } else {
+                fresh.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+                fresh.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+                fresh.ClickButton(IDC_EXCEL_BTN_OK);
+            }
+            fresh.SendReadingToExcel("1.5 IN");
+            spreadsheet.failCellWrites = true;
+            EXPECT_FALSE(fresh.SendReadingToExcel("2.5 IN"));
+            spreadsheet.failCellWrites = false;
+            fresh.SendReadingToExcel("3.5 IN");
+            EXPECT_EQ(CellsAt({"A1", "A2", "A3"}), (Cells{"1.5", "3.5", ""}));
+        });
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{
+                      "The reading \"2.5\" could not be written into the workbook."});
+    }
+}
+
+// The workbook a burst of readings goes into goes away at any call of the burst's second and third
+// readings while another workbook of the page still answers: the user is told once, with how many
+// readings were not written, and none goes into the other workbook.
+TEST_F(ExcelPage, ABurstWhoseWorkbookGoesNeverMovesSilentlyToAnotherWorkbook) {
+    constexpr int kReadings = 20;
+    std::string answer;
+    for (int i = 1; i <= kReadings; ++i) answer += std::to_string(i) + ".5 IN\r\n";
+    const int callsPerReading =
+        CallsPerReading([&](CExcelInterface& fresh) { SingleSendByRowOn(fresh); });
+    ASSERT_GT(callsPerReading, 0);
+    for (int gone = callsPerReading; gone < 3 * callsPerReading; ++gone) {
+        SCOPED_TRACE("gone at call " + std::to_string(gone));
+        host.ClearBoxes();
+        host.SetFailureHandler([](const std::string&) {});  // every box is counted
+        host.AnswerBox(IDOK);
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            ASSERT_TRUE(activated);
+            const int other = spreadsheet.Started() - 1;
+            SingleSendByRowOn(fresh);  // a new workbook, which takes the readings
+            const int book = spreadsheet.Started() - 1;
+            ASSERT_EQ(book, other + 1);
+            gauge.SetSilent(true);
+            fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+            gauge.PushText(answer);
+            ASSERT_TRUE(host.WaitForPosted(kReadings + 1, 20000));
+            spreadsheet.callsBeforeGone = gone;
+            host.DrainPosted();
+            spreadsheet.callsBeforeGone = -1;
+            const int written = WrittenFromA1(book);
+            EXPECT_EQ(static_cast<int>(spreadsheet.At(book).cells.size()), written);
+            EXPECT_TRUE(spreadsheet.At(other).cells.empty());
+            ASSERT_EQ(host.Boxes().size(), 1u);
+            const std::string& box = host.Boxes()[0].text;
+            EXPECT_EQ(box.rfind("The reading \"", 0), 0u) << box;
+            EXPECT_NE(box.find("\n\n" + std::to_string(kReadings - written) +
+                               " readings were not written."),
+                      std::string::npos)
+                << box;
+        });
     }
 }
 
@@ -584,13 +676,19 @@ protected:
     gaugeemu::Gauge& gauge;
 };
 
-class ExcelAfterFailedWrite : public ExcelReaderAfterFailure {
+class ExcelAfterFailedWriteBase : public ExcelReaderAfterFailure {
 protected:
-    ExcelAfterFailedWrite() : ExcelReaderAfterFailure(false) {}
+    ExcelAfterFailedWriteBase() : ExcelReaderAfterFailure(false) {}
 };
 
-TEST_F(ExcelAfterFailedWrite, EveryLaterReadingLandsInItsOwnCellAtOnce) {
-    gauge.ForceWriteResult(0, 1);  // press 1 writes nothing
+// Press 1's "get thk" is written not at all, or only in part (the gauge took "get"): either
+// way it failed, and is told.
+class ExcelAfterFailedWrite : public ExcelAfterFailedWriteBase,
+                              public ::testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(NothingOrPart, ExcelAfterFailedWrite, ::testing::Values(0, 3));
+
+TEST_P(ExcelAfterFailedWrite, EveryLaterReadingLandsInItsOwnCellAtOnce) {
+    gauge.ForceWriteResult(GetParam(), 1);
     host.AnswerBox("Error in writing command to USB device", IDOK);
     LeaveAndReturn(
         [&] {

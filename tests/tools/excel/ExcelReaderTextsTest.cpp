@@ -35,4 +35,20 @@ TEST(ExcelReaderTexts, AHeldPacketIsQueuedUnlessTheTitleGoesOn) {
     }
 }
 
+// A gauge that sends without an end packet: the display keeps only its last bytes, and a
+// waveform title it no longer holds still keeps what follows from being readings.
+TEST(ExcelReaderTexts, TheDisplayStaysBoundedAndAWaveformStaysOneUntilItsEnd) {
+    ExcelReaderTexts texts;
+    texts.AddPacket("A-SCAN,MAX DATA,512", false);
+    for (int i = 0; i < 1000; ++i)
+        texts.AddPacket("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", false);
+    EXPECT_EQ(texts.Display().size(), ExcelReaderTexts::kDisplayBytes);
+    EXPECT_TRUE(texts.TakePending().empty());
+    texts.AddPacket("\xFF\xFF", true);
+    EXPECT_EQ(texts.Display(), "");
+    for (int i = 0; i < 1000; ++i) texts.AddPacket("0.2500 IN", false);
+    EXPECT_EQ(texts.Display().size(), ExcelReaderTexts::kDisplayBytes);
+    EXPECT_EQ(texts.TakePending().size(), 1000u);
+}
+
 }  // namespace

@@ -115,7 +115,8 @@ TEST(CalcQt, ACalcThatStopsAnsweringGivesThePagesMessageWithinTheBoundAndTheWind
 // Calc stops answering while the gauge's answer of 2,000 readings is written (Single Send,
 // Increment By Row, Use Existing Spreadsheet; Calc stopped 0.2 s after Get Thickness, the calls
 // waiting as the program's do): Calc is ended at the call's bound, the readings still
-// waiting are told in one box, and the window answers at once after it.
+// waiting are told in one box, which says how many were not written, and the window answers
+// at once after it.
 TEST(CalcQt, ACalcEndedAtItsBoundWhileABurstWaitsIsToldInOneBoxAndTheWindowGoesOn) {
     std::string answer;
     for (int i = 1; i <= 2000; ++i) answer += std::to_string(i) + ".5 IN\r\n";
@@ -171,8 +172,11 @@ TEST(CalcQt, ACalcEndedAtItsBoundWhileABurstWaitsIsToldInOneBoxAndTheWindowGoesO
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return sinceBox.isValid() && sinceBox.elapsed() > 3000; }, 30000));
             EXPECT_EQ(boxes, 1);
+            // It says how many readings were not written: all but those in rows 1 and on.
+            const int written = g_nSendRow - 1;
             EXPECT_EQ(shown.toStdString(),
-                      "No active Excel workbooks are open - You must first start a new file");
+                      "No active Excel workbooks are open - You must first start a new file\n\n" +
+                          std::to_string(2000 - written) + " readings were not written.");
             EXPECT_EQ(OurCalcs(), before);  // ended and reaped
             EXPECT_FALSE(page.m_excelApp[0]);
 

@@ -1,11 +1,10 @@
 // The Excel page on a real headless Calc in the real window on an X server (without and with a
 // window manager), while a call into Calc waits: Calc is stopped outright, the user presses Get
 // Thickness, and the reading's write into Calc waits for an answer. Meanwhile the window answers
-// the window manager's ping, paints what a window that covered it uncovers, and a real click on
-// another tab changes nothing; once Calc answers again the write ends and the window takes
-// clicks again, on the page it showed.
+// the window manager's ping and paints what a window that covered it uncovers, and a real click
+// on a radio button of the page waits: once Calc answers again the write ends and the click is
+// served, on the page it showed; the window takes clicks as ever after it.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <atomic>
@@ -121,6 +121,14 @@ for command in sys.argv[2:]:
             time.sleep(0.05)
             left = magenta_pixels()
         answer("painted" if left == 0 else "not painted")
+    elif verb == "close":  # what the window manager sends for Alt+F4 or its close button
+        window = d.create_resource_object("window", int(argument))
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        window.send_event(protocol.event.ClientMessage(window=window, client_type=protocols,
+                          data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])),
+                          event_mask=0)
+        d.sync()
+        answer("closed")
     elif verb == "click":
         px, py = (int(v) for v in argument.split())
         xtest.fake_input(d, X.MotionNotify, x=px, y=py)
@@ -147,16 +155,24 @@ std::string Click(const QPoint& global) {
     return "click " + std::to_string(global.x()) + " " + std::to_string(global.y());
 }
 
-TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndTakesNoClick) {
+// The program's windows on the X server, Calc headless; false without a server.
+bool OnTheXServer() {
     const char* shown = std::getenv("DISPLAY");
-    ASSERT_TRUE(shown && *shown) << "runs on an X server (scripts/with-display)";
-    display = shown;
+    if (display.empty()) {
+        if (!shown || !*shown) return false;
+        display = shown;
+    }
     static int argc = 1;
     static char name[] = "excel_calc_wait_journey_tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) new QApplication(argc, argv);
-    unsetenv("DISPLAY");  // Calc runs headless; the program's windows are on the server
+    unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    return true;
+}
+
+TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesAClickAfter) {
+    ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
 
     const std::vector<pid_t> before = calctest::OurCalcs();
     // As the program starts its Calc.
@@ -184,6 +200,11 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndTakesNoCli
         const QPoint radioPoint = radio->mapToGlobal(QPoint(6, radio->height() / 2));
         std::vector<int> switches;
         QObject::connect(tabs, &QTabBar::currentChanged, [&](int i) { switches.push_back(i); });
+        Clock::time_point toggled{};
+        Clock::time_point continued{};
+        QObject::connect(radio, &QRadioButton::toggled, [&](bool on) {
+            if (on) toggled = Clock::now();
+        });
 
         ASSERT_TRUE(calctest::StopOutright(pid));
         const long sent = platform::excel::calc::Traffic(calc).sent;
@@ -194,7 +215,8 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndTakesNoCli
             const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
             while (platform::excel::calc::Traffic(calc).sent == sent && Clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            seen = AsTheUser({"ping " + windowId, "uncover " + windowId, Click(otherTab)});
+            seen = AsTheUser({"ping " + windowId, "uncover " + windowId, Click(radioPoint)});
+            continued = Clock::now();
             kill(pid, SIGCONT);
             done = true;
         });
@@ -204,14 +226,93 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndTakesNoCli
         EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 30000));
         user.join();
         EXPECT_EQ(seen, "ping answered\npainted\nclicked\n");
-        EXPECT_EQ(AsTheUser({Click(radioPoint)}), "clicked\n");
-        // The click after the wait reaches the page still shown: the one meanwhile did not.
+        // The click made meanwhile is served once the call has returned, on the page shown.
         EXPECT_TRUE(QTest::qWaitFor([&] { return radio->isChecked(); }, 10000));
+        EXPECT_GT(toggled, continued);
         EXPECT_EQ(sheet.GetActivePage(), &page);
-        EXPECT_TRUE(switches.empty());
         EXPECT_FALSE(QApplication::activeModalWidget()) << "a message box is shown";
+        // And the window takes the next click at once.
+        EXPECT_EQ(AsTheUser({Click(otherTab)}), "clicked\n");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !switches.empty(); }, 10000));
+        EXPECT_EQ(switches, std::vector<int>{0});
         sheet.PressButton(IDCANCEL);
     });
+}
+
+// A gauge that sends a reading every millisecond from the moment the page opens (into A1 of
+// Calc, Stay): the user's Close, a real click on the sheet's button or the window manager's
+// close, is served between the page's calls into Calc, and the sheet ends with the reader
+// stopped and the link closed, well within 20 s; so does a click on the other tab leave the
+// page.
+TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
+    ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
+    const auto starter = [] {
+        return platform::excel::calc::StartCalcWith(platform::qt::RunWhileWindowsPainted);
+    };
+    for (const std::string how : {"click", "close", "leave"}) {
+        SCOPED_TRACE(how);
+        gaugeemu::Gauge* flooding = nullptr;
+        Clock::time_point asked{};
+        Clock::time_point ended{};  // the sheet ended, or the page was left
+        std::atomic<bool> sheetEnded{false};
+        std::thread user;
+        calctest::OnTheExcelPageOn(
+            starter,
+            [&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage& first,
+                CExcelInterface& page, QTabBar* tabs) {
+                // Should the user's Close never be served, the gauge falls silent after 60 s
+                // and the sheet is closed after 120 s, so the sheet ends late.
+                QTimer::singleShot(120000, qt.WidgetOf(sheet),
+                                   [&sheet] { sheet.PressButton(IDCANCEL); });
+                QWidget* window = qt.WidgetOf(sheet)->window();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+                platform::excel::Application& calc = *page.m_excelApp[0];
+                // The readings go into Calc without pause.
+                const long sent = platform::excel::calc::Traffic(calc).sent;
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return platform::excel::calc::Traffic(calc).sent > sent + 1000; },
+                    30000));
+                auto* close = calctest::ButtonShowing<QPushButton>(qt, sheet, "OK");
+                ASSERT_TRUE(close);
+                std::string command = "close " + std::to_string(window->winId());
+                if (how == "click") command = Click(close->mapToGlobal(close->rect().center()));
+                if (how == "leave") {
+                    command = Click(tabs->mapToGlobal(tabs->tabRect(0).center()));
+                    // Once the page is left, its reader has stopped and its link is closed.
+                    auto* watch = new QTimer(qt.WidgetOf(sheet));
+                    QObject::connect(watch, &QTimer::timeout, [&, watch] {
+                        if (sheet.GetActivePage() != &first) return;
+                        watch->stop();
+                        ended = Clock::now();
+                        EXPECT_FALSE(page.ReaderRunning());
+                        EXPECT_FALSE(page.m_link.Connected());
+                        sheet.PressButton(IDCANCEL);
+                    });
+                    watch->start(20);
+                }
+                // The user's side runs while the sheet's own loop goes on.
+                user = std::thread([&, command] {
+                    asked = Clock::now();
+                    AsTheUser({command});
+                    for (int i = 0; i < 600 && !sheetEnded; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (!sheetEnded) flooding->StopRepeating();
+                });
+            },
+            [&](gaugeemu::Gauge& gauge) {
+                flooding = &gauge;
+                gauge.RepeatPacket("0.2500 IN", 1);
+            },
+            [&](CExcelInterface& page) {
+                if (ended == Clock::time_point{}) ended = Clock::now();
+                sheetEnded = true;
+                EXPECT_FALSE(page.ReaderRunning());
+                EXPECT_FALSE(page.m_link.Connected());
+                if (user.joinable()) user.join();
+            });
+        if (user.joinable()) user.join();
+        EXPECT_LT(ended - asked, std::chrono::seconds(20));
+    }
 }
 
 }  // namespace

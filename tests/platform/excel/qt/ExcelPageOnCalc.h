@@ -31,13 +31,15 @@ W* ButtonShowing(platform::qt::QtHost& host, platform::ui::Dialog& d, const char
 // The Excel page on the spreadsheets `starter` starts, behind a first page, in a sheet in the
 // real window (the QApplication made already), with a gauge on the bus that reads 0.2500 IN
 // (and answers as `gaugeSetup` sets it further): a click on the page's tab (the page starts
-// Calc), then the user's part with the sheet still open.
+// Calc), then the user's part with the sheet still open; `afterSheet` runs once the sheet has
+// ended, the page not yet destroyed.
 using ExcelPageUser =
     std::function<void(platform::qt::QtHost& qt, platform::ui::PropertySheet& sheet,
                        platform::ui::PropertyPage& first, CExcelInterface& page, QTabBar* tabs)>;
 inline void OnTheExcelPageOn(const platform::excel::ApplicationStarter& starter,
                              const ExcelPageUser& user,
-                             const std::function<void(gaugeemu::Gauge&)>& gaugeSetup = {}) {
+                             const std::function<void(gaugeemu::Gauge&)>& gaugeSetup = {},
+                             const std::function<void(CExcelInterface&)>& afterSheet = {}) {
     using namespace platform::ui;
     exceltest::TestProgram program;
     program.app.m_nReadTimeout = 100;
@@ -65,6 +67,7 @@ inline void OnTheExcelPageOn(const platform::excel::ApplicationStarter& starter,
             user(qt, sheet, first, page, tabs);
         });
         sheet.DoModal();
+        if (afterSheet) afterSheet(page);
         sheet.RemovePage(&page);
         sheet.RemovePage(&first);
     }
