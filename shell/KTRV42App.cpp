@@ -139,6 +139,7 @@ const std::vector<std::string>& MessageMapKeys() {
         "IDS_MSG_NAME_TOO_LONG",
         "IDS_MSG_NAME_NAMES_FOLDER",
         "IDS_MSG_FILES_NOT_SENT",
+        "IDS_MSG_PRINT_FAILED",
     };
     return keys;
 }
