@@ -496,7 +496,7 @@ void CDataViewDlg::OnCopyGraph() {
 }
 
 void CDataViewDlg::OnPrintGraph() {
-    if (m_chart) m_chart->PrintGraph(*this);
+    if (m_chart) TellPrintResult(m_chart->PrintGraph(*this));
 }
 
 void CDataViewDlg::OnCopyIdRows() { CopyIdRowsToClipboard(); }
@@ -516,4 +516,11 @@ void CDataViewDlg::CopyIdRowsToClipboard() {
     GetHost().SetClipboardText(dataview::DisplayText(dataview::CopyIdRowsText(rows)));
 }
 
-void CDataViewDlg::OnPrintPage() { PrintWindowContents(); }
+void CDataViewDlg::OnPrintPage() { TellPrintResult(PrintWindowContents()); }
+
+void CDataViewDlg::TellPrintResult(PrintResult result) {
+    // A user who pressed Print and got nothing is told so; one who cancelled knows.
+    if (result != PrintResult::Failed) return;
+    GetKtrvApp()->LookupMessageText("IDS_MSG_PRINT_FAILED", IDS_DATAVIEW_MSG_PRINT_FAILED,
+                                    MB_OK | MB_ICONERROR);
+}

@@ -30,7 +30,8 @@ public:
     virtual ~CDataViewChart() = default;
     virtual void DrawGraph(CDataViewDlg& dialog) = 0;
     virtual void CopyGraph(CDataViewDlg& dialog) = 0;
-    virtual void PrintGraph(CDataViewDlg& dialog) = 0;
+    // Prints through the host's print dialog; the data view tells the user of a failure.
+    virtual platform::ui::PrintResult PrintGraph(CDataViewDlg& dialog) = 0;
 };
 using DataViewChartFactory = std::function<std::unique_ptr<CDataViewChart>(CDataViewDlg&)>;
 // Installed once by the chart module (or a test); each new data view makes its own chart.
@@ -71,7 +72,9 @@ public:
     void ShowRowNotes(std::string noteText);
     void DrawGraph();
     void CopyIdRowsToClipboard();
-    bool PrintWindowContents();
+    platform::ui::PrintResult PrintWindowContents();
+    // Says in a box that a print the user asked for failed (nothing for a cancelled one).
+    void TellPrintResult(platform::ui::PrintResult result);
 
     // ---- Handlers ----
     void OnRowSelected(platform::ui::NotifyInfo& info, platform::ui::LResult* result);

@@ -112,8 +112,8 @@ private:
 
 }  // namespace
 
-bool CDataViewDlg::PrintWindowContents() {
-    if (!IsWindowCreated()) return false;
+PrintResult CDataViewDlg::PrintWindowContents() {
+    if (!IsWindowCreated()) return PrintResult::Failed;
     PrintJob job;
     job.title = "Window Contents";
     PrintPage page;
@@ -122,6 +122,7 @@ bool CDataViewDlg::PrintWindowContents() {
         if (!alive.expired()) WindowPainter(*this, canvas).Paint();
     };
     job.pages.push_back(std::move(page));
-    // Without a printer the host prints nothing, and nothing is said.
+    // The host's print dialog shows also where no printer is installed; OnPrintPage tells a
+    // failure.
     return GetHost().Print(job);
 }

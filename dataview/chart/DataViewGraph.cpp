@@ -776,13 +776,13 @@ void CDataViewGraph::CopyGraph(CDataViewDlg& d) {
     m_chart.CopyToClipboard();
 }
 
-void CDataViewGraph::PrintGraph(CDataViewDlg& d) {
+platform::ui::PrintResult CDataViewGraph::PrintGraph(CDataViewDlg& d) {
     Attach(d);
     m_chart.PrintBorder(true);
     m_chart.PrintGraphBackground(true);
     m_chart.PrintPlotBackground(true);
     m_chart.PrintMaintainAspectRatio(true);
-    m_chart.PrintGraph();
+    return m_chart.PrintGraph();
 }
 
 }  // namespace dataview::chart

@@ -22,7 +22,7 @@ class CDataViewGraph : public CDataViewChart {
 public:
     void DrawGraph(CDataViewDlg& dialog) override;
     void CopyGraph(CDataViewDlg& dialog) override;
-    void PrintGraph(CDataViewDlg& dialog) override;
+    platform::ui::PrintResult PrintGraph(CDataViewDlg& dialog) override;
     void ResetGraph(CDataViewDlg& dialog);
 
     platform::chart::Chart& Chart() { return m_chart; }

@@ -72,8 +72,8 @@ bool Chart::CopyToClipboard() const {
     return platform::ui::GetHost().SetClipboardImage(image);
 }
 
-bool Chart::PrintGraph() const {
-    if (!platform::ui::HasHost()) return false;
+platform::ui::PrintResult Chart::PrintGraph() const {
+    if (!platform::ui::HasHost()) return platform::ui::PrintResult::Failed;
     platform::ui::PrintJob job;
     job.title = "Chart";
     job.landscape = true;

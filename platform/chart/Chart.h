@@ -10,6 +10,7 @@
 
 #include "platform/chart/ChartScene.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Host.h"
 
 namespace platform::chart {
 
@@ -84,7 +85,8 @@ public:
                        int count);
     void UpdateGraph();
     bool CopyToClipboard() const;
-    bool PrintGraph() const;
+    // One landscape page of the chart through the host's print dialog.
+    platform::ui::PrintResult PrintGraph() const;
 
     // ---- Data set properties ----
     void SDataEnable(int set, bool on) { Set(set, &DataSet::enable, on); }

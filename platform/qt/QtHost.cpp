@@ -820,10 +820,10 @@ bool QtHost::SetClipboardImage(const Image& image) {
     return true;
 }
 
-bool QtHost::Print(const PrintJob& job) {
-    if (job.pages.empty()) return false;
+PrintResult QtHost::Print(const PrintJob& job) {
+    if (job.pages.empty()) return PrintResult::Failed;
     PrintFunction* print = LoadPrintFunction();
-    if (print == nullptr) return false;
+    if (print == nullptr) return PrintResult::Failed;
     PrinterJob printerJob;
     printerJob.title = ToQt(job.title);
     printerJob.landscape = job.landscape;

@@ -57,7 +57,7 @@ public:
     bool SetClipboardText(const std::string& text) override;
     std::string GetClipboardText() override;
     bool SetClipboardImage(const platform::ui::Image& image) override;
-    bool Print(const platform::ui::PrintJob& job) override;
+    platform::ui::PrintResult Print(const platform::ui::PrintJob& job) override;
     void SetTimer(platform::ui::Dialog& dialog, unsigned id, unsigned milliseconds) override;
     void KillTimer(platform::ui::Dialog& dialog, unsigned id) override;
     void BeginWaitCursor() override;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/ui/Host.h"
+
 class QPainter;
 class QWidget;
 
@@ -16,16 +18,17 @@ namespace platform::qt {
 struct PrinterJob {
     QString title;
     bool landscape = false;
-    QString pdfPath;  // not empty: printed into this PDF file, without a printer or a dialog
-    QWidget* dialogParent = nullptr;  // of the print dialog
+    QString pdfPath;  // not empty: printed into this PDF file, without a dialog (tests, tools)
+    QWidget* dialogParent = nullptr;  // of the print dialog, shown also when Qt knows no
+                                      // printer (it offers printing to a PDF file)
     int pageCount = 0;
     // Draws page `index` on a painter of the printer, in the page's printable rectangle.
     std::function<void(QPainter& painter, int index, const QRect& page, int dpi)> drawPage;
 };
 
-// The module's one function: false when nothing was printed (no printer, the dialog was
-// cancelled, the printer failed).
-using PrintFunction = bool(const PrinterJob& job);
+// The module's one function: Printed, Cancelled (the dialog was closed) or Failed (no page, or
+// the printer or file took none).
+using PrintFunction = platform::ui::PrintResult(const PrinterJob& job);
 inline constexpr char kPrintModuleName[] = "varnix-qt-print.so";
 inline constexpr char kPrintFunctionName[] = "varnix_qt_print";
 

@@ -227,8 +227,9 @@ bool HeadlessHost::SetClipboardImage(const Image& image) {
     return true;
 }
 
-bool HeadlessHost::Print(const PrintJob& job) {
-    if (!printer_ || job.pages.empty()) return false;
+PrintResult HeadlessHost::Print(const PrintJob& job) {
+    if (job.pages.empty()) return PrintResult::Failed;
+    if (printAnswer_ != PrintResult::Printed) return printAnswer_;
     std::vector<RecordingCanvas> pages;
     for (const PrintPage& p : job.pages) {
         RecordingCanvas c(job.landscape ? 3508 : 2480, job.landscape ? 2480 : 3508, 300);
@@ -240,7 +241,7 @@ bool HeadlessHost::Print(const PrintJob& job) {
     }
     printed_.push_back(job);
     printedPages_.push_back(std::move(pages));
-    return true;
+    return PrintResult::Printed;
 }
 
 void HeadlessHost::SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) {

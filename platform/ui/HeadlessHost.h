@@ -91,7 +91,9 @@ public:
     // Chooser answers (nothing: the user cancelled).
     void AnswerOpenFile(std::optional<std::string> path);
     void AnswerSaveFile(std::optional<std::string> path);
-    void SetPrinterAvailable(bool available) { printer_ = available; }
+    // What the print dialog of every later job answers (Printed until told otherwise):
+    // Cancelled as a user who closes it, Failed as a printer or file that takes no page.
+    void AnswerPrint(PrintResult result) { printAnswer_ = result; }
     // What a failure does (default: throws std::runtime_error, which GoogleTest reports).
     void SetFailureHandler(std::function<void(const std::string&)> handler);
 
@@ -109,6 +111,7 @@ public:
     std::vector<std::string> BoxTexts() const;
     void ClearBoxes() { boxes_.clear(); }
     const std::vector<RecordedChooser>& Choosers() const { return choosers_; }
+    // The jobs printed (answered Printed), in order.
     const std::vector<PrintJob>& PrintJobs() const { return printed_; }
     // What each printed page drew (drawings only), job by job and page by page.
     const std::vector<std::vector<RecordingCanvas>>& PrintedPages() const { return printedPages_; }
@@ -138,7 +141,7 @@ public:
     bool SetClipboardText(const std::string& text) override;
     std::string GetClipboardText() override { return clipText_; }
     bool SetClipboardImage(const Image& image) override;
-    bool Print(const PrintJob& job) override;
+    PrintResult Print(const PrintJob& job) override;
     void SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) override;
     void KillTimer(Dialog& dialog, unsigned id) override;
     void BeginWaitCursor() override;
@@ -178,7 +181,7 @@ private:
     std::vector<std::string> opened_;
     std::string clipText_;
     Image clipImage_;
-    bool printer_ = true;
+    PrintResult printAnswer_ = PrintResult::Printed;
     int waitDepth_ = 0;
     std::vector<Dialog*> modeless_;
     std::vector<Dialog*> modalStack_;

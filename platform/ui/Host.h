@@ -48,6 +48,14 @@ struct PrintJob {
     std::vector<PrintPage> pages;
 };
 
+// What became of a print job.
+enum class PrintResult {
+    Printed,    // every page went to the printer (or the file) the user chose
+    Cancelled,  // the user closed the print dialog without printing: nothing to tell
+    Failed,     // the user asked for a print and none came (no print support, the printer or
+                // the file refused the pages, or the job has no page): to be told
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -87,9 +95,9 @@ public:
     virtual std::string GetClipboardText() = 0;
     virtual bool SetClipboardImage(const Image& image) = 0;
 
-    // Prints a job (the user may choose the printer); false when nothing was printed (no
-    // printer, the user cancelled, or the job has no page).
-    virtual bool Print(const PrintJob& job) = 0;
+    // Prints a job through the print dialog, where the user chooses the printer or a file,
+    // also when no printer is installed.
+    virtual PrintResult Print(const PrintJob& job) = 0;
 
     // One-shot and periodic timers of a window: fires DispatchTimer(id) every period until
     // KillTimer. Setting an existing id restarts it.

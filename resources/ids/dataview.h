@@ -22,3 +22,4 @@ constexpr int IDC_DV_STATIC_LEGS = 1191;       // angle-beam leg labels, yellow 
 constexpr int IDS_DATAVIEW_ERR_FILEOPEN = 107;      // "Error opening file"
 constexpr int IDS_DATAVIEW_MSG_PARTIAL_FILE = 192;  // "File may be corrupted or ..."
 constexpr int IDS_DATAVIEW_MSG_READINGS_NOT_SHOWN = 900;  // "This file holds %d readings; ..."
+constexpr int IDS_DATAVIEW_MSG_PRINT_FAILED = 901;  // Print Graph or Print Page printed nothing

@@ -326,16 +326,26 @@ TEST_F(DataViewDlgTest, PrintPage) {
     for (const char* text : {"Close", "THICKNESS", "A01", "Corroded\r\nNear weld\r\n"})
         EXPECT_TRUE(page.texts.count(text)) << text;
 
-    host_.SetPrinterAvailable(false);
+    // The print dialog cancelled: nothing printed, nothing said.
+    host_.AnswerPrint(PrintResult::Cancelled);
     dlg->ClickButton(IDC_DV_BTN_PRINT_PAGE);
     EXPECT_EQ(host_.PrintJobs().size(), 1u);
     EXPECT_TRUE(host_.Boxes().empty());
+    // A print that fails is told in a box.
+    host_.AnswerPrint(PrintResult::Failed);
+    host_.AnswerBox("Printing failed", IDOK);
+    dlg->ClickButton(IDC_DV_BTN_PRINT_PAGE);
+    EXPECT_EQ(host_.PrintJobs().size(), 1u);
+    EXPECT_EQ(host_.BoxTexts(), std::vector<std::string>{"Printing failed: nothing was printed."});
+    ASSERT_EQ(host_.Boxes().size(), 1u);
+    EXPECT_EQ(host_.Boxes()[0].Icon(), MB_ICONERROR);
 }
 
 // The chart module's hook: drawn for every reading shown and on each view choice.
 TEST_F(DataViewDlgTest, ChartIsDrawnForEachReadingAndView) {
     struct Calls {
         int draws = 0, copies = 0, prints = 0;
+        PrintResult printResult = PrintResult::Printed;
         std::vector<std::string> ids;
         bool lastViewBScan = false;
     } calls;
@@ -347,7 +357,10 @@ TEST_F(DataViewDlgTest, ChartIsDrawnForEachReadingAndView) {
             calls.lastViewBScan = d.m_bViewBScan;
         }
         void CopyGraph(CDataViewDlg&) override { ++calls.copies; }
-        void PrintGraph(CDataViewDlg&) override { ++calls.prints; }
+        PrintResult PrintGraph(CDataViewDlg&) override {
+            ++calls.prints;
+            return calls.printResult;
+        }
         Calls& calls;
     };
     SetDataViewChartFactory([&](CDataViewDlg&) { return std::make_unique<RecordingChart>(calls); });
@@ -364,6 +377,15 @@ TEST_F(DataViewDlgTest, ChartIsDrawnForEachReadingAndView) {
     EXPECT_EQ(calls.draws, 4);
     EXPECT_EQ(calls.copies, 1);
     EXPECT_EQ(calls.prints, 1);
+    // Print Graph says so when its print fails, and nothing when the user cancelled it.
+    calls.printResult = PrintResult::Cancelled;
+    dlg->ClickButton(IDC_DV_BTN_PRINT_GRAPH);
+    EXPECT_TRUE(host_.Boxes().empty());
+    calls.printResult = PrintResult::Failed;
+    host_.AnswerBox("Printing failed", IDOK);
+    dlg->ClickButton(IDC_DV_BTN_PRINT_GRAPH);
+    EXPECT_EQ(calls.prints, 3);
+    EXPECT_EQ(host_.BoxTexts(), std::vector<std::string>{"Printing failed: nothing was printed."});
     dlg->UserClose();
     SetDataViewChartFactory(nullptr);
 }

@@ -11,7 +11,8 @@
 # - the File Converter page converts a .TVO file with the installed converter (the CSV is the
 #   one the converter of the build makes of it);
 # - Print Page of a data view loads the installed print module (it is in the program's memory
-#   map, from the prefix's lib/varnix);
+#   map, from the prefix's lib/varnix) and, with no printer installed, shows the print dialog,
+#   which prints the page into a PDF file (one page, as pdfinfo reads it);
 # - the sheet closes with its Close button (Alt+C) and the launcher ends with exit code 0;
 # - no path of the source or the build tree was opened, looked at or run (strace);
 # - a C program builds against the installed Sondlink with pkg-config and lists the files of

@@ -46,8 +46,11 @@ if [ "${4:-}" != --on-display ]; then
   echo "$check: a C program built with pkg-config against the installed Sondlink lists the gauge"
   cd "$scratch"
 
-  # A user's session: no variable of the build or the tests, nothing of the trees on PATH.
+  # A user's session: no variable of the build or the tests, nothing of the trees on PATH. No
+  # printer either, as on this machine and CI's: CUPS_SERVER names no server, so that a
+  # machine with printers sends nothing to them.
   exec env -i PATH=/usr/bin:/bin HOME="$scratch/home" LANG=C.UTF-8 \
+    CUPS_SERVER=/nonexistent/varnix-no-cups.sock \
     bash "$tools/with-display" bash "$tools/installed_session.sh" "$scratch" "$source_dir" \
     "$build_dir" --on-display
 fi
@@ -95,7 +98,9 @@ xprop -id "$sheet" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the sheet ha
 echo "$check: the sheet is shown from $work with the program's icon"
 
 # A data view from the transfer page (Alt+R, Tab, Tab, Down, Down, Alt+V), its Print Page
-# (Alt+P): no printer, so nothing prints, but the installed print module is loaded.
+# (Alt+P): the installed print module is loaded and, with no printer installed, the print
+# dialog shows all the same and offers a PDF file: the file's name typed into its output file
+# field (Alt+F), Return prints the page there, a PDF of one page.
 keys "$sheet" alt+r Tab Tab Down Down alt+v
 view=$(wait_window '^Data View - ')
 [ -n "$view" ] || fail "no data view opened from the transfer page"
@@ -108,6 +113,25 @@ done
 grep -q "$prefix/lib.*/varnix/varnix-qt-print.so" "/proc/$program/maps" ||
   fail "Print Page did not load the installed print module ($(cat "$scratch/varnix.err"))"
 echo "$check: Print Page loaded the installed print module"
+dialog=""
+for _ in $(seq 1 50); do
+  dialog=$(xdotool search --onlyvisible --name '^Print$' 2>/dev/null | head -1)
+  [ -n "$dialog" ] && break
+  sleep 0.2
+done
+[ -n "$dialog" ] || fail "Print Page showed no print dialog ($(cat "$scratch/varnix.err"))"
+pdf=$scratch/printed-page.pdf
+keys "$dialog" alt+f ctrl+a
+xdotool type --delay 20 "$pdf"
+xdotool key Return
+for _ in $(seq 1 50); do
+  [ -z "$(xdotool search --onlyvisible --name '^Print$' 2>/dev/null)" ] && [ -s "$pdf" ] && break
+  sleep 0.2
+done
+pages=$(pdfinfo "$pdf" 2>&1 | awk '/^Pages:/ {print $2}') ||
+  fail "pdfinfo read no PDF at $pdf (scripts/setup installs poppler-utils)"
+[ "$pages" = 1 ] || fail "Print Page printed $pages pages into $pdf, not the one of its job"
+echo "$check: Print Page showed the print dialog without a printer and printed its page to a PDF file"
 keys "$view" Escape
 for _ in $(seq 1 25); do
   [ -z "$(find_window '^Data View - ')" ] && break

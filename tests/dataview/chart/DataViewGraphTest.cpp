@@ -502,6 +502,13 @@ TEST_F(DataViewGraphTest, CopyAndPrintGraph) {
     const auto& texts = host_.PrintedPages()[0][0].texts;
     EXPECT_NE(std::find(texts.begin(), texts.end(), "MARKS.CSV - ID # M01 THK 0.250 IN "),
               texts.end());
+    EXPECT_TRUE(host_.Boxes().empty());
+    // A print that fails is told in a box.
+    host_.AnswerPrint(platform::ui::PrintResult::Failed);
+    host_.AnswerBox("Printing failed", platform::ui::IDOK);
+    dlg->ClickButton(IDC_DV_BTN_PRINT_GRAPH);
+    EXPECT_EQ(host_.PrintedPages().size(), 1u);
+    EXPECT_EQ(host_.BoxTexts(), std::vector<std::string>{"Printing failed: nothing was printed."});
 }
 
 }  // namespace

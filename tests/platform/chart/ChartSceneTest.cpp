@@ -182,7 +182,7 @@ TEST(ChartScene, PrintGraphPrintsOnePageOfTheChart) {
     Chart c = LineChart();
     c.TitleString(0, "PRINTED");
     c.PrintBorder(true);
-    EXPECT_TRUE(c.PrintGraph());
+    EXPECT_EQ(c.PrintGraph(), platform::ui::PrintResult::Printed);
     ASSERT_EQ(host.PrintJobs().size(), 1u);
     EXPECT_EQ(host.PrintJobs()[0].pages.size(), 1u);
     ASSERT_EQ(host.PrintedPages().size(), 1u);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -23,12 +24,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "platform/qt/QtHost.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowWidgets.h"
 #include "resources/Templates.h"
 #include "tests/platform/qt/GrabCheck.h"
+#include "tests/platform/qt/PrintDialogs.h"
 #include "tests/platform/ui/TestDialogs.h"
 #include "tests/platform/qt/WidgetFor.h"
 
@@ -435,12 +438,59 @@ TEST_F(QtHostTest, PrintsDrawingsToPdf) {
                              c.DrawLine({100, 300}, {1000, 300});
                          }});
     job.pages.push_back({Image(40, 20, 0xFF000000), nullptr});
-    EXPECT_TRUE(host.Print(job));
+    EXPECT_EQ(host.Print(job), PrintResult::Printed);
     std::ifstream in(pdf, std::ios::binary);
     std::string head(4, '\0');
     in.read(head.data(), 4);
     EXPECT_EQ(head, "%PDF");
-    EXPECT_FALSE(host.Print(PrintJob{}));
+    EXPECT_EQ(qttest::PdfPageCount(platform::qt::ToQt(pdf)), 2);
+    EXPECT_EQ(host.Print(PrintJob{}), PrintResult::Failed);
+    // A file that cannot be written takes no page: the print failed.
+    host.SetPrintToPdf(OutPath("no-such-folder/qt-print-test.pdf"));
+    EXPECT_EQ(host.Print(job), PrintResult::Failed);
+}
+
+// Where no printer is installed (this machine and CI's) the print dialog shows all the same and
+// offers printing to a PDF file: the user types the file's name and presses Print, and the
+// file holds the job's pages; a range chosen on the Copies tab gives those pages only; Cancel
+// prints nothing. (CUPS_SERVER names no server, so that a machine with printers is like them.)
+TEST_F(QtHostTest, WithoutAPrinterThePrintDialogShowsAndPrintsToAPdfFile) {
+    ::setenv("CUPS_SERVER", "/nonexistent/varnix-no-cups.sock", 1);
+    PrintJob job;
+    job.title = "Numbered";
+    for (int i = 1; i <= 3; ++i)
+        job.pages.push_back({Image(), [i](Canvas& c) {
+                                 c.SetFont("DejaVu Sans", c.Height() / 30);
+                                 c.DrawText(PointF{100, 200}, "Page number " + std::to_string(i));
+                             }});
+    const QString pdf = platform::qt::ToQt(OutPath("qt-print-dialog.pdf"));
+    QFile::remove(pdf);
+    auto seen = std::make_shared<qttest::PrintDialogSeen>();
+    qttest::AnswerNextPrintDialog({pdf, 0, 0, platform::qt::ToQt(OutPath("qt-print-dialog.png"))},
+                                  seen);
+    EXPECT_EQ(host.Print(job), PrintResult::Printed);
+    EXPECT_TRUE(seen->shown);
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(seen->printers, "Print to File (PDF)");
+    EXPECT_EQ(seen->printer, "Print to File (PDF)");
+    EXPECT_TRUE(seen->grabbed);
+    EXPECT_EQ(qttest::PdfPageCount(pdf), 3);
+    EXPECT_EQ(qttest::PdfPageText(pdf, 3), "Page number 3");
+
+    QFile::remove(pdf);
+    seen = std::make_shared<qttest::PrintDialogSeen>();
+    qttest::AnswerNextPrintDialog({pdf, 2, 3, {}}, seen);
+    EXPECT_EQ(host.Print(job), PrintResult::Printed);
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(qttest::PdfPageCount(pdf), 2);
+    EXPECT_EQ(qttest::PdfPageText(pdf, 1), "Page number 2");
+
+    QFile::remove(pdf);
+    seen = std::make_shared<qttest::PrintDialogSeen>();
+    qttest::AnswerNextPrintDialog({}, seen);
+    EXPECT_EQ(host.Print(job), PrintResult::Cancelled);
+    EXPECT_TRUE(seen->shown);
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(QtHostTest, EveryProgramTemplateRendersAtItsSize) {

@@ -357,12 +357,16 @@ TEST_F(DialogTest, ChoosersClipboardPrintAndShellOpenAreRecorded) {
     PrintJob job;
     job.title = "Chart";
     job.pages.push_back({Image(), [](Canvas& c) { c.DrawText(PointF{10, 20}, "Reading 1"); }});
-    EXPECT_TRUE(GetHost().Print(job));
+    EXPECT_EQ(GetHost().Print(job), PrintResult::Printed);
     ASSERT_EQ(host.PrintedPages().size(), 1u);
     EXPECT_EQ(host.PrintedPages()[0][0].texts, std::vector<std::string>{"Reading 1"});
-    host.SetPrinterAvailable(false);
-    EXPECT_FALSE(GetHost().Print(job));
-    EXPECT_FALSE(GetHost().Print(PrintJob{}));
+    // The print dialog cancelled, a printer that fails, a job without a page: nothing printed.
+    host.AnswerPrint(PrintResult::Cancelled);
+    EXPECT_EQ(GetHost().Print(job), PrintResult::Cancelled);
+    host.AnswerPrint(PrintResult::Failed);
+    EXPECT_EQ(GetHost().Print(job), PrintResult::Failed);
+    host.AnswerPrint(PrintResult::Printed);
+    EXPECT_EQ(GetHost().Print(PrintJob{}), PrintResult::Failed);
     EXPECT_EQ(host.PrintJobs().size(), 1u);
 
     {

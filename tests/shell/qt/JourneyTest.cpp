@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -57,6 +58,7 @@
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/qt/KeyboardCues.h"
 #include "tests/platform/qt/MessageBoxes.h"
+#include "tests/platform/qt/PrintDialogs.h"
 #include "tests/platform/qt/WindowStates.h"
 
 namespace {
@@ -951,6 +953,71 @@ TEST_F(Journey, TheDataViewDrawsTheFocusOnEveryStop) {
         }
     };
     EXPECT_EQ(Run(), 0);
+}
+
+// Where no printer is installed (this machine and CI's; CUPS_SERVER names no server, so that
+// a machine with printers is like them), a data view's Print Page and Print Graph show the
+// print dialog all the same: it offers printing to a PDF file, the user types the file's name
+// and presses Print, and the file holds the job's one page: the window's controls, or the
+// chart with its title. Cancel prints nothing and says nothing; a print that fails (a PDF
+// file that cannot be written) is told in a box. The dialog as it came up for Print Page:
+// shell-grabs/print-dialog-no-printer.png.
+TEST_F(Journey, WithoutAPrinterPrintPageAndPrintGraphShowThePrintDialogAndPrintToAFile) {
+    ::setenv("CUPS_SERVER", "/nonexistent/varnix-no-cups.sock", 1);
+    varnix::InstallDataViewChart();
+    const std::string grabs = std::string(std::getenv("VARNIX_BINARY_DIR")) + "/shell-grabs";
+    std::filesystem::create_directories(grabs);
+    const std::string dialogGrab = grabs + "/print-dialog-no-printer.png";
+    std::filesystem::remove(dialogGrab);
+    const std::string pagePdf = work / "page.pdf", graphPdf = work / "graph.pdf";
+    std::string failureBox;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost& host) {
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        TopWindow* view = OpenFromTransferPage(*page, "ASCAN.CSV");
+        ASSERT_NE(view, nullptr);
+        auto& dv = *static_cast<CDataViewDlg*>(view->Model());
+        struct Print {
+            int button;
+            std::string pdf, grab, shows;
+        };
+        for (const Print& p : {Print{IDC_DV_BTN_PRINT_PAGE, pagePdf, dialogGrab, "THICKNESS"},
+                               Print{IDC_DV_BTN_PRINT_GRAPH, graphPdf, "", "ASCAN.CSV - ID # "}}) {
+            SCOPED_TRACE(p.pdf);
+            auto seen = std::make_shared<qttest::PrintDialogSeen>();
+            qttest::AnswerNextPrintDialog(
+                {QString::fromStdString(p.pdf), 0, 0, QString::fromStdString(p.grab)}, seen);
+            Click(WidgetOf(dv, p.button));
+            EXPECT_TRUE(seen->shown) << "no print dialog";
+            EXPECT_EQ(seen->printers, "Print to File (PDF)");
+            EXPECT_TRUE(seen->answered);
+            EXPECT_EQ(qttest::PdfPageCount(QString::fromStdString(p.pdf)), 1);
+            EXPECT_NE(qttest::PdfPageText(QString::fromStdString(p.pdf), 1).find(p.shows),
+                      std::string::npos);
+        }
+        EXPECT_TRUE(std::filesystem::exists(dialogGrab));
+
+        // Cancel: no file, no box (a box would stay up unanswered and fail the run).
+        std::filesystem::remove(pagePdf);
+        auto seen = std::make_shared<qttest::PrintDialogSeen>();
+        qttest::AnswerNextPrintDialog({}, seen);
+        Click(WidgetOf(dv, IDC_DV_BTN_PRINT_PAGE));
+        EXPECT_TRUE(seen->shown);
+        EXPECT_FALSE(std::filesystem::exists(pagePdf));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+        // A print that fails is told.
+        host.SetPrintToPdf(work / "no-such-folder/page.pdf");
+        AnswerMessageBox(&failureBox);
+        Click(WidgetOf(dv, IDC_DV_BTN_PRINT_PAGE));
+        host.SetPrintToPdf("");
+        Click(WidgetOf(dv, IDOK));
+        EXPECT_TRUE(DataViews().empty());
+    };
+    EXPECT_EQ(Run(), 0);
+    SetDataViewChartFactory(nullptr);
+    EXPECT_TRUE(application.sheetEnded);
+    EXPECT_EQ(failureBox, "Printing failed: nothing was printed.");
 }
 
 // Clicks the down arrow of a vertical scroll bar, as the user scrolls a box a line down.

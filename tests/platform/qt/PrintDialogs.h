@@ -1,0 +1,200 @@
+// Answering the print dialog from a journey, and counting the pages of the PDF it printed.
+// The dialog (Qt's own, QPrintDialog) runs its event loop inside the call that printed, so it
+// is answered from a timer of that loop, as a user does: the output file typed into its field
+// with real keys, a page range set on its Copies tab with clicks and keys, then a click on
+// Print (or on Cancel). A click that a window manager's late layout lets miss is given again
+// every 20 ms until the dialog closes. Also for journeys of other folders.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/ChildProcess.h"
+#include "platform/ui/Host.h"
+
+namespace platform::ui {
+// For GoogleTest's messages.
+inline void PrintTo(PrintResult result, std::ostream* out) {
+    *out << (result == PrintResult::Printed     ? "Printed"
+             : result == PrintResult::Cancelled ? "Cancelled"
+                                                : "Failed");
+}
+}  // namespace platform::ui
+
+namespace qttest {
+
+// What the user does in the print dialog.
+struct PrintAnswer {
+    QString pdfPath;   // "Print to File (PDF)" into this file; empty: Cancel
+    int fromPage = 0;  // with toPage: print this range only (0: all pages)
+    int toPage = 0;
+    QString grabPath;  // not empty: the dialog as it came up, saved as a PNG
+};
+
+// What the dialog showed when it came up.
+struct PrintDialogSeen {
+    bool shown = false;
+    std::string title;      // its window title
+    std::string printers;   // the entries of its printer list, joined by "|"
+    std::string printer;    // the entry chosen when it came up
+    bool grabbed = false;   // saved to grabPath
+    bool answered = false;  // the answer's keys and clicks were all given
+};
+
+namespace detail {
+
+// The print dialog that has come up: Qt's print dialog is the QDialog that holds the printer
+// list "printers" and the output file field "filename".
+inline QDialog* ShownPrintDialog() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return nullptr;
+    if (!dialog->findChild<QComboBox*>("printers") || !dialog->findChild<QLineEdit*>("filename"))
+        return nullptr;
+    return dialog;
+}
+
+inline void Retype(QWidget* field, const QString& text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);  // select what it holds
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+// Chooses the page range on the dialog's Copies tab, opened with "Options >>".
+inline bool ChooseRange(QDialog& dialog, int from, int to) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text().remove('&').startsWith("Options") && b->isVisible())
+            QTest::mouseClick(b, Qt::LeftButton);
+    auto* tabs = dialog.findChild<QTabWidget*>("tabs");
+    QWidget* copies = dialog.findChild<QWidget*>("copiesTab");
+    auto* range = dialog.findChild<QRadioButton*>("printRange");
+    auto* first = dialog.findChild<QSpinBox*>("from");
+    auto* last = dialog.findChild<QSpinBox*>("to");
+    if (!tabs || !copies || !range || !first || !last) return false;
+    const int index = tabs->indexOf(copies);
+    if (index < 0) return false;
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+    QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(8, range->height() / 2));
+    if (!range->isChecked()) return false;
+    // The last page first: the first may not pass it.
+    Retype(last, QString::number(to));
+    Retype(first, QString::number(from));
+    return first->value() == from && last->value() == to;
+}
+
+}  // namespace detail
+
+// Answers the next print dialog that comes up; `seen` tells what it showed. The timer deletes
+// itself once that dialog has closed, or when none came within 30 s.
+inline QTimer* AnswerNextPrintDialog(PrintAnswer answer, std::shared_ptr<PrintDialogSeen> seen) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(20);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(
+        timer, &QTimer::timeout, timer,
+        [timer, answer = std::move(answer), seen = std::move(seen), dialog = QPointer<QDialog>(),
+         waited]() mutable {
+            if (!seen->shown && waited.hasExpired(30000)) {
+                timer->stop();
+                timer->deleteLater();
+                return;
+            }
+            if (seen->shown) {
+                if (!dialog || !dialog->isVisible()) {  // it has closed
+                    timer->stop();
+                    timer->deleteLater();
+                    return;
+                }
+            } else {
+                QDialog* shown = detail::ShownPrintDialog();
+                if (!shown) return;
+                dialog = shown;
+                seen->shown = true;
+                seen->title = shown->windowTitle().toStdString();
+                auto* printers = shown->findChild<QComboBox*>("printers");
+                QStringList entries;
+                for (int i = 0; i < printers->count(); ++i) entries << printers->itemText(i);
+                seen->printers = entries.join('|').toStdString();
+                seen->printer = printers->currentText().toStdString();
+                if (!answer.grabPath.isEmpty())
+                    seen->grabbed = shown->grab().save(answer.grabPath, "PNG");
+                bool ready = true;
+                if (!answer.pdfPath.isEmpty()) {
+                    // The file entry is the list's last; End on the list chooses it.
+                    printers->setFocus();
+                    QTest::keyClick(printers, Qt::Key_End);
+                    ready = printers->currentText().contains("PDF");
+                    detail::Retype(shown->findChild<QLineEdit*>("filename"), answer.pdfPath);
+                    if (answer.fromPage > 0)
+                        ready =
+                            detail::ChooseRange(*shown, answer.fromPage, answer.toPage) && ready;
+                }
+                seen->answered = ready;
+                if (!ready) answer.pdfPath.clear();  // what it cannot do, it cancels
+            }
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (!buttons) return;
+            QAbstractButton* press = buttons->button(
+                answer.pdfPath.isEmpty() ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+            if (press) QTest::mouseClick(press, Qt::LeftButton);
+        });
+    timer->start();
+    return timer;
+}
+
+namespace detail {
+
+// What a tool of poppler-utils writes about a PDF file (within 30 s); "" when it cannot run or
+// fails. Started by the project's ChildProcess, not QProcess: under ThreadSanitizer a program
+// that starts a thread after a QProcess started its child is ended at once ("starting new
+// threads after multi-threaded fork"), and the print dialog starts threads.
+inline std::string PopplerOutput(const std::vector<std::string>& argv) {
+    platform::ChildProcess tool;
+    if (!tool.Start(argv) || !tool.WaitForExit(30000)) return {};
+    const std::string output = tool.ReadAvailable();
+    return tool.ExitCode() == 0 ? output : std::string();
+}
+
+}  // namespace detail
+
+// The page count of a PDF file as poppler's pdfinfo reads it (scripts/setup installs
+// poppler-utils); -1 when it cannot tell.
+inline int PdfPageCount(const QString& path) {
+    const QRegularExpressionMatch pages =
+        QRegularExpression("^Pages:\\s+(\\d+)\\s*$", QRegularExpression::MultilineOption)
+            .match(QString::fromStdString(detail::PopplerOutput({"pdfinfo", path.toStdString()})));
+    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+}
+
+// The text of one page (1-based) of a PDF file as poppler's pdftotext reads it, blanks and
+// line ends at its ends dropped; "" when it cannot tell.
+inline std::string PdfPageText(const QString& path, int page) {
+    const std::string number = std::to_string(page);
+    return QString::fromStdString(detail::PopplerOutput({"pdftotext", "-f", number, "-l", number,
+                                                         path.toStdString(), "-"}))
+        .trimmed()
+        .toStdString();
+}
+
+}  // namespace qttest
