@@ -390,7 +390,8 @@ static int RunUpgradePauses(const char* folder) {
 static const char* const kEndlessListing = "A.CSV,CSV,12/18/2026 09:45:00,\r\n";
 
 static int RunEndless(const char* mode) {
-    char* block = (char*)"kept";
+    static char kept[] = "kept";
+    char* block = kept;
     int length = 77;
     double start = NowSeconds();
     double took = 0;
@@ -412,7 +413,7 @@ static int RunEndless(const char* mode) {
         CHECK(took < 120);
     }
     printf("%s returned after %.1f s\n", mode, took);
-    SondlinkFreeMem(block == (char*)"kept" ? NULL : block);
+    SondlinkFreeMem(block == kept ? NULL : block);
     return 0;
 }
 
