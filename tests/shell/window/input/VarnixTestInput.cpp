@@ -103,7 +103,7 @@ private:
 
 }  // namespace
 
-QObject* VarnixTestInputPlugin::create(const QString& key, const QString& specification) {
+QObject* VarnixTestInputPlugin::create(const QString& key, const QString& parameters) {
     if (key.compare(QLatin1String("varnixtestinput"), Qt::CaseInsensitive) != 0) return nullptr;
-    return new Driver(specification);
+    return new Driver(parameters);
 }
