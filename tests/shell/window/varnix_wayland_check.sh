@@ -27,6 +27,7 @@ shift 4
 check=varnix_wayland_check
 title="Varnix - Version $version"
 pid=""
+source "$source_dir/tests/shell/window/window_helpers.sh"  # wait_exit
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/varnix-wayland-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 fail() {
@@ -71,22 +72,9 @@ echo "$seen" | grep -qx "minimise-requests 0" || fail "a window was asked to be 
 grep -q "fatal error" "$scratch/stderr" && fail "the Wayland connection failed"
 
 echo "click $title|&Close" >"$scratch/input"
-status=""
-for _ in $(seq 1 100); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    set +e
-    wait "$pid"
-    status=$?
-    set -e
-    break
-  fi
-  sleep 0.2
-done
-[ -n "$status" ] || fail "Varnix did not end after a click on its Close button"
-pid=""
+wait_exit
 grep -q "varnixtestinput: click on &Close in $title" "$scratch/stderr" ||
   fail "the click on the Close button was not sent"
-[ "$status" -eq 0 ] || fail "Varnix ended with exit code $status"
 for line in "App dialog - after adding propery page" "App Dialog - After Removing property pages"; do
   grep -q "^$line" "$folder/varnix-trace.log" || fail "the trace log lacks '$line'"
 done
