@@ -70,3 +70,35 @@ function(varnix_add_display_runs name)
   # at a time.
   set_property(TEST ${name} ${name}_xvfb ${name}_openbox APPEND PROPERTY RESOURCE_LOCK ${name})
 endfunction()
+
+# Under LeakSanitizer a program on Wayland records the whole stack of each allocation: the GL
+# driver that Mesa's EGL loads for Qt's Wayland platform, and unloads before the leak report,
+# is then known by the EGL frames below it (tests/platform/qt/lsan.supp). Only the sanitizer
+# builds read it.
+set(VARNIX_WAYLAND_LSAN
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/qt/lsan.supp:fast_unwind_on_malloc=0")
+
+# varnix_add_wayland_run(test [X_ONLY journey...])
+# Runs a test program of real Qt windows (a varnix_add_test) once more on a Wayland session of
+# its own (scripts/with-display --wayland: weston headless, Qt's platform left to choose), as
+# <test>_wayland, label "display". X_ONLY names the journeys (Suite.Test, or a GoogleTest
+# pattern) that need what a client cannot have there: the keyboard's focus, which a Wayland
+# compositor alone gives (a headless weston has no keyboard to give), the clipboard (no seat
+# either), a window manager's states, or keys and clicks sent through the X server; every
+# other journey of the program runs there. Call it after the test's own properties are set.
+function(varnix_add_wayland_run name)
+  cmake_parse_arguments(W "" "" "X_ONLY" ${ARGN})
+  set(env ${VARNIX_TEST_ENV} ${VARNIX_WAYLAND_LSAN})
+  list(FILTER env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
+  set(args)
+  if(W_X_ONLY)
+    list(JOIN W_X_ONLY ":" excluded)
+    set(args "--gtest_filter=-${excluded}")
+  endif()
+  add_test(NAME ${name}_wayland
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-display --wayland $<TARGET_FILE:${name}> ${args})
+  set_tests_properties(${name}_wayland PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS display
+    SKIP_RETURN_CODE ${VARNIX_TEST_SKIPPED})
+  # It shares the program's files in the build tree with the other runs: one at a time.
+  set_property(TEST ${name}_wayland APPEND PROPERTY RESOURCE_LOCK ${name})
+endfunction()

@@ -538,7 +538,21 @@ QWidget* QtHost::KeyboardWindowOver(QWidget* front) const {
     return front;
 }
 
+bool QtHost::WindowsCanBeIcons() {
+    // Wayland's shell lets a client ask that a window be minimised, but has no minimised state
+    // to tell it back: Qt reports the window normal at once, whatever the compositor did.
+    return !QGuiApplication::platformName().startsWith("wayland");
+}
+
+bool QtHost::IconStaysUnshown(const QWidget* owner) {
+    // A run whose window blocks another one is shown, an icon or not: it is the user's way on.
+    return !WindowsCanBeIcons() && !owner;
+}
+
 bool QtHost::StaysIconWhileBlocked(const QWidget* window) const {
+    // Where the platform never reports an icon, a window reported normal is no restore by the
+    // user: asking again to minimise it would ask for ever.
+    if (!WindowsCanBeIcons()) return false;
     const QWidget* run = RunWindowOf(window);
     return run && !KeptInFrontOf(run, window);
 }
@@ -560,11 +574,12 @@ int QtHost::RunModalWindow(QDialog& window, QWidget* owner) {
         finished = true;
         loop.quit();
     });
-    modalRuns_.push_back({&window, owner == &window ? nullptr : owner});
+    if (owner == &window) owner = nullptr;
+    modalRuns_.push_back({&window, owner});
     // Not Qt's own modality: that blocks every window the owner owns as well (the data views
     // of the sheet), where a modal run of the desktop disables its owner only.
     window.setWindowModality(Qt::NonModal);
-    if (!window.isVisible()) window.show();
+    if (!window.isVisible() && !(window.isMinimized() && IconStaysUnshown(owner))) window.show();
     if (!window.isMinimized()) {
         window.raise();
         window.activateWindow();
@@ -606,9 +621,10 @@ int QtHost::RunModal(Dialog& dialog) {
         windows_[&dialog] = w;
         // A minimised window (the host) is mapped as an icon: the state is set on the native
         // window before it is shown, where it becomes the initial state the window manager
-        // maps it in, so no normal window shows for a moment.
+        // maps it in, so no normal window shows for a moment. Where the platform has no icon
+        // state, the host stays unshown (IconStaysUnshown), minimised for Qt alone.
         if (dialog.IsIconic()) {
-            w->winId();
+            if (!IconStaysUnshown(owner)) w->winId();
             w->setWindowState(Qt::WindowMinimized);
         }
         if (modalHook_) {

@@ -118,7 +118,15 @@ public:
     // A window a modal run blocks, restored from its task-bar entry, stays the icon the program
     // keeps it as (the host behind the sheet), unless the run's window stays in front of it:
     // the window manager minimises and restores the two together (a dialog over the sheet).
+    // Never where the platform has no icon state (WindowsCanBeIcons).
     bool StaysIconWhileBlocked(const QWidget* window) const override;
+    // False where the platform cannot show a window as an icon and say so (Wayland: a client
+    // may ask that a window be minimised, and is never told that it is). There the host, which
+    // the program keeps as an icon behind the sheet, is left unshown (the sheet's own entry is
+    // the program's in the task bar), and any other minimise (Minimize from the sheet's menu, a
+    // data view that opens as an icon) is asked once: the window is then taken as normal, as
+    // Qt reports it.
+    static bool WindowsCanBeIcons();
     // The window that gets the keyboard when `front` (a modal run's window) comes to the front:
     // the window that had it last where `front` owns it (a data view of the sheet), else `front`.
     QWidget* KeyboardWindowOver(QWidget* front) const;
@@ -145,6 +153,10 @@ private:
     QWidget* RunWindowOf(const QWidget* owner) const;
     // The window a dialog's run blocks (nullptr: none).
     QWidget* OwnerWindow(const platform::ui::Dialog& dialog) const;
+    // True where the platform has no icon state (WindowsCanBeIcons) for a modal run's window,
+    // blocking `owner`, that the program keeps as an icon, if it blocks no window (the host):
+    // such a window is never shown there.
+    static bool IconStaysUnshown(const QWidget* owner);
     // The window a modal run or message box of this owner stays in front of: the owner, unless
     // it is minimised (the host), which the window manager would restore along with it.
     static QWidget* TransientOwner(QWidget* owner);

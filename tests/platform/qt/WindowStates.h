@@ -1,6 +1,7 @@
 // What the window system reports of a window, for journeys that must wait for it before they
 // assert: a window manager iconifies, maps and hands the keyboard round a moment after it is
-// asked (and reports each step), so Qt's own state of a window may run ahead of it.
+// asked (and reports each step), so Qt's own state of a window may run ahead of it. On Wayland,
+// what the compositor was asked (its log).
 #pragma once
 
 #include <QGuiApplication>
@@ -10,9 +11,75 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace qttest {
+
+// True on a Wayland session. There the compositor alone gives a window the keyboard (a program
+// cannot take it: Qt has no window activation there), a program is never told that a window is
+// minimised, and the headless compositor of the tests (scripts/with-display --wayland) has no
+// seat at all: no keyboard, pointer or clipboard. Journeys drive the widgets from inside.
+inline bool OnWayland() { return QGuiApplication::platformName().startsWith("wayland"); }
+
+// Waits (5 s at most) until a window just shown is there for the user: active, with the
+// keyboard, where a program's window takes it (a window manager gives a new window the focus a
+// moment after it is shown); on Wayland, shown on the screen (exposed).
+inline bool WaitUntilShown(QWidget& window) {
+    if (OnWayland()) return QTest::qWaitForWindowExposed(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// What the Wayland compositor of scripts/with-display --wayland was asked by the program that
+// last titled a window `title`, read from its log ($WESTON_LOG, every request of its clients):
+// the titles of the top-level windows that program made, closed ones too (one entry per
+// window, the last title each had), and how many times it asked that a window be minimised.
+// Empty off such a session.
+struct CompositorView {
+    std::vector<std::string> titles;
+    int minimiseRequests = 0;
+};
+
+inline CompositorView WhatTheCompositorSaw(const std::string& title) {
+    CompositorView view;
+    const char* path = std::getenv("WESTON_LOG");
+    if (!OnWayland() || !path) return view;
+    std::ifstream log(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    // "[time][proto] client 0x55d0 rq xdg_toplevel@16.set_title("Varnix - Version 3.26.0.2")"
+    const std::regex request(
+        R"re(\] client (\S+) rq xdg_toplevel@(\d+)\.(set_title\("(.*)"\)|set_minimized\(\)))re");
+    std::string client;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (std::regex_search(line, m, request) && m[3].str().rfind("set_title", 0) == 0 &&
+            m[4] == title)
+            client = m[1];
+    }
+    if (client.empty()) return view;
+    std::vector<std::string> toplevels;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (!std::regex_search(line, m, request) || m[1] != client) continue;
+        if (m[3] == "set_minimized()") {
+            ++view.minimiseRequests;
+            continue;
+        }
+        const std::string id = m[2];
+        std::size_t i = 0;
+        while (i < toplevels.size() && toplevels[i] != id) ++i;
+        if (i == toplevels.size()) {
+            toplevels.push_back(id);
+            view.titles.push_back(m[4]);
+        } else {
+            view.titles[i] = m[4];
+        }
+    }
+    return view;
+}
 
 // True when the program is shown on an X server with a window manager running on it.
 inline bool WindowManagerRuns() {

@@ -54,6 +54,7 @@ xwd x11-apps
 xwininfo x11-utils
 xprop x11-utils
 openbox openbox
+weston weston
 python3 python3
 nm binutils
 readelf binutils

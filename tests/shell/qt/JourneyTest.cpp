@@ -191,7 +191,7 @@ public:
             if (!sheet) {
                 auto* window = dynamic_cast<TopWindow*>(host->WidgetOf(d));
                 if (!inDialog || !window) return;
-                EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+                EXPECT_TRUE(qttest::WaitUntilShown(*window));
                 inDialog(d, *window);
                 if (!d.IsEnded()) {
                     ADD_FAILURE() << "the dialog is still open";
@@ -206,8 +206,8 @@ public:
                 return;
             }
             // A user starts once the window is there and has the keyboard (a window manager
-            // gives it a moment after it is shown).
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+            // gives it a moment after it is shown; on Wayland, once it is on the screen).
+            EXPECT_TRUE(qttest::WaitUntilShown(*window));
             inSheet(*sheet, *window, *host);
             if (!sheet->IsEnded()) Click(WidgetOf(*sheet, IDOK));  // its Close button
             sheetEnded = sheet->IsEnded();
@@ -546,6 +546,110 @@ TopWindow* HostWindow() {
         if (auto* top = dynamic_cast<TopWindow*>(w); top && dynamic_cast<CKTRV42AppDlg*>(top->Model()))
             return top;
     return nullptr;
+}
+
+// The program as a user first meets it, on every platform the journeys run on (a Wayland
+// session among them): the sheet shows under the program's title while the host stays an icon
+// (unshown on Wayland, which has no icon to show), a click on a tab and Ctrl+Tab change the
+// page, keys typed over the terminal page's command field are its text, and Alt+C (the Close
+// button) ends the program with exit code 0. On Wayland the compositor was asked for one
+// window, titled, and never asked to minimise one.
+TEST_F(Journey, TheSheetShowsTakesClicksAndKeysAndItsCloseEndsTheProgram) {
+    bool closed = false;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        const std::string title = std::string("Varnix - Version ") + kVarnixVersion;
+        EXPECT_EQ(window.windowTitle().toStdString(), title);
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_NE(window.windowHandle(), nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        TopWindow* hostWindow = HostWindow();
+        ASSERT_NE(hostWindow, nullptr);
+        EXPECT_TRUE(hostWindow->isMinimized());
+        EXPECT_EQ(hostWindow->isVisible(), !qttest::OnWayland());
+        EXPECT_TRUE(static_cast<CKTRV42AppDlg*>(hostWindow->Model())->IsIconic());
+
+        auto* tabs = window.findChild<QTabWidget*>();
+        ClickTab(tabs, "Terminal");
+        PropertyPage* terminal = PageTitled(sheet, "Terminal");
+        ASSERT_NE(terminal, nullptr);
+        ASSERT_EQ(sheet.GetActivePage(), terminal);
+        auto* command = WidgetOf(*terminal, IDC_EDIT_COMMAND);
+        ASSERT_NE(command, nullptr);
+        QTest::keyClick(command, Qt::Key_A, Qt::ControlModifier);  // over the field's text
+        QTest::keyClicks(command, "ver");
+        Settle();
+        EXPECT_EQ(terminal->GetDlgItemText(IDC_EDIT_COMMAND), "ver");
+        const int index = sheet.GetActiveIndex();
+        Key(&window, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(sheet.GetActiveIndex(), (index + 1) % sheet.GetPageCount());
+        ClickTab(tabs, tabs->tabText(0));
+        ASSERT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_FALSE(sheet.IsEnded());
+        if (qttest::OnWayland()) {
+            const qttest::CompositorView seen = qttest::WhatTheCompositorSaw(title);
+            EXPECT_EQ(seen.titles, std::vector<std::string>{title});
+            EXPECT_EQ(seen.minimiseRequests, 0);
+        }
+        Key(&window, Qt::Key_C, Qt::AltModifier);
+        closed = sheet.IsEnded();
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(closed);
+}
+
+// On Wayland a program can ask that a window be minimised but is never told that it is: the
+// sheet's Minimize asks the compositor once, each time the user picks it, and the program goes
+// on with the sheet taken as normal (a restore from the task bar is never told either); so
+// does a data view that opens as an icon (its file could not be read). Close then ends the
+// program with exit code 0.
+TEST_F(Journey, OnWaylandTheSheetsMinimizeAsksTheCompositorOnceEachTime) {
+    bool wayland = false, closed = false;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        if (!qttest::OnWayland()) {
+            GTEST_SKIP() << "a Wayland session's journey";
+        }
+        wayland = true;
+        const std::string title = std::string("Varnix - Version ") + kVarnixVersion;
+        EXPECT_EQ(qttest::WhatTheCompositorSaw(title).minimiseRequests, 0);
+        for (int round = 1; round <= 2; ++round) {
+            sheet.DispatchSysCommand(SC_MINIMIZE, 0);  // the sheet's Minimize
+            // Asked again on every turn of the event loop, the requests would fill the
+            // connection within a tenth of a second.
+            QTest::qWait(500);
+            EXPECT_EQ(qttest::WhatTheCompositorSaw(title).minimiseRequests, round);
+            EXPECT_FALSE(sheet.IsIconic());
+            EXPECT_FALSE(sheet.IsEnded());
+            EXPECT_TRUE(window.isVisible());
+        }
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        // PLAIN.CSV is listed as a datalogger file, then cut short: its view opens as an icon,
+        // after its message.
+        std::filesystem::copy_file(
+            std::string(std::getenv("VARNIX_SOURCE_DIR")) + "/tests/fixtures/datalog/partial.csv",
+            work / "docs/Varnix/data/PLAIN.CSV", std::filesystem::copy_options::overwrite_existing);
+        std::string box;
+        AnswerMessageBox(&box);
+        TopWindow* view = OpenFromTransferPage(*page, "PLAIN.CSV");
+        ASSERT_NE(view, nullptr);
+        QTest::qWait(200);
+        EXPECT_EQ(box, "File may be corrupted or information missing from file");
+        // Qt 6.4 sends the one minimise of a window it creates minimised twice, as it makes
+        // the window and as it shows it; then no more.
+        const int asked = qttest::WhatTheCompositorSaw(title).minimiseRequests;
+        EXPECT_GE(asked, 3);
+        EXPECT_LE(asked, 4);
+        QTest::qWait(500);
+        EXPECT_EQ(qttest::WhatTheCompositorSaw(title).minimiseRequests, asked);
+        EXPECT_FALSE(view->Model()->IsIconic());
+        view->close();
+        Settle();
+        EXPECT_TRUE(DataViews().empty());
+        Key(&window, Qt::Key_C, Qt::AltModifier);
+        closed = sheet.IsEnded();
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(closed, wayland);
 }
 
 // The host and the sheet have a task-bar entry each, with the same title. Picking the host's,
