@@ -37,6 +37,7 @@
 #include "platform/base/ChildProcess.h"
 #include "platform/base/Clock.h"
 #include "platform/qt/Binding.h"
+#include "platform/qt/HeldKeys.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPrint.h"
 #include "platform/qt/QtText.h"
@@ -328,6 +329,7 @@ QtHost::QtHost()
         reader.setAutoDetectImageFormat(false);
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
     }
+    InstallHeldKeyRule();
     loopSeen_ = platform::GetClock().NowMicroseconds();
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
         auto seen = [this] { loopSeen_ = platform::GetClock().NowMicroseconds(); };
@@ -529,6 +531,24 @@ void QtHost::BringRunsToFront(const QWidget* window) {
     keyboard->activateWindow();
 }
 
+namespace {
+
+// A window that goes with the keyboard (a data view closed by Esc or its Close button) gives it
+// back to the window it belongs to (its transient parent), or to the modal run that blocks
+// that one: without a window manager nothing else does, and the keys would go to the window
+// under the pointer only.
+void KeyboardBackToOwner(const QtHost& host, QWidget& gone) {
+    const QWindow* handle = gone.windowHandle();
+    const QWindow* parent = handle ? handle->transientParent() : nullptr;
+    QWidget* back = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (parent && w->windowHandle() == parent) back = w;
+    if (QWidget* blocker = host.BlockerOf(back)) back = blocker;
+    if (back && back->isVisible() && !back->isMinimized()) back->activateWindow();
+}
+
+}  // namespace
+
 QWidget* QtHost::KeyboardWindowOver(QWidget* front) const {
     // A window the run's window owns keeps the keyboard it had: restoring the program does not
     // hand the user's keys to another window than the one she left.
@@ -565,6 +585,7 @@ int QtHost::RunModalWindow(QDialog& window, QWidget* owner) {
     if (!modalFilter_ && qApp) {
         modalFilter_ = std::make_unique<ModalFilter>(*this);
         qApp->installEventFilter(modalFilter_.get());
+        InstallHeldKeyRule();  // sees the keys before the runs' filter drops them
     }
     QPointer<QDialog> alive(&window);
     QPointer<QWidget> ownerAlive(owner);
@@ -681,9 +702,11 @@ void QtHost::CloseWindow(Dialog& dialog) {
     if (w != windows_.end()) {
         TopWindow* win = w->second;
         windows_.erase(w);
+        const bool hadKeyboard = QApplication::activeWindow() == win;
         win->Detach();
         win->hide();
         win->deleteLater();
+        if (hadKeyboard) KeyboardBackToOwner(*this, *win);
     }
     auto p = widgets_.find(&dialog);
     if (p != widgets_.end()) {

@@ -360,19 +360,6 @@ char MnemonicKey(const QKeyEvent* ke) {
     return 0;
 }
 
-namespace {
-
-// Enter, Esc and Space press a button (the default one, Cancel, the focused one) once, as they
-// go down: their repeats while the key is held (or piled up while the program talks to the
-// gauge) press nothing, or a held key would run the button's work again and again.
-bool RepeatsAButtonKey(const QKeyEvent* ke) {
-    const int k = ke->key();
-    return ke->isAutoRepeat() && (k == Qt::Key_Return || k == Qt::Key_Enter ||
-                                  k == Qt::Key_Escape || k == Qt::Key_Space);
-}
-
-}  // namespace
-
 bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     Dialog* d = dialog_;
     Control* c = binding->control();
@@ -396,11 +383,6 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     if (auto* e = dynamic_cast<EditControl*>(c);
         e && e->IsMultiLine() && vk == VK_RETURN && (e->GetStyle() & ES_WANTRETURN))
         routeAll = true;
-    if (routeAll && (vk == VK_RETURN || vk == VK_ESCAPE) && RepeatsAButtonKey(ke)) {
-        // A multi-line edit that takes Enter types one line end for each repeat.
-        auto* e = dynamic_cast<EditControl*>(c);
-        if (!e || !e->IsMultiLine() || !(e->GetStyle() & ES_WANTRETURN)) return true;
-    }
     if (routeAll) {
         if (c->Type() == ControlType::Tree) {
             if (c->PreTranslateKey(WM_KEYDOWN, vk) || d->RunKeyHooks(WM_KEYDOWN, vk)) return true;
@@ -648,7 +630,7 @@ bool TopWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         int vk = VirtualKeyOf(ke->key());
-        if (vk == 0 || RepeatsAButtonKey(ke)) return true;
+        if (vk == 0) return true;
         if (!sheet_->IsTabStripFocused()) sheet_->FocusTabStrip();
         bool shift = (ke->modifiers() & Qt::ShiftModifier) || ke->key() == Qt::Key_Backtab;
         sheet_->PressKey(vk, ke->modifiers() & Qt::ControlModifier, shift);
@@ -673,7 +655,6 @@ void TopWindow::keyPressEvent(QKeyEvent* event) {
         QDialog::keyPressEvent(event);
         return;
     }
-    if (RepeatsAButtonKey(event)) return;
     dialog_->PressKey(vk, event->modifiers() & Qt::ControlModifier,
                       event->modifiers() & Qt::ShiftModifier);
 }

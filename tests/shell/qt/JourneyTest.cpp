@@ -4,8 +4,8 @@
 // emulator on the bus and the program's waits on virtual time: data views opened from the
 // transfer page while the sheet runs, a new data view taking the keyboard and staying usable
 // beside a file-creation dialog, the folder picker's icons, Minimize from the sheet's menu,
-// the terminal page's keys, the sheet's tab order and a software upgrade that shows its
-// progress while it runs.
+// the terminal page's keys, the sheet's tab order, a software upgrade that shows its progress
+// while it runs and Esc held on a data view, which closes the view and never the program.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTabBar>
@@ -56,6 +57,7 @@
 #include "shell/HostDialog.h"
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
+#include "tests/platform/qt/HoldKey.h"
 #include "tests/platform/qt/KeyboardCues.h"
 #include "tests/platform/qt/MessageBoxes.h"
 #include "tests/platform/qt/PrintDialogs.h"
@@ -769,6 +771,91 @@ TEST_F(Journey, AfterARestoreFromTheHostsEntryTheKeysReachTheDataViewThatHadThem
             EXPECT_TRUE(DataViews().empty());
             ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         }
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+// Counts the key presses that reach a window's widgets while it lives.
+class KeyPressCounter : public QObject {
+public:
+    explicit KeyPressCounter(QWidget& window) : window_(window) { qApp->installEventFilter(this); }
+    ~KeyPressCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == &window_)
+            ++presses;
+        return false;
+    }
+    int presses = 0;
+
+private:
+    QWidget& window_;
+};
+
+// A window that opens has the keyboard once the window manager has given it (Qt calls a window
+// active as soon as the window it belongs to is).
+bool TakesTheKeyboard(QWidget& window) {
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000);
+}
+
+// The keyboard is with the sheet: Qt says so and, on an X server, a key the server sends (a
+// Shift, which does nothing) reaches the sheet with the pointer away from it, at the far corner
+// of the screen (without a window manager, a keyboard left with the screen's root window
+// reaches the window under the pointer only).
+void ExpectTheKeyboardWith(TopWindow& window) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000))
+        << "the keyboard is with "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                         : "no window");
+    const QRect screen = window.screen()->geometry();
+    const QRect frame = window.frameGeometry();
+    const QPoint away(frame.center().x() < screen.center().x() ? screen.right() : screen.left(),
+                      frame.center().y() < screen.center().y() ? screen.bottom() : screen.top());
+    if (!qttest::PointerOnTheServer(away)) return;
+    QTest::qWait(200);
+    KeyPressCounter counter(window);
+    ASSERT_TRUE(qttest::KeyOnTheServer("shift"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.presses > 0; }, 3000))
+        << "a key the X server sent with the pointer away from the sheet did not reach it";
+}
+
+// Esc held on a data view (2 s and 5 s, also on a loaded machine, the pointer over the sheet)
+// closes the view and does nothing more: its repeats, which reach the sheet once the view has
+// gone (Qt does not mark every one of them as a repeat), press nothing there, so the program
+// never ends without a question. The keyboard is then with the sheet, as after a view closed
+// by its Close button: without a window manager nothing else gives it back.
+TEST_F(Journey, AHeldEscClosesTheDataViewAndNeverTheProgram) {
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        const struct {
+            int ms;
+            bool loaded;
+        } holds[] = {{2000, false}, {5000, false}, {2000, true}, {5000, true}};
+        for (const auto& h : holds) {
+            SCOPED_TRACE("Esc held " + std::to_string(h.ms) + " ms" + (h.loaded ? ", loaded" : ""));
+            TopWindow* view = OpenFromTransferPage(*page, "PLAIN.CSV");
+            ASSERT_NE(view, nullptr);
+            ASSERT_TRUE(TakesTheKeyboard(*view));
+            qttest::PointerOnTheServer(window.frameGeometry().center());
+            {
+                qttest::MachineLoad load(h.loaded);
+                ASSERT_TRUE(qttest::HoldKey(qttest::kEscKey, h.ms));
+            }
+            Settle();
+            ASSERT_FALSE(sheet.IsEnded()) << "the held Esc ended the program";
+            EXPECT_TRUE(DataViews().empty());
+            ExpectTheKeyboardWith(window);
+        }
+        SCOPED_TRACE("closed by its Close button");
+        TopWindow* view = OpenFromTransferPage(*page, "PLAIN.CSV");
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(TakesTheKeyboard(*view));
+        Click(WidgetOf(*view->Model(), IDOK));
+        EXPECT_TRUE(DataViews().empty());
+        ExpectTheKeyboardWith(window);
+        EXPECT_FALSE(sheet.IsEnded());
     };
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(application.sheetEnded);

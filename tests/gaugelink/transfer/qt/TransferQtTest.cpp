@@ -2,8 +2,9 @@
 // lists the gauge, picks a file with the mouse and copies it to the PC; when the gauge goes
 // in the middle of the file the page says the transfer failed and the PC file keeps its bytes.
 // A listing written again on a new connection shows the gauge's own files. A key held on the
-// focused Refresh button lists the gauge once, however long the key repeats. A file whose name
-// holds a blank goes to the gauge and comes back byte for byte.
+// focused Refresh button lists the gauge once, however long the key repeats and however late
+// its repeats come while the page works. A file whose name holds a blank goes to the gauge and
+// comes back byte for byte.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -16,17 +17,19 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QKeyEvent>
-#include <QWindow>
 #include <QtTest/QTest>
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/base/Clock.h"
 #include "platform/qt/QtHost.h"
 #include "tests/gaugelink/transfer/TransferTestSupport.h"
+#include "tests/platform/qt/HoldKey.h"
 #include "tests/platform/qt/KeyboardCues.h"
 #include "tests/platform/qt/MessageBoxes.h"
 
@@ -146,33 +149,30 @@ TEST_F(TransferQt, AUserSeesTheGaugesFilesAfterARetriedListingAndCopiesANameWith
     EXPECT_EQ(ReadFile(dataDir + "/A..B.CSV"), "Filename,Type\r\nAB,LINEAR\r\n");
 }
 
-// Holds a key down on the widget with the keyboard for about a second and lets it go: through
-// the X server (which repeats a held key, as a keyboard does) where the program shows on one,
-// else as the repeated presses a held key gives.
-void HoldKey(Qt::Key key, const char* serverName, const QString& text) {
-    if (QGuiApplication::platformName() == "xcb") {
-        const std::string name = serverName;
-        ASSERT_EQ(std::system(("xdotool keydown " + name).c_str()), 0);
-        QTest::qWait(1200);
-        ASSERT_EQ(std::system(("xdotool keyup " + name).c_str()), 0);
-        QTest::qWait(200);
-        return;
+// The fixture's virtual clock, paced: each wait of the page also takes its time on the real
+// clock, so a listing keeps the page busy (its user-interface thread at work) about as long as
+// with a gauge (some 2 s: a read window for the drain, one after the end packet), and the keys
+// the user holds meanwhile queue up, as in the program.
+class PacedClock : public platform::Clock {
+public:
+    explicit PacedClock(platform::VirtualClock& inner) : inner_(inner) {}
+    std::int64_t NowMicroseconds() override { return inner_.NowMicroseconds(); }
+    void SleepMicroseconds(std::int64_t us) override {
+        inner_.Advance(us);
+        std::this_thread::sleep_for(std::chrono::microseconds(us));
     }
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr);
-    for (int i = 0; i < 12; ++i) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, /*autorep=*/i > 0);
-        QApplication::sendEvent(target, &press);
-        QCoreApplication::processEvents();
-    }
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-    QCoreApplication::processEvents();
-}
+    void BusyWaitMicroseconds(std::int64_t us) override { SleepMicroseconds(us); }
+
+private:
+    platform::VirtualClock& inner_;
+};
 
 // Enter or Space held on the focused Refresh Gage Files List button (the page's first stop, so
-// where the keyboard is when the program starts): one listing, not one per repeat of the key.
-TEST_F(TransferQt, AKeyHeldOnTheRefreshButtonListsTheGaugeOnce) {
+// where the keyboard is when the program starts) for 3 s and for 5 s, also on a loaded
+// machine, while the listing it started keeps the page busy: one listing, not one per repeat
+// of the key (nor one for a repeat that comes without Qt's mark), nor one more when it is let
+// go.
+TEST_F(TransferQt, AKeyHeldOnTheRefreshButtonListsTheGaugeOnceWhileThePageWorks) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     g.PutFile("/dev/datalog", "PLANT1.CSV", "Filename,Type\nP1,LINEAR\n1,0.250\n", "LINEAR");
@@ -180,35 +180,51 @@ TEST_F(TransferQt, AKeyHeldOnTheRefreshButtonListsTheGaugeOnce) {
     PropertySheet sheet("Varnix");
     sheet.AddPage(&page);
     std::vector<std::string> listings;
+    const struct {
+        const qttest::Key& key;
+        int ms;
+        bool loaded;
+    } holds[] = {{qttest::kEnterKey, 3000, false}, {qttest::kSpaceKey, 3000, false},
+                 {qttest::kEnterKey, 5000, false}, {qttest::kSpaceKey, 5000, false},
+                 {qttest::kEnterKey, 3000, true},  {qttest::kSpaceKey, 3000, true},
+                 {qttest::kEnterKey, 5000, true},  {qttest::kSpaceKey, 5000, true}};
+    PacedClock paced(clock);
     qt.SetModalHook([&](Dialog& d) {
         if (&d != &sheet) return;
         QWidget* window = qt.WidgetOf(sheet);
         ASSERT_TRUE(qttest::Activate(window));
         auto* refresh = qobject_cast<QPushButton*>(At(page, IDC_FT_BTN_GAGE_DIR));
         ASSERT_NE(refresh, nullptr);
-        const struct {
-            Qt::Key key;
-            const char* serverName;
-            QString text;
-        } keys[] = {{Qt::Key_Return, "Return", "\r"}, {Qt::Key_Space, "space", " "}};
-        for (const auto& k : keys) {
+        platform::SetClock(&paced);
+        for (const auto& h : holds) {
             page.SetFocus(IDC_FT_BTN_GAGE_DIR);
             qttest::SettleEvents();
             ASSERT_EQ(QApplication::focusWidget(), refresh);
             const auto before = g.Commands();
-            HoldKey(k.key, k.serverName, k.text);
+            {
+                qttest::MachineLoad load(h.loaded);
+                ASSERT_TRUE(qttest::HoldKey(h.key, h.ms));
+            }
             qttest::SettleEvents();
             const auto after = g.Commands();
-            listings.push_back(k.serverName + std::string(": ") +
+            listings.push_back(h.key.serverName + std::string(" ") + std::to_string(h.ms) +
+                               (h.loaded ? " ms loaded: " : " ms: ") +
                                std::to_string(std::count(after.begin() + before.size(), after.end(),
                                                          std::string("dir /dev/datalog"))));
             EXPECT_EQ(page.GageList()->GetItemCount(), 1);
+            ASSERT_FALSE(sheet.IsEnded());
         }
+        platform::SetClock(&clock);
         sheet.PressButton(IDOK);
     });
     sheet.DoModal();
     sheet.RemovePage(&page);
-    EXPECT_EQ(listings, (std::vector<std::string>{"Return: 1", "space: 1"}));
+    platform::SetClock(&clock);
+    EXPECT_EQ(listings,
+              (std::vector<std::string>{"Return 3000 ms: 1", "space 3000 ms: 1",
+                                        "Return 5000 ms: 1", "space 5000 ms: 1",
+                                        "Return 3000 ms loaded: 1", "space 3000 ms loaded: 1",
+                                        "Return 5000 ms loaded: 1", "space 5000 ms loaded: 1"}));
 }
 
 // The user sends a PC file whose name holds a blank to the gauge and copies it back: the write
