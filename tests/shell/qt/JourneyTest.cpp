@@ -425,8 +425,11 @@ TEST_F(Journey, ADataViewTakesTheKeyboardAndStaysUsableBesideAFileCreationDialog
             EXPECT_FALSE(sheet.IsEnded());
             EXPECT_TRUE(view->isVisible());
             // Back in the dialog, Esc ends it.
+            // Waited for as the window the keyboard goes to: qWaitForWindowActive already holds
+            // while the sheet that owns the dialog is the active window.
             dialogWindow.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogWindow));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QApplication::activeWindow() == &dialogWindow; }, 5000));
             ASSERT_NE(QApplication::focusWidget(), nullptr);
             EXPECT_EQ(QApplication::focusWidget()->window(), &dialogWindow);
             Key(&dialogWindow, Qt::Key_Escape);
