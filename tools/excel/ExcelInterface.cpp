@@ -707,6 +707,12 @@ void CExcelInterface::OpenUsb() {
     while (!m_link.Connect()) {
         if (GetKtrvApp()->ShowMessage(failure, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY) return;
     }
+    // The gauge's answer to the part of a command it took is no reading: what it still holds
+    // is read and dropped before the next command.
+    if (m_bDrainAtOpen) {
+        m_bDrainAtOpen = false;
+        m_link.Drain();
+    }
 }
 
 int CExcelInterface::CheckGageConnection() {
@@ -840,11 +846,13 @@ void CExcelInterface::OnBnClickedGetThickness() {
     static const std::string kCommand = "get thk";
     // A write that took only part of the command left the gauge another one: it failed.
     const int length = static_cast<int>(kCommand.size());
-    if (gaugelink::protocol::WholeCommandWritten(
-            m_usb.Write(gaugelink::usb::kCommandEndpoint, kCommand.data(), length), length)) {
+    const int written = m_usb.Write(gaugelink::usb::kCommandEndpoint, kCommand.data(), length);
+    if (gaugelink::protocol::WholeCommandWritten(written, length)) {
         OnBnClickedStartSending();
     } else {
         GetKtrvApp()->LookupMessageText("IDS_ERR_USBSEND", IDS_TERM_ERR_USBSEND, MB_ICONERROR);
+        // Its answer may still come after the reader stopped: the next connection drains it.
+        m_bDrainAtOpen = written > 0;
         StopReaderThread();
         CloseUsb();
     }

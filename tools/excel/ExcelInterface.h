@@ -97,6 +97,7 @@ public:
     CGageUsb m_usb;
     // The page's connection: asked whether it is open, never copied.
     gaugelink::usb::GaugeConnection m_link{m_usb};
+    bool m_bDrainAtOpen = false;  // a command went only in part: its answer is no reading
     std::atomic<int> m_bResetOnClose{0};
     int m_bEnterPressed = 0;
     int m_bStay = 1, m_bIncrementRow = 0, m_bIncrementColumn = 0;
