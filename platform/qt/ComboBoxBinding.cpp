@@ -1,9 +1,11 @@
 // A combo box: editable for drop-downs, a plain choice for drop-down lists.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
 
 #include "platform/qt/Binding.h"
+#include "platform/qt/LastFrame.h"
 #include "platform/qt/QtText.h"
 
 namespace platform::qt {
@@ -12,13 +14,27 @@ using namespace platform::ui;
 
 namespace {
 
+// Its list goes from a Wayland screen only once the list's last frame was shown (LastFrame.h).
+class ComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void hidePopup() override {
+        QWidget* list = view() ? view()->window() : nullptr;
+        if (!list || list == window())
+            QComboBox::hidePopup();
+        else
+            HideAfterLastFrame(*list, [this] { QComboBox::hidePopup(); });
+    }
+};
+
 class ComboBoxBinding : public Binding {
 public:
     using Binding::Binding;
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override {
-        auto* cb = new QComboBox(parent);
+        auto* cb = new ComboBox(parent);
         cb->setEditable(!Model<ComboBoxControl>().IsDropDownList());
         cb->setInsertPolicy(QComboBox::NoInsert);
         QObject::connect(cb, &QComboBox::activated, cb,

@@ -407,7 +407,7 @@ BaseUnits QtHost::BaseUnitsOf(const QFont& font) {
 
 int QtHost::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
     // In front of the window it speaks for, unless that is an icon (the host).
-    QMessageBox box(TransientOwner(BoxParent()));
+    HidesAfterLastFrame<QMessageBox> box(TransientOwner(BoxParent()));
     // Its size is fixed: a close button and no maximise button.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -804,7 +804,7 @@ int QtHost::RunFileDialog(QFileDialog& dialog) {
 
 std::optional<std::string> QtHost::ChooseOpenFile(const FileDialogOptions& o) {
     const QString filters = QtFileFilter(o.filter);
-    QFileDialog dialog(BoxParent(), ToQt(o.title), StartPath(o), filters);
+    HidesAfterLastFrame<QFileDialog> dialog(BoxParent(), ToQt(o.title), StartPath(o), filters);
     dialog.setFileMode(QFileDialog::ExistingFile);
     const QString selected = SelectedFilter(o, filters);
     if (!selected.isEmpty()) dialog.selectNameFilter(selected);
@@ -815,7 +815,7 @@ std::optional<std::string> QtHost::ChooseOpenFile(const FileDialogOptions& o) {
 
 std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogOptions& o) {
     const QString filters = QtFileFilter(o.filter);
-    QFileDialog dialog(BoxParent(), ToQt(o.title), StartPath(o), filters);
+    HidesAfterLastFrame<QFileDialog> dialog(BoxParent(), ToQt(o.title), StartPath(o), filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!o.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -832,7 +832,7 @@ std::optional<std::string> QtHost::ChooseSaveFile(const FileDialogOptions& o) {
 
 std::optional<std::string> QtHost::ChooseFolder(const std::string& title,
                                                 const std::string& initialFolder) {
-    QFileDialog dialog(BoxParent(), ToQt(title), ToQt(initialFolder));
+    HidesAfterLastFrame<QFileDialog> dialog(BoxParent(), ToQt(title), ToQt(initialFolder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -995,9 +995,24 @@ void QtHost::RunKeepingWindowsPainted(const std::function<void()>& call) {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents |
                                         QEventLoop::ExcludeUserInputEvents);
+    EndWait();
+    if (waited->failure) std::rethrow_exception(waited->failure);
+}
+
+void QtHost::HoldPageWorkDuring(const std::function<void()>& wait) {
+    ++callsWaited_;
+    try {
+        wait();
+    } catch (...) {
+        EndWait();
+        throw;
+    }
+    EndWait();
+}
+
+void QtHost::EndWait() {
     if (--callsWaited_ == 0 && !held_.empty())
         QMetaObject::invokeMethod(context_.get(), [this] { RunHeld(); }, Qt::QueuedConnection);
-    if (waited->failure) std::rethrow_exception(waited->failure);
 }
 
 void RunWhileWindowsPainted(const std::function<void()>& call) {

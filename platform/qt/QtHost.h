@@ -132,6 +132,10 @@ public:
     QWidget* KeyboardWindowOver(QWidget* front) const;
     // A top-level window of the program took the keyboard (TopWindow tells it).
     void KeyboardTakenBy(QWidget* window) override;
+    // Runs `wait` (a top-level window that waits for its last frame before it hides, while its
+    // dialog is half ended) with the pages' posted work and timers held as during a waited
+    // call (RunKeepingWindowsPainted): they run in order once it has returned.
+    void HoldPageWorkDuring(const std::function<void()>& wait) override;
     // Runs `call` on the host's helper thread (one call at a time, in order) and returns once
     // it has returned, what it throws rethrown here. Meanwhile the windows go on painting and
     // answering the window manager, but take no input: the user's clicks and keys, and a close
@@ -191,6 +195,8 @@ private:
     // once no call is waited for any more.
     void RunOrHold(std::function<void()> work);
     void RunHeld();
+    // One wait fewer; the held work runs once none is left.
+    void EndWait();
     int callsWaited_ = 0;
     std::deque<std::function<void()>> held_;
     std::set<TimerKey> heldTimers_;  // the timers with a tick in held_

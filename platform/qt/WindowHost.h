@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -30,6 +31,8 @@ public:
     virtual bool StaysIconWhileBlocked(const QWidget* window) const = 0;
     // A top-level window of the program took the keyboard.
     virtual void KeyboardTakenBy(QWidget* window) = 0;
+    // Runs `wait`, which turns the event loop, with the pages' posted work and timers held.
+    virtual void HoldPageWorkDuring(const std::function<void()>& wait) = 0;
 
 protected:
     ~WindowHost() = default;

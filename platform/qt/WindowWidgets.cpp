@@ -662,7 +662,7 @@ void TopWindow::keyPressEvent(QKeyEvent* event) {
 void TopWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (!dialog_ || !dialog_->HasSystemMenu() || dialog_->SystemMenu().empty()) return;
     if (host_.BlockerOf(this)) return;  // a modal run blocks the window, its menu included
-    QMenu menu(this);
+    HidesAfterLastFrame<QMenu> menu(this);
     for (const SystemMenuItem& item : dialog_->SystemMenu()) {
         if (item.IsSeparator()) {
             menu.addSeparator();
@@ -695,6 +695,15 @@ void TopWindow::changeEvent(QEvent* event) {
         return;
     }
     if (minimized != dialog_->IsIconic()) dialog_->ShowWindow(minimized ? SW_MINIMIZE : SW_RESTORE);
+}
+
+void TopWindow::setVisible(bool visible) {
+    if (visible || !WaitsForLastFrame(*this)) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    host_.HoldPageWorkDuring(
+        [this] { HideAfterLastFrame(*this, [this] { QDialog::setVisible(false); }); });
 }
 
 void TopWindow::showEvent(QShowEvent* event) {

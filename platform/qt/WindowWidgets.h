@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/Binding.h"
+#include "platform/qt/LastFrame.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
 
@@ -124,6 +125,9 @@ protected:
     // The window manager minimised or restored the window: the model follows.
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // On Wayland it hides once its last frame was shown (LastFrame.h), the pages' work held
+    // meanwhile: its dialog is half ended.
+    void setVisible(bool visible) override;
     // The window's system menu items (Minimize, About...) on a right click in the window.
     void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/qt/LastFrame.h"
 #include "platform/qt/QtPrint.h"
 
 using platform::ui::PrintResult;
@@ -22,7 +23,7 @@ extern "C" __attribute__((visibility("default"))) PrintResult varnix_qt_print(
     } else {
         // Shown whether or not Qt lists a printer: without one it offers "Print to File
         // (PDF)" (the unix dialog), and the user decides.
-        QPrintDialog dialog(&printer, job.dialogParent);
+        platform::qt::HidesAfterLastFrame<QPrintDialog> dialog(&printer, job.dialogParent);
         dialog.setMinMax(1, job.pageCount);
         if (dialog.exec() != QDialog::Accepted) return PrintResult::Cancelled;
         if (printer.printRange() == QPrinter::PageRange) chosen = printer.pageRanges();

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -34,6 +37,7 @@
 #include "tests/platform/qt/PrintDialogs.h"
 #include "tests/platform/ui/TestDialogs.h"
 #include "tests/platform/qt/WidgetFor.h"
+#include "tests/platform/qt/WindowStates.h"
 
 using namespace platform::ui;
 using namespace testui;
@@ -549,6 +553,71 @@ TEST_F(QtHostTest, ShellOpenHandsThePathToXdgOpenAsOneArgument) {
     setenv("PATH", bin.c_str(), 1);
     EXPECT_FALSE(host.ShellOpen("/data/report.pdf"));
     setenv("PATH", oldPath.c_str(), 1);
+}
+
+// On Wayland a window goes only once the compositor has shown its last frame: Qt 6.4 destroys
+// a frame still on its way as the window hides, while the frame's answer may be coming in on
+// its own thread, and the two together abort the program in libwayland. Each kind of window
+// the host shows (a modal dialog that ends, a modeless one that is destroyed, a message box, a
+// file chooser, a menu) is painted and closed at once, again and again; the compositor's log
+// then shows no surface destroyed with a frame of it unanswered. The Wayland run's own test.
+TEST_F(QtHostTest, OnWaylandAWindowGoesOnlyOnceItsLastFrameWasShown) {
+    ASSERT_TRUE(qttest::OnWayland()) << "runs on a Wayland session only";
+    const auto paintAndWait = [](QWidget* window) {
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->repaint();  // a frame on its way as the window goes
+    };
+    host.SetModalHook([&](Dialog& d) {
+        paintAndWait(host.WidgetOf(d));
+        d.EndDialog(IDOK);
+    });
+    host.SetFileDialogHook([&](QFileDialog& chooser) {
+        paintAndWait(&chooser);
+        chooser.reject();
+    });
+    for (int round = 0; round < 8; ++round) {
+        TestDialog modal;
+        EXPECT_EQ(modal.DoModal(), IDOK);
+
+        TestDialog modeless;
+        ASSERT_TRUE(modeless.Create());
+        paintAndWait(host.WidgetOf(modeless));
+        auto* media = WidgetFor<QComboBox>(host, modeless, IDC_MEDIA);
+        ASSERT_NE(media, nullptr);
+        media->showPopup();
+        paintAndWait(media->view()->window());
+        media->hidePopup();
+        modeless.DestroyWindow();
+
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            paintAndWait(box);
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(host.MessageBox("Probe", "Last frame", MB_OK), IDOK);
+
+        FileDialogOptions open;
+        open.title = "Open";
+        EXPECT_FALSE(host.ChooseOpenFile(open).has_value());
+
+        platform::qt::HidesAfterLastFrame<QMenu> menu;  // as the windows' menu is
+        menu.addAction("Probe");
+        QTimer::singleShot(0, [&] {
+            paintAndWait(&menu);
+            menu.hide();
+        });
+        menu.exec(QPoint(100, 100));
+    }
+    host.SetModalHook(nullptr);
+    host.SetFileDialogHook(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(200);  // the compositor logs the last requests
+    const qttest::SurfacesClosed seen = qttest::WhatTheCompositorSawClose("Last frame");
+    EXPECT_GE(seen.closed, 8 * 6);
+    EXPECT_TRUE(seen.withFrameOnItsWay.empty())
+        << seen.withFrameOnItsWay.size() << " surfaces went with a frame on its way, the first: "
+        << seen.withFrameOnItsWay.front();
 }
 
 TEST(QtText, FileTextIsUtf8OrElseLatin1) {

@@ -81,6 +81,50 @@ inline CompositorView WhatTheCompositorSaw(const std::string& title) {
     return view;
 }
 
+// What the compositor saw of the surfaces of the program that last titled a window `title`
+// (read from its log as WhatTheCompositorSaw does): how many surfaces it destroyed, and those
+// it destroyed while a frame of theirs was still on its way (asked, not yet answered).
+struct SurfacesClosed {
+    int closed = 0;
+    std::vector<std::string> withFrameOnItsWay;
+};
+
+inline SurfacesClosed WhatTheCompositorSawClose(const std::string& title) {
+    SurfacesClosed seen;
+    const char* path = std::getenv("WESTON_LOG");
+    if (!OnWayland() || !path) return seen;
+    std::ifstream log(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    const std::regex titled(R"re(\] client (\S+) rq xdg_toplevel@\d+\.set_title\("(.*)"\))re");
+    std::string client;
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (std::regex_search(line, m, titled) && m[2] == title) client = m[1];
+    }
+    if (client.empty()) return seen;
+    // "rq wl_surface@7.frame(new id wl_callback@19)", "ev wl_callback@19.done(11329260)",
+    // "rq wl_surface@7.destroy()".
+    const std::regex event(
+        R"re(\] client (\S+) (?:rq wl_surface@(\d+)\.(frame\(new id wl_callback@(\d+)\)|destroy\(\))|ev wl_callback@(\d+)\.done))re");
+    std::vector<std::pair<std::string, std::string>> waiting;  // callback, its surface
+    for (const std::string& line : lines) {
+        std::smatch m;
+        if (!std::regex_search(line, m, event) || m[1] != client) continue;
+        if (m[5].matched) {
+            std::erase_if(waiting, [&](const auto& w) { return w.first == m[5]; });
+        } else if (m[4].matched) {
+            waiting.emplace_back(m[4], m[2]);
+        } else {
+            ++seen.closed;
+            const std::string surface = m[2];
+            if (std::erase_if(waiting, [&](const auto& w) { return w.second == surface; }) > 0)
+                seen.withFrameOnItsWay.push_back(line);
+        }
+    }
+    return seen;
+}
+
 // True when the program is shown on an X server with a window manager running on it.
 inline bool WindowManagerRuns() {
     static const bool runs = [] {
