@@ -42,24 +42,34 @@ struct CompositorView {
     int minimiseRequests = 0;
 };
 
+// The lines of the compositor's log, and the client in it that last titled a window `title`
+// (empty off such a session, or when no client did).
+struct CompositorLog {
+    std::vector<std::string> lines;
+    std::string client;
+};
+
+inline CompositorLog ReadCompositorLog(const std::string& title) {
+    CompositorLog log;
+    const char* path = std::getenv("WESTON_LOG");
+    if (!OnWayland() || !path) return log;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) log.lines.push_back(line);
+    // "[time][proto] client 0x55d0 rq xdg_toplevel@16.set_title("Varnix - Version 3.26.0.2")"
+    const std::regex titled(R"re(\] client (\S+) rq xdg_toplevel@\d+\.set_title\("(.*)"\))re");
+    for (const std::string& line : log.lines) {
+        std::smatch m;
+        if (std::regex_search(line, m, titled) && m[2] == title) log.client = m[1];
+    }
+    return log;
+}
+
 inline CompositorView WhatTheCompositorSaw(const std::string& title) {
     CompositorView view;
-    const char* path = std::getenv("WESTON_LOG");
-    if (!OnWayland() || !path) return view;
-    std::ifstream log(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(log, line);) lines.push_back(line);
-    // "[time][proto] client 0x55d0 rq xdg_toplevel@16.set_title("Varnix - Version 3.26.0.2")"
+    const auto [lines, client] = ReadCompositorLog(title);
+    if (client.empty()) return view;
     const std::regex request(
         R"re(\] client (\S+) rq xdg_toplevel@(\d+)\.(set_title\("(.*)"\)|set_minimized\(\)))re");
-    std::string client;
-    for (const std::string& line : lines) {
-        std::smatch m;
-        if (std::regex_search(line, m, request) && m[3].str().rfind("set_title", 0) == 0 &&
-            m[4] == title)
-            client = m[1];
-    }
-    if (client.empty()) return view;
     std::vector<std::string> toplevels;
     for (const std::string& line : lines) {
         std::smatch m;
@@ -82,7 +92,7 @@ inline CompositorView WhatTheCompositorSaw(const std::string& title) {
 }
 
 // What the compositor saw of the surfaces of the program that last titled a window `title`
-// (read from its log as WhatTheCompositorSaw does): how many surfaces it destroyed, and those
+// (ReadCompositorLog): how many surfaces it destroyed, and those
 // it destroyed while a frame of theirs was still on its way (asked, not yet answered).
 struct SurfacesClosed {
     int closed = 0;
@@ -91,17 +101,7 @@ struct SurfacesClosed {
 
 inline SurfacesClosed WhatTheCompositorSawClose(const std::string& title) {
     SurfacesClosed seen;
-    const char* path = std::getenv("WESTON_LOG");
-    if (!OnWayland() || !path) return seen;
-    std::ifstream log(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(log, line);) lines.push_back(line);
-    const std::regex titled(R"re(\] client (\S+) rq xdg_toplevel@\d+\.set_title\("(.*)"\))re");
-    std::string client;
-    for (const std::string& line : lines) {
-        std::smatch m;
-        if (std::regex_search(line, m, titled) && m[2] == title) client = m[1];
-    }
+    const auto [lines, client] = ReadCompositorLog(title);
     if (client.empty()) return seen;
     // "rq wl_surface@7.frame(new id wl_callback@19)", "ev wl_callback@19.done(11329260)",
     // "rq wl_surface@7.destroy()".
