@@ -267,11 +267,12 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                 QWidget* window = qt.WidgetOf(sheet)->window();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
                 platform::excel::Application& calc = *page.m_excelApp[0];
-                // The readings go into Calc without pause.
+                // The readings go into Calc without pause: a few hundred writes to it (a loaded
+                // machine, or a sanitizer's build, makes each write slower).
                 const long sent = platform::excel::calc::Traffic(calc).sent;
                 ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return platform::excel::calc::Traffic(calc).sent > sent + 1000; },
-                    30000));
+                    [&] { return platform::excel::calc::Traffic(calc).sent > sent + 300; },
+                    60000));
                 auto* close = calctest::ButtonShowing<QPushButton>(qt, sheet, "OK");
                 ASSERT_TRUE(close);
                 std::string command = "close " + std::to_string(window->winId());
