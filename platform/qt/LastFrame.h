@@ -14,8 +14,8 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
-#include <QVariant>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -76,7 +76,7 @@ inline void WaitForLastFrame(QWidget& widget) {
 
 // Hides `widget` with `hide` once its last frame was shown (WaitForLastFrame); its painting
 // comes back afterwards as it was. A hide asked again while the widget waits (a timer that
-// closes it again) does nothing: the hide under way ends the wait.
+// closes it again) does nothing more: the hide under way hides it once the wait ends.
 template <class Hide>
 void HideAfterLastFrame(QWidget& widget, Hide hide) {
     static constexpr char kHiding[] = "varnixHidesAfterLastFrame";

@@ -92,8 +92,8 @@ inline CompositorView WhatTheCompositorSaw(const std::string& title) {
 }
 
 // What the compositor saw of the surfaces of the program that last titled a window `title`
-// (ReadCompositorLog): how many surfaces it destroyed, and those
-// it destroyed while a frame of theirs was still on its way (asked, not yet answered).
+// (ReadCompositorLog): how many surfaces it destroyed, and the log's line for each it destroyed
+// while a frame of its own was still on its way (asked for, not yet answered).
 struct SurfacesClosed {
     int closed = 0;
     std::vector<std::string> withFrameOnItsWay;
