@@ -57,7 +57,8 @@ fi
 
 home=$HOME
 export XDG_RUNTIME_DIR=$home/runtime
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 export PATH=$prefix/bin:$PATH
 # shellcheck source=/dev/null
 source "$tools/window_helpers.sh"
@@ -121,11 +122,24 @@ for _ in $(seq 1 50); do
 done
 [ -n "$dialog" ] || fail "Print Page showed no print dialog ($(cat "$scratch/varnix.err"))"
 pdf=$scratch/printed-page.pdf
-keys "$dialog" alt+f ctrl+a
-xdotool type --delay 20 "$pdf"
-xdotool key Return
+# The field completes a path from the folder's names as it is typed: where its list of names is
+# up when Return comes, Return only closes the list, and the dialog stays. The user then types
+# the name again and presses Return once more.
+print_shown() { [ -n "$(xdotool search --onlyvisible --name '^Print$' 2>/dev/null)" ]; }
+for _ in 1 2 3; do
+  keys "$dialog" alt+f ctrl+a
+  xdotool type --delay 20 "$pdf"
+  sleep 0.5
+  xdotool key Return
+  for _ in $(seq 1 25); do
+    print_shown || break
+    sleep 0.2
+  done
+  print_shown || break
+done
+print_shown && fail "the print dialog did not take the file name $pdf and Return"
 for _ in $(seq 1 50); do
-  [ -z "$(xdotool search --onlyvisible --name '^Print$' 2>/dev/null)" ] && [ -s "$pdf" ] && break
+  [ -s "$pdf" ] && break
   sleep 0.2
 done
 pages=$(pdfinfo "$pdf" 2>&1 | awk '/^Pages:/ {print $2}') ||
