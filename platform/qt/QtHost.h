@@ -191,8 +191,8 @@ private:
     bool prepareWidgets_ = false;
     std::unique_ptr<QObject> context_;  // receiver of the host's own queued calls (UI thread)
     std::unique_ptr<PostedQueue> posted_;  // work posted from any thread, run on the UI thread
-    // Posted work and timers that came while RunKeepingWindowsPainted waited, run in order
-    // once no call is waited for any more.
+    // Posted work and timers that came while RunKeepingWindowsPainted or HoldPageWorkDuring
+    // waited, run in order once nothing is waited for any more.
     void RunOrHold(std::function<void()> work);
     void RunHeld();
     // One wait fewer; the held work runs once none is left.
