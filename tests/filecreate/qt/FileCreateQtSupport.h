@@ -10,6 +10,7 @@
 
 #include "platform/qt/QtHost.h"
 #include "tests/filecreate/FileCreateTestSupport.h"
+#include "tests/platform/qt/TestApplication.h"
 
 namespace fctest {
 
@@ -24,10 +25,7 @@ inline std::string GrabPath(const std::string& name) {
 class FileCreateQtTest : public FileCreateTest {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "filecreate_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        qttest::EnsureApplication("filecreate_qt_tests");
     }
     void SetUp() override {
         FileCreateTest::SetUp();

@@ -16,17 +16,14 @@
 
 #include "platform/qt/QtHost.h"
 #include "platform/ui/Host.h"
+#include "tests/platform/qt/TestApplication.h"
 
 namespace {
 
 using platform::qt::RunWhileWindowsPainted;
 
 QApplication& Qt() {
-    static int argc = 1;
-    static char name[] = "call_wait_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    return qttest::EnsureApplication("call_wait_tests");
 }
 
 TEST(CallWait, TheLoopRunsDuringTheCallAndPostedWorkWaitsForItInOrder) {

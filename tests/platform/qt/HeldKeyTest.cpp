@@ -23,6 +23,7 @@
 #include "platform/ui/MessageMap.h"
 #include "tests/platform/qt/HoldKey.h"
 #include "tests/platform/qt/KeyboardCues.h"
+#include "tests/platform/qt/TestApplication.h"
 
 namespace {
 
@@ -217,10 +218,7 @@ protected:
 class HeldKeysInAWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "held_key_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        qttest::EnsureApplication("held_key_tests");
     }
     // Puts the focus on a control, in the model and in its widget.
     void Focus(Dialog& d, int id) {

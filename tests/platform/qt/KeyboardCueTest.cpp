@@ -22,6 +22,7 @@
 #include "platform/ui/ResourceRegistry.h"
 #include "resources/ids/filecreate.h"
 #include "tests/platform/qt/KeyboardCues.h"
+#include "tests/platform/qt/TestApplication.h"
 
 using namespace platform::ui;
 
@@ -81,10 +82,7 @@ protected:
 class KeyboardCueTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "keyboard_cue_tests";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) new QApplication(argc, argv);
+        qttest::EnsureApplication("keyboard_cue_tests");
     }
     // Shows a template as the program does and runs `check(window, page)` in its modal run:
     // a page template (a child window) as the page of a sheet, any other in a dialog.

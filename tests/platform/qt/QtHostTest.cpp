@@ -35,6 +35,7 @@
 #include "resources/Templates.h"
 #include "tests/platform/qt/GrabCheck.h"
 #include "tests/platform/qt/PrintDialogs.h"
+#include "tests/platform/qt/TestApplication.h"
 #include "tests/platform/ui/TestDialogs.h"
 #include "tests/platform/qt/WidgetFor.h"
 #include "tests/platform/qt/WindowStates.h"
@@ -61,10 +62,7 @@ void Type(QWidget* w, const QString& text) {
 class QtHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "qt_host_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        qttest::EnsureApplication("qt_host_tests");
     }
     platform::qt::QtHost host;
     ScopedHost useHost{host};

@@ -7,6 +7,7 @@
 #include "platform/qt/TextFit.h"
 #include "platform/ui/Constants.h"
 #include "platform/ui/ResourceRegistry.h"
+#include "tests/platform/qt/TestApplication.h"
 
 using namespace platform::ui;
 
@@ -15,10 +16,7 @@ namespace {
 class TemplateTextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "template_text_tests";
-        static char* argv[] = {name, nullptr};
-        if (!qApp) new QApplication(argc, argv);
+        qttest::EnsureApplication("template_text_tests");
     }
 };
 

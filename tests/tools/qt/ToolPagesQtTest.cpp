@@ -36,6 +36,7 @@
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/qt/MessageBoxes.h"
+#include "tests/platform/qt/TestApplication.h"
 #include "tests/support/WorkFolder.h"
 #include "tools/convert/FileConvertFilePage.h"
 #include "tools/convert/FileConverterPage.h"
@@ -57,10 +58,7 @@ std::string GrabPath(const std::string& name) {
 class ToolPagesQt : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tools_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        qttest::EnsureApplication("tools_qt_tests");
         std::setlocale(LC_NUMERIC, "C");
     }
     ToolPagesQt() {

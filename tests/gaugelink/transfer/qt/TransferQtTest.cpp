@@ -32,6 +32,7 @@
 #include "tests/platform/qt/HoldKey.h"
 #include "tests/platform/qt/KeyboardCues.h"
 #include "tests/platform/qt/MessageBoxes.h"
+#include "tests/platform/qt/TestApplication.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ using transfertest::WriteFile;
 class TransferQt : public transfertest::TransferPageTest {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "transfer_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        qttest::EnsureApplication("transfer_qt_tests");
     }
 
     // The widget at the middle of a control of the page.

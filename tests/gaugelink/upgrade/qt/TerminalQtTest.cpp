@@ -23,6 +23,7 @@
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
+#include "tests/platform/qt/TestApplication.h"
 #include "tests/platform/qt/WidgetFor.h"
 #include "tests/support/WorkFolder.h"
 
@@ -43,10 +44,7 @@ QString AsShown(const std::string& text) {
 class TerminalQt : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "gaugelink_terminal_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        qttest::EnsureApplication("gaugelink_terminal_qt_tests");
     }
     TerminalQt() : gauge(bus.AddNewModelGauge(0x237A, 0x1000)) {
         app.m_environment.currentFolder = work.Path();

@@ -39,6 +39,7 @@
 #include "tests/platform/excel/CalcTestSupport.h"
 #include "tests/platform/excel/qt/ExcelPageOnCalc.h"
 #include "tests/platform/qt/MessageBoxes.h"
+#include "tests/platform/qt/TestApplication.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 
@@ -58,10 +59,7 @@ std::string CellOf(platform::excel::Application& app, const std::string& address
 void StartQt() {
     unsetenv("DISPLAY");  // Calc headless; Qt offscreen
     unsetenv("WAYLAND_DISPLAY");
-    static int argc = 1;
-    static char name[] = "excel_calc_qt_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    qttest::EnsureApplication("excel_calc_qt_tests");
 }
 
 // The page on Calc in the real window, Qt offscreen.

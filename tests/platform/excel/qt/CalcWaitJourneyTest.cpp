@@ -32,6 +32,7 @@
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/excel/CalcTestSupport.h"
 #include "tests/platform/excel/qt/ExcelPageOnCalc.h"
+#include "tests/platform/qt/TestApplication.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 
@@ -162,10 +163,7 @@ bool OnTheXServer() {
         if (!shown || !*shown) return false;
         display = shown;
     }
-    static int argc = 1;
-    static char name[] = "excel_calc_wait_journey_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    qttest::EnsureApplication("excel_calc_wait_journey_tests");
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     return true;

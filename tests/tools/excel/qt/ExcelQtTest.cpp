@@ -29,6 +29,7 @@
 #include "simulators/gauge/GaugeEmulator.h"
 #include "simulators/spreadsheet/RecordingSpreadsheet.h"
 #include "tests/platform/qt/MessageBoxes.h"
+#include "tests/platform/qt/TestApplication.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
 #include "tests/platform/qt/WidgetFor.h"
@@ -49,10 +50,7 @@ void ClickTab(QTabBar* tabs, int index) {
 class ExcelQtSheet : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "tools_excel_qt_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        qttest::EnsureApplication("tools_excel_qt_tests");
     }
     ExcelQtSheet() {
         app.m_nReadTimeout = 100;  // real time: the reader's reads end quickly
