@@ -45,12 +45,11 @@ SONDLINK_API int CloseUSB(void);
  *
  * A command is written when the gauge takes it whole. A shorter write counts as failed: the
  * link is closed and, after 500 ms, connected again and the command written once more
- * (GAGE_ERR_WRITE_FAILED when that fails too). The part that went through was a command to
- * the gauge of its own ("get" of "get thk"), which it answered: when the gauge took a part,
- * the new connection is read for one 100-ms transfer first and what comes is dropped, so the
- * answer read next is the one to the whole command. An answer of the gauge to that part that
- * comes later still can be read first. A command written whole the first time is written and
- * nothing is read. */
+ * (GAGE_ERR_WRITE_FAILED when that fails too). The part that went through reached the gauge
+ * as a command of its own ("get" of "get thk"), which it answers. So when the gauge took a
+ * part, what the new connection brings within 100 ms is read and dropped before the command
+ * goes again, and the answer read next is the whole command's (unless the gauge answers that
+ * part later still). A command the gauge takes whole at once is written and nothing is read. */
 SONDLINK_API int SendCommandToGage(const char* command);
 SONDLINK_API int SendCommandToGageExt(const char* command);
 SONDLINK_API int GetResponseFromGage(char** answer, int* length);
