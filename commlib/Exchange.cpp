@@ -18,12 +18,11 @@ bool ConnectGage() {
     return true;
 }
 
-void DrainGageInput() {
+void DrainGageInput(int windowMs) {
     if (!g_bConnected) return;
     char packet[kPacketSize + 1];
     gaugelink::protocol::DrainPendingInput(
-        kWindowMs, [&](int windowMs) { return g_gageUsb.Read(packet, windowMs); },
-        NowMilliseconds);
+        windowMs, [&](int readMs) { return g_gageUsb.Read(packet, readMs); }, NowMilliseconds);
 }
 
 bool ConnectAndDrain() {
@@ -46,18 +45,20 @@ void ResetAndCloseGage() {
 }
 
 int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect) {
-    auto writeWhole = [&] {
-        return gaugelink::protocol::WholeCommandWritten(
-            g_gageUsb.Write(kCommandEndpoint, text, length), length);
-    };
-    if (writeWhole()) return kOk;
+    auto write = [&] { return g_gageUsb.Write(kCommandEndpoint, text, length); };
+    const int written = write();
+    if (gaugelink::protocol::WholeCommandWritten(written, length)) return kOk;
     CloseGage();
     SleepMilliseconds(kReconnectPauseMs);
     // The new connection brings what the gauge has pending at connect, as the first one did:
     // an exchange that drained its first connection drains this one too, or those bytes would
     // open its answer.
     if (!(drainOnReconnect ? ConnectAndDrain() : ConnectGage())) return kErrWriteFailed;
-    return writeWhole() ? kOk : kErrWriteFailed;
+    // The part of the command that went through reached the gauge as a command of its own
+    // ("get" of "get thk"), and the gauge answered it: that answer is dropped, or the caller
+    // would read it for the answer to the whole command.
+    if (!drainOnReconnect && written > 0) DrainGageInput(kPartAnswerDrainMs);
+    return gaugelink::protocol::WholeCommandWritten(write(), length) ? kOk : kErrWriteFailed;
 }
 
 int SendCommandInternal(const char* text) {
@@ -68,9 +69,8 @@ int SendCommandInternal(const char* text) {
 }
 
 int GetResponseInternal(char** answer, int* length) {
-    // The outputs are written on every return, as every export does: no block until one came.
-    if (answer) *answer = nullptr;
-    if (length) *length = 0;
+    // The outputs are written only when a packet came: on a failure they keep what the caller
+    // had in them (its last good answer, say).
     if (!ConnectGage()) return kErrNoDevice;
     char packet[kPacketSize + 1];
     const int n = g_gageUsb.Read(packet);

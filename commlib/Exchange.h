@@ -16,6 +16,9 @@ inline constexpr int kErrNoResponse = -1004;
 inline constexpr int kErrFileNotFound = -1005;
 
 inline constexpr int kReconnectPauseMs = 500;
+// After a command write that the gauge took only part of: the drain of the reconnected link,
+// one short read window, which takes the answer the gauge gave to that part.
+inline constexpr int kPartAnswerDrainMs = gaugelink::protocol::kDrainFollowUpMs;
 // The longest gauge folder the library keeps ("/dev/datalog", "/sd/datalog").
 inline constexpr int kGageDirSize = 16;
 
@@ -27,8 +30,8 @@ extern char g_szGageDir[kGageDirSize];
 bool ConnectGage();
 // Reads and drops packets by the drain rule of gaugelink/protocol: an empty packet ends it
 // unless a packet follows within one transfer (100 ms), a read that brings none ends it, and
-// it lasts one read window (10 s) at most.
-void DrainGageInput();
+// it lasts one read window (10 s, or the shorter window given) at most.
+void DrainGageInput(int windowMs = kWindowMs);
 // ConnectGage and DrainGageInput: true when connected.
 bool ConnectAndDrain();
 // Closes the library's link without a reset, when it is open.
@@ -38,12 +41,15 @@ void ResetAndCloseGage();
 
 // Writes the command while connected; when it does not go through whole: close, 500 ms, reconnect
 // (and drain, for the exchanges that drained their first connection) and write once more.
-// 0, or -1003.
+// The command exports, which never drain, drain the new link for one short read window
+// (kPartAnswerDrainMs) when the gauge took a part of the command: that part was a command to
+// the gauge, whose answer would come before the whole command's. 0, or -1003.
 int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect);
 // Connect on demand (no drain) and WriteCommandWithRetry: 0, -1001 or -1003.
 int SendCommandInternal(const char* text);
 // Connect on demand (no drain) and read one packet: on 0 the outputs receive a block with the
-// packet's bytes and a NUL and their count; on -1001 and -1004 nullptr and 0.
+// packet's bytes and a NUL and their count; on -1001 and -1004 (no packet, or no memory for
+// its block) they are left as they were.
 int GetResponseInternal(char** answer, int* length);
 
 // The bytes of a collected answer, in a block of the library's heap (or nullptr when empty).

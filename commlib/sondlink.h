@@ -6,9 +6,14 @@
  *
  * Blocks handed out through a char** argument come from the library's own heap: give each one
  * back with SondlinkFreeMem, never with your own free(). The int* argument next to it receives
- * the number of bytes the block carries; go by that length, not by a terminating NUL. Every
- * export writes its outputs on every return: whatever it fails with, the block is NULL and
- * the length 0, so a block from an earlier call is never taken for this call's answer.
+ * the number of bytes the block carries; go by that length, not by a terminating NUL.
+ *
+ * Outputs on failure: GetGageDirFileList, GetFileContentFromGage, GetFileResponseFromGage and
+ * GetFileResponseFromGageExt write theirs on every return, whatever they fail with: the block
+ * is NULL and the length 0, so a block from an earlier call is never taken for this call's
+ * answer. GetResponseFromGage and GetResponseFromGageExt write theirs only on GAGE_OK: on
+ * GAGE_ERR_NO_DEVICE and GAGE_ERR_NO_RESPONSE both keep what the caller had in them (its last
+ * good answer, say), so go by their result.
  */
 #ifndef SONDLINK_H
 #define SONDLINK_H
@@ -36,7 +41,15 @@ extern "C" {
 SONDLINK_API int OpenUSB(void);
 SONDLINK_API int CloseUSB(void);
 
-/* Commands and answers. The Ext forms keep the connection open for the next call. */
+/* Commands and answers. The Ext forms keep the connection open for the next call.
+ *
+ * A command is written when the gauge takes it whole. A shorter write counts as failed: the
+ * link is closed and, after 500 ms, connected again and the command written once more
+ * (GAGE_ERR_WRITE_FAILED when that fails too). The part that went through reached the gauge
+ * as a command of its own ("get" of "get thk"), which it answers. So when the gauge took a
+ * part, what the new connection brings within 100 ms is read and dropped before the command
+ * goes again, and the answer read next is the whole command's (unless the gauge answers that
+ * part later still). A command the gauge takes whole at once is written and nothing is read. */
 SONDLINK_API int SendCommandToGage(const char* command);
 SONDLINK_API int SendCommandToGageExt(const char* command);
 SONDLINK_API int GetResponseFromGage(char** answer, int* length);

@@ -168,6 +168,13 @@ struct Emulator::Impl {
 
 // The emulator the libusb entry points serve; in a preloaded build created on first use.
 Emulator* ServingEmulator();
+
+// The global `usb_busses` of <usb.h>, set by every enumeration and read by usb_get_busses from
+// any thread: stored with release and loaded with acquire, so a thread that gets the list sees
+// its records whole. A rebuild makes new records and never changes or frees those of an
+// earlier one (they live as long as the emulator), so a list already got can still be walked.
+inline void PublishBusList(usb_bus* list) { __atomic_store_n(&usb_busses, list, __ATOMIC_RELEASE); }
+inline usb_bus* PublishedBusList() { return __atomic_load_n(&usb_busses, __ATOMIC_ACQUIRE); }
 // Set by the preloaded build: creates the emulator from the environment.
 void SetFallbackFactory(Emulator* (*factory)());
 

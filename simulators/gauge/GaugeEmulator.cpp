@@ -755,7 +755,7 @@ Emulator::Emulator() : impl_(std::make_unique<Impl>()) {
 
 Emulator::~Emulator() {
     g_active.store(nullptr);
-    usb_busses = nullptr;  // the records it points at go with this emulator
+    PublishBusList(nullptr);  // the records it points at go with this emulator
     std::lock_guard<std::mutex> lock(impl_->mu);
     if (impl_->logFile) std::fclose(impl_->logFile);
     impl_->logFile = nullptr;

@@ -68,34 +68,36 @@ extern "C" {
 void usb_init(void) {}
 void usb_set_debug(int) {}
 
-static int Rebuild(bool log) {
+// Enumerates the bus again and counts the busses (usb_find_busses) or the devices
+// (usb_find_devices, which logs its count), all under the emulator's lock: another thread may
+// be rebuilding at the same time.
+static int Rebuild(bool countDevices) {
     Emulator* emu = gaugeemu::ServingEmulator();
     if (!emu) {
-        usb_busses = nullptr;
+        gaugeemu::PublishBusList(nullptr);
         return 0;
     }
     auto& impl = emu->impl();
     std::lock_guard<std::mutex> lock(impl.mu);
     impl.Rebuild();
-    usb_busses = impl.busList;
-    int count = 0;
-    for (usb_bus* b = impl.busList; b; b = b->next)
-        for (struct usb_device* d = b->devices; d; d = d->next) ++count;
-    if (log) impl.Log("usb_find_devices", "", count);
-    return count;
+    gaugeemu::PublishBusList(impl.busList);
+    int busses = 0;
+    int devices = 0;
+    for (usb_bus* b = impl.busList; b; b = b->next) {
+        ++busses;
+        for (struct usb_device* d = b->devices; d; d = d->next) ++devices;
+    }
+    if (!countDevices) return busses;
+    impl.Log("usb_find_devices", "", devices);
+    return devices;
 }
 
-int usb_find_busses(void) {
-    Rebuild(false);
-    int n = 0;
-    for (usb_bus* b = usb_busses; b; b = b->next) ++n;
-    return n;
-}
+int usb_find_busses(void) { return Rebuild(false); }
 
 int usb_find_devices(void) { return Rebuild(true); }
 
 struct usb_bus* usb_get_busses(void) {
-    return usb_busses;
+    return gaugeemu::PublishedBusList();
 }
 
 usb_dev_handle* usb_open(struct usb_device* dev) {
@@ -335,7 +337,8 @@ int usb_bulk_read(usb_dev_handle* dev, int ep, char* bytes, int size, int timeou
                 // No grace is no wait at all: even a zero timed wait sleeps the kernel's timer
                 // slack, and a library that polls in 100-ms transfers pays it a hundred times
                 // for every second of virtual silence.
-                if (impl.graceMs > 0) impl.cv.wait_for(lock, std::chrono::milliseconds(impl.graceMs));
+                if (impl.graceMs > 0)
+                    impl.cv.wait_for(lock, std::chrono::milliseconds(impl.graceMs));
                 continue;
             }
             if (!infinite && deadline > now) clock.SleepMicroseconds(deadline - now);

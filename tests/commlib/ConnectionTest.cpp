@@ -10,7 +10,8 @@ namespace {
 
 using ConnectionTest = SondlinkTest;
 
-// Every export writes its outputs on every return: a failure hands out NULL and 0.
+// The one-packet answers leave their outputs as they were on a failure; every other export
+// with outputs writes them on every return: a failure hands out NULL and 0.
 TEST_F(ConnectionTest, WithoutGaugeEveryExchangeReportsItAndHandsOutNothing) {
     emu.AddDevice(0x1234, 0x5678);
     EXPECT_EQ(OpenUSB(), GAGE_ERR_OPEN_FAILED);
@@ -19,15 +20,9 @@ TEST_F(ConnectionTest, WithoutGaugeEveryExchangeReportsItAndHandsOutNothing) {
     char* block = sentinel;
     int length = 77;
     EXPECT_EQ(GetResponseFromGage(&block, &length), GAGE_ERR_NO_DEVICE);
-    EXPECT_EQ(block, nullptr);
-    EXPECT_EQ(length, 0);
-    block = sentinel;
-    length = 77;
     EXPECT_EQ(GetResponseFromGageExt(&block, &length), GAGE_ERR_NO_DEVICE);
-    EXPECT_EQ(block, nullptr);
-    EXPECT_EQ(length, 0);
-    block = sentinel;
-    length = 77;
+    EXPECT_EQ(block, sentinel);
+    EXPECT_EQ(length, 77);
 
     EXPECT_EQ(GetGageDirFileList(&block, &length), GAGE_ERR_NO_DEVICE);
     EXPECT_EQ(block, nullptr);
@@ -151,6 +146,50 @@ TEST_F(ConnectionTest, FailedFirstWriteIsRetriedOnceAfterCloseAPauseAndReconnect
     EXPECT_EQ(TimeMs(6) - TimeMs(5), 500) << "pause between close and reopen";
 }
 
+// The gauge takes only "get" of "get thk" and answers it ("Invalid command"), then takes the
+// whole command on the new connection: the answer the caller reads is the thickness, on both
+// models, with and without Ext. The new link is read for one short window (100 ms) before the
+// command goes again, and only after such a write: a gauge that takes the command whole sees
+// the command and the read of its answer, at once, as ever.
+TEST_F(ConnectionTest, AfterAShortCommandWriteTheAnswerReadIsTheWholeCommands) {
+    const std::vector<std::string> whole = {
+        "0 usb_bulk_write ep=0x02 len=7 timeout=100 \"get thk\" -> 7",
+        "0 usb_bulk_read ep=0x82 len=64 timeout=100 \"0.2500 IN\" -> 9"};
+    const std::vector<std::string> afterShortWrite = {
+        "0 usb_bulk_write ep=0x02 len=7 timeout=100 \"get thk\" -> 3",
+        "500 usb_bulk_read ep=0x82 len=64 timeout=100 \"Invalid command\" -> 15",
+        "500 usb_bulk_read ep=0x82 len=64 timeout=100 \"\\xff\\xff\" -> 2",
+        "600 usb_bulk_read ep=0x82 len=64 timeout=100 \"\" -> -110",
+        "600 usb_bulk_write ep=0x02 len=7 timeout=100 \"get thk\" -> 7",
+        "600 usb_bulk_read ep=0x82 len=64 timeout=100 \"0.2500 IN\" -> 9"};
+    for (const bool oldModel : {false, true}) {
+        for (const bool ext : {false, true}) {
+            for (const bool shortWrite : {false, true}) {
+                SCOPED_TRACE(std::string(oldModel ? "old model" : "new model") +
+                             (ext ? ", Ext" : "") + (shortWrite ? ", short write" : ""));
+                gaugeemu::Gauge& gauge = oldModel ? emu.AddOldModelGauge() : emu.AddNewModelGauge();
+                if (shortWrite) gauge.ForceWriteResult(3, 1);
+                emu.ClearLog();
+                EXPECT_EQ(ext ? SendCommandToGageExt("get thk") : SendCommandToGage("get thk"),
+                          GAGE_OK);
+                char* block = nullptr;
+                int length = 0;
+                EXPECT_EQ(ext ? GetResponseFromGageExt(&block, &length)
+                              : GetResponseFromGage(&block, &length),
+                          GAGE_OK);
+                EXPECT_EQ(TakeBlock(block, length), "0.2500 IN");
+                EXPECT_EQ(Transfers(), shortWrite ? afterShortWrite : whole);
+                const std::vector<std::string> commands =
+                    shortWrite ? std::vector<std::string>{"get", "get thk"}
+                               : std::vector<std::string>{"get thk"};
+                EXPECT_EQ(gauge.Commands(), commands);
+                CloseUSB();
+                gauge.Unplug();
+            }
+        }
+    }
+}
+
 TEST_F(ConnectionTest, EmptyCommandCountsAsNotWrittenAfterTheOneReconnect) {
     emu.AddNewModelGauge();
     EXPECT_EQ(SendCommandToGage(""), GAGE_ERR_WRITE_FAILED);
@@ -173,16 +212,24 @@ TEST_F(ConnectionTest, WriteErrorsArePacedThroughTheWindowAndGiveUpAfterTheRecon
     EXPECT_EQ(emu.OpenHandles(), 1) << "the reconnected link stays for the Ext export";
 }
 
-TEST_F(ConnectionTest, SilentGaugeGivesNoResponseAfterTheWindowAndHandsOutNothing) {
+// A caller may keep its last good answer in the variables it passes: a silent gauge leaves
+// them as they were, with and without Ext.
+TEST_F(ConnectionTest, SilentGaugeGivesNoResponseAfterTheWindowAndLeavesTheOutputs) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
     gauge.SetSilent(true);
     char sentinel[] = "untouched";
     char* block = sentinel;
     int length = 77;
-    EXPECT_EQ(GetResponseFromGage(&block, &length), GAGE_ERR_NO_RESPONSE);
-    EXPECT_EQ(block, nullptr);
-    EXPECT_EQ(length, 0);
+    EXPECT_EQ(GetResponseFromGageExt(&block, &length), GAGE_ERR_NO_RESPONSE);
+    EXPECT_EQ(block, sentinel);
+    EXPECT_EQ(length, 77);
     EXPECT_EQ(NowMs(), 10000) << "one window of 10 s";
+    EXPECT_EQ(emu.OpenHandles(), 1) << "the Ext form keeps the link";
+
+    EXPECT_EQ(GetResponseFromGage(&block, &length), GAGE_ERR_NO_RESPONSE);
+    EXPECT_EQ(block, sentinel);
+    EXPECT_EQ(length, 77);
+    EXPECT_EQ(NowMs(), 20000);
     for (const auto& e : Events()) {
         if (e.call == "usb_bulk_read") {
             EXPECT_NE(e.args.find("timeout=100"), std::string::npos);

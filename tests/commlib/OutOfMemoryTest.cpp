@@ -48,6 +48,7 @@ int Starved(long allocationsLeft, const std::function<int()>& call) {
 
 using OutOfMemoryTest = SondlinkTest;
 
+// No block for the packet is no answer: the outputs keep what the caller had in them.
 TEST_F(OutOfMemoryTest, OnePacketAnswerHandsOutNothingAndEndsTheConnection) {
     gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
     gauge.Script("ver", "V1.00\n");
@@ -57,8 +58,8 @@ TEST_F(OutOfMemoryTest, OnePacketAnswerHandsOutNothingAndEndsTheConnection) {
     ASSERT_EQ(SendCommandToGageExt("ver"), GAGE_OK);
     EXPECT_EQ(Starved(0, [&] { return GetResponseFromGage(&block, &length); }),
               GAGE_ERR_NO_RESPONSE);
-    EXPECT_EQ(block, nullptr);
-    EXPECT_EQ(length, 0);
+    EXPECT_EQ(block, sentinel);
+    EXPECT_EQ(length, 77);
     EXPECT_EQ(emu.OpenHandles(), 0);
 }
 

@@ -79,6 +79,17 @@ int SondlinkTest::LastCall(const std::string& call) const {
 
 std::int64_t SondlinkTest::TimeMs(int index) const { return Events().at(index).timeUs / 1000; }
 
+std::vector<std::string> SondlinkTest::Transfers() const {
+    const std::vector<gaugeemu::WireEvent> events = Events();
+    std::vector<std::string> out;
+    for (const auto& e : events) {
+        if (e.call != "usb_bulk_write" && e.call != "usb_bulk_read") continue;
+        out.push_back(std::to_string((e.timeUs - events.front().timeUs) / 1000) + " " +
+                      e.CallText());
+    }
+    return out;
+}
+
 const std::filesystem::path& SondlinkTest::Folder() {
     if (folder_.empty()) {
         std::string pattern =

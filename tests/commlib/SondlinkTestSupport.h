@@ -42,6 +42,8 @@ protected:
     int LastCall(const std::string& call) const;
     // Virtual time (ms) of an event.
     std::int64_t TimeMs(int index) const;
+    // The bulk transfers, each as "<ms since the first event> <call text>".
+    std::vector<std::string> Transfers() const;
 
     // A folder of this test, removed afterwards.
     const std::filesystem::path& Folder();

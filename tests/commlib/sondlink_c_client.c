@@ -5,16 +5,20 @@
  * leak checker sees the memory rule kept.
  *
  *   sondlink_c_client api <folder>             every kind of export, quickly
- *   sondlink_c_client window <folder>          a silent gauge costs one 10-s window
+ *   sondlink_c_client window <folder>          a silent gauge costs one 10-s window and leaves
+ *                                              the outputs of the one-packet answers
  *   sondlink_c_client read-pause <folder>      an empty packet at connect costs the drain one
  *                                              100-ms transfer; 500 ms between "read" and the
  *                                              first read
  *   sondlink_c_client upgrade-pauses <folder>  5000 ms between the stages and after "init"
  *   sondlink_c_client failures <folder>        a short command write and a listing cut by an
  *                                              unplug fail
- *   sondlink_c_client outputs <folder>         every export writes its outputs on every failure
- *                                              (NULL and 0), an empty local folder is refused,
- *                                              a file response cut after its end packet fails
+ *   sondlink_c_client outputs <folder>         the one-packet answers keep their outputs on a
+ *                                              failure, every other export writes NULL and 0;
+ *                                              an empty local folder is refused, a file
+ *                                              response cut after its end packet fails
+ *   sondlink_c_client short-write <folder>     a command the gauge took only part of is written
+ *                                              again and its answer is the one read
  *   sondlink_c_client names <folder>           names with blanks are fetched whole, to disk and
  *                                              into memory; a name with nothing before its
  *                                              first "." is refused before any traffic
@@ -144,8 +148,9 @@ static int RunApi(const char* folder) {
     CHECK(SameBytes(block, length, "junk"));
     SondlinkFreeMem(block);
     block = (char*)"kept";
+    length = 77;
     CHECK(GetResponseFromGageExt(&block, &length) == GAGE_ERR_NO_RESPONSE);
-    CHECK(block == NULL && length == 0);
+    CHECK(block != NULL && strcmp(block, "kept") == 0 && length == 77);
     CHECK(GetResponseFromGageExt(&block, &length) == GAGE_OK);
     CHECK(SameBytes(block, length, "V1.00\n"));
     SondlinkFreeMem(block);
@@ -176,16 +181,21 @@ static int RunApi(const char* folder) {
     return 0;
 }
 
+/* The caller keeps its last good answer in the variables it passes: a silent gauge leaves
+ * them as they were, with and without Ext. */
 static int RunWindow(void) {
-    char* block = (char*)"kept";
+    char kept[] = "kept";
+    char* block = kept;
     int length = 77;
+    CHECK(GetResponseFromGageExt(&block, &length) == GAGE_ERR_NO_RESPONSE);
+    CHECK(block == kept && length == 77);
     double start = NowSeconds();
     CHECK(GetResponseFromGage(&block, &length) == GAGE_ERR_NO_RESPONSE);
     double elapsed = NowSeconds() - start;
     printf("silent window: %.3f s\n", elapsed);
     /* The window is 10 s of transfers; the connect, the reset and a busy machine add a little. */
     CHECK(elapsed >= 9.95 && elapsed <= 10.5);
-    CHECK(block == NULL && length == 0);
+    CHECK(block == kept && length == 77);
     return 0;
 }
 
@@ -241,8 +251,8 @@ static int CountLogLines(const char* log, const char* a, const char* b) {
 }
 
 /* Failed exchanges are no success, and the user's file stays as it was: a read command the
- * gauge takes only "re" of, twice, is not written; a listing that the gauge cuts by going away (back at once)
- * hands out nothing, and the one read that found it gone ends the call. */
+ * gauge takes only "re" of, twice, is not written; a listing that the gauge cuts by going away
+ * (back at once) hands out nothing, and the one read that found it gone ends the call. */
 static int RunFailures(const char* folder) {
     char path[512];
     const char* users = "the user's file\r\n";
@@ -317,12 +327,23 @@ static int RunNames(const char* folder) {
         CHECK(block == NULL && length == 0);      \
     } while (0)
 
+/* The same for the one-packet answers, which leave both outputs as they were. */
+#define CHECK_FAILS_KEEPING_OUTPUTS(call, expected) \
+    do {                                            \
+        char earlier[] = "earlier";                 \
+        char* block = earlier;                      \
+        int length = 77;                            \
+        CHECK(call(&block, &length) == expected);   \
+        CHECK(block == earlier && length == 77);    \
+    } while (0)
+
 static int ContentOfA(char** block, int* length) {
     return GetFileContentFromGage("A.CSV", block, length);
 }
 
 /* An old-model gauge that goes at the 4th transfer: the command, the line of A.CSV and its end
- * packet have passed. Every export with outputs writes them on every failure; an empty local
+ * packet have passed. The one-packet answers keep their outputs on every failure, every other
+ * export with outputs writes them; an empty local
  * folder is refused before any traffic (the file would go to the file system's root); a file
  * response cut after its end packet is no answer, as the header says. */
 static int RunOutputs(void) {
@@ -344,14 +365,39 @@ static int RunOutputs(void) {
     CHECK(log != NULL && CountLogLines(log, "usb_bulk_read", "\"\\xff\\xff\" -> 2") == 1);
     free(log);
     /* The link is still held, on a device that is gone; then there is no gauge at all. */
-    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGageExt, GAGE_ERR_NO_RESPONSE);
-    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGage, GAGE_ERR_NO_RESPONSE);
-    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGageExt, GAGE_ERR_NO_DEVICE);
-    CHECK_FAILS_WITH_NO_BLOCK(GetResponseFromGage, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_KEEPING_OUTPUTS(GetResponseFromGageExt, GAGE_ERR_NO_RESPONSE);
+    CHECK_FAILS_KEEPING_OUTPUTS(GetResponseFromGage, GAGE_ERR_NO_RESPONSE);
+    CHECK_FAILS_KEEPING_OUTPUTS(GetResponseFromGageExt, GAGE_ERR_NO_DEVICE);
+    CHECK_FAILS_KEEPING_OUTPUTS(GetResponseFromGage, GAGE_ERR_NO_DEVICE);
     CHECK_FAILS_WITH_NO_BLOCK(GetGageDirFileList, GAGE_ERR_NO_DEVICE);
     CHECK_FAILS_WITH_NO_BLOCK(ContentOfA, GAGE_ERR_NO_DEVICE);
     CHECK_FAILS_WITH_NO_BLOCK(GetFileResponseFromGage, GAGE_ERR_NO_DEVICE);
     CHECK_FAILS_WITH_NO_BLOCK(GetFileResponseFromGageExt, GAGE_ERR_NO_DEVICE);
+    return 0;
+}
+
+/* The gauge takes only "get" of "get thk" and answers it with "Invalid command"; the command
+ * written again on a new connection goes whole. The answer read is the thickness, with and
+ * without Ext, and the gauge got "get", "get thk" each time. */
+static int RunShortWrite(void) {
+    int ext;
+    for (ext = 1; ext >= 0; --ext) {
+        char* block = NULL;
+        int length = 0;
+        CHECK((ext ? SendCommandToGageExt("get thk") : SendCommandToGage("get thk")) == GAGE_OK);
+        CHECK((ext ? GetResponseFromGageExt(&block, &length)
+                   : GetResponseFromGage(&block, &length)) == GAGE_OK);
+        CHECK(SameBytes(block, length, "0.2500 IN"));
+        if (!SameBytes(block, length, "0.2500 IN"))
+            fprintf(stderr, "%s answer: \"%.*s\"\n", ext ? "Ext" : "plain", length,
+                    block ? block : "");
+        SondlinkFreeMem(block);
+        CHECK(CloseUSB() == GAGE_OK);
+    }
+    char* log = WireLog();
+    CHECK(log != NULL && CountLogLines(log, "\"get thk\" -> 3", NULL) == 2);
+    CHECK(log != NULL && CountLogLines(log, "\"get thk\" -> 7", NULL) == 2);
+    free(log);
     return 0;
 }
 
@@ -421,7 +467,7 @@ int main(int argc, char** argv) {
     if (argc != 3) {
         fprintf(stderr,
                 "usage: %s api|window|read-pause|upgrade-pauses|stale-input|failures|names|"
-                "outputs|endless-empty|endless-response|endless-data <folder>\n",
+                "outputs|short-write|endless-empty|endless-response|endless-data <folder>\n",
                 argv[0]);
         return 2;
     }
@@ -450,6 +496,8 @@ int main(int argc, char** argv) {
         RunNames(folder);
     else if (strcmp(mode, "outputs") == 0)
         RunOutputs();
+    else if (strcmp(mode, "short-write") == 0)
+        RunShortWrite();
     else if (strncmp(mode, "endless-", 8) == 0)
         RunEndless(mode);
     else

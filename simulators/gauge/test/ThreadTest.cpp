@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/base/Clock.h"
 #include "simulators/gauge/GaugeEmulator.h"
@@ -95,6 +96,46 @@ TEST(EmulatorThreads, ResetOnOneThreadEndsAReadBlockedOnAnother) {
     reader.join();
     EXPECT_EQ(result.load(), -ENODEV);
     usb_close(h);
+}
+
+// Four threads, each with a gauge of its own, at once: each searches the bus (a rebuild of
+// the device list that the others are walking), opens its gauge, asks it for its reading and
+// resets and closes it (a new enumeration next time), round after round. Every call is
+// thread-safe, so each thread gets its own gauge's answer every time.
+TEST(EmulatorThreads, FourThreadsSearchOpenAskAndResetTheirGaugesAtOnce) {
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock(clock);
+    gaugeemu::Emulator emu;
+    constexpr int kThreads = 4;
+    for (int i = 0; i < kThreads; ++i)
+        emu.AddNewModelGauge(0x237A, static_cast<std::uint16_t>(0x1000 + i))
+            .SetThickness("0.25" + std::to_string(i) + "0 IN");
+    std::atomic<int> answered{0};
+    auto askRounds = [&](int i) {
+        const std::uint16_t product = static_cast<std::uint16_t>(0x1000 + i);
+        const std::string reading = "0.25" + std::to_string(i) + "0 IN";
+        for (int round = 0; round < 25; ++round) {
+            usb_find_busses();
+            usb_find_devices();
+            usb_dev_handle* h = nullptr;
+            for (struct usb_bus* b = usb_get_busses(); b && !h; b = b->next)
+                for (struct usb_device* d = b->devices; d && !h; d = d->next)
+                    if (d->descriptor.idProduct == product) h = usb_open(d);
+            if (h == nullptr) continue;
+            char buf[64];
+            if (usb_claim_interface(h, 0) == 0 && usb_bulk_write(h, 0x02, "get thk", 7, 100) == 7 &&
+                usb_bulk_read(h, 0x82, buf, 64, 1000) == static_cast<int>(reading.size()) &&
+                std::string(buf, reading.size()) == reading)
+                ++answered;
+            usb_reset(h);
+            usb_close(h);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) threads.emplace_back(askRounds, i);
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(answered.load(), kThreads * 25);
+    EXPECT_EQ(emu.LeakReport(), "");
 }
 
 }  // namespace
