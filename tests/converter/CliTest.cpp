@@ -38,10 +38,15 @@ struct RunResult {
 // The exit code of a child run as a user that cannot give up root's rights to write anywhere.
 constexpr int kRootsRightsKept = 125;
 
-// Runs the converter with the arguments, in the folder dir; asUser: without root's rights to
-// write and read anywhere (dropped from what the program may ever have, so that the exec does
-// not give them back).
-RunResult RunConverter(const std::vector<std::string>& args, const std::string& dir = ".",
+struct Started {
+    pid_t pid = -1;
+    int output = -1;  // the read end of the pipe of standard output and standard error
+};
+
+// Starts the converter with the arguments, in the folder dir, with the signals that end a run
+// at their default; asUser: without root's rights to write and read anywhere (dropped from what
+// the program may ever have, so that the exec does not give them back).
+Started StartConverter(const std::vector<std::string>& args, const std::string& dir = ".",
                        bool asUser = false) {
     int pipeFds[2];
     EXPECT_EQ(pipe(pipeFds), 0);
@@ -56,6 +61,7 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
             (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
              prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
             _exit(kRootsRightsKept);
+        for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
         alarm(60);  // a conversion that hangs ends as a signal and fails the test
         std::vector<char*> argv;
         std::string exe = CONVERTER_EXE;
@@ -67,13 +73,20 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
         _exit(127);
     }
     close(pipeFds[1]);
+    return {pid, pipeFds[0]};
+}
+
+// Runs the converter as StartConverter starts it, to its end.
+RunResult RunConverter(const std::vector<std::string>& args, const std::string& dir = ".",
+                       bool asUser = false) {
+    const Started started = StartConverter(args, dir, asUser);
     RunResult run;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, n);
-    close(pipeFds[0]);
+    while ((n = read(started.output, buffer, sizeof buffer)) > 0) run.output.append(buffer, n);
+    close(started.output);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(started.pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
@@ -620,35 +633,20 @@ TEST(ConverterRunTest, ARunEndedBySignalLeavesNoCutFileAndKeepsAnEarlierOutput) 
     ASSERT_TRUE(LongFile2D(6000).WriteFile(input));
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(pipeFds[1], 1);
-            dup2(pipeFds[1], 2);
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-            for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
-            alarm(60);
-            std::string exe = CONVERTER_EXE, path = input, d = "d", v = "v";
-            char* argv[] = {exe.data(), path.data(), d.data(), v.data(), nullptr};
-            execv(exe.c_str(), argv);
-            _exit(127);
-        }
-        close(pipeFds[1]);
+        const Started started = StartConverter({input, "d", "v"});
         // Read up to the line before the export; the rest stays in the pipe until it is full.
         const std::string exporting = "STATUS: Exporting Data Logger File...\n";
         std::string seen;
         char buffer[64];
         ssize_t n = 0;
         while (seen.find(exporting) == std::string::npos &&
-               (n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+               (n = read(started.output, buffer, sizeof buffer)) > 0)
             seen.append(buffer, static_cast<std::size_t>(n));
         ASSERT_NE(seen.find(exporting), std::string::npos) << seen;
-        ASSERT_EQ(kill(pid, signalNumber), 0);
+        ASSERT_EQ(kill(started.pid, signalNumber), 0);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        close(pipeFds[0]);
+        ASSERT_EQ(waitpid(started.pid, &status, 0), started.pid);
+        close(started.output);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), signalNumber);
         EXPECT_EQ(Names(dir), (std::vector<std::string>{"held.TVO", "held_detailed_output.csv"}));
