@@ -9,8 +9,8 @@
 
 #include "converter/Console.h"
 #include "converter/DlSession.h"
+#include "converter/OutputFile.h"
 #include "converter/export/Export.h"
-#include "platform/base/RegularFile.h"
 
 using converter::ConsoleLine;
 
@@ -38,6 +38,7 @@ bool EndsWith(const std::string& s, const char* suffix) {
 
 // One record for the whole run (it holds the open input file until the process ends).
 converter::DlSession g_session;
+converter::OutputFile g_output;
 
 }  // namespace
 
@@ -71,21 +72,21 @@ int main(int argc, char** argv) {
 
     output.assign(input, 0, input.size() - 4);
     output += detailed ? "_detailed_output.csv" : "_grid_output.csv";
-    // Binary mode: WriteLine itself writes each line end as CR LF.
-    // Only where nothing is yet or a regular file is: a FIFO would hold the export for ever.
-    FILE* out = platform::OpenRegularFileStreamForWriting(output, false);
-    if (out == nullptr) Fail("ERROR: fopen failed.");
+    // Binary mode: WriteLine itself writes each line end as CR LF. The file takes the output's
+    // name only once it is whole: a failed run leaves none and keeps an earlier one.
+    if (!g_output.Create(output)) Fail("ERROR: fopen failed.");
+    FILE* out = g_output.Stream();
     // Large writes: an export writes tens of megabytes in small pieces.
     static char outputBuffer[128 * 1024];
     std::setvbuf(out, outputBuffer, _IOFBF, sizeof outputBuffer);
 
     ConsoleLine("STATUS: Exporting Data Logger File...");
     if (!converter::ExportDatalogFile(g_session, detailed ? 1 : 2, out)) {
-        std::fflush(out);
+        g_output.Discard();
         Fail("ERROR: Operation failed!");
     }
     // A file that could not be written completely is a failure, not a finished export.
-    if (!converter::CloseOutputFile(out)) Fail("ERROR: Output file close failed!");
+    if (!g_output.Commit()) Fail("ERROR: Output file close failed!");
     ConsoleLine("STATUS: Export done.");
     return 0;
 }

@@ -2,7 +2,9 @@
 // codes, the output file beside the input, and inputs that are never changed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -10,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,8 +35,19 @@ struct RunResult {
     std::string output;  // standard output and standard error joined, as the page reads them
 };
 
-// Runs the converter with the arguments, in the folder dir.
-RunResult RunConverter(const std::vector<std::string>& args, const std::string& dir = ".") {
+// The exit code of a child run as a user that cannot give up root's rights to write anywhere.
+constexpr int kRootsRightsKept = 125;
+
+struct Started {
+    pid_t pid = -1;
+    int output = -1;  // the read end of the pipe of standard output and standard error
+};
+
+// Starts the converter with the arguments, in the folder dir, with the signals that end a run
+// at their default; asUser: without root's rights to write and read anywhere (dropped from what
+// the program may ever have, so that the exec does not give them back).
+Started StartConverter(const std::vector<std::string>& args, const std::string& dir = ".",
+                       bool asUser = false) {
     int pipeFds[2];
     EXPECT_EQ(pipe(pipeFds), 0);
     const pid_t pid = fork();
@@ -41,6 +57,11 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
         close(pipeFds[0]);
         close(pipeFds[1]);
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (asUser && geteuid() == 0 &&
+            (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
+             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
+            _exit(kRootsRightsKept);
+        for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
         alarm(60);  // a conversion that hangs ends as a signal and fails the test
         std::vector<char*> argv;
         std::string exe = CONVERTER_EXE;
@@ -52,15 +73,36 @@ RunResult RunConverter(const std::vector<std::string>& args, const std::string& 
         _exit(127);
     }
     close(pipeFds[1]);
+    return {pid, pipeFds[0]};
+}
+
+// Runs the converter as StartConverter starts it, to its end.
+RunResult RunConverter(const std::vector<std::string>& args, const std::string& dir = ".",
+                       bool asUser = false) {
+    const Started started = StartConverter(args, dir, asUser);
     RunResult run;
     char buffer[4096];
     ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, n);
-    close(pipeFds[0]);
+    while ((n = read(started.output, buffer, sizeof buffer)) > 0) run.output.append(buffer, n);
+    close(started.output);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(started.pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Slurp(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = ReadBytesFromFile(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 const char kUsage[] =
@@ -128,21 +170,59 @@ TEST(ConverterCommandLineTest, AMissingInputCreatesNoOutput) {
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
-// The manual page (converter/program/Talvos_DL_File_Converter.1) tells a missing file by the
-// lines the converter prints for it, each as it is printed.
-TEST(ConverterCommandLineTest, TheManualPageShowsWhatAMissingFilePrints) {
+// The manual page (converter/program/Talvos_DL_File_Converter.1) lists in its EXIT STATUS
+// section every line a failed run prints, each as it is printed (the three lines of the
+// usage as "INFO:" lines), and tells a missing file by them.
+TEST(ConverterCommandLineTest, TheManualPageListsEveryLineAFailedRunPrints) {
     const std::string dir = ScratchDir();
-    const RunResult run = RunConverter({dir + "/gone.TVO", "d", "a"});
-    ASSERT_EQ(run.output, kOpenFailed);
+    ASSERT_TRUE(WriteBytesToFile(dir + "/empty.TVO", {}));
+    TvoLayout layout;
+    ASSERT_TRUE(SampleFile2D().WriteFile(dir + "/plant.TVO", &layout));
+    TvoBuilder far = SampleFile2D();  // a record beyond 32-bit positions
+    ASSERT_TRUE(far.PatchU32(layout.entryBase + 16 + 4, 0xFFFFFFF0).WriteFile(dir + "/far.TVO"));
+    std::filesystem::create_directory(dir + "/plant_grid_output.csv");  // in the way
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        rlim_t diskBytes;  // RLIM_INFINITY: no full disk
+        const char* line;  // a line the run prints
+    } cases[] = {
+        {"the usage", {"x.TVO", "q", "a"}, RLIM_INFINITY, "INFO: 3."},
+        {"a path too long", {std::string(296, 'a') + ".TVO", "d", "a"}, RLIM_INFINITY, nullptr},
+        {"a missing file", {dir + "/gone.TVO", "d", "a"}, RLIM_INFINITY, nullptr},
+        {"an empty file", {dir + "/empty.TVO", "d", "a"}, RLIM_INFINITY, "ERROR: FS_READ_ERROR."},
+        {"a record too far", {dir + "/far.TVO", "d", "a"}, RLIM_INFINITY, "ERROR: FS_SEEK_ERROR."},
+        {"no .tvo", {dir + "/plant.CSV", "d", "a"}, RLIM_INFINITY, nullptr},
+        {"a folder in the way",
+         {dir + "/plant.TVO", "g", "a"},
+         RLIM_INFINITY,
+         "ERROR: fopen failed."},
+        {"a full disk", {dir + "/plant.TVO", "d", "a"}, 0, "ERROR: Output file close failed!"},
+    };
     std::ifstream in(CONVERTER_MANUAL_PAGE);
     ASSERT_TRUE(in) << CONVERTER_MANUAL_PAGE;
     const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t status = page.find(".SH EXIT STATUS");
     ASSERT_NE(status, std::string::npos);
     const std::string exitStatus = page.substr(status, page.find(".SH", status + 1) - status);
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_NE(exitStatus.find(line), std::string::npos) << line;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunResult run;
+        if (c.diskBytes == RLIM_INFINITY) {
+            run = RunConverter(c.args);
+        } else {
+            testsupport::ScopedFullDisk fullDisk(c.diskBytes);
+            run = RunConverter(c.args);
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        if (c.line != nullptr) {
+            EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+        }
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) {
+            const std::string listed = line.rfind("INFO: ", 0) == 0 ? "INFO:" : line;
+            EXPECT_NE(exitStatus.find(listed), std::string::npos) << line;
+        }
     }
     EXPECT_NE(exitStatus.find("missing"), std::string::npos);
 }
@@ -340,14 +420,95 @@ TEST(ConverterCommandLineTest, TheInputIsNeverChangedAndMayBeReadOnly) {
     EXPECT_TRUE(std::filesystem::exists(dir + "/plant_grid_output.csv"));
 }
 
-TEST(ConverterCommandLineTest, AnOutputThatCannotBeCreatedIsReported) {
+// A name the output cannot take is refused before anything is written, and what stands there
+// stays: a folder, a FIFO (which would hold the export for ever), a link to a device, a
+// dangling link, and a file the user may not write.
+TEST(ConverterCommandLineTest, ANameTheOutputCannotTakeIsRefusedAndLeftAsItIs) {
+    const std::string dir = ScratchDir();
+    struct Case {
+        const char* what;
+        std::function<int(const std::string&)> make;
+        bool asUser = false;
+    } cases[] = {
+        {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0755); }},
+        {"a FIFO", [](const std::string& p) { return mkfifo(p.c_str(), 0600); }},
+        {"a link to a device",
+         [](const std::string& p) { return symlink("/dev/null", p.c_str()); }},
+        {"a dangling link", [](const std::string& p) { return symlink("nowhere", p.c_str()); }},
+        {"a read-only file",
+         [](const std::string& p) {
+             return WriteBytesToFile(p, {'o', 'l', 'd'}) ? chmod(p.c_str(), 0444) : -1;
+         },
+         true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir + "/" + std::to_string(++n);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        ASSERT_TRUE(SampleFile2D().WriteFile(folder + "/plant.TVO"));
+        const std::string output = folder + "/plant_detailed_output.csv";
+        ASSERT_EQ(c.make(output), 0);
+        struct stat before {};
+        ASSERT_EQ(lstat(output.c_str(), &before), 0);
+        const RunResult run = RunConverter({folder + "/plant.TVO", "d", "a"}, ".", c.asUser);
+        if (run.exitCode == kRootsRightsKept) {
+            GTEST_SKIP() << "root's rights to write anywhere cannot be given up here";
+        }
+        EXPECT_EQ(run.output, "STATUS: Opening Datalogger Session...\nERROR: fopen failed.\n");
+        EXPECT_EQ(run.exitCode, 1);
+        struct stat after {};
+        ASSERT_EQ(lstat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(Names(folder),
+                  (std::vector<std::string>{"plant.TVO", "plant_detailed_output.csv"}));
+    }
+}
+
+// The output takes the place of an earlier file as writing over it did: a symbolic link keeps
+// pointing at the file it names, which gets the output; an earlier file keeps its permissions;
+// a new file gets those the umask leaves.
+TEST(ConverterRunTest, TheOutputTakesThePlaceOfAnEarlierFileAsWritingOverItDid) {
     const std::string dir = ScratchDir();
     const std::string input = dir + "/plant.TVO";
     ASSERT_TRUE(SampleFile2D().WriteFile(input));
-    std::filesystem::create_directory(dir + "/plant_detailed_output.csv");  // in the way
+    const mode_t umaskBefore = umask(027);
+    ASSERT_EQ(RunConverter({input, "g", "a"}).exitCode, 0);
+    const std::string grid = Slurp(dir + "/plant_grid_output.csv");
+    ASSERT_FALSE(grid.empty());
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/kept"));
+    ASSERT_TRUE(WriteBytesToFile(dir + "/kept/linked.csv", {'o', 'l', 'd'}));
+    ASSERT_EQ(chmod((dir + "/kept/linked.csv").c_str(), 0604), 0);
+    ASSERT_EQ(symlink("kept/linked.csv", (dir + "/plant_detailed_output.csv").c_str()), 0);
     const RunResult run = RunConverter({input, "d", "a"});
-    EXPECT_EQ(run.output, "STATUS: Opening Datalogger Session...\nERROR: fopen failed.\n");
-    EXPECT_EQ(run.exitCode, 1);
+    umask(umaskBefore);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    struct stat st {};
+    ASSERT_EQ(lstat((dir + "/plant_detailed_output.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    const std::string detailed = Slurp(dir + "/kept/linked.csv");
+    EXPECT_EQ(detailed.rfind("UFH: 1,PRODUCT: 83-524", 0), 0u) << detailed.substr(0, 40);
+    ASSERT_EQ(stat((dir + "/kept/linked.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    ASSERT_EQ(stat((dir + "/plant_grid_output.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Names(dir),
+              (std::vector<std::string>{"kept", "plant.TVO", "plant_detailed_output.csv",
+                                        "plant_grid_output.csv"}));
+    EXPECT_EQ(Names(dir + "/kept"), std::vector<std::string>{"linked.csv"});
+}
+
+// An output name as long as a folder's names may be (255 bytes) is written as any other.
+TEST(ConverterRunTest, TheLongestNameAFolderTakesIsAnOutputNameToo) {
+    const std::string dir = ScratchDir();
+    const std::string base(255 - std::strlen("_detailed_output.csv"), 'n');
+    ASSERT_TRUE(SampleFile2D().WriteFile(dir + "/" + base + ".TVO"));
+    const RunResult run = RunConverter({base + ".TVO", "d", "a"}, dir);
+    EXPECT_EQ(run.output.substr(run.output.size() - 21), "STATUS: Export done.\n") << run.output;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{base + ".TVO", base + "_detailed_output.csv"}));
 }
 
 TEST(ConverterCommandLineTest, AnExtensionAloneWritesIntoTheCurrentFolder) {
@@ -360,11 +521,6 @@ TEST(ConverterCommandLineTest, AnExtensionAloneWritesIntoTheCurrentFolder) {
         0u)
         << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir + "/_grid_output.csv"));
-}
-
-std::string Slurp(const std::string& path) {
-    const std::vector<std::uint8_t> bytes = ReadBytesFromFile(path);
-    return std::string(bytes.begin(), bytes.end());
 }
 
 TEST(ConverterRunTest, AnAbbreviatedRunPrintsThreeLinesAndWritesCrLf) {
@@ -409,17 +565,93 @@ TEST(ConverterRunTest, VerboseRunsCopyTheCsvTextToTheConsoleWithPlainLineEnds) {
                   plain + "STATUS: Export done.\n");
 }
 
-TEST(ConverterRunTest, AnOutputThatCannotBeWrittenIsAFailure) {
+// A full disk fails the run when the output is closed: no cut file is left, under the output's
+// name or beside it, and an earlier output of that name stays byte for byte. The disk takes no
+// byte, half the output or all but its last byte; in both layouts, with and without an
+// earlier output.
+TEST(ConverterRunTest, AFullDiskLeavesNoCutFileAndKeepsAnEarlierOutput) {
     const std::string dir = ScratchDir();
     const std::string input = dir + "/full.TVO";
+    const std::string outputs[] = {dir + "/full_detailed_output.csv",
+                                   dir + "/full_grid_output.csv"};
+    // The earlier outputs: those of the small sample file. The sizes of the whole outputs of
+    // the long file.
     ASSERT_TRUE(SampleFile2D().WriteFile(input));
-    // A disk that takes no byte of the output.
-    testsupport::ScopedFullDisk fullDisk;
-    const RunResult run = RunConverter({input, "d", "a"});
-    EXPECT_EQ(run.output,
-              "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n"
-              "ERROR: Output file close failed!\n");
-    EXPECT_EQ(run.exitCode, 1);
+    std::string earlier[2];
+    std::size_t wholeSize[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(LongFile2D(3000).WriteFile(input));
+        ASSERT_EQ(RunConverter({input, k == 0 ? "d" : "g", "a"}).exitCode, 0);
+        wholeSize[k] = Slurp(outputs[k]).size();
+        ASSERT_TRUE(SampleFile2D().WriteFile(input));
+        ASSERT_EQ(RunConverter({input, k == 0 ? "d" : "g", "a"}).exitCode, 0);
+        earlier[k] = Slurp(outputs[k]);
+        ASSERT_LT(earlier[k].size(), wholeSize[k] / 2);
+    }
+    ASSERT_TRUE(LongFile2D(3000).WriteFile(input));
+    for (int k = 0; k < 2; ++k) {
+        for (const std::size_t diskBytes : {std::size_t{0}, wholeSize[k] / 2, wholeSize[k] - 1}) {
+            for (const bool hasEarlier : {true, false}) {
+                SCOPED_TRACE(outputs[k] + " " + std::to_string(diskBytes) +
+                             (hasEarlier ? " over an earlier output" : ""));
+                if (!hasEarlier) std::filesystem::remove(outputs[k]);
+                RunResult run;
+                {
+                    testsupport::ScopedFullDisk fullDisk(diskBytes);
+                    run = RunConverter({input, k == 0 ? "d" : "g", "a"});
+                }
+                EXPECT_EQ(run.output,
+                          "STATUS: Opening Datalogger Session...\n"
+                          "STATUS: Exporting Data Logger File...\n"
+                          "ERROR: Output file close failed!\n");
+                EXPECT_EQ(run.exitCode, 1);
+                std::vector<std::string> names = {"full.TVO", "full_detailed_output.csv",
+                                                  "full_grid_output.csv"};
+                if (!hasEarlier) names.erase(names.begin() + 1 + k);
+                EXPECT_EQ(Names(dir), names);
+                if (hasEarlier) {
+                    EXPECT_EQ(Slurp(outputs[k]), earlier[k]);
+                }
+                ASSERT_TRUE(WriteBytesToFile(
+                    outputs[k], std::vector<std::uint8_t>(earlier[k].begin(), earlier[k].end())));
+            }
+        }
+    }
+}
+
+// A run ended by a signal while it writes its output (a terminal's Ctrl+C, the end of the
+// console pipe) leaves no cut file either. The converter is held inside its export by the full
+// pipe of its verbose console copy, which nobody reads, and ended there.
+TEST(ConverterRunTest, ARunEndedBySignalLeavesNoCutFileAndKeepsAnEarlierOutput) {
+    const std::string dir = ScratchDir();
+    const std::string input = dir + "/held.TVO";
+    const std::string output = dir + "/held_detailed_output.csv";
+    ASSERT_TRUE(SampleFile2D().WriteFile(input));
+    ASSERT_EQ(RunConverter({input, "d", "a"}).exitCode, 0);
+    const std::string earlier = Slurp(output);
+    // Some hundreds of kilobytes of console copy: far more than a pipe holds.
+    ASSERT_TRUE(LongFile2D(6000).WriteFile(input));
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        const Started started = StartConverter({input, "d", "v"});
+        // Read up to the line before the export; the rest stays in the pipe until it is full.
+        const std::string exporting = "STATUS: Exporting Data Logger File...\n";
+        std::string seen;
+        char buffer[64];
+        ssize_t n = 0;
+        while (seen.find(exporting) == std::string::npos &&
+               (n = read(started.output, buffer, sizeof buffer)) > 0)
+            seen.append(buffer, static_cast<std::size_t>(n));
+        ASSERT_NE(seen.find(exporting), std::string::npos) << seen;
+        ASSERT_EQ(kill(started.pid, signalNumber), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(started.pid, &status, 0), started.pid);
+        close(started.output);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        EXPECT_EQ(Names(dir), (std::vector<std::string>{"held.TVO", "held_detailed_output.csv"}));
+        EXPECT_EQ(Slurp(output), earlier);
+    }
 }
 
 // Malformed headers through the whole conversion: refused or converted, in both layouts,

@@ -43,6 +43,21 @@ TvoBuilder SampleFile2D() {
     return b;
 }
 
+TvoBuilder LongFile2D(std::uint32_t count) {
+    TvoBuilder b = SampleFile2D();
+    const std::string last = std::to_string(count);
+    b.Grid("P-", "", "", "A", "A", "0001", std::string(4 - last.size(), '0') + last)
+        .IdCount(count)
+        .EntryCount(count);
+    for (std::uint32_t n = 6; n < count; ++n) {
+        IdEntry inEntry;
+        inEntry.word0 = (kKindInEntry << 29) | 0x100;
+        inEntry.valueLow = 0x1000 + n;
+        b.Entry(n, inEntry);
+    }
+    return b;
+}
+
 std::uint64_t FileChecksum(const std::string& path) {
     std::uint64_t h = 1469598103934665603ull;
     for (std::uint8_t c : ReadBytesFromFile(path)) h = (h ^ c) * 1099511628211ull;

@@ -2,9 +2,11 @@
 // output and standard error come back in one pipe, judged by its console lines alone.
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/base/ChildProcess.h"
-#include "tests/support/FullDisk.h"
 #include "tests/converter/export/ExportTestSupport.h"
+#include "tests/support/FullDisk.h"
 
 #ifndef CONVERTER_EXE
 #define CONVERTER_EXE "Talvos_DL_File_Converter"
@@ -70,7 +72,7 @@ TEST(ConverterProgram, VerboseRunShowsTheFileBetweenTheStatusLines) {
 
 TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
     TempFolder folder;
-    // A NOTES file has no CSV form: nothing is written.
+    // A NOTES file has no CSV form: no file is left.
     const std::string notes = folder.File("notes.TVO");
     ASSERT_TRUE(TvoBuilder(kFileNotes, 5, 20).Grid("", "", "", "", "", "1", "2").WriteFile(notes));
     ProgramRun run = RunConverter(notes, "d", "a");
@@ -78,9 +80,9 @@ TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
     EXPECT_EQ(run.console,
               "STATUS: Opening Datalogger Session...\n"
               "STATUS: Exporting Data Logger File...\nERROR: Operation failed!\n");
-    EXPECT_EQ(ReadWhole(folder.File("notes_detailed_output.csv")), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("notes_detailed_output.csv")));
 
-    // A full disk shows when the output file is closed.
+    // A full disk shows when the output file is closed, which is then not there.
     {
         const std::string input = folder.File("full.TVO");
         ASSERT_TRUE(FlawType7().WriteFile(input));
@@ -92,64 +94,60 @@ TEST(ConverterProgram, FailuresEndWithAnErrorLineAndExitCode1) {
                   "STATUS: Exporting Data Logger File...\n"
                   "ERROR: Output file close failed!\n");
     }
-
-    // A record that lies past the end of the file: the read error, then the failure.
-    const std::string cut = folder.File("cut.TVO");
-    std::vector<std::uint8_t> bytes = LinearType5().Build();
-    bytes.resize(bytes.size() - 10);
-    ASSERT_TRUE(WriteBytesToFile(cut, bytes));
-    run = RunConverter(cut, "d", "a");
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.console,
-              "STATUS: Opening Datalogger Session...\n"
-              "STATUS: Exporting Data Logger File...\nERROR: FS_READ_ERROR.\n"
-              "ERROR: Operation failed!\n");
-    EXPECT_NE(ReadWhole(folder.File("cut_detailed_output.csv")).find("PIPE-005,"),
-              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("full_detailed_output.csv")));
 }
 
-// A file cut inside its readings (a transfer broken off) fails the export, but the output
-// keeps the header and every reading read before the cut: the text of the whole file up to
-// the row of the first reading that cannot be read.
-TEST(ConverterProgram, AFileCutInsideItsReadingsKeepsTheRowsBeforeTheCut) {
+// A file cut inside its readings (a transfer broken off) fails the export with the read error:
+// no output file is left, and the output of an earlier conversion (here that of the whole
+// file) stays byte for byte, in both layouts.
+TEST(ConverterProgram, AFileCutInsideItsReadingsLeavesNoOutputAndKeepsAnEarlierOne) {
     TempFolder folder;
     TvoLayout layout;
     const std::vector<std::uint8_t> full = LinearType5().Build(&layout);
-    const std::string detailed = ReadWhole(GoldenPath("linear_type5_detailed.csv"));
-    const std::string grid = ReadWhole(GoldenPath("linear_type5_grid.csv"));
     const std::uint64_t entry = layout.entryBase;
     struct Cut {
         const char* where;
         std::uint64_t length;
-        const char* layout;
-        const char* firstLost;  // the first row not written
     } cuts[] = {
-        {"inside the first entry", entry + 7, "d", "PIPE-001,"},
-        {"inside the third entry", entry + 2 * 16 + 9, "d", "PIPE-003,"},
-        {"inside the third entry, grid", entry + 2 * 16 + 9, "g", "PIPE-003,"},
-        {"inside the last entry", entry + 5 * 16 + 15, "d", "PIPE-005,"},  // 5's record is lost
-        {"inside the last entry, grid", entry + 5 * 16 + 15, "g", "PIPE-005,"},
-        {"inside the A-scan record", layout.recordOffsets[0] + 700, "d", "PIPE-005,"},
-        {"inside the B-scan samples", full.size() - 1, "d", "PIPE-006,"},
+        {"inside the first entry", entry + 7},
+        {"inside the last entry", entry + 5 * 16 + 15},
+        {"inside the A-scan record", layout.recordOffsets[0] + 700},
+        {"inside the B-scan samples", full.size() - 1},
     };
     const std::string input = folder.File("cut.TVO");
-    for (const Cut& c : cuts) {
-        SCOPED_TRACE(c.where);
-        ASSERT_TRUE(WriteBytesToFile(
-            input, std::vector<std::uint8_t>(full.begin(), full.begin() + c.length)));
-        const ProgramRun run = RunConverter(input, c.layout, "a");
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.console,
-                  "STATUS: Opening Datalogger Session...\n"
-                  "STATUS: Exporting Data Logger File...\nERROR: FS_READ_ERROR.\n"
-                  "ERROR: Operation failed!\n");
-        const bool isDetailed = c.layout[0] == 'd';
-        const std::string& whole = isDetailed ? detailed : grid;
-        const std::size_t lost = whole.find(std::string("\r\n") + c.firstLost);
-        ASSERT_NE(lost, std::string::npos);
-        EXPECT_EQ(
-            ReadWhole(folder.File(isDetailed ? "cut_detailed_output.csv" : "cut_grid_output.csv")),
-            whole.substr(0, lost + 2));
+    for (const char* layoutLetter : {"d", "g"}) {
+        const bool isDetailed = layoutLetter[0] == 'd';
+        const std::string output =
+            folder.File(isDetailed ? "cut_detailed_output.csv" : "cut_grid_output.csv");
+        const std::string golden = ReadWhole(
+            GoldenPath(isDetailed ? "linear_type5_detailed.csv" : "linear_type5_grid.csv"));
+        for (const Cut& c : cuts) {
+            SCOPED_TRACE(std::string(c.where) + ", " + layoutLetter);
+            // The grid layout reads no samples: cut inside them it converts.
+            if (!isDetailed && c.length == full.size() - 1) continue;
+            for (const bool hasEarlier : {true, false}) {
+                ASSERT_TRUE(WriteBytesToFile(input, full));
+                if (hasEarlier) {
+                    ASSERT_EQ(RunConverter(input, layoutLetter, "a").console, kSuccess);
+                    ASSERT_EQ(ReadWhole(output), golden);
+                } else {
+                    std::filesystem::remove(output);
+                }
+                ASSERT_TRUE(WriteBytesToFile(
+                    input, std::vector<std::uint8_t>(full.begin(), full.begin() + c.length)));
+                const ProgramRun run = RunConverter(input, layoutLetter, "a");
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(run.console,
+                          "STATUS: Opening Datalogger Session...\n"
+                          "STATUS: Exporting Data Logger File...\nERROR: FS_READ_ERROR.\n"
+                          "ERROR: Operation failed!\n");
+                if (hasEarlier) {
+                    EXPECT_EQ(ReadWhole(output), golden);
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(output));
+                }
+            }
+        }
     }
 }
 

@@ -87,6 +87,41 @@ TEST(ReadingRows, AnEntryPointingAtTheWrongRecordEndsTheExportAfterTheRowsBefore
     }
 }
 
+// A file cut inside its readings (a transfer broken off) fails the export after the text of
+// the whole file up to the row of the first reading that cannot be read.
+TEST(ReadingRows, AFileCutInsideItsReadingsEndsTheExportAfterTheRowsBeforeTheCut) {
+    TvoLayout layout;
+    const std::vector<std::uint8_t> full = LinearType5().Build(&layout);
+    const std::string detailed = ReadWhole(GoldenPath("linear_type5_detailed.csv"));
+    const std::string grid = ReadWhole(GoldenPath("linear_type5_grid.csv"));
+    const std::uint64_t entry = layout.entryBase;
+    struct Cut {
+        const char* where;
+        std::uint64_t length;
+        int layout;
+        const char* firstLost;  // the first row not written
+    } cuts[] = {
+        {"inside the first entry", entry + 7, 1, "PIPE-001,"},
+        {"inside the third entry", entry + 2 * 16 + 9, 1, "PIPE-003,"},
+        {"inside the third entry, grid", entry + 2 * 16 + 9, 2, "PIPE-003,"},
+        {"inside the last entry", entry + 5 * 16 + 15, 1, "PIPE-005,"},  // 5's record is lost
+        {"inside the last entry, grid", entry + 5 * 16 + 15, 2, "PIPE-005,"},
+        {"inside the A-scan record", layout.recordOffsets[0] + 700, 1, "PIPE-005,"},
+        {"inside the B-scan samples", full.size() - 1, 1, "PIPE-006,"},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.where);
+        const ExportResult r =
+            ExportBytes(std::vector<std::uint8_t>(full.begin(), full.begin() + c.length), c.layout);
+        ASSERT_TRUE(r.opened);
+        EXPECT_EQ(r.result, 0);
+        const std::string& whole = c.layout == 1 ? detailed : grid;
+        const std::size_t lost = whole.find(std::string("\r\n") + c.firstLost);
+        ASSERT_NE(lost, std::string::npos);
+        EXPECT_EQ(r.text, whole.substr(0, lost + 2));
+    }
+}
+
 TEST(Positions, AHeaderClaimingMorePositionsThanItsTableStopsAfterTheEntriesItHolds) {
     // 10^6 columns (by 26^4 rows in the grid types) on a table of 4 entries, walked in an
     // order that never leaves position 0: the walk would read entry 0 for ever. The rows go

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/converter/TestFiles.h"
+#include "tests/support/FullDisk.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "platform/ui/Controls.h"
 #include "tools/convert/FileConvertFilePage.h"
@@ -122,6 +123,40 @@ TEST_F(FileConverterPage, FailuresOfTheConverterEndInFileConversionFailed) {
             EXPECT_EQ(Bar(p, IDC_FC_PROGRESS), c.bar);
         });
     }
+}
+
+// A full disk under the real converter: the page shows the failure as it shows any other, and
+// the folder keeps the earlier output of the file byte for byte, with no cut file beside it.
+TEST_F(FileConverterPage, AFullDiskFailsTheConversionAndKeepsTheEarlierOutput) {
+    RealConverter();
+    const std::string input = work / "data/P.TVO";
+    const std::string output = work / "data/P_detailed_output.csv";
+    ASSERT_TRUE(converter::SampleFile2D().WriteFile(input));
+    host.AnswerOpenFile(input);
+    Watched<CFileConverter> page;
+    std::string earlier;
+    RunPage<CFileConverter>(page, [&](CFileConverter& p) {
+        p.ClickButton(IDC_FC_BTN_BROWSE);
+        p.ClickButton(IDC_FC_BTN_CONVERT);
+        ASSERT_EQ(p.GetDlgItemText(IDC_FC_STATUS), "File conversion completed");
+        earlier = ReadFile(output);
+        // The file grows (a later transfer) and the disk fills up.
+        ASSERT_TRUE(converter::LongFile2D(3000).WriteFile(input));
+        {
+            testsupport::ScopedFullDisk fullDisk(4096);
+            p.ClickButton(IDC_FC_BTN_CONVERT);
+        }
+        EXPECT_EQ(p.GetDlgItemText(IDC_FC_STATUS), "File conversion failed");
+        EXPECT_EQ(Bar(p, IDC_FC_PROGRESS), 0);
+    });
+    EXPECT_EQ(page.positions.back(), 0);
+    ASSERT_FALSE(earlier.empty());
+    EXPECT_EQ(ReadFile(output), earlier);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(work / "data"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"P.TVO", "P_detailed_output.csv"}));
 }
 
 TEST_F(FileConverterPage, AMissingConverterFailsAtOnce) {
