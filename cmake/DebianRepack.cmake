@@ -10,7 +10,9 @@
 #   compares the library with the file of the tree and fails on any difference (a new symbol
 #   is a new line of that file, with the version that brings it);
 # - reproducible bytes: every file's date is CPACK_VARNIX_SOURCE_DATE_EPOCH (the date of the
-#   changelog's latest entry), the files in name order, owned by root, compressed alike.
+#   changelog's latest entry), the files in name order, owned by root, compressed alike, and
+#   every mode Debian's whatever the builder's umask: folders and programs 0755, other files
+#   0644 (the install step makes folders by the umask, so that 002 made them 0775).
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT package MATCHES "\\.deb$")
     continue()
@@ -65,6 +67,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     endif()
   endforeach()
 
+  # The modes of dh_fixperms: a folder or a file its owner may run 0755, any other file 0644;
+  # links keep theirs.
+  execute_process(COMMAND find ${tree} -type d -exec chmod 0755 {} +
+    COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND find ${tree} -path ${tree}/DEBIAN -prune -o -type f
+      "(" -perm -u+x -exec chmod 0755 {} + ")" -o -type f -exec chmod 0644 {} +
+    COMMAND_ERROR_IS_FATAL ANY)
   file(GLOB control_files ${tree}/DEBIAN/*)
   foreach(control_file IN LISTS control_files)
     if(NOT control_file MATCHES "/(preinst|postinst|prerm|postrm|config)$")

@@ -171,9 +171,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libusb-0.1-4")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libreoffice-calc")
+# The library's packages are built from the source varnix, the changelog's (the package varnix
+# has its source's name, which stands without a Source field).
 foreach(component SONDLINK SONDLINK-DEV)
   set(CPACK_DEBIAN_${component}_PACKAGE_BREAKS ${VARNIX_SPLIT})
   set(CPACK_DEBIAN_${component}_PACKAGE_REPLACES ${VARNIX_SPLIT})
+  set(CPACK_DEBIAN_${component}_PACKAGE_SOURCE varnix)
 endforeach()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")

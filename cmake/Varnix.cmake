@@ -4,7 +4,8 @@ enable_testing()
 
 # Tests never touch the user's folders: each runs with a private HOME, XDG folders and
 # temporary folder (TMPDIR) under the build tree, and Qt offscreen. A test program finds the
-# Qt host's print module of the build through VARNIX_PRINT_MODULE (platform/qt/QtPrint.h).
+# Qt host's print module of the build through VARNIX_PRINT_MODULE (platform/qt/QtPrint.h), the
+# build's version (the program's) in VARNIX_VERSION.
 set(VARNIX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 file(MAKE_DIRECTORY ${VARNIX_TEST_HOME}/runtime ${VARNIX_TEST_HOME}/tmp)
 file(CHMOD ${VARNIX_TEST_HOME}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -20,6 +21,7 @@ set(VARNIX_TEST_ENV
   TMPDIR=${VARNIX_TEST_HOME}/tmp
   VARNIX_SOURCE_DIR=${CMAKE_SOURCE_DIR}
   VARNIX_BINARY_DIR=${CMAKE_BINARY_DIR}
+  VARNIX_VERSION=${PROJECT_VERSION}
   VARNIX_PRINT_MODULE=$<TARGET_FILE:varnix_qt_print>)
 
 # The main() of the GoogleTest programs (tests/support/TestMain.cpp): a run in which a test

@@ -72,7 +72,7 @@ bool CKTRV42AppDlg::OnInitDialog() {
         AppendSystemMenuSeparator();
         AppendSystemMenu(IDM_ABOUTBOX, about);
     }
-    // The version comes from the build (the program's version resource).
+    // The version comes from the build (the program's version resource, resources/Version.h).
     m_strTitle = GetKtrvApp()->m_strAppTitle + " - Version " + kVarnixVersion;
     SetWindowText(m_strTitle);
     SetTimer(kTimerId, kTimerMilliseconds);

@@ -9,10 +9,11 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PropertySheet.h"
+#include "resources/Version.h"
 #include "shell/PageTable.h"
 
-// The version the title bar and the About box show.
-inline constexpr const char* kVarnixVersion = "3.26.0.2";
+// The version the title bar shows: the build's, as the About box's.
+inline const char* const kVarnixVersion = resources::ProgramVersion();
 
 class CAboutDlg : public platform::ui::Dialog {
 public:

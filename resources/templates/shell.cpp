@@ -2,6 +2,7 @@
 #include "platform/ui/Constants.h"
 #include "platform/ui/DialogTemplate.h"
 #include "resources/Templates.h"
+#include "resources/Version.h"
 #include "resources/resource.h"
 
 namespace resources {
@@ -11,11 +12,12 @@ using namespace platform::ui;
 // clang-format off
 const std::vector<DialogTemplate>& ShellTemplates() {
     static const std::vector<DialogTemplate> t = {
-        // Wide enough for the version line at the shipped font; the icon is the program's.
+        // Wide enough for the version line at the shipped font; the icon is the program's, the
+        // version the build's.
         {IDD_ABOUTBOX, "About KTRV42App", 270, 55, "MS Shell Dlg", 8, {
             {ControlType::Picture, IDC_STATIC, 11, 17, 20, 20, SS_ICON, "app.png"},
             {ControlType::Static, IDC_STATIC, 40, 10, 165, 8, SS_LEFT,
-             "File Transfer Application - Version 3.26.0.2"},
+             std::string("File Transfer Application - Version ") + ProgramVersion()},
             {ControlType::Static, IDC_STATIC, 40, 25, 165, 8, SS_LEFT, "Copyright (C) 2007-2026"},
             {ControlType::Button, IDOK, 213, 7, 50, 14, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP,
              "OK"},

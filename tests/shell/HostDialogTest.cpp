@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -100,7 +101,7 @@ TEST_F(Host, DefaultRunShowsTransferAndUpgradeAndWritesTheWholeLog) {
     EXPECT_EQ(app.ExitCode(), 0);
     EXPECT_EQ(tabs, (std::vector<std::string>{"Data File Transfer", "Software Upgrade"}));
     EXPECT_EQ(activeIndex, 0);
-    EXPECT_EQ(title, "Varnix - Version 3.26.0.2");
+    EXPECT_EQ(title, std::string("Varnix - Version ") + VARNIX_PROJECT_VERSION);
 
     EXPECT_EQ(ReadFile(work / "varnix-trace.log"),
               TraceUpToHostDialog(work) +
@@ -182,7 +183,8 @@ TEST_F(Host, HostWindowIsMinimisedWithTheAboutCommand) {
         ASSERT_NE(hostDialog, nullptr);
         EXPECT_TRUE(hostDialog->IsIconic());
         EXPECT_FALSE(hostDialog->IsWindowEnabled());  // while the sheet runs
-        EXPECT_EQ(hostDialog->GetWindowText(), "Varnix - Version 3.26.0.2");
+        EXPECT_EQ(hostDialog->GetWindowText(),
+                  std::string("Varnix - Version ") + VARNIX_PROJECT_VERSION);
         const auto& menu = hostDialog->SystemMenu();
         ASSERT_GE(menu.size(), 2u);
         EXPECT_TRUE(menu[menu.size() - 2].IsSeparator());
@@ -192,6 +194,24 @@ TEST_F(Host, HostWindowIsMinimisedWithTheAboutCommand) {
         EXPECT_EQ(host.PendingScripts(), 0);
         sheet.ClickButton(IDOK);
     });
+}
+
+// The version in the sheet's title and in the About box is the project's
+// (project() of the top CMakeLists.txt), whichever the release: none keeps a version of its own.
+TEST_F(Host, TheSheetsTitleAndTheAboutBoxGiveTheBuildsVersion) {
+    const std::string version = VARNIX_PROJECT_VERSION;
+    std::vector<std::string> aboutTexts;
+    Run([&](PropertySheet& sheet) {
+        EXPECT_EQ(sheet.GetWindowText(), "Varnix - Version " + version);
+        host.OnModal(IDD_ABOUTBOX, [&](Dialog& about) {
+            for (const auto& control : about.Controls())
+                aboutTexts.push_back(control->GetWindowText());
+            about.ClickButton(IDOK);
+        });
+        sheet.DispatchSysCommand(IDM_ABOUTBOX, 0);
+        sheet.ClickButton(IDOK);
+    });
+    EXPECT_THAT(aboutTexts, ::testing::Contains("File Transfer Application - Version " + version));
 }
 
 TEST_F(Host, CurrentFolderIsRestoredAfterTheSheet) {

@@ -29,7 +29,7 @@ cd "$work/run"
 "$varnix" &
 pid=$!
 
-sheet=$(wait_window '^Varnix - Version 3\.26\.0\.2$')
+sheet=$(wait_window "$sheet_title")
 [ -n "$sheet" ] || fail "no sheet window appeared"
 sleep 1
 

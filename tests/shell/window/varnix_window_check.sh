@@ -25,7 +25,7 @@ run_once() {
   pid=$!
 
   # The sheet is the large window titled like the host ("Varnix - Version ...").
-  sheet=$(wait_window '^Varnix - Version 3\.26\.0\.2$')
+  sheet=$(wait_window "$sheet_title")
   [ -n "$sheet" ] || fail "no sheet window appeared"
   sleep 1  # let the pages paint
 

@@ -128,7 +128,7 @@ for _ in $(seq 1 400); do
   kill -0 "$pid" 2>/dev/null || fail "Varnix ended at start"
   [ -n "$host" ] || host=$(find_host)
   [ -n "$host" ] && [ "$wm" = 1 ] && states+="$(wm_state "$host") "
-  [ -n "$sheet" ] || sheet=$(find_window '^Varnix - Version 3\.26\.0\.2$')
+  [ -n "$sheet" ] || sheet=$(find_window "$sheet_title")
   [ -n "$sheet" ] && [ -n "$host" ] && break
   sleep 0.02
 done
@@ -170,7 +170,7 @@ for round in 1 2; do
     sleep 0.5
   fi
 done
-[ -n "$(find_window '^Varnix - Version 3\.26\.0\.2$')" ] || fail "the sheet is not shown after Minimize and restore"
+[ -n "$(find_window "$sheet_title")" ] || fail "the sheet is not shown after Minimize and restore"
 
 # A data view that opens takes the keyboard: Esc, sent to whatever has the focus, closes it.
 # (Alt+R refreshes the PC list, Tab Tab reach it, Down Down select ASCAN.CSV, Alt+V opens.)

@@ -2,6 +2,13 @@
 # sets `check` to its name and `pid` to the program's process, and `source_dir` and `out` to
 # its arguments before make_work).
 
+# The sheet's title as a pattern of `xdotool search`: "Varnix - Version " and the build's
+# version, which the tests' environment gives as VARNIX_VERSION (tests/shell/CMakeLists.txt).
+# Without it there is no sheet_title, and a check that uses it (under set -u) stops there.
+if [ -n "${VARNIX_VERSION:-}" ]; then
+  sheet_title="^Varnix - Version ${VARNIX_VERSION//./\\.}\$"
+fi
+
 # A private folder below the output folder, removed on exit: $work/run holds the shipped
 # AppConfig.ini and Language.ini, $work/home is HOME with the XDG folders below it, so no run
 # sees the user's own settings or data. $1 names the folder.
