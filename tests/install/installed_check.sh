@@ -47,6 +47,9 @@ cp "$source_dir/tests/fixtures/datalog/plain-ascan.csv" "$scratch/home/Documents
 cp "$source_dir/tests/commlib/outside/list_files.c" "$scratch/client/"
 cp "$emulator" "$scratch/client/emulator.so"
 cp "$source_dir/fuzz/converter/corpus/boiler5.tvo" "$scratch/tvo/SAMPLE.TVO"
+# The build's version, which the sheet's title gives.
+sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt" >"$scratch/version"
+[ -s "$scratch/version" ] || fail "the build tree names no version"
 mkdir "$scratch/expected"
 cp "$scratch/tvo/SAMPLE.TVO" "$scratch/expected/"
 "$build_dir/converter/program/Talvos_DL_File_Converter" "$scratch/expected/SAMPLE.TVO" d a \

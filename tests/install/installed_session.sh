@@ -78,7 +78,8 @@ trace=(strace -f -qq -o "$scratch/strace.log" -e trace=%file)
 # shellcheck disable=SC2086
 "${trace[@]}" $command 2>"$scratch/varnix.err" &
 pid=$!
-sheet=$(wait_window '^Varnix - Version 3\.26\.0\.2$')
+version=$(cat "$scratch/version")
+sheet=$(wait_window "^Varnix - Version ${version//./\\.}\$")
 [ -n "$sheet" ] || fail "no sheet window appeared"
 sleep 1
 program=$(xdotool getwindowpid "$sheet")
