@@ -52,7 +52,7 @@ struct PrintAnswer {
     QString pdfPath;   // "Print to File (PDF)" into this file; empty: Cancel
     int fromPage = 0;  // with toPage: print this range only (0: all pages)
     int toPage = 0;
-    QString grabPath;  // not empty: the dialog as it came up, saved as a PNG
+    QString grabPath;          // not empty: the dialog as it came up, saved as a PNG
     bool pressReturn = false;  // with no pdfPath: Return, to print to the file it proposes
 };
 

@@ -1154,6 +1154,15 @@ TEST_F(Journey, TheDataViewDrawsTheFocusOnEveryStop) {
 
 // The home folder is the test's working folder while it lives (the print dialog proposes its
 // files in the current folder only when that lies in the home folder).
+// The data view of ASCAN.CSV (a reading with its A-scan chart), opened from the sheet's
+// transfer page; nullptr, with a failure, when none opened.
+CDataViewDlg* OpenAScanView(PropertySheet& sheet) {
+    auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+    TopWindow* view = page ? OpenFromTransferPage(*page, "ASCAN.CSV") : nullptr;
+    EXPECT_NE(view, nullptr);
+    return view ? static_cast<CDataViewDlg*>(view->Model()) : nullptr;
+}
+
 class HomeIn {
 public:
     explicit HomeIn(const std::string& folder) {
@@ -1188,11 +1197,9 @@ TEST_F(Journey, WithoutAPrinterPrintPageAndPrintGraphShowThePrintDialogAndPrintT
     std::filesystem::remove(dialogGrab);
     std::string failureBox;
     application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost& host) {
-        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
-        ASSERT_NE(page, nullptr);
-        TopWindow* view = OpenFromTransferPage(*page, "ASCAN.CSV");
+        CDataViewDlg* view = OpenAScanView(sheet);
         ASSERT_NE(view, nullptr);
-        auto& dv = *static_cast<CDataViewDlg*>(view->Model());
+        CDataViewDlg& dv = *view;
         HomeIn home(work.Path());
         struct Print {
             int button;
@@ -1217,8 +1224,7 @@ TEST_F(Journey, WithoutAPrinterPrintPageAndPrintGraphShowThePrintDialogAndPrintT
                                            grabs + "/printed-page.png",
                                            std::filesystem::copy_options::overwrite_existing);
             } else
-                EXPECT_NE(qttest::PdfPageText(pdf, 1).find("ASCAN.CSV - ID # "),
-                          std::string::npos);
+                EXPECT_NE(qttest::PdfPageText(pdf, 1).find("ASCAN.CSV - ID # "), std::string::npos);
         }
         EXPECT_TRUE(std::filesystem::exists(dialogGrab));
 
@@ -1256,11 +1262,9 @@ TEST_F(Journey, WithADefaultPrinterPrintPagePrintsTheWindowThereWithoutADialog) 
     ASSERT_TRUE(queue.Ready()) << queue.Why();
     varnix::InstallDataViewChart();
     application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost& host) {
-        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
-        ASSERT_NE(page, nullptr);
-        TopWindow* view = OpenFromTransferPage(*page, "ASCAN.CSV");
+        CDataViewDlg* view = OpenAScanView(sheet);
         ASSERT_NE(view, nullptr);
-        auto& dv = *static_cast<CDataViewDlg*>(view->Model());
+        CDataViewDlg& dv = *view;
         auto seen = std::make_shared<qttest::PrintDialogSeen>();
         QPointer<QTimer> watch = qttest::AnswerNextPrintDialog({}, seen);
         Click(WidgetOf(dv, IDC_DV_BTN_PRINT_PAGE));
