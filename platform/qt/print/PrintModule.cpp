@@ -41,6 +41,7 @@ extern "C" __attribute__((visibility("default"))) PrintResult varnix_qt_print(
     } else {
         // Shown whether or not Qt lists a printer: without one it offers "Print to File
         // (PDF)" (the unix dialog), and the user decides.
+        // The file for "Print to File"; the default printer, where there is one, stays chosen.
         printer.setOutputFileName(ProposedPdfFile(job.title));
         if (!defaultPrinter.isNull()) printer.setPrinterName(defaultPrinter.printerName());
         platform::qt::HidesAfterLastFrame<QPrintDialog> dialog(&printer, job.dialogParent);

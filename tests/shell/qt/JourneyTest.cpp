@@ -1254,7 +1254,8 @@ TEST_F(Journey, WithoutAPrinterPrintPageAndPrintGraphShowThePrintDialogAndPrintT
 
 // Where a default printer is set up (a real CUPS queue of the test's own, qttest::PrintQueue),
 // Print Page prints the window's own picture there at once, without a dialog: the page the
-// printer got shows the window. Print Graph keeps its print dialog, with that printer chosen.
+// printer got shows the window. Print Graph keeps its print dialog, with that printer chosen
+// and its PDF file proposed for Print to File.
 TEST_F(Journey, WithADefaultPrinterPrintPagePrintsTheWindowThereWithoutADialog) {
     qttest::PrintQueue queue("VarnixPrinter");
     if (!queue.Ready() && queue.Why().rfind("cupsd: ", 0) == 0)
@@ -1275,11 +1276,14 @@ TEST_F(Journey, WithADefaultPrinterPrintPagePrintsTheWindowThereWithoutADialog) 
         EXPECT_EQ(qttest::PdfPageCount(printed), 1);
         EXPECT_GE(qttest::PageMatchesPicture(printed, host.Grab(dv)), kPageMatchesWindow);
 
+        // Print Graph: the file for Print to File is proposed as where no printer is.
+        HomeIn home(work.Path());
         seen = std::make_shared<qttest::PrintDialogSeen>();
         qttest::AnswerNextPrintDialog({}, seen);
         Click(WidgetOf(dv, IDC_DV_BTN_PRINT_GRAPH));
         EXPECT_TRUE(seen->shown) << "Print Graph showed no print dialog";
         EXPECT_EQ(seen->printer, "VarnixPrinter");
+        EXPECT_EQ(seen->file, QDir::current().filePath("Chart.pdf").toStdString());
         Click(WidgetOf(dv, IDOK));
     };
     EXPECT_EQ(Run(), 0);
