@@ -32,11 +32,11 @@ extern "C" __attribute__((visibility("default"))) PrintResult varnix_qt_print(
     printer.setDocName(job.title);
     printer.setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPageRanges chosen;  // empty: every page
-    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (!job.pdfPath.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(job.pdfPath);
-    } else if (job.toDefaultPrinter && !defaultPrinter.isNull()) {
+    } else if (const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+               job.toDefaultPrinter && !defaultPrinter.isNull()) {
         printer.setPrinterName(defaultPrinter.printerName());
     } else {
         // Shown whether or not Qt lists a printer: without one it offers "Print to File
