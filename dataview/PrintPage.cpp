@@ -1,4 +1,6 @@
-// Print Page: the data view's window as it stands, stretched over the printable page.
+// Print Page: the data view's window as it stands, stretched over the printable page. The Qt
+// host prints the window's own picture; the drawing below stands in for it on a host that
+// shows no real window (the headless one).
 #include <algorithm>
 
 #include "dataview/DataViewDlg.h"
@@ -7,7 +9,8 @@ using namespace platform::ui;
 
 namespace {
 
-// Draws the dialog's controls on a canvas, scaled from the window's pixels to the page.
+// Draws the dialog's controls on a canvas, scaled from the window's pixels to the page: a
+// sketch of the window for a host without real windows.
 class WindowPainter {
 public:
     WindowPainter(const CDataViewDlg& dialog, Canvas& canvas) : dlg_(dialog), c_(canvas) {
@@ -116,13 +119,15 @@ PrintResult CDataViewDlg::PrintWindowContents() {
     if (!IsWindowCreated()) return PrintResult::Failed;
     PrintJob job;
     job.title = "Window Contents";
+    // To the default printer without a dialog; where no printer is set up the host's print
+    // dialog offers a file, and OnPrintPage tells a failure.
+    job.toDefaultPrinter = true;
     PrintPage page;
+    page.window = this;
     // A host may draw the page after the window went away: then the page stays blank.
     page.draw = [this, alive = AliveToken()](Canvas& canvas) {
         if (!alive.expired()) WindowPainter(*this, canvas).Paint();
     };
     job.pages.push_back(std::move(page));
-    // The host's print dialog shows also where no printer is installed; OnPrintPage tells a
-    // failure.
     return GetHost().Print(job);
 }

@@ -863,15 +863,25 @@ PrintResult QtHost::Print(const PrintJob& job) {
     if (job.pages.empty()) return PrintResult::Failed;
     PrintFunction* print = LoadPrintFunction();
     if (print == nullptr) return PrintResult::Failed;
+    // A window's page is its picture as it stands now, before a print dialog covers it.
+    std::vector<QImage> pictures(job.pages.size());
+    for (std::size_t i = 0; i < job.pages.size(); ++i)
+        if (QWidget* window = job.pages[i].window ? WidgetOf(*job.pages[i].window) : nullptr)
+            pictures[i] = window->grab().toImage();
     PrinterJob printerJob;
     printerJob.title = ToQt(job.title);
     printerJob.landscape = job.landscape;
     printerJob.pdfPath = ToQt(pdfPath_);
+    printerJob.toDefaultPrinter = job.toDefaultPrinter;
     printerJob.dialogParent = BoxParent();
     printerJob.pageCount = static_cast<int>(job.pages.size());
-    printerJob.drawPage = [&job](QPainter& painter, int index, const QRect& page, int dpi) {
+    printerJob.drawPage = [&job, &pictures](QPainter& painter, int index, const QRect& page,
+                                            int dpi) {
         const PrintPage& p = job.pages[static_cast<std::size_t>(index)];
-        if (p.draw) {
+        const QImage& picture = pictures[static_cast<std::size_t>(index)];
+        if (!picture.isNull()) {
+            painter.drawImage(QRect(QPoint(0, 0), page.size()), picture);  // the whole area
+        } else if (p.draw) {
             QtCanvas canvas(painter, page.width(), page.height(), dpi);
             p.draw(canvas);
         } else if (!p.image.IsNull()) {

@@ -19,8 +19,11 @@ struct PrinterJob {
     QString title;
     bool landscape = false;
     QString pdfPath;  // not empty: printed into this PDF file, without a dialog (tests, tools)
-    QWidget* dialogParent = nullptr;  // of the print dialog, shown also when Qt knows no
-                                      // printer (it offers printing to a PDF file)
+    // Printed on the default printer without a dialog where one is set up.
+    bool toDefaultPrinter = false;
+    // Of the print dialog, shown also when Qt knows no printer: it offers printing to a PDF
+    // file, proposed in the current folder (or the home folder) under the job's title.
+    QWidget* dialogParent = nullptr;
     int pageCount = 0;
     // Draws page `index` on a painter of the printer, in the page's printable rectangle.
     std::function<void(QPainter& painter, int index, const QRect& page, int dpi)> drawPage;

@@ -36,15 +36,22 @@ struct FileFilter {
 };
 std::vector<FileFilter> ParseFileFilter(const std::string& filter);
 
-// A page to print: an image scaled to the page, or a drawing made on the page's canvas.
+// A page to print: a window's own picture, an image scaled to the page, or a drawing made on
+// the page's canvas.
 struct PrintPage {
     Image image;                        // used when no drawing is given
     std::function<void(Canvas&)> draw;  // drawn in page pixels (see Canvas::Width)
+    // Not null: the window's picture as the host shows it, stretched over the whole printable
+    // area. A host that shows no real window (the headless one) prints the drawing instead.
+    const Dialog* window = nullptr;
 };
 
 struct PrintJob {
     std::string title;  // the document name
     bool landscape = false;
+    // Printed on the default printer without a dialog where one is set up; the print dialog
+    // shows only where none is.
+    bool toDefaultPrinter = false;
     std::vector<PrintPage> pages;
 };
 
@@ -96,7 +103,8 @@ public:
     virtual bool SetClipboardImage(const Image& image) = 0;
 
     // Prints a job through the print dialog, where the user chooses the printer or a file,
-    // also when no printer is installed.
+    // also when no printer is installed (a job to the default printer goes there at once
+    // where one is set up).
     virtual PrintResult Print(const PrintJob& job) = 0;
 
     // One-shot and periodic timers of a window: fires DispatchTimer(id) every period until

@@ -319,7 +319,11 @@ TEST_F(DataViewDlgTest, PrintPage) {
     dlg->ClickButton(IDC_DV_BTN_PRINT_PAGE);
     ASSERT_EQ(host_.PrintJobs().size(), 1u);
     EXPECT_EQ(host_.PrintJobs()[0].title, "Window Contents");
+    // To the default printer without a dialog where one is set up.
+    EXPECT_TRUE(host_.PrintJobs()[0].toDefaultPrinter);
     ASSERT_EQ(host_.PrintJobs()[0].pages.size(), 1u);
+    // A host with real windows prints the window's own picture.
+    EXPECT_EQ(host_.PrintJobs()[0].pages[0].window, dlg);
     // The page shows the window as it stands: buttons, table rows, the notes.
     TextCanvas page;
     host_.PrintJobs()[0].pages[0].draw(page);

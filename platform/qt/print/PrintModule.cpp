@@ -1,14 +1,29 @@
 // The module varnix-qt-print.so: the Qt host's printing with Qt's print support, loaded the
 // first time the program prints (QtPrint.h).
+#include <QDir>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include "platform/qt/LastFrame.h"
 #include "platform/qt/QtPrint.h"
 
 using platform::ui::PrintResult;
+
+namespace {
+
+// The PDF file the print dialog proposes: the job's title in the current folder when that lies
+// in the home folder, else in the home folder. Qt's dialog proposes so on X only; elsewhere
+// (Wayland) it would propose the folder itself, which no print can write.
+QString ProposedPdfFile(const QString& title) {
+    const QString home = QDir::homePath(), current = QDir::currentPath();
+    const bool inHome = current == home || current.startsWith(home + '/');
+    return QDir(inHome ? current : home).filePath((title.isEmpty() ? "print" : title) + ".pdf");
+}
+
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) PrintResult varnix_qt_print(
     const platform::qt::PrinterJob& job) {
@@ -20,9 +35,15 @@ extern "C" __attribute__((visibility("default"))) PrintResult varnix_qt_print(
     if (!job.pdfPath.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(job.pdfPath);
+    } else if (const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+               job.toDefaultPrinter && !defaultPrinter.isNull()) {
+        printer.setPrinterName(defaultPrinter.printerName());
     } else {
         // Shown whether or not Qt lists a printer: without one it offers "Print to File
         // (PDF)" (the unix dialog), and the user decides.
+        // The file for "Print to File"; the default printer, where there is one, stays chosen.
+        printer.setOutputFileName(ProposedPdfFile(job.title));
+        if (!defaultPrinter.isNull()) printer.setPrinterName(defaultPrinter.printerName());
         platform::qt::HidesAfterLastFrame<QPrintDialog> dialog(&printer, job.dialogParent);
         dialog.setMinMax(1, job.pageCount);
         if (dialog.exec() != QDialog::Accepted) return PrintResult::Cancelled;

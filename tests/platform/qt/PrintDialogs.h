@@ -1,4 +1,5 @@
-// Answering the print dialog from a journey, and counting the pages of the PDF it printed.
+// Answering the print dialog from a journey, counting the pages of the PDF it printed and
+// comparing a printed page with a window's picture.
 // The dialog (Qt's own, QPrintDialog) runs its event loop inside the call that printed, so it
 // is answered from a timer of that loop, as a user does: the output file typed into its field
 // with real keys, a page range set on its Copies tab with clicks and keys, then a click on
@@ -12,7 +13,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -48,7 +52,8 @@ struct PrintAnswer {
     QString pdfPath;   // "Print to File (PDF)" into this file; empty: Cancel
     int fromPage = 0;  // with toPage: print this range only (0: all pages)
     int toPage = 0;
-    QString grabPath;  // not empty: the dialog as it came up, saved as a PNG
+    QString grabPath;          // not empty: the dialog as it came up, saved as a PNG
+    bool pressReturn = false;  // with no pdfPath: Return, to print to the file it proposes
 };
 
 // What the dialog showed when it came up.
@@ -57,6 +62,8 @@ struct PrintDialogSeen {
     std::string title;      // its window title
     std::string printers;   // the entries of its printer list, joined by "|"
     std::string printer;    // the entry chosen when it came up
+    std::string file;       // the output file it proposed
+    std::string box;        // the text of a box it showed (then closed, and the dialog cancelled)
     bool grabbed = false;   // saved to grabPath
     bool answered = false;  // the answer's keys and clicks were all given
 };
@@ -126,6 +133,13 @@ inline QTimer* AnswerNextPrintDialog(PrintAnswer answer, std::shared_ptr<PrintDi
                     timer->deleteLater();
                     return;
                 }
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    seen->box = box->text().toStdString();
+                    box->accept();
+                    answer.pressReturn = false;  // Cancel follows
+                }
+                if (waited.hasExpired(30000)) answer.pressReturn = false;  // Return did nothing
+                if (answer.pressReturn) return;  // pressed once: the dialog prints or tells
             } else {
                 QDialog* shown = detail::ShownPrintDialog();
                 if (!shown) return;
@@ -137,6 +151,7 @@ inline QTimer* AnswerNextPrintDialog(PrintAnswer answer, std::shared_ptr<PrintDi
                 for (int i = 0; i < printers->count(); ++i) entries << printers->itemText(i);
                 seen->printers = entries.join('|').toStdString();
                 seen->printer = printers->currentText().toStdString();
+                seen->file = shown->findChild<QLineEdit*>("filename")->text().toStdString();
                 if (!answer.grabPath.isEmpty())
                     seen->grabbed = shown->grab().save(answer.grabPath, "PNG");
                 bool ready = true;
@@ -152,6 +167,17 @@ inline QTimer* AnswerNextPrintDialog(PrintAnswer answer, std::shared_ptr<PrintDi
                 }
                 seen->answered = ready;
                 if (!ready) answer.pdfPath.clear();  // what it cannot do, it cancels
+                if (answer.pressReturn && answer.pdfPath.isEmpty()) {
+                    // Pressed from a later turn of the event loop: what it brings up (a box
+                    // of the dialog's) runs in a loop of its own, where this timer answers it.
+                    QWidget* focus = QApplication::focusWidget();
+                    QPointer<QWidget> target = focus && shown->isAncestorOf(focus) ? focus : shown;
+                    QTimer::singleShot(0, shown, [target] {
+                        if (target) QTest::keyClick(target, Qt::Key_Return);
+                    });
+                    waited.restart();
+                    return;
+                }
             }
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             if (!buttons) return;
@@ -195,6 +221,61 @@ inline std::string PdfPageText(const QString& path, int page) {
                                                          path.toStdString(), "-"}))
         .trimmed()
         .toStdString();
+}
+
+// The first page of a PDF file as poppler's pdftoppm renders it at `dpi`, saved beside it as
+// <path>-page.png; a null image when it cannot.
+inline QImage PdfPagePicture(const QString& path, int dpi = 72) {
+    const std::string prefix = path.toStdString() + "-page";
+    detail::PopplerOutput({"pdftoppm", "-png", "-r", std::to_string(dpi), "-f", "1", "-l", "1",
+                           "-singlefile", path.toStdString(), prefix});
+    return QImage(QString::fromStdString(prefix + ".png"));
+}
+
+// The part of a printed page inside its white margins (a null image for a blank page).
+inline QImage TrimMargins(const QImage& page) {
+    const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+    QRect ink;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            if (qRed(p) < 250 || qGreen(p) < 250 || qBlue(p) < 250) ink |= QRect(x, y, 1, 1);
+        }
+    return ink.isEmpty() ? QImage() : rgb.copy(ink);
+}
+
+// The normalised cross-correlation of two pictures' grey levels, the second stretched to the
+// first's size: 1 for the same picture, near 0 for unrelated ones (0 when one is missing or
+// flat).
+inline double PictureCorrelation(const QImage& a, const QImage& b) {
+    if (a.isNull() || b.isNull()) return 0;
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gb = b.convertToFormat(QImage::Format_RGB32)
+                          .scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_Grayscale8);
+    const double n = double(ga.width()) * ga.height();
+    double sumA = 0, sumB = 0;
+    for (int y = 0; y < ga.height(); ++y)
+        for (int x = 0; x < ga.width(); ++x) {
+            sumA += ga.constScanLine(y)[x];
+            sumB += gb.constScanLine(y)[x];
+        }
+    const double meanA = sumA / n, meanB = sumB / n;
+    double ab = 0, aa = 0, bb = 0;
+    for (int y = 0; y < ga.height(); ++y)
+        for (int x = 0; x < ga.width(); ++x) {
+            const double da = ga.constScanLine(y)[x] - meanA, db = gb.constScanLine(y)[x] - meanB;
+            ab += da * db;
+            aa += da * da;
+            bb += db * db;
+        }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// How well the first page of a printed PDF shows a window: the page trimmed of its margins
+// against the window's picture stretched to the same size (PictureCorrelation).
+inline double PageMatchesPicture(const QString& pdf, const QImage& window) {
+    return PictureCorrelation(TrimMargins(PdfPagePicture(pdf)), window);
 }
 
 }  // namespace qttest

@@ -15,10 +15,12 @@
 #include <QFileDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStyle>
@@ -61,6 +63,7 @@
 #include "tests/platform/qt/KeyboardCues.h"
 #include "tests/platform/qt/MessageBoxes.h"
 #include "tests/platform/qt/PrintDialogs.h"
+#include "tests/platform/qt/PrintQueue.h"
 #include "tests/platform/qt/WindowStates.h"
 
 namespace {
@@ -1149,13 +1152,42 @@ TEST_F(Journey, TheDataViewDrawsTheFocusOnEveryStop) {
     EXPECT_EQ(Run(), 0);
 }
 
-// Where no printer is installed (this machine and CI's; CUPS_SERVER names no server, so that
-// a machine with printers is like them), a data view's Print Page and Print Graph show the
-// print dialog all the same: it offers printing to a PDF file, the user types the file's name
-// and presses Print, and the file holds the job's one page: the window's controls, or the
-// chart with its title. Cancel prints nothing and says nothing; a print that fails (a PDF
-// file that cannot be written) is told in a box. The dialog as it came up for Print Page:
-// shell-grabs/print-dialog-no-printer.png.
+// The home folder is the test's working folder while it lives (the print dialog proposes its
+// files in the current folder only when that lies in the home folder).
+// The data view of ASCAN.CSV (a reading with its A-scan chart), opened from the sheet's
+// transfer page; nullptr, with a failure, when none opened.
+CDataViewDlg* OpenAScanView(PropertySheet& sheet) {
+    auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+    TopWindow* view = page ? OpenFromTransferPage(*page, "ASCAN.CSV") : nullptr;
+    EXPECT_NE(view, nullptr);
+    return view ? static_cast<CDataViewDlg*>(view->Model()) : nullptr;
+}
+
+class HomeIn {
+public:
+    explicit HomeIn(const std::string& folder) {
+        if (const char* home = std::getenv("HOME")) old_ = home;
+        ::setenv("HOME", folder.c_str(), 1);
+    }
+    ~HomeIn() { ::setenv("HOME", old_.c_str(), 1); }
+
+private:
+    std::string old_;
+};
+
+// How well a printed page shows the data view: at least 0.8, where the drawing of its controls
+// that was printed once scored 0.10 and a page made from the window's own picture 0.99.
+constexpr double kPageMatchesWindow = 0.8;
+
+// Where no printer is installed (CUPS_SERVER names no server, so that a machine with printers
+// is like this one), a data view's Print Page and Print Graph show the print dialog: it offers
+// printing to a PDF file, proposed in the current folder under the job's name ("Window
+// Contents.pdf", "Chart.pdf") on X and on Wayland alike, and Return prints there. Print Page's
+// file holds one page, the window's own picture (chart, table, setup list and notes as shown)
+// over the whole printable area; Print Graph's, the chart with its title. Cancel prints nothing
+// and says nothing; a print that fails (a PDF file that cannot be written) is told in a box.
+// The dialog as it came up for Print Page: shell-grabs/print-dialog-no-printer.png; its page as
+// pdftoppm renders it: shell-grabs/printed-page.png.
 TEST_F(Journey, WithoutAPrinterPrintPageAndPrintGraphShowThePrintDialogAndPrintToAFile) {
     ::setenv("CUPS_SERVER", "/nonexistent/varnix-no-cups.sock", 1);
     varnix::InstallDataViewChart();
@@ -1163,35 +1195,41 @@ TEST_F(Journey, WithoutAPrinterPrintPageAndPrintGraphShowThePrintDialogAndPrintT
     std::filesystem::create_directories(grabs);
     const std::string dialogGrab = grabs + "/print-dialog-no-printer.png";
     std::filesystem::remove(dialogGrab);
-    const std::string pagePdf = work / "page.pdf", graphPdf = work / "graph.pdf";
     std::string failureBox;
     application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost& host) {
-        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
-        ASSERT_NE(page, nullptr);
-        TopWindow* view = OpenFromTransferPage(*page, "ASCAN.CSV");
+        CDataViewDlg* view = OpenAScanView(sheet);
         ASSERT_NE(view, nullptr);
-        auto& dv = *static_cast<CDataViewDlg*>(view->Model());
+        CDataViewDlg& dv = *view;
+        HomeIn home(work.Path());
         struct Print {
             int button;
-            std::string pdf, grab, shows;
+            QString file, grab;
         };
-        for (const Print& p : {Print{IDC_DV_BTN_PRINT_PAGE, pagePdf, dialogGrab, "THICKNESS"},
-                               Print{IDC_DV_BTN_PRINT_GRAPH, graphPdf, "", "ASCAN.CSV - ID # "}}) {
-            SCOPED_TRACE(p.pdf);
+        for (const Print& p : {Print{IDC_DV_BTN_PRINT_PAGE, "Window Contents.pdf",
+                                     QString::fromStdString(dialogGrab)},
+                               Print{IDC_DV_BTN_PRINT_GRAPH, "Chart.pdf", ""}}) {
+            SCOPED_TRACE(p.file.toStdString());
+            const QString pdf = QDir::current().filePath(p.file);
             auto seen = std::make_shared<qttest::PrintDialogSeen>();
-            qttest::AnswerNextPrintDialog(
-                {QString::fromStdString(p.pdf), 0, 0, QString::fromStdString(p.grab)}, seen);
+            qttest::AnswerNextPrintDialog({"", 0, 0, p.grab, true}, seen);
             Click(WidgetOf(dv, p.button));
             EXPECT_TRUE(seen->shown) << "no print dialog";
             EXPECT_EQ(seen->printers, "Print to File (PDF)");
-            EXPECT_TRUE(seen->answered);
-            EXPECT_EQ(qttest::PdfPageCount(QString::fromStdString(p.pdf)), 1);
-            EXPECT_NE(qttest::PdfPageText(QString::fromStdString(p.pdf), 1).find(p.shows),
-                      std::string::npos);
+            EXPECT_EQ(seen->file, pdf.toStdString());
+            EXPECT_EQ(seen->box, "");
+            EXPECT_EQ(qttest::PdfPageCount(pdf), 1);
+            if (p.button == IDC_DV_BTN_PRINT_PAGE) {
+                EXPECT_GE(qttest::PageMatchesPicture(pdf, host.Grab(dv)), kPageMatchesWindow);
+                std::filesystem::copy_file((pdf + "-page.png").toStdString(),
+                                           grabs + "/printed-page.png",
+                                           std::filesystem::copy_options::overwrite_existing);
+            } else
+                EXPECT_NE(qttest::PdfPageText(pdf, 1).find("ASCAN.CSV - ID # "), std::string::npos);
         }
         EXPECT_TRUE(std::filesystem::exists(dialogGrab));
 
         // Cancel: no file, no box (a box would stay up unanswered and fail the run).
+        const std::string pagePdf = QDir::current().filePath("Window Contents.pdf").toStdString();
         std::filesystem::remove(pagePdf);
         auto seen = std::make_shared<qttest::PrintDialogSeen>();
         qttest::AnswerNextPrintDialog({}, seen);
@@ -1212,6 +1250,45 @@ TEST_F(Journey, WithoutAPrinterPrintPageAndPrintGraphShowThePrintDialogAndPrintT
     SetDataViewChartFactory(nullptr);
     EXPECT_TRUE(application.sheetEnded);
     EXPECT_EQ(failureBox, "Printing failed: nothing was printed.");
+}
+
+// Where a default printer is set up (a real CUPS queue of the test's own, qttest::PrintQueue),
+// Print Page prints the window's own picture there at once, without a dialog: the page the
+// printer got shows the window. Print Graph keeps its print dialog, with that printer chosen
+// and its PDF file proposed for Print to File.
+TEST_F(Journey, WithADefaultPrinterPrintPagePrintsTheWindowThereWithoutADialog) {
+    qttest::PrintQueue queue("VarnixPrinter");
+    if (!queue.Ready() && queue.Why().rfind("cupsd: ", 0) == 0)
+        GTEST_SKIP() << "no CUPS scheduler here: " << queue.Why();
+    ASSERT_TRUE(queue.Ready()) << queue.Why();
+    varnix::InstallDataViewChart();
+    application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost& host) {
+        CDataViewDlg* view = OpenAScanView(sheet);
+        ASSERT_NE(view, nullptr);
+        CDataViewDlg& dv = *view;
+        auto seen = std::make_shared<qttest::PrintDialogSeen>();
+        QPointer<QTimer> watch = qttest::AnswerNextPrintDialog({}, seen);
+        Click(WidgetOf(dv, IDC_DV_BTN_PRINT_PAGE));
+        delete watch.data();
+        EXPECT_FALSE(seen->shown) << "Print Page showed the print dialog";
+        ASSERT_TRUE(queue.WaitUntilPrinted(30000)) << "the printer got nothing";
+        const QString printed = QString::fromStdString(queue.PrintedFile());
+        EXPECT_EQ(qttest::PdfPageCount(printed), 1);
+        EXPECT_GE(qttest::PageMatchesPicture(printed, host.Grab(dv)), kPageMatchesWindow);
+
+        // Print Graph: the file for Print to File is proposed as where no printer is.
+        HomeIn home(work.Path());
+        seen = std::make_shared<qttest::PrintDialogSeen>();
+        qttest::AnswerNextPrintDialog({}, seen);
+        Click(WidgetOf(dv, IDC_DV_BTN_PRINT_GRAPH));
+        EXPECT_TRUE(seen->shown) << "Print Graph showed no print dialog";
+        EXPECT_EQ(seen->printer, "VarnixPrinter");
+        EXPECT_EQ(seen->file, QDir::current().filePath("Chart.pdf").toStdString());
+        Click(WidgetOf(dv, IDOK));
+    };
+    EXPECT_EQ(Run(), 0);
+    SetDataViewChartFactory(nullptr);
+    EXPECT_TRUE(application.sheetEnded);
 }
 
 // Clicks the down arrow of a vertical scroll bar, as the user scrolls a box a line down.
