@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/CalcModule.h"
 #include "app/Pages.h"
@@ -37,7 +38,14 @@ public:
 };
 
 // Qt aborts when it finds no display; the program says so and ends with its failure code.
-bool HasDisplay() {
+// Qt takes the window system and the X display from the options "-platform name" and
+// "-display name" (also written with two dashes) before the environment.
+bool HasDisplay(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view option = argv[i];
+        if (option.starts_with("--")) option.remove_prefix(1);
+        if ((option == "-platform" || option == "-display") && *argv[i + 1]) return true;
+    }
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value && *value) return true;
@@ -48,8 +56,10 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "Varnix: no display to show the program on (DISPLAY is not set).\n");
+    if (!HasDisplay(argc, argv)) {
+        std::fprintf(stderr,
+                     "Varnix: no display to show the program on (DISPLAY is not set and no "
+                     "-display or -platform option is given).\n");
         return 1;
     }
     VarnixApplication application;
