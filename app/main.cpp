@@ -7,6 +7,7 @@
 
 #include "app/CalcModule.h"
 #include "app/Pages.h"
+#include "app/SessionEnd.h"
 #include "app/UsbLink.h"
 #include "platform/excel/Excel.h"
 #include "platform/qt/QtHost.h"
@@ -31,6 +32,8 @@ public:
         // While Calc works on a call the windows stay painted and take no input.
         platform::excel::SetApplicationStarter(
             [] { return varnix::StartCalcFromModule(platform::qt::RunWhileWindowsPainted); });
+        // SIGTERM, SIGHUP and SIGINT end the program as its Close button does.
+        const varnix::SessionEnd sessionEnd;
         theApp.InitInstance();
         SetExitCode(theApp.ExitCode());
         return false;
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
                      "-display or -platform option is given).\n");
         return 1;
     }
+    varnix::CatchSessionEnd();
     VarnixApplication application;
     return platform::qt::RunQtApplication(application, argc, argv);
 }

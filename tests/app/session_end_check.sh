@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The end of the desktop session (SIGTERM, SIGHUP) and Ctrl+C (SIGINT) end Varnix as its Close
+# button does. The program itself, under the preloaded gauge emulator and without a display
+# (offscreen, so its Calc is headless), shows the Software Upgrade and Excel Interface pages;
+# through Qt's own input (the generic plugin of tests/shell/window/input) the user goes to the
+# Excel page, clicks Open File and opens a workbook of the data folder, which a real Calc then
+# holds with its lock file beside it. The signal then ends the program with exit code 0, its
+# Calc ended, no lock file left beside the workbook and the whole trace log written, as after
+# a click on Close.
+# Usage: session_end_check.sh <Varnix> <emulator preload> <plugin dir> <source dir> <version> <scratch>
+set -euo pipefail
+varnix=$1
+emulator=$2
+plugins=$3
+source_dir=$4
+version=$5
+scratch=$6
+check=session_end_check
+title="Varnix - Version $version"
+pid=""
+rm -rf "$scratch"
+mkdir -p "$scratch"
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+fail() {
+  echo "$check: $*" >&2
+  [ -f "$scratch/stderr" ] && sed 's/^/  stderr: /' "$scratch/stderr" >&2
+  exit 1
+}
+[ -f "$plugins/generic/libvarnix_test_input.so" ] || fail "no input plugin in $plugins/generic"
+# Each line a command to the plugin; the plugin says on stderr what it did.
+say() { echo "$1" >"$scratch/input"; }
+# Repeats commands (a window that is not shown yet) until the plugin did the last one. Each
+# command is served whole before the next is read: a key that changes the page has shown the
+# new page by then.
+until_said() {
+  local done=$1 command
+  shift
+  for _ in $(seq 1 300); do
+    for command in "$@"; do say "$command"; done
+    sleep 0.2
+    grep -qF "varnixtestinput: $done" "$scratch/stderr" && return 0
+    kill -0 "$pid" 2>/dev/null || fail "Varnix ended before: $*"
+  done
+  fail "not done within a minute: $*"
+}
+
+# A working folder with the shipped files, switched to the two pages, and a workbook in its
+# data folder, where Open File's chooser starts.
+work=$scratch/run
+mkdir -p "$work/data" "$scratch/home"
+cp "$source_dir/resources/AppConfig.ini" "$source_dir/resources/Language.ini" "$work/"
+sed -i -E 's/^(DataLogger|Terminal|Preferences|FileCreate|FileMerge|PRAQFileConvert|FileConverter|UserVelocity)=1/\1=0/' \
+  "$work/AppConfig.ini"
+/usr/bin/python3 -c 'import openpyxl, sys
+book = openpyxl.Workbook()
+book.active["A1"] = "Thickness"
+book.save(sys.argv[1])' "$work/data/Readings.xlsx"
+lock=$work/data/.~lock.Readings.xlsx#
+mkfifo "$scratch/input"
+
+for signal in TERM HUP INT; do
+  : >"$scratch/stderr"
+  cd "$work"
+  # SIGINT as a terminal's Ctrl+C reaches it: a shell's background job would ignore it.
+  env -u DISPLAY -u WAYLAND_DISPLAY --default-signal=INT QT_QPA_PLATFORM=offscreen \
+    LD_PRELOAD="$emulator" VARNIX_EMU_SCENARIO="$source_dir/simulators/gauge/every-page.scenario" \
+    QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS="varnixtestinput:$scratch/input" \
+    "$varnix" 2>"$scratch/stderr" &
+  pid=$!
+  # Ctrl+Tab goes from the first page to the Excel page, once the sheet is shown.
+  until_said "click on &Open File" "key $title|Ctrl+Tab" "click $title|&Open File"
+  until_said "type Readings.xlsx" "type Select a File for Download|Readings.xlsx"
+  say "key Select a File for Download|Return"
+  for _ in $(seq 1 600); do
+    [ -e "$lock" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "SIG$signal: Varnix ended before the workbook was open"
+    sleep 0.2
+  done
+  [ -e "$lock" ] || fail "SIG$signal: the workbook was not opened within 2 minutes"
+  # Calc runs in a process group of its own, a child of the program's.
+  calcs=$(pgrep -P "$pid" | tr '\n' ' ')
+  [ -n "$calcs" ] || fail "SIG$signal: no Calc of the program's"
+
+  kill -"$signal" "$pid"
+  status=""
+  for _ in $(seq 1 600); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      set +e
+      wait "$pid"
+      status=$?
+      set -e
+      break
+    fi
+    sleep 0.2
+  done
+  [ -n "$status" ] || fail "SIG$signal: Varnix still runs 2 minutes after the signal"
+  pid=""
+  [ "$status" -eq 0 ] || fail "SIG$signal: exit code $status, not 0"
+  [ ! -e "$lock" ] || fail "SIG$signal: the workbook's lock file stays beside it"
+  for calc in $calcs; do
+    kill -0 -- "-$calc" 2>/dev/null && fail "SIG$signal: the program's Calc ($calc) still runs"
+  done
+  expected=$(printf '%s\r\n' \
+    "Launch first step" \
+    "Before reading config file: $work/AppConfig.ini" \
+    "Read from config file: ExcelInterface=1" \
+    "Before OS Version check" \
+    "After Version check - Settings file: $XDG_CONFIG_HOME/Varnix/Settings.ini" \
+    "Before launching app dialog" \
+    "After dlg class constructor" \
+    "Before calling dlg.DoModal()" \
+    "App dialog Init dialog complete - after setTimer" \
+    "App dialog - before adding propery page" \
+    "App dialog - after adding propery page" \
+    "App dialog - Before Removing property pages" \
+    "App Dialog - After Removing property pages" \
+    "In destructor - Before ReleaseDispatch" \
+    "In destructor - After ReleaseDispatch")
+  actual=$(cat "$work/varnix-trace.log")
+  if [ "$actual" != "$expected" ]; then
+    diff <(echo "$expected") <(echo "$actual") >&2 || true
+    fail "SIG$signal: the trace log is not whole"
+  fi
+  echo "$check: SIG$signal with a workbook open on Calc: exit code 0, Calc ended, no lock file," \
+    "the whole trace log"
+done
