@@ -39,6 +39,7 @@ TABLE
 
 # Offscreen, with no display at all: the sheet is shown (its line in the trace log), and the
 # program runs on until it is ended (SIGTERM ends it as its Close button does).
+rm -f varnix-trace.log
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$varnix" -platform offscreen 2>/dev/null &
 pid=$!
 for _ in $(seq 1 100); do
