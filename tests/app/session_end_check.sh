@@ -6,7 +6,7 @@
 # Excel page, clicks Open File and opens a workbook of the data folder, which a real Calc then
 # holds with its lock file beside it. The signal then ends the program with exit code 0, its
 # Calc ended, no lock file left beside the workbook and the whole trace log written, as after
-# a click on Close.
+# a click on Close; so too with a message box open over the sheet.
 # Usage: session_end_check.sh <Varnix> <emulator preload> <plugin dir> <source dir> <version> <scratch>
 set -euo pipefail
 varnix=$1
@@ -58,31 +58,22 @@ book.save(sys.argv[1])' "$work/data/Readings.xlsx"
 lock=$work/data/.~lock.Readings.xlsx#
 mkfifo "$scratch/input"
 
-for signal in TERM HUP INT; do
+# Starts the program in the working folder on the gauges of a scenario (empty: no gauge).
+start() {
   : >"$scratch/stderr"
   cd "$work"
   # SIGINT as a terminal's Ctrl+C reaches it: a shell's background job would ignore it.
   env -u DISPLAY -u WAYLAND_DISPLAY --default-signal=INT QT_QPA_PLATFORM=offscreen \
-    LD_PRELOAD="$emulator" VARNIX_EMU_SCENARIO="$source_dir/simulators/gauge/every-page.scenario" \
+    LD_PRELOAD="$emulator" VARNIX_EMU_SCENARIO="$1" \
     QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS="varnixtestinput:$scratch/input" \
     "$varnix" 2>"$scratch/stderr" &
   pid=$!
-  # Ctrl+Tab goes from the first page to the Excel page, once the sheet is shown.
-  until_said "click on &Open File" "key $title|Ctrl+Tab" "click $title|&Open File"
-  until_said "type Readings.xlsx" "type Select a File for Download|Readings.xlsx"
-  say "key Select a File for Download|Return"
-  for _ in $(seq 1 600); do
-    [ -e "$lock" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "SIG$signal: Varnix ended before the workbook was open"
-    sleep 0.2
-  done
-  [ -e "$lock" ] || fail "SIG$signal: the workbook was not opened within 2 minutes"
-  # Calc runs in a process group of its own, a child of the program's.
-  calcs=$(pgrep -P "$pid" | tr '\n' ' ')
-  [ -n "$calcs" ] || fail "SIG$signal: no Calc of the program's"
+}
 
+# Ends the program with the signal: exit code 0 within 2 minutes, the whole trace log.
+end_by() {
+  local signal=$1 status=""
   kill -"$signal" "$pid"
-  status=""
   for _ in $(seq 1 600); do
     if ! kill -0 "$pid" 2>/dev/null; then
       set +e
@@ -96,10 +87,6 @@ for signal in TERM HUP INT; do
   [ -n "$status" ] || fail "SIG$signal: Varnix still runs 2 minutes after the signal"
   pid=""
   [ "$status" -eq 0 ] || fail "SIG$signal: exit code $status, not 0"
-  [ ! -e "$lock" ] || fail "SIG$signal: the workbook's lock file stays beside it"
-  for calc in $calcs; do
-    kill -0 -- "-$calc" 2>/dev/null && fail "SIG$signal: the program's Calc ($calc) still runs"
-  done
   expected=$(printf '%s\r\n' \
     "Launch first step" \
     "Before reading config file: $work/AppConfig.ini" \
@@ -121,6 +108,39 @@ for signal in TERM HUP INT; do
     diff <(echo "$expected") <(echo "$actual") >&2 || true
     fail "SIG$signal: the trace log is not whole"
   fi
+}
+
+for signal in TERM HUP INT; do
+  start "$source_dir/simulators/gauge/every-page.scenario"
+  # Ctrl+Tab goes from the first page to the Excel page, once the sheet is shown.
+  until_said "click on &Open File" "key $title|Ctrl+Tab" "click $title|&Open File"
+  # The name is typed once, into the chooser once it is shown; Return again while it stays
+  # (a completion list that took the first one).
+  chooser="Select a File for Download"
+  until_said "no shown button &Nothing in $chooser" "click $chooser|&Nothing"
+  say "type $chooser|Readings.xlsx"
+  for tick in $(seq 0 599); do
+    [ $((tick % 25)) -eq 0 ] && say "key $chooser|Return"
+    [ -e "$lock" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "SIG$signal: Varnix ended before the workbook was open"
+    sleep 0.2
+  done
+  [ -e "$lock" ] || fail "SIG$signal: the workbook was not opened within 2 minutes"
+  # Calc runs in a process group of its own, a child of the program's.
+  calcs=$(pgrep -P "$pid" | tr '\n' ' ')
+  [ -n "$calcs" ] || fail "SIG$signal: no Calc of the program's"
+  end_by "$signal"
+  [ ! -e "$lock" ] || fail "SIG$signal: the workbook's lock file stays beside it"
+  for calc in $calcs; do
+    kill -0 -- "-$calc" 2>/dev/null && fail "SIG$signal: the program's Calc ($calc) still runs"
+  done
   echo "$check: SIG$signal with a workbook open on Calc: exit code 0, Calc ended, no lock file," \
     "the whole trace log"
 done
+
+# With no gauge, the Excel page's message box (Retry or Cancel) is open over the sheet when the
+# session ends: it is closed as its close box closes it, then the sheet as by Close.
+start ""
+until_said "no shown button &Nothing in Varnix" "key $title|Ctrl+Tab" "click Varnix|&Nothing"
+end_by TERM
+echo "$check: SIGTERM with a message box over the sheet: exit code 0, the whole trace log"

@@ -7,7 +7,7 @@
 // a left click at the middle of that button of the largest shown window of that title;
 //   type <window title>|<text>
 //   key <window title>|<key, as Qt names it: Return, Ctrl+Tab>
-// the text typed key by key, or the key pressed, in that window (its focused widget gets it).
+// the text typed, or the key pressed, in that window (its focused widget gets it).
 // They reach Qt as the window system's events do (QWindowSystemInterface, through QTest's window
 // overloads): Qt finds the widget under the point, as for a user's click. What it did, or why
 // it could not, goes to stderr ("varnixtestinput: ..."). The program is the shipped one,
@@ -94,7 +94,9 @@ private:
                               button->mapTo(top, button->rect().center()));
         } else if (verb == "type") {
             Say("type " + args[1] + " in " + args[0]);
-            for (const QChar c : args[1]) QTest::keyClick(window, c.toLatin1());
+            // One key press that carries the whole text: a completion list that one of the
+            // letters opens (the file choosers' name field) would take the letters after it.
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, args[1], Qt::NoModifier);
         } else if (verb == "key") {
             const QKeySequence key = QKeySequence::fromString(args[1]);
             if (key.isEmpty()) {
