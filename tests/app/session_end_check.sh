@@ -58,13 +58,26 @@ book.save(sys.argv[1])' "$work/data/Readings.xlsx"
 lock=$work/data/.~lock.Readings.xlsx#
 mkfifo "$scratch/input"
 
+# The emulator is preloaded into the program alone: Calc, which the program starts from the
+# program folder of the soffice it finds on the PATH, gets an office whose soffice.bin starts
+# the installed one without it (a sanitizer's build of the emulator would bring the
+# sanitizer's allocator into Calc, whose first start on a new profile then outlasts its bound).
+installed=$(dirname "$(readlink -f "$(command -v soffice)")")
+office=$scratch/office
+mkdir -p "$office"
+ln -s "$installed"/* "$office/"
+rm "$office/soffice" "$office/soffice.bin"
+cp "$installed/soffice" "$office/soffice"
+printf '#!/bin/sh\nunset LD_PRELOAD\nexec %s "$@"\n' "$installed/soffice.bin" >"$office/soffice.bin"
+chmod +x "$office/soffice.bin"
+
 # Starts the program in the working folder on the gauges of a scenario (empty: no gauge).
 start() {
   : >"$scratch/stderr"
   cd "$work"
   # SIGINT as a terminal's Ctrl+C reaches it: a shell's background job would ignore it.
   env -u DISPLAY -u WAYLAND_DISPLAY --default-signal=INT QT_QPA_PLATFORM=offscreen \
-    LD_PRELOAD="$emulator" VARNIX_EMU_SCENARIO="$1" \
+    PATH="$office:$PATH" LD_PRELOAD="$emulator" VARNIX_EMU_SCENARIO="$1" \
     QT_PLUGIN_PATH="$plugins" QT_QPA_GENERIC_PLUGINS="varnixtestinput:$scratch/input" \
     "$varnix" 2>"$scratch/stderr" &
   pid=$!
