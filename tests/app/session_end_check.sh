@@ -18,6 +18,7 @@ scratch=$6
 check=session_end_check
 title="Varnix - Version $version"
 pid=""
+source "$source_dir/tests/shell/window/window_helpers.sh"  # wait_exit
 rm -rf "$scratch"
 mkdir -p "$scratch"
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -83,23 +84,11 @@ start() {
   pid=$!
 }
 
-# Ends the program with the signal: exit code 0 within 2 minutes, the whole trace log.
+# Ends the program with the signal: exit code 0 within 20 s (wait_exit), the whole trace log.
 end_by() {
-  local signal=$1 status=""
+  local signal=$1
   kill -"$signal" "$pid"
-  for _ in $(seq 1 600); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      set +e
-      wait "$pid"
-      status=$?
-      set -e
-      break
-    fi
-    sleep 0.2
-  done
-  [ -n "$status" ] || fail "SIG$signal: Varnix still runs 2 minutes after the signal"
-  pid=""
-  [ "$status" -eq 0 ] || fail "SIG$signal: exit code $status, not 0"
+  wait_exit
   expected=$(printf '%s\r\n' \
     "Launch first step" \
     "Before reading config file: $work/AppConfig.ini" \
