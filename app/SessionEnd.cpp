@@ -6,11 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
-#include <vector>
 
 #include "platform/qt/WindowWidgets.h"
 #include "platform/ui/Application.h"
@@ -54,12 +52,9 @@ void EndRound() {
     }
     platform::ui::Application* application = platform::ui::GetApplication();
     const platform::ui::Dialog* host = application ? application->GetMainWindow() : nullptr;
-    std::vector<QPointer<platform::qt::TopWindow>> windows;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = dynamic_cast<platform::qt::TopWindow*>(widget))
-            windows.emplace_back(window);
     platform::ui::PropertySheet* sheet = nullptr;
-    for (const QPointer<platform::qt::TopWindow>& window : windows) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = dynamic_cast<platform::qt::TopWindow*>(widget);
         platform::ui::Dialog* dialog = window ? window->Model() : nullptr;
         if (!dialog || dialog == host || dialog->IsEnded() || !window->isVisible()) continue;
         if (auto* found = dynamic_cast<platform::ui::PropertySheet*>(dialog)) {
