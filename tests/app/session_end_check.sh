@@ -4,9 +4,10 @@
 # (offscreen, so its Calc is headless), shows the Software Upgrade and Excel Interface pages;
 # through Qt's own input (the generic plugin of tests/shell/window/input) the user goes to the
 # Excel page, clicks Open File and opens a workbook of the data folder, which a real Calc then
-# holds with its lock file beside it. The signal then ends the program with exit code 0, its
-# Calc ended, no lock file left beside the workbook and the whole trace log written, as after
-# a click on Close; so too with a message box open over the sheet.
+# holds with its lock file beside it. A click on Close then ends the program: exit code 0, its
+# Calc ended, no lock file left beside the workbook, the trace log from the start to the pages'
+# last lines. Each signal ends it the same way, its trace log the same to the byte; so too
+# with a message box open over the sheet.
 # Usage: session_end_check.sh <Varnix> <emulator preload> <plugin dir> <source dir> <version> <scratch>
 set -euo pipefail
 varnix=$1
@@ -84,65 +85,68 @@ start() {
   pid=$!
 }
 
-# Ends the program with the signal: exit code 0 within 20 s (wait_exit), the whole trace log.
-end_by() {
-  local signal=$1
-  kill -"$signal" "$pid"
-  wait_exit
-  expected=$(printf '%s\r\n' \
-    "Launch first step" \
-    "Before reading config file: $work/AppConfig.ini" \
-    "Read from config file: ExcelInterface=1" \
-    "Before OS Version check" \
-    "After Version check - Settings file: $XDG_CONFIG_HOME/Varnix/Settings.ini" \
-    "Before launching app dialog" \
-    "After dlg class constructor" \
-    "Before calling dlg.DoModal()" \
-    "App dialog Init dialog complete - after setTimer" \
-    "App dialog - before adding propery page" \
-    "App dialog - after adding propery page" \
-    "App dialog - Before Removing property pages" \
-    "App Dialog - After Removing property pages" \
-    "In destructor - Before ReleaseDispatch" \
-    "In destructor - After ReleaseDispatch")
-  actual=$(cat "$work/varnix-trace.log")
-  if [ "$actual" != "$expected" ]; then
-    diff <(echo "$expected") <(echo "$actual") >&2 || true
-    fail "SIG$signal: the trace log is not whole"
-  fi
-}
-
-for signal in TERM HUP INT; do
-  start "$source_dir/simulators/gauge/every-page.scenario"
-  # Ctrl+Tab goes from the first page to the Excel page, once the sheet is shown.
+# The user goes to the Excel page (Ctrl+Tab from the first page, once the sheet is shown) and
+# opens the workbook with Open File; its Calc then holds the lock file. The name is typed once,
+# into the chooser once it is shown; Return again while it stays (a completion list that took
+# the first one).
+open_workbook() {
+  local what=$1 tick
   until_said "click on &Open File" "key $title|Ctrl+Tab" "click $title|&Open File"
-  # The name is typed once, into the chooser once it is shown; Return again while it stays
-  # (a completion list that took the first one).
-  chooser="Select a File for Download"
+  local chooser="Select a File for Download"
   until_said "no shown button &Nothing in $chooser" "click $chooser|&Nothing"
   say "type $chooser|Readings.xlsx"
   for tick in $(seq 0 599); do
     [ $((tick % 25)) -eq 0 ] && say "key $chooser|Return"
     [ -e "$lock" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "SIG$signal: Varnix ended before the workbook was open"
+    kill -0 "$pid" 2>/dev/null || fail "$what: Varnix ended before the workbook was open"
     sleep 0.2
   done
-  [ -e "$lock" ] || fail "SIG$signal: the workbook was not opened within 2 minutes"
+  [ -e "$lock" ] || fail "$what: the workbook was not opened within 2 minutes"
   # Calc runs in a process group of its own, a child of the program's.
   calcs=$(pgrep -P "$pid" | tr '\n' ' ')
-  [ -n "$calcs" ] || fail "SIG$signal: no Calc of the program's"
-  end_by "$signal"
-  [ ! -e "$lock" ] || fail "SIG$signal: the workbook's lock file stays beside it"
+  [ -n "$calcs" ] || fail "$what: no Calc of the program's"
+}
+
+# The program ends (exit code 0 within 20 s, wait_exit) as after the Close button: its Calc
+# ended, no lock file beside the workbook, the trace log as Close leaves it.
+ended_as_closed() {
+  local what=$1 calc
+  wait_exit
+  # The first end, by the Close button itself, leaves the log the others are held to.
+  [ -f "$scratch/closed.log" ] || cp "$work/varnix-trace.log" "$scratch/closed.log"
+  [ ! -e "$lock" ] || fail "$what: the workbook's lock file stays beside it"
   for calc in $calcs; do
-    kill -0 -- "-$calc" 2>/dev/null && fail "SIG$signal: the program's Calc ($calc) still runs"
+    kill -0 -- "-$calc" 2>/dev/null && fail "$what: the program's Calc ($calc) still runs"
   done
+  cmp -s "$scratch/closed.log" "$work/varnix-trace.log" || {
+    diff "$scratch/closed.log" "$work/varnix-trace.log" >&2
+    fail "$what: the trace log is not the one Close leaves"
+  }
+}
+
+# What the Close button leaves: the start, the sheet's end and every page's last lines.
+start "$source_dir/simulators/gauge/every-page.scenario"
+open_workbook "Close"
+say "click $title|&Close"
+ended_as_closed "Close"
+[ "$(head -n 1 "$scratch/closed.log")" = $'Launch first step\r' ] &&
+  [ "$(tail -n 1 "$scratch/closed.log")" = $'In destructor - After ReleaseDispatch\r' ] ||
+  fail "Close: the trace log lacks its start or its end: $(cat "$scratch/closed.log")"
+
+for signal in TERM HUP INT; do
+  start "$source_dir/simulators/gauge/every-page.scenario"
+  open_workbook "SIG$signal"
+  kill -"$signal" "$pid"
+  ended_as_closed "SIG$signal"
   echo "$check: SIG$signal with a workbook open on Calc: exit code 0, Calc ended, no lock file," \
-    "the whole trace log"
+    "the trace log of Close"
 done
 
 # With no gauge, the Excel page's message box (Retry or Cancel) is open over the sheet when the
 # session ends: it is closed as its close box closes it, then the sheet as by Close.
 start ""
 until_said "no shown button &Nothing in Varnix" "key $title|Ctrl+Tab" "click Varnix|&Nothing"
-end_by TERM
-echo "$check: SIGTERM with a message box over the sheet: exit code 0, the whole trace log"
+calcs=""
+kill -TERM "$pid"
+ended_as_closed "SIGTERM over a message box"
+echo "$check: SIGTERM with a message box over the sheet: exit code 0, the trace log of Close"
