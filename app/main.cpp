@@ -1,5 +1,6 @@
 // Varnix: the application object runs the host dialog, whose sheet is the program's main loop.
-// Exit code 0 after a normal close, 1 when start-up could not show the program.
+// Exit code 0 after a normal close (the Close button, or SIGTERM, SIGHUP or SIGINT, which end it
+// the same way), 1 when start-up could not show the program.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
