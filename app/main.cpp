@@ -1,11 +1,14 @@
 // Varnix: the application object runs the host dialog, whose sheet is the program's main loop.
-// Exit code 0 after a normal close, 1 when start-up could not show the program.
+// Exit code 0 after a normal close (the Close button, or SIGTERM, SIGHUP or SIGINT, which end it
+// the same way), 1 when start-up could not show the program.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/CalcModule.h"
 #include "app/Pages.h"
+#include "app/SessionEnd.h"
 #include "app/UsbLink.h"
 #include "platform/excel/Excel.h"
 #include "platform/qt/QtHost.h"
@@ -30,6 +33,8 @@ public:
         // While Calc works on a call the windows stay painted and take no input.
         platform::excel::SetApplicationStarter(
             [] { return varnix::StartCalcFromModule(platform::qt::RunWhileWindowsPainted); });
+        // SIGTERM, SIGHUP and SIGINT end the program as its Close button does.
+        const varnix::SessionEnd sessionEnd;
         theApp.InitInstance();
         SetExitCode(theApp.ExitCode());
         return false;
@@ -37,7 +42,14 @@ public:
 };
 
 // Qt aborts when it finds no display; the program says so and ends with its failure code.
-bool HasDisplay() {
+// Qt takes the window system and the X display from the options "-platform name" and
+// "-display name" (also written with two dashes) before the environment.
+bool HasDisplay(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view option = argv[i];
+        if (option.starts_with("--")) option.remove_prefix(1);
+        if ((option == "-platform" || option == "-display") && *argv[i + 1]) return true;
+    }
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value && *value) return true;
@@ -48,10 +60,13 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!HasDisplay()) {
-        std::fprintf(stderr, "Varnix: no display to show the program on (DISPLAY is not set).\n");
+    if (!HasDisplay(argc, argv)) {
+        std::fprintf(stderr,
+                     "Varnix: no display to show the program on (DISPLAY is not set and no "
+                     "-display or -platform option is given).\n");
         return 1;
     }
+    varnix::CatchSessionEnd();
     VarnixApplication application;
     return platform::qt::RunQtApplication(application, argc, argv);
 }

@@ -9,6 +9,8 @@
 # it cannot make there it says on stderr (without AppConfig.ini, why only two pages show), and
 # a link that is right already is left as it is; one it cannot make at all is replaced by a
 # new temporary folder of the user's, filled and named, never the folder it was started from.
+# Where it has no folder at all (no temporary one either, HOME not set) it says so in words of
+# its own, never the shell's, starts nothing and ends with exit code 2.
 # Usage: launcher_check.sh <build folder> <scratch folder>
 set -euo pipefail
 build=$1
@@ -133,12 +135,33 @@ for f in AppConfig.ini Language.ini; do
   cmp -s "$shipped/$f" "$temporary/$f" || fail "a folder that cannot be made: no shipped $f in $temporary"
 done
 [ -x "$temporary/Talvos_DL_File_Converter" ] || fail "a folder that cannot be made: no converter in $temporary"
-# Nor a temporary folder: the program still starts, in the folder it was started from.
-out=$(cd "$scratch" && as_user XDG_DATA_HOME="$scratch/no-data" TMPDIR="$scratch/no-data" "$launcher" 2>"$scratch/err") ||
-  fail "no folder to be made: exit code $?: $(cat "$scratch/err")"
-[ "$(grep '^folder=' <<<"$out")" = "folder=$scratch" ] || fail "no folder to be made: started in: $out"
-grep -q "^varnix: cannot use $scratch/no-data/varnix nor a temporary folder: Varnix starts in $scratch" "$scratch/err" ||
-  fail "no folder to be made: nothing said: $(cat "$scratch/err")"
+grep -v '^varnix: ' "$scratch/err" && fail "a folder that cannot be made: the shell's own messages"
+# No folder for the program at all: the launcher says why and ends with its exit code 2, the
+# program not started (never in the folder the launcher was started from), and nothing but
+# its own message is said. Neither a working nor a temporary folder can be made; HOME is not
+# set (nor an absolute XDG_DATA_HOME), set but empty, or not set and XDG_DATA_HOME relative.
+no_folder() {
+  local what=$1 said=$2 status
+  shift 2
+  set +e
+  out=$(cd "$scratch" && as_user "$@" "$launcher" 2>"$scratch/err")
+  status=$?
+  set -e
+  [ "$status" -eq 2 ] || fail "$what: exit code $status, not 2: $out $(cat "$scratch/err")"
+  [ -z "$out" ] || fail "$what: the program was started: $out"
+  [ "$(cat "$scratch/err")" = "varnix: $said: Varnix is not started" ] ||
+    fail "$what: said: $(cat "$scratch/err")"
+}
+no_folder "no folder to be made" \
+  "cannot use $scratch/no-data/varnix nor a temporary folder in $scratch/no-data" \
+  XDG_DATA_HOME="$scratch/no-data" TMPDIR="$scratch/no-data"
+unset_home="HOME is not set, so there is no working folder ~/.local/share/varnix (set HOME, or XDG_DATA_HOME to an absolute path)"
+no_folder "HOME not set" "$unset_home" env -u HOME
+no_folder "HOME empty" "$unset_home" HOME=
+no_folder "HOME not set, a relative XDG_DATA_HOME" "$unset_home" env -u HOME XDG_DATA_HOME=relative
+# Without HOME, an absolute XDG_DATA_HOME still names the working folder.
+out=$(as_user env -u HOME XDG_DATA_HOME="$scratch/data" "$launcher")
+[ "$(grep '^folder=' <<<"$out")" = "folder=$scratch/data/varnix" ] || fail "HOME not set: XDG_DATA_HOME not used: $out"
 chmod -R u+w "$work" "$scratch/readonly" "$scratch/no-data"
 
 # Through a link to the launcher (a user's ~/bin/varnix), the installed files are still found.

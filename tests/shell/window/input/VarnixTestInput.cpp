@@ -4,8 +4,11 @@
 // seat). Loaded by QT_QPA_GENERIC_PLUGINS=varnixtestinput:<fifo>, with QT_PLUGIN_PATH naming
 // the folder that holds generic/. Each line written to the FIFO is one command:
 //   click <window title>|<button text>
-// a left click at the middle of that button of the largest shown window of that title. It
-// reaches Qt as the window system's events do (QWindowSystemInterface, through QTest's window
+// a left click at the middle of that button of the largest shown window of that title;
+//   type <window title>|<text>
+//   key <window title>|<key, as Qt names it: Return, Ctrl+Tab>
+// the text typed, or the key pressed, in that window (its focused widget gets it).
+// They reach Qt as the window system's events do (QWindowSystemInterface, through QTest's window
 // overloads): Qt finds the widget under the point, as for a user's click. What it did, or why
 // it could not, goes to stderr ("varnixtestinput: ..."). The program is the shipped one,
 // unchanged.
@@ -16,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QWidget>
@@ -88,6 +92,19 @@ private:
             Say("click on " + args[1] + " in " + args[0]);
             QTest::mouseClick(window, Qt::LeftButton, {},
                               button->mapTo(top, button->rect().center()));
+        } else if (verb == "type") {
+            Say("type " + args[1] + " in " + args[0]);
+            // One key press that carries the whole text: a completion list that one of the
+            // letters opens (the file choosers' name field) would take the letters after it.
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, args[1], Qt::NoModifier);
+        } else if (verb == "key") {
+            const QKeySequence key = QKeySequence::fromString(args[1]);
+            if (key.isEmpty()) {
+                Say("no key " + args[1]);
+                return;
+            }
+            Say("key " + args[1] + " in " + args[0]);
+            QTest::keyClick(window, key[0].key(), key[0].keyboardModifiers());
         } else {
             Say("not understood: " + line);
         }
