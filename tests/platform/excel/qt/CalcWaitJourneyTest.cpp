@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -32,6 +33,7 @@
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/excel/CalcTestSupport.h"
 #include "tests/platform/excel/qt/ExcelPageOnCalc.h"
+#include "tests/platform/qt/MessageBoxes.h"
 #include "tests/platform/qt/TestApplication.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
@@ -241,7 +243,8 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesACli
 // Calc, Stay): the user's Close, a real click on the sheet's button or the window manager's
 // close, is served between the page's calls into Calc, and the sheet ends with the reader
 // stopped and the link closed, well within 20 s; so does a click on the other tab leave the
-// page.
+// page. The readings delivered until then are written or told: at most one box, which says
+// how many were not written.
 TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
     ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
     const auto starter = [] {
@@ -254,6 +257,8 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
         Clock::time_point ended{};  // the sheet ended, or the page was left
         std::atomic<bool> sheetEnded{false};
         std::thread user;
+        std::vector<std::string> boxes;
+        QPointer<QTimer> answering;
         calctest::OnTheExcelPageOn(
             starter,
             [&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage& first,
@@ -264,6 +269,10 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                                    [&sheet] { sheet.PressButton(IDCANCEL); });
                 QWidget* window = qt.WidgetOf(sheet)->window();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+                answering = qttest::AnswerEveryBox([&](QMessageBox& box) {
+                    boxes.push_back(box.text().toStdString());
+                    return QMessageBox::Ok;
+                });
                 platform::excel::Application& calc = *page.m_excelApp[0];
                 // The readings go into Calc without pause: a few hundred writes to it (a loaded
                 // machine, or a sanitizer's build, makes each write slower).
@@ -310,7 +319,100 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                 if (user.joinable()) user.join();
             });
         if (user.joinable()) user.join();
+        delete answering.data();
         EXPECT_LT(ended - asked, std::chrono::seconds(20));
+        EXPECT_LE(boxes.size(), 1u);
+        for (const std::string& box : boxes)
+            EXPECT_NE(box.find(" readings were not written."), std::string::npos) << box;
+    }
+}
+
+// A gauge that sends a reading every millisecond from the moment the page opens, and Calc
+// stopped outright until the program ends it at its call's bound: one box says that no
+// workbook is left; the readings that follow are counted without another box, and the user's
+// Close (a real click on the sheet's button, or the window manager's close) ends the sheet,
+// after one box that tells how many readings were not written since, well within 40 s of Calc's
+// bound.
+TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
+    ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
+    const auto starter = [] {
+        return platform::excel::calc::StartCalcWith(platform::qt::RunWhileWindowsPainted);
+    };
+    const std::string noWorkbook =
+        "No active Excel workbooks are open - You must first start a new file\n\n";
+    for (const std::string how : {"click", "close"}) {
+        SCOPED_TRACE(how);
+        const std::vector<pid_t> before = calctest::OurCalcs();
+        gaugeemu::Gauge* flooding = nullptr;
+        Clock::time_point bound{};  // the box that no workbook is left came
+        Clock::time_point ended{};
+        std::atomic<bool> sheetEnded{false};
+        std::thread user;
+        std::vector<std::string> boxes;
+        QPointer<QTimer> answering;
+        calctest::OnTheExcelPageOn(
+            starter,
+            [&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage&,
+                CExcelInterface& page, QTabBar*) {
+                QWidget* window = qt.WidgetOf(sheet)->window();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+                platform::excel::Application& calc = *page.m_excelApp[0];
+                pid_t pid = -1;
+                for (const pid_t p : calctest::OurCalcs())
+                    if (std::find(before.begin(), before.end(), p) == before.end()) pid = p;
+                ASSERT_GT(pid, 0);
+                const long sent = platform::excel::calc::Traffic(calc).sent;
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return platform::excel::calc::Traffic(calc).sent > sent + 300; },
+                    60000));
+                // The user reads each box that comes and presses its OK.
+                answering = qttest::AnswerEveryBox([&](QMessageBox& box) {
+                    if (boxes.empty()) bound = Clock::now();
+                    boxes.push_back(box.text().toStdString());
+                    return QMessageBox::Ok;
+                });
+                ASSERT_TRUE(calctest::StopOutright(pid));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 60000));
+                // The gauge goes on sending: no box follows.
+                QTest::qWait(3000);
+                EXPECT_EQ(boxes.size(), 1u);
+                EXPECT_FALSE(page.m_excelApp[0]);
+                auto* close = calctest::ButtonShowing<QPushButton>(qt, sheet, "OK");
+                ASSERT_TRUE(close);
+                std::string command = "close " + std::to_string(window->winId());
+                if (how == "click") command = Click(close->mapToGlobal(close->rect().center()));
+                // The user's side runs while the sheet's own loop goes on. Should the sheet
+                // not end, the gauge falls silent after 45 s and the sheet is closed.
+                user = std::thread([&, command, widget = qt.WidgetOf(sheet)] {
+                    AsTheUser({command});
+                    for (int i = 0; i < 450 && !sheetEnded; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    if (sheetEnded) return;
+                    flooding->StopRepeating();
+                    QMetaObject::invokeMethod(
+                        widget, [&sheet] { sheet.PressButton(IDCANCEL); }, Qt::QueuedConnection);
+                });
+            },
+            [&](gaugeemu::Gauge& gauge) {
+                flooding = &gauge;
+                gauge.RepeatPacket("0.2500 IN", 1);
+            },
+            [&](CExcelInterface& page) {
+                ended = Clock::now();
+                sheetEnded = true;
+                EXPECT_FALSE(page.ReaderRunning());
+                EXPECT_FALSE(page.m_link.Connected());
+                if (user.joinable()) user.join();
+            });
+        if (user.joinable()) user.join();
+        delete answering.data();
+        ASSERT_NE(bound, Clock::time_point{});
+        EXPECT_LT(ended - bound, std::chrono::seconds(40));
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].rfind(noWorkbook, 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find(" readings were not written."), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[1].find(" readings were not written."), std::string::npos) << boxes[1];
+        EXPECT_EQ(calctest::OurCalcs(), before);  // ended and reaped
     }
 }
 
