@@ -12,9 +12,10 @@
 // (with how many were not written). After such a box (no workbook left, or a write the sheet
 // refused) the readings that cannot be written are counted without another box until the user
 // acts on the page (Get Thickness, OK, Open File, leaving it) or a workbook is started or
-// opened; the count is told in the next box about a reading, or when the user next acts. Leaving the page sets the stop flag and joins the thread (at most one read
-// time-out), writes the readings the gauge delivered (for about a second; the rest are
-// counted) and then closes the device.
+// opened; the count is told in the next box about a reading, or when the user next acts.
+// Leaving the page sets the stop flag and joins the thread (at most one read time-out), writes
+// the readings the gauge delivered (for about a second; the rest are counted) and then closes
+// the device.
 //
 // The spreadsheet is reached only through platform/excel, on the user-interface thread.
 #pragma once

@@ -300,9 +300,9 @@ private:
     // user unlocked them.
     bool Locked(const Reference<css::table::XCell>& cell) {
         if (!sheet_.is()) {
-            sheet_.set(Reference<css::sheet::XSheetCellRange>(cell, UNO_QUERY_THROW)
-                           ->getSpreadsheet(),
-                       UNO_QUERY_THROW);
+            sheet_.set(
+                Reference<css::sheet::XSheetCellRange>(cell, UNO_QUERY_THROW)->getSpreadsheet(),
+                UNO_QUERY_THROW);
         }
         if (!sheet_->isProtected()) return false;
         css::util::CellProtection protection;

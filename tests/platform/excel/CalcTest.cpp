@@ -569,6 +569,27 @@ protected:
         EXPECT_EQ(CellOf(Slot(slot), "E7"), "1.25");
     }
 
+    // Each send mode, by name, as the user chooses it on the page (OK included).
+    using SendMode = std::pair<std::string, std::function<void(CExcelInterface&)>>;
+    std::vector<SendMode> SendModes() {
+        const auto single = [](int option) {
+            return [option](CExcelInterface& page) {
+                page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+                page.ClickButton(option);
+                page.ClickButton(IDC_EXCEL_BTN_OK);
+            };
+        };
+        return {
+            {"stay", [](CExcelInterface&) {}},
+            {"by row", single(IDC_EXCEL_RADIO_INCR_ROW)},
+            {"by column", single(IDC_EXCEL_RADIO_INCR_COLUMN)},
+            {"grid",
+             [this](CExcelInterface& page) { ChooseGridOn(page, "Column", "3", "B", "2", false); }},
+            {"grid with headings",
+             [this](CExcelInterface& page) { ChooseGridOn(page, "Row", "2", "B", "2", true); }},
+        };
+    }
+
     gaugeemu::Gauge& gauge;
 };
 
@@ -871,16 +892,28 @@ TEST_F(CalcPage, NoLibreOfficeOnThePathShowsTheStartFailure) {
     });
 }
 
+// The user closed the one workbook's window in Calc: the next reading is told in one box that
+// no workbook is left, in every send mode, and the page goes on.
 TEST_F(CalcPage, AClosedCalcWindowIsAFailedWriteThePageSurvives) {
-    RunPage([&] {
-        ASSERT_TRUE(activated);
-        ASSERT_TRUE(calc::CloseWorkbookWindow(Slot(0)));
+    for (const auto& [mode, choose] : SendModes()) {
+        SCOPED_TRACE(mode);
+        host.ClearBoxes();
+        host.SetFailureHandler([](const std::string&) {});  // every box is counted
         host.AnswerBox(IDOK);
-        GetThickness("0.2500 IN");
-        EXPECT_EQ(host.BoxTexts(),
-                  std::vector<std::string>{
-                      "No active Excel workbooks are open - You must first start a new file"});
-    });
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&, &choose = choose] {
+            ASSERT_TRUE(activated);
+            fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+            choose(fresh);
+            ASSERT_TRUE(calc::CloseWorkbookWindow(*fresh.m_excelApp.at(0)));
+            gauge.SetThickness("0.2500 IN");
+            fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+            Deliver(2);
+            EXPECT_EQ(host.BoxTexts(),
+                      std::vector<std::string>{
+                          "No active Excel workbooks are open - You must first start a new file"});
+        });
+    }
 }
 
 // The user protected the sheet the readings go to: Get Thickness is told as a reading that could
@@ -892,25 +925,7 @@ TEST_F(CalcPage, AReadingIntoAProtectedSheetIsToldAndWritesNothingInEverySendMod
             for (int row = 1; row <= 6; ++row) all.push_back(column + std::to_string(row));
         return all;
     }();
-    const std::vector<std::pair<std::string, std::function<void(CExcelInterface&)>>> modes = {
-        {"stay", [](CExcelInterface&) {}},
-        {"by row",
-         [](CExcelInterface& page) {
-             page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
-             page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
-             page.ClickButton(IDC_EXCEL_BTN_OK);
-         }},
-        {"by column",
-         [](CExcelInterface& page) {
-             page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
-             page.ClickButton(IDC_EXCEL_RADIO_INCR_COLUMN);
-             page.ClickButton(IDC_EXCEL_BTN_OK);
-         }},
-        {"grid", [this](CExcelInterface& page) { ChooseGridOn(page, "Column", "3", "B", "2", false); }},
-        {"grid with headings",
-         [this](CExcelInterface& page) { ChooseGridOn(page, "Row", "2", "B", "2", true); }},
-    };
-    for (const auto& [mode, choose] : modes) {
+    for (const auto& [mode, choose] : SendModes()) {
         SCOPED_TRACE(mode);
         host.ClearBoxes();
         host.SetFailureHandler([](const std::string&) {});  // every box is counted

@@ -573,8 +573,8 @@ TEST_F(ExcelPage, AfterNoWorkbookIsToldTheReadingsThatFollowAreCountedWithoutAno
                     ASSERT_TRUE(host.WaitForPosted(6, 5000));  // and the end packet
                     host.DrainPosted();
                 }
-                EXPECT_EQ(host.BoxTexts(),
-                          std::vector<std::string>{noWorkbook + "\n\n5 readings were not written."});
+                EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{
+                                               noWorkbook + "\n\n5 readings were not written."});
                 if (act == "leave") return;
                 host.ClearBoxes();
                 host.AnswerOpenFile(work / "book.xlsx");

@@ -363,8 +363,7 @@ TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
                 ASSERT_GT(pid, 0);
                 const long sent = platform::excel::calc::Traffic(calc).sent;
                 ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return platform::excel::calc::Traffic(calc).sent > sent + 300; },
-                    60000));
+                    [&] { return platform::excel::calc::Traffic(calc).sent > sent + 300; }, 60000));
                 // The user reads each box that comes and presses its OK.
                 answering = qttest::AnswerEveryBox([&](QMessageBox& box) {
                     if (boxes.empty()) bound = Clock::now();
