@@ -598,6 +598,38 @@ TEST_F(ExcelPage, AfterNoWorkbookIsToldTheReadingsThatFollowAreCountedWithoutAno
     }
 }
 
+// The sheet refuses the writes (the user protected it) while the gauge sends burst after burst:
+// one box tells the first reading and how many of its burst were not written; the bursts that
+// fail after it are counted without a box, the readings land again once the sheet takes them,
+// and the user's next Get Thickness tells how many were not written meanwhile.
+TEST_F(ExcelPage, AfterAReadingTheSheetRefusedIsToldTheReadingsThatFailAreCountedUntilTheUserActs) {
+    host.SetFailureHandler([](const std::string&) {});  // every box is counted
+    host.AnswerBox(IDOK);
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        page.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+        const int book = SingleSendByRow();
+        gauge.SetSilent(true);
+        const auto burst = [&](int first) {
+            gauge.PushText(Answer(first, 5));
+            ASSERT_TRUE(host.WaitForPosted(6, 5000));  // and the end packet
+            host.DrainPosted();
+        };
+        spreadsheet.failCellWrites = true;
+        for (int first : {1, 6, 11}) burst(first);
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"The reading \"1.5\" could not be written into the "
+                                           "workbook.\n\n5 readings were not written."});
+        spreadsheet.failCellWrites = false;
+        burst(16);
+        EXPECT_EQ(CellsAt({"A1", "A5", "A6"}), (Cells{"16.5", "20.5", ""}));
+        EXPECT_EQ(spreadsheet.At(book).cells.size(), 5u);
+        host.ClearBoxes();
+        page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"10 readings were not written."});
+    });
+}
+
 // The workbook the readings go to and the one before it are both closed: the reading is told
 // in one box that no workbook is left.
 TEST_F(ExcelPage, TwoWorkbooksClosedGiveOneBoxForAReading) {
