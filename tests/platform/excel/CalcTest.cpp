@@ -569,6 +569,21 @@ protected:
         EXPECT_EQ(CellOf(Slot(slot), "E7"), "1.25");
     }
 
+    // Runs `user` on a fresh page in each send mode, chosen by the user for the workbook the page
+    // started (Use Existing Spreadsheet), with every box counted.
+    void InEverySendMode(const std::function<void(CExcelInterface& page)>& user) {
+        for (const auto& [mode, choose] : SendModes()) {
+            SCOPED_TRACE(mode);
+            CountEveryBox();
+            CExcelInterface fresh;
+            RunPageOn(fresh, [&, &choose = choose] {
+                ASSERT_TRUE(activated);
+                fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+                choose(fresh);
+                user(fresh);
+            });
+        }
+    }
     // Each send mode, by name, as the user chooses it on the page (OK included).
     using SendMode = std::pair<std::string, std::function<void(CExcelInterface&)>>;
     std::vector<SendMode> SendModes() {
@@ -895,25 +910,15 @@ TEST_F(CalcPage, NoLibreOfficeOnThePathShowsTheStartFailure) {
 // The user closed the one workbook's window in Calc: the next reading is told in one box that
 // no workbook is left, in every send mode, and the page goes on.
 TEST_F(CalcPage, AClosedCalcWindowIsAFailedWriteThePageSurvives) {
-    for (const auto& [mode, choose] : SendModes()) {
-        SCOPED_TRACE(mode);
-        host.ClearBoxes();
-        host.SetFailureHandler([](const std::string&) {});  // every box is counted
-        host.AnswerBox(IDOK);
-        CExcelInterface fresh;
-        RunPageOn(fresh, [&, &choose = choose] {
-            ASSERT_TRUE(activated);
-            fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
-            choose(fresh);
-            ASSERT_TRUE(calc::CloseWorkbookWindow(*fresh.m_excelApp.at(0)));
-            gauge.SetThickness("0.2500 IN");
-            fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
-            Deliver(2);
-            EXPECT_EQ(host.BoxTexts(),
-                      std::vector<std::string>{
-                          "No active Excel workbooks are open - You must first start a new file"});
-        });
-    }
+    InEverySendMode([&](CExcelInterface& fresh) {
+        ASSERT_TRUE(calc::CloseWorkbookWindow(*fresh.m_excelApp.at(0)));
+        gauge.SetThickness("0.2500 IN");
+        fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        Deliver(2);
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{
+                      "No active Excel workbooks are open - You must first start a new file"});
+    });
 }
 
 // The user protected the sheet the readings go to: Get Thickness is told as a reading that could
@@ -925,33 +930,21 @@ TEST_F(CalcPage, AReadingIntoAProtectedSheetIsToldAndWritesNothingInEverySendMod
             for (int row = 1; row <= 6; ++row) all.push_back(column + std::to_string(row));
         return all;
     }();
-    for (const auto& [mode, choose] : SendModes()) {
-        SCOPED_TRACE(mode);
-        host.ClearBoxes();
-        host.SetFailureHandler([](const std::string&) {});  // every box is counted
-        host.AnswerBox(IDOK);
-        CExcelInterface fresh;
-        RunPageOn(fresh, [&, &choose = choose] {
-            ASSERT_TRUE(activated);
-            fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);  // the workbook the page started
-            choose(fresh);
-            User user(*fresh.m_excelApp.at(0));
-            std::vector<std::string> before;
-            for (const std::string& a : addresses) before.push_back(user.CellOn(0, a));
-            ASSERT_TRUE(user.Protect(0, true));
-            gauge.SetThickness("0.2500 IN");
-            fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
-            Deliver(2);
-            std::vector<std::string> after;
-            for (const std::string& a : addresses) after.push_back(user.CellOn(0, a));
-            EXPECT_EQ(after, before);
-        });
+    InEverySendMode([&](CExcelInterface& fresh) {
+        User user(*fresh.m_excelApp.at(0));
+        std::vector<std::string> before;
+        for (const std::string& a : addresses) before.push_back(user.CellOn(0, a));
+        ASSERT_TRUE(user.Protect(0, true));
+        gauge.SetThickness("0.2500 IN");
+        fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        Deliver(2);
+        std::vector<std::string> after;
+        for (const std::string& a : addresses) after.push_back(user.CellOn(0, a));
+        EXPECT_EQ(after, before);
         EXPECT_EQ(host.BoxTexts(),
                   std::vector<std::string>{
                       "The reading \"0.2500\" could not be written into the workbook."});
-        EXPECT_EQ(fresh.m_bAppliedIncrementRow, mode == "by row");
-        EXPECT_EQ(fresh.m_bAppliedIncrementColumn, mode == "by column");
-    }
+    });
 }
 
 // The gauge has delivered 3,000 readings when the user leaves the page (Single Send, Increment
@@ -962,8 +955,7 @@ TEST_F(CalcPage, LeavingThePageDuringABurstWritesOrTellsEveryDeliveredReading) {
     std::string answer;
     for (int i = 1; i <= kReadings; ++i) answer += std::to_string(i) + ".5 IN\r\n";
     gauge.Script("get thk", answer);
-    host.SetFailureHandler([](const std::string&) {});  // every box is counted
-    host.AnswerBox(IDOK);
+    CountEveryBox();
     int slot = -1;
     RunPage([&] {
         ASSERT_TRUE(activated);

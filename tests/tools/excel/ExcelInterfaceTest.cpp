@@ -489,9 +489,7 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
         ASSERT_GT(callsPerReading, 0);
         for (int gone = 0; gone < 2 * callsPerReading; ++gone) {
             SCOPED_TRACE(std::string(mode.mode) + ", gone at call " + std::to_string(gone));
-            host.ClearBoxes();
-            host.SetFailureHandler([](const std::string&) {});  // every box is counted
-            host.AnswerBox(IDOK);
+            CountEveryBox();
             CExcelInterface fresh;
             RunPageOn(fresh, [&] {
                 ASSERT_TRUE(activated);
@@ -557,9 +555,7 @@ TEST_F(ExcelPage, AfterNoWorkbookIsToldTheReadingsThatFollowAreCountedWithoutAno
     for (const std::string mode : modes) {
         for (const std::string act : {"open file", "leave"}) {
             SCOPED_TRACE(mode + ", " + act);
-            host.ClearBoxes();
-            host.SetFailureHandler([](const std::string&) {});  // every box is counted
-            host.AnswerBox(IDOK);
+            CountEveryBox();
             CExcelInterface fresh;
             RunPageOn(fresh, [&] {
                 ASSERT_TRUE(activated);
@@ -603,8 +599,7 @@ TEST_F(ExcelPage, AfterNoWorkbookIsToldTheReadingsThatFollowAreCountedWithoutAno
 // fail after it are counted without a box, the readings land again once the sheet takes them,
 // and the user's next Get Thickness tells how many were not written meanwhile.
 TEST_F(ExcelPage, AfterAReadingTheSheetRefusedIsToldTheReadingsThatFailAreCountedUntilTheUserActs) {
-    host.SetFailureHandler([](const std::string&) {});  // every box is counted
-    host.AnswerBox(IDOK);
+    CountEveryBox();
     RunPage([&] {
         ASSERT_TRUE(activated);
         page.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
@@ -633,8 +628,7 @@ TEST_F(ExcelPage, AfterAReadingTheSheetRefusedIsToldTheReadingsThatFailAreCounte
 // The workbook the readings go to and the one before it are both closed: the reading is told
 // in one box that no workbook is left.
 TEST_F(ExcelPage, TwoWorkbooksClosedGiveOneBoxForAReading) {
-    host.SetFailureHandler([](const std::string&) {});  // every box is counted
-    host.AnswerBox(IDOK);
+    CountEveryBox();
     RunPage([&] {
         ASSERT_TRUE(activated);
         host.AnswerOpenFile(work / "book.xlsx");
@@ -661,9 +655,7 @@ TEST_F(ExcelPage, LeavingThePageWritesTheDeliveredReadingsOrTellsHowManyWereNot)
     constexpr int kReadings = 3000;
     for (const int callMs : {0, 1}) {
         SCOPED_TRACE("calls of " + std::to_string(callMs) + " ms");
-        host.ClearBoxes();
-        host.SetFailureHandler([](const std::string&) {});  // every box is counted
-        host.AnswerBox(IDOK);
+        CountEveryBox();
         CExcelInterface fresh;
         int book = -1;
         RunPageOn(fresh, [&] {
@@ -741,9 +733,7 @@ TEST_F(ExcelPage, ABurstWhoseWorkbookGoesNeverMovesSilentlyToAnotherWorkbook) {
     ASSERT_GT(callsPerReading, 0);
     for (int gone = callsPerReading; gone < 3 * callsPerReading; ++gone) {
         SCOPED_TRACE("gone at call " + std::to_string(gone));
-        host.ClearBoxes();
-        host.SetFailureHandler([](const std::string&) {});  // every box is counted
-        host.AnswerBox(IDOK);
+        CountEveryBox();
         CExcelInterface fresh;
         RunPageOn(fresh, [&] {
             ASSERT_TRUE(activated);

@@ -17,10 +17,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,9 +184,7 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesACli
         QWidget* window = qt.WidgetOf(sheet)->window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
         platform::excel::Application& calc = *page.m_excelApp[0];
-        pid_t pid = -1;
-        for (const pid_t p : calctest::OurCalcs())
-            if (std::find(before.begin(), before.end(), p) == before.end()) pid = p;
+        const pid_t pid = calctest::CalcStartedSince(before);
         ASSERT_GT(pid, 0);
         QRadioButton* radio = nullptr;  // a radio button of the page's, not checked yet
         for (QRadioButton* r : qt.WidgetOf(page)->findChildren<QRadioButton*>())
@@ -239,6 +237,68 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesACli
     });
 }
 
+// A gauge that sends a reading every millisecond from the moment the page opens, the user's
+// command on the X server while the sheet's own loop goes on, and the sheet's end: when it came,
+// with the reader stopped and the link closed by then. Should the sheet not end within a minute
+// of the command, the gauge falls silent and the sheet is closed, so it ends late. Every box
+// that comes is read and answered OK.
+class Flood {
+public:
+    ~Flood() { Join(); }
+
+    std::function<void(gaugeemu::Gauge&)> Setup() {
+        return [this](gaugeemu::Gauge& gauge) {
+            gauge_ = &gauge;
+            gauge.RepeatPacket("0.2500 IN", 1);
+        };
+    }
+    void AnswerBoxes(const std::function<void()>& first = {}) {
+        answering_ = qttest::AnswerEveryBox([this, first](QMessageBox& box) {
+            if (boxes.empty() && first) first();
+            boxes.push_back(box.text().toStdString());
+            return QMessageBox::Ok;
+        });
+    }
+    void UserDoes(const std::string& command, PropertySheet& sheet, QWidget* window) {
+        asked = Clock::now();
+        user_ = std::thread([this, command, &sheet, window] {
+            AsTheUser({command});
+            for (int i = 0; i < 600 && !sheetEnded_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (sheetEnded_) return;
+            gauge_->StopRepeating();
+            QMetaObject::invokeMethod(
+                window, [&sheet] { sheet.PressButton(IDCANCEL); }, Qt::QueuedConnection);
+        });
+    }
+    std::function<void(CExcelInterface&)> AtSheetEnd() {
+        return [this](CExcelInterface& page) {
+            if (ended == Clock::time_point{}) ended = Clock::now();
+            sheetEnded_ = true;
+            EXPECT_FALSE(page.ReaderRunning());
+            EXPECT_FALSE(page.m_link.Connected());
+            Join();
+        };
+    }
+    // Once the sheet has ended.
+    void Join() {
+        if (user_.joinable()) user_.join();
+        delete answering_.data();
+    }
+
+    Clock::time_point asked{};
+    Clock::time_point ended{};  // the sheet ended (or the page was left, when a test says so)
+    std::vector<std::string> boxes;
+
+private:
+    gaugeemu::Gauge* gauge_ = nullptr;
+    std::atomic<bool> sheetEnded_{false};
+    std::thread user_;
+    QPointer<QTimer> answering_;
+};
+
+const std::string kNotWritten = " readings were not written.";
+
 // A gauge that sends a reading every millisecond from the moment the page opens (into A1 of
 // Calc, Stay): the user's Close, a real click on the sheet's button or the window manager's
 // close, is served between the page's calls into Calc, and the sheet ends with the reader
@@ -252,27 +312,14 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
     };
     for (const std::string how : {"click", "close", "leave"}) {
         SCOPED_TRACE(how);
-        gaugeemu::Gauge* flooding = nullptr;
-        Clock::time_point asked{};
-        Clock::time_point ended{};  // the sheet ended, or the page was left
-        std::atomic<bool> sheetEnded{false};
-        std::thread user;
-        std::vector<std::string> boxes;
-        QPointer<QTimer> answering;
+        Flood flood;
         calctest::OnTheExcelPageOn(
             starter,
             [&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage& first,
                 CExcelInterface& page, QTabBar* tabs) {
-                // Should the user's Close never be served, the gauge falls silent after 60 s
-                // and the sheet is closed after 120 s, so the sheet ends late.
-                QTimer::singleShot(120000, qt.WidgetOf(sheet),
-                                   [&sheet] { sheet.PressButton(IDCANCEL); });
                 QWidget* window = qt.WidgetOf(sheet)->window();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
-                answering = qttest::AnswerEveryBox([&](QMessageBox& box) {
-                    boxes.push_back(box.text().toStdString());
-                    return QMessageBox::Ok;
-                });
+                flood.AnswerBoxes();
                 platform::excel::Application& calc = *page.m_excelApp[0];
                 // The readings go into Calc without pause: a few hundred writes to it (a loaded
                 // machine, or a sanitizer's build, makes each write slower).
@@ -291,39 +338,21 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                     QObject::connect(watch, &QTimer::timeout, [&, watch] {
                         if (sheet.GetActivePage() != &first) return;
                         watch->stop();
-                        ended = Clock::now();
+                        flood.ended = Clock::now();
                         EXPECT_FALSE(page.ReaderRunning());
                         EXPECT_FALSE(page.m_link.Connected());
                         sheet.PressButton(IDCANCEL);
                     });
                     watch->start(20);
                 }
-                // The user's side runs while the sheet's own loop goes on.
-                user = std::thread([&, command] {
-                    asked = Clock::now();
-                    AsTheUser({command});
-                    for (int i = 0; i < 600 && !sheetEnded; ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    if (!sheetEnded) flooding->StopRepeating();
-                });
+                flood.UserDoes(command, sheet, window);
             },
-            [&](gaugeemu::Gauge& gauge) {
-                flooding = &gauge;
-                gauge.RepeatPacket("0.2500 IN", 1);
-            },
-            [&](CExcelInterface& page) {
-                if (ended == Clock::time_point{}) ended = Clock::now();
-                sheetEnded = true;
-                EXPECT_FALSE(page.ReaderRunning());
-                EXPECT_FALSE(page.m_link.Connected());
-                if (user.joinable()) user.join();
-            });
-        if (user.joinable()) user.join();
-        delete answering.data();
-        EXPECT_LT(ended - asked, std::chrono::seconds(20));
-        EXPECT_LE(boxes.size(), 1u);
-        for (const std::string& box : boxes)
-            EXPECT_NE(box.find(" readings were not written."), std::string::npos) << box;
+            flood.Setup(), flood.AtSheetEnd());
+        flood.Join();
+        EXPECT_LT(flood.ended - flood.asked, std::chrono::seconds(20));
+        EXPECT_LE(flood.boxes.size(), 1u);
+        for (const std::string& box : flood.boxes)
+            EXPECT_NE(box.find(kNotWritten), std::string::npos) << box;
     }
 }
 
@@ -343,13 +372,8 @@ TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
     for (const std::string how : {"click", "close"}) {
         SCOPED_TRACE(how);
         const std::vector<pid_t> before = calctest::OurCalcs();
-        gaugeemu::Gauge* flooding = nullptr;
         Clock::time_point bound{};  // the box that no workbook is left came
-        Clock::time_point ended{};
-        std::atomic<bool> sheetEnded{false};
-        std::thread user;
-        std::vector<std::string> boxes;
-        QPointer<QTimer> answering;
+        Flood flood;
         calctest::OnTheExcelPageOn(
             starter,
             [&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage&,
@@ -357,60 +381,32 @@ TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
                 QWidget* window = qt.WidgetOf(sheet)->window();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
                 platform::excel::Application& calc = *page.m_excelApp[0];
-                pid_t pid = -1;
-                for (const pid_t p : calctest::OurCalcs())
-                    if (std::find(before.begin(), before.end(), p) == before.end()) pid = p;
+                const pid_t pid = calctest::CalcStartedSince(before);
                 ASSERT_GT(pid, 0);
                 const long sent = platform::excel::calc::Traffic(calc).sent;
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] { return platform::excel::calc::Traffic(calc).sent > sent + 300; }, 60000));
-                // The user reads each box that comes and presses its OK.
-                answering = qttest::AnswerEveryBox([&](QMessageBox& box) {
-                    if (boxes.empty()) bound = Clock::now();
-                    boxes.push_back(box.text().toStdString());
-                    return QMessageBox::Ok;
-                });
+                flood.AnswerBoxes([&bound] { bound = Clock::now(); });
                 ASSERT_TRUE(calctest::StopOutright(pid));
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 60000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !flood.boxes.empty(); }, 60000));
                 // The gauge goes on sending: no box follows.
                 QTest::qWait(3000);
-                EXPECT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(flood.boxes.size(), 1u);
                 EXPECT_FALSE(page.m_excelApp[0]);
                 auto* close = calctest::ButtonShowing<QPushButton>(qt, sheet, "OK");
                 ASSERT_TRUE(close);
                 std::string command = "close " + std::to_string(window->winId());
                 if (how == "click") command = Click(close->mapToGlobal(close->rect().center()));
-                // The user's side runs while the sheet's own loop goes on. Should the sheet
-                // not end, the gauge falls silent after 45 s and the sheet is closed.
-                user = std::thread([&, command, widget = qt.WidgetOf(sheet)] {
-                    AsTheUser({command});
-                    for (int i = 0; i < 450 && !sheetEnded; ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    if (sheetEnded) return;
-                    flooding->StopRepeating();
-                    QMetaObject::invokeMethod(
-                        widget, [&sheet] { sheet.PressButton(IDCANCEL); }, Qt::QueuedConnection);
-                });
+                flood.UserDoes(command, sheet, window);
             },
-            [&](gaugeemu::Gauge& gauge) {
-                flooding = &gauge;
-                gauge.RepeatPacket("0.2500 IN", 1);
-            },
-            [&](CExcelInterface& page) {
-                ended = Clock::now();
-                sheetEnded = true;
-                EXPECT_FALSE(page.ReaderRunning());
-                EXPECT_FALSE(page.m_link.Connected());
-                if (user.joinable()) user.join();
-            });
-        if (user.joinable()) user.join();
-        delete answering.data();
+            flood.Setup(), flood.AtSheetEnd());
+        flood.Join();
         ASSERT_NE(bound, Clock::time_point{});
-        EXPECT_LT(ended - bound, std::chrono::seconds(40));
-        ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[0].rfind(noWorkbook, 0), 0u) << boxes[0];
-        EXPECT_NE(boxes[0].find(" readings were not written."), std::string::npos) << boxes[0];
-        EXPECT_NE(boxes[1].find(" readings were not written."), std::string::npos) << boxes[1];
+        EXPECT_LT(flood.ended - bound, std::chrono::seconds(40));
+        ASSERT_EQ(flood.boxes.size(), 2u);
+        EXPECT_EQ(flood.boxes[0].rfind(noWorkbook, 0), 0u) << flood.boxes[0];
+        EXPECT_NE(flood.boxes[0].find(kNotWritten), std::string::npos) << flood.boxes[0];
+        EXPECT_NE(flood.boxes[1].find(kNotWritten), std::string::npos) << flood.boxes[1];
         EXPECT_EQ(calctest::OurCalcs(), before);  // ended and reaped
     }
 }
