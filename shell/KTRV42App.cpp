@@ -141,6 +141,7 @@ const std::vector<std::string>& MessageMapKeys() {
         "IDS_MSG_FILES_NOT_SENT",
         "IDS_MSG_READING_NOT_WRITTEN",
         "IDS_MSG_READINGS_NOT_WRITTEN",
+        "IDS_MSG_ONE_READING_NOT_WRITTEN",
         "IDS_MSG_PRINT_FAILED",
     };
     return keys;

@@ -12,6 +12,7 @@ const std::vector<StringResource>& ExcelStrings() {
         {IDS_EXCEL_MSG_READING_NOT_WRITTEN,
          "The reading \"%s\" could not be written into the workbook."},
         {IDS_EXCEL_MSG_READINGS_NOT_WRITTEN, "%d readings were not written."},
+        {IDS_EXCEL_MSG_ONE_READING_NOT_WRITTEN, "One reading was not written."},
     };
     return strings;
 }

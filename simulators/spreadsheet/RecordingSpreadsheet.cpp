@@ -198,6 +198,7 @@ std::string Spreadsheet::Cell(int index, const std::string& address) const {
 
 void Spreadsheet::Record(int index, const std::string& call) {
     log_.push_back("#" + std::to_string(index) + " " + call);
+    if (onCall) onCall();
     if (callsBeforeGone < 0 || index >= Started()) return;
     if (callsBeforeGone-- == 0) At(index).alive = false;
 }

@@ -3,9 +3,10 @@
 // worksheet of cells by address, an active cell and a selection that a test moves as a user
 // does by clicking, and a call log in the automation's own terms. Faults: a start that fails,
 // an Open that fails, cell writes that fail, an application that went away (before or at a
-// given call).
+// given call); and calls that take time.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ public:
     // From 0 up: the application goes away after that many more calls into it, as a
     // spreadsheet ended in the middle of the page's work: that call and every later one fail.
     int callsBeforeGone = -1;
+    // Runs at every call into an application: a test makes the calls take time on its clock.
+    std::function<void()> onCall;
 
     // The applications started so far, in order.
     int Started() const { return static_cast<int>(instances_.size()); }

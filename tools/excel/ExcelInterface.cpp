@@ -1,5 +1,9 @@
 #include "tools/excel/ExcelInterface.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "gaugelink/protocol/GaugeProtocol.h"
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "gaugelink/usb/PacketReader.h"
@@ -47,6 +51,18 @@ int ColumnOf(const std::shared_ptr<excel::Range>& range) {
 }
 int RowOf(const std::shared_ptr<excel::Range>& range) {
     return range ? range->Row().value_or(0) : 0;
+}
+
+// "n readings were not written." (or the one).
+std::string ReadingsCountText(int count) {
+    const CKTRV42AppApp* app = GetKtrvApp();
+    if (count == 1) {
+        return app->GetMessageText("IDS_MSG_ONE_READING_NOT_WRITTEN",
+                                   IDS_EXCEL_MSG_ONE_READING_NOT_WRITTEN);
+    }
+    const std::string text =
+        app->GetMessageText("IDS_MSG_READINGS_NOT_WRITTEN", IDS_EXCEL_MSG_READINGS_NOT_WRITTEN);
+    return platform::FormatMessage(text, {count});
 }
 
 void FillCombo(ComboBoxControl* combo, const std::vector<std::string>& items) {
@@ -293,6 +309,7 @@ int CExcelInterface::SelectTypedItem(int comboId) {
 
 void CExcelInterface::OnBnClickedOk() {
     WaitCursor wait;
+    UserActs();
     bool changed = false;
     auto apply = [&changed](int current, int& applied) {
         if (current != applied) {
@@ -413,6 +430,7 @@ void CExcelInterface::OnBnClickedCancel() {
 }
 
 void CExcelInterface::OnBnClickedOpenFile() {
+    UserActs();
     FileDialogOptions options;
     options.title =
         GetKtrvApp()->GetMessageText("IDS_STR_FILESELECTTITLE", IDS_UPG_STR_FILESELECTTITLE);
@@ -447,6 +465,7 @@ bool CExcelInterface::StartInstance(int slot, const std::string* path) {
         return false;
     }
     m_excelApp[static_cast<std::size_t>(slot)] = app;
+    m_bReadingFailureTold = false;
     g_excelWorkbooks = books;
     g_excelWorkbook[static_cast<std::size_t>(slot)] = book;
     g_excelSheets = book->GetSheets();
@@ -491,25 +510,45 @@ int CExcelInterface::SelectActiveExcelInstance() {
 }
 
 void CExcelInterface::ShowNoActiveFile() {
+    m_bNoWorkbookShown = true;
+    if (BoxAboutReadingLeftOut()) return;
     GetKtrvApp()->LookupMessageText("IDS_MSG_NO_ACTIVE_EXCEL_FILE", IDS_EXCEL_MSG_NO_ACTIVE_FILE,
                                     MB_ICONERROR, ReadingsNotWritten());
 }
 
 void CExcelInterface::ShowReadingNotWritten(const std::string& value) {
+    if (BoxAboutReadingLeftOut()) return;
     CKTRV42AppApp* app = GetKtrvApp();
     const std::string text =
         app->GetMessageText("IDS_MSG_READING_NOT_WRITTEN", IDS_EXCEL_MSG_READING_NOT_WRITTEN);
     app->ShowMessage(platform::FormatMessage(text, {value}) + ReadingsNotWritten(), MB_ICONERROR);
 }
 
-std::string CExcelInterface::ReadingsNotWritten() const {
-    // While the gauge's readings are written: the one under way and those waiting behind it.
+std::string CExcelInterface::ReadingsNotWritten() {
+    // While the gauge's readings are written: the one under way and those waiting behind it,
+    // with those counted before.
     if (!m_bSendingReadings) return {};
-    const int count = 1 + g_readerTexts.PendingCount();
+    m_nToldInBox = 1 + g_readerTexts.PendingCount();
+    const int count = std::exchange(m_nNotWritten, 0) + m_nToldInBox;
     if (count < 2) return {};
-    const std::string text = GetKtrvApp()->GetMessageText("IDS_MSG_READINGS_NOT_WRITTEN",
-                                                          IDS_EXCEL_MSG_READINGS_NOT_WRITTEN);
-    return "\n\n" + platform::FormatMessage(text, {count});
+    return "\n\n" + ReadingsCountText(count);
+}
+
+void CExcelInterface::TellReadingsNotWritten() {
+    if (m_nNotWritten == 0) return;
+    GetKtrvApp()->ShowMessage(ReadingsCountText(std::exchange(m_nNotWritten, 0)), MB_ICONERROR);
+}
+
+void CExcelInterface::UserActs() {
+    TellReadingsNotWritten();
+    m_bReadingFailureTold = false;
+}
+
+bool CExcelInterface::BoxAboutReadingLeftOut() {
+    // A gauge that sends without pause would follow each box with the next one, and the user
+    // would never get to Close, leave the page or open a file.
+    if (!m_bSendingReadings) return false;
+    return std::exchange(m_bReadingFailureTold, true);
 }
 
 void CExcelInterface::ReleaseInstancesAfterFailedReattach() {
@@ -531,8 +570,10 @@ bool CExcelInterface::ActiveCellOrReattach(int& col, int& row, bool takeCounters
     m_bSelectAllowed = 1;
     app.reset();
     g_excelRange.reset();
+    m_bNoWorkbookShown = false;
     if (!SelectActiveExcelInstance()) {
-        ShowNoActiveFile();
+        // The search may have said so already: one box.
+        if (!m_bNoWorkbookShown) ShowNoActiveFile();
         ReleaseInstancesAfterFailedReattach();
         return false;
     }
@@ -745,10 +786,11 @@ bool CExcelInterface::OnSetActive() {
 
 bool CExcelInterface::OnKillActive() {
     OnBnClickedCancel();
-    StopReaderThread();
+    StopReaderThread(true);
     CloseUsb();
     m_strResponse.clear();
     m_bEnterPressed = 0;
+    UserActs();
     return PropertyPage::OnKillActive();
 }
 
@@ -793,16 +835,21 @@ void CExcelInterface::StartReaderThread() {
     m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this, ++m_nReaderNumber);
 }
 
-void CExcelInterface::StopReaderThread() {
+void CExcelInterface::StopReaderThread(bool writeDelivered) {
     if (!m_readerThread.joinable()) return;
     WaitCursor wait;
     g_bStopReader = true;
     m_readerThread.join();
     // No reader runs now: the next Get Thickness starts one. What the gauge sent on this
-    // link and the page has not written yet belongs to it, and is never written into the
-    // cells of a later reading.
+    // link belongs to it, and is never written into the cells of a later reading.
     g_bReaderRunning = false;
     ++m_nReaderNumber;
+    if (writeDelivered) {
+        g_readerTexts.ReleaseHeld();  // the gauge says no more
+        WriteWaitingReadings(std::numeric_limits<int>::max(),
+                             platform::GetClock().NowMilliseconds() + kWriteAtLeaveMs);
+        m_nNotWritten += g_readerTexts.PendingCount();
+    }
     g_readerTexts.Clear();
     CloseUsb();
 }
@@ -841,6 +888,7 @@ LResult CExcelInterface::OnReaderMessage(std::uintptr_t readerNumber, std::intpt
 
 void CExcelInterface::OnBnClickedGetThickness() {
     WaitCursor wait;
+    UserActs();
     if (!m_link.Connected()) OpenUsb();
     if (!m_link.Connected()) return;
     static const std::string kCommand = "get thk";
@@ -868,30 +916,39 @@ void CExcelInterface::OnBnClickedStartSending() {
     }
     // This turn of the event loop wrote its readings: the page's own post goes on with them.
     if (m_bTurnTaken) return;
-    // The readings that came are written in the order they came, a few in one turn of the
-    // event loop: the rest follow in the next turns, each begun by a post of the page to itself
-    // (the reader's posts meanwhile leave them to it), so that a gauge that sends without pause
-    // leaves the user's clicks and keys (and Close) their turn. A reading that could not be
-    // written is told once for all that wait with it, which go with it (and with them those
-    // that came until the box was closed): a workbook gone (its spreadsheet ended) while a
-    // burst of readings waited costs one box, which says how many were not written.
+    // A few readings in one turn of the event loop: the rest follow in the next turns, each
+    // begun by a post of the page to itself (the reader's posts meanwhile leave them to it), so
+    // that a gauge that sends without pause leaves the user's clicks and keys (and Close)
+    // their turn.
+    WriteWaitingReadings(kReadingsPerTurn, -1);
+    if (g_readerTexts.PendingCount() > 0) {
+        m_bTurnTaken = true;
+        PostMessage(WM_EXCEL_READER, m_nReaderNumber, kNextTurn);
+    }
+}
+
+void CExcelInterface::WriteWaitingReadings(int most, std::int64_t until) {
+    // A reading that could not be written is told once for all that wait with it, which go
+    // with it: a workbook gone (its spreadsheet ended) while a burst of readings waited costs
+    // one box, which says how many were not written. Those that came while the box was up go
+    // too, and are counted.
+    if (m_bSendingReadings) return;
     m_bSendingReadings = true;
-    for (int n = 0; n < kReadingsPerTurn; ++n) {
+    for (int n = 0; n < most; ++n) {
+        if (until >= 0 && platform::GetClock().NowMilliseconds() >= until) break;
         const std::optional<std::string> reading = g_readerTexts.TakeNext();
         if (!reading) {
             m_bBurstWritten = false;  // the burst is over
             break;
         }
+        m_nToldInBox = 0;
         if (!SendReadingToExcel(*reading)) {
-            g_readerTexts.TakePending();
+            const int gone = 1 + static_cast<int>(g_readerTexts.TakePending().size());
+            m_nNotWritten += std::max(0, gone - m_nToldInBox);
             m_bBurstWritten = false;
             break;
         }
         m_bBurstWritten = true;
     }
     m_bSendingReadings = false;
-    if (g_readerTexts.PendingCount() > 0) {
-        m_bTurnTaken = true;
-        PostMessage(WM_EXCEL_READER, m_nReaderNumber, kNextTurn);
-    }
 }

@@ -9,8 +9,13 @@
 // writes the queued readings in order, a few in each turn of the event loop (the user's input
 // is served between turns, however fast the gauge sends); the cells move on only for readings
 // written, and a reading that could not be written is told once for all that wait with it
-// (with how many were not written). Leaving the page sets the stop flag and joins the thread
-// (at most one read time-out) before the device is closed.
+// (with how many were not written). After such a box (no workbook left, or a write the sheet
+// refused) the readings that cannot be written are counted without another box until the user
+// acts on the page (Get Thickness, OK, Open File, leaving it) or a workbook is started or
+// opened; the count is told in the next box about a reading, or when the user next acts.
+// Leaving the page sets the stop flag and joins the thread (at most one read time-out), writes
+// the readings the gauge delivered (for about a second; the rest are counted) and then closes
+// the device.
 //
 // The spreadsheet is reached only through platform/excel, on the user-interface thread.
 #pragma once
@@ -78,7 +83,10 @@ public:
     int CheckGageConnection();
     void CloseUsb();
     void StartReaderThread();
-    void StopReaderThread();
+    // With `writeDelivered`, the readings the gauge delivered are written before the link goes
+    // (for kWriteAtLeaveMs at most) and the rest are counted as not written; without, they go
+    // (a command that failed, the page's end).
+    void StopReaderThread(bool writeDelivered = false);
     // The thread: reads until stopped or until the gauge is gone; its posts carry its number.
     static unsigned ReaderThreadProc(CExcelInterface* page, std::uintptr_t readerNumber);
     void OnBnClickedGetThickness();
@@ -143,9 +151,21 @@ private:
     // workbook is left); false.
     bool TellNotWritten(const std::string& value);
     void ShowReadingNotWritten(const std::string& value);
-    // What a box about a reading adds while readings are written: how many were not ("" for
-    // the one alone).
-    std::string ReadingsNotWritten() const;
+    // What a box about a reading adds while readings are written: how many were not, those
+    // counted before and not told yet included ("" for the one alone). The box tells them.
+    std::string ReadingsNotWritten();
+    // Writes the readings that wait, in the order they came: at most `most`, and while the
+    // clock is before `until` (milliseconds; -1 for no bound). The readings that could not be
+    // written are counted.
+    void WriteWaitingReadings(int most, std::int64_t until);
+    // The readings counted as not written are told in a box of their own.
+    void TellReadingsNotWritten();
+    // The user acts on the page: the readings not written are told, and the next failure of a
+    // reading gets its box.
+    void UserActs();
+    // While readings are written, a box about a reading after one told already is left out
+    // (the reading is counted); true when this one is.
+    bool BoxAboutReadingLeftOut();
     // False when the text could not be put into the cell.
     bool WriteText(excelcells::Cell cell, const std::string& text);
     std::shared_ptr<platform::excel::Range> CellRange(excelcells::Cell cell);
@@ -169,6 +189,17 @@ private:
     bool m_bSendingReadings = false;
     // The readings written in one turn of the event loop, at most.
     static constexpr int kReadingsPerTurn = 10;
+    // How long leaving the page goes on writing the readings the gauge delivered.
+    static constexpr std::int64_t kWriteAtLeaveMs = 1000;
+    // A box told that a reading was not written (or that no workbook is left), and the user
+    // has not acted on the page since, nor was a workbook started or opened.
+    bool m_bReadingFailureTold = false;
+    // A box said that no workbook is left since this was cleared.
+    bool m_bNoWorkbookShown = false;
+    // Readings not written that no box has told yet.
+    int m_nNotWritten = 0;
+    // How many readings the last box about a reading told as not written.
+    int m_nToldInBox = 0;
     // A reading of the burst under way (readings that came one after another, the queue never
     // empty between them) went into the selected workbook.
     bool m_bBurstWritten = false;

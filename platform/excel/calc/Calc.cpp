@@ -10,6 +10,7 @@
 #include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -18,6 +19,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesAccess.hpp>
+#include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -25,7 +27,9 @@
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/CellProtection.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "platform/excel/calc/Office.h"
@@ -235,6 +239,7 @@ public:
                 // Putting back what was just read from this range changes nothing: no call.
                 if (lastRead_ && *lastRead_ == text) return true;
                 lastRead_.reset();
+                if (Locked(cell)) return false;
                 if (const std::optional<double> number = NumberOf(text)) {
                     cell->setValue(*number);
                 } else {
@@ -290,6 +295,22 @@ public:
     }
 
 private:
+    // A locked cell of a protected sheet takes no value, as the user who protected the sheet
+    // meant: Calc's own cell calls would write it all the same. Cells are locked unless the
+    // user unlocked them.
+    bool Locked(const Reference<css::table::XCell>& cell) {
+        if (!sheet_.is()) {
+            sheet_.set(
+                Reference<css::sheet::XSheetCellRange>(cell, UNO_QUERY_THROW)->getSpreadsheet(),
+                UNO_QUERY_THROW);
+        }
+        if (!sheet_->isProtected()) return false;
+        css::util::CellProtection protection;
+        const css::uno::Any value = Reference<css::beans::XPropertySet>(cell, UNO_QUERY_THROW)
+                                        ->getPropertyValue(Ou("CellProtection"));
+        return !(value >>= protection) || protection.IsLocked;
+    }
+
     // The range's first cell; throws when the document went away.
     const Reference<css::table::XCell>& Cell() {
         document_->Check();
@@ -308,6 +329,7 @@ private:
     std::shared_ptr<Document> document_;
     Reference<css::uno::XInterface> object_;
     Reference<css::table::XCell> cell_;
+    Reference<css::util::XProtectable> sheet_;  // the sheet of the first cell
     Bounds bounds_;
     std::optional<std::string> lastRead_;  // what Value2 read last, until the next put
 };

@@ -15,13 +15,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
@@ -29,7 +32,9 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/util/CellProtection.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include "platform/base/ChildProcess.h"
@@ -216,6 +221,22 @@ public:
             sheet->getCellRangeByName(Ou(address))->getCellByPosition(0, 0));
         return cell->getFormula().toUtf8().getStr();
     }
+    // Protects the sheet at `index` with a password, as the user does in Calc.
+    bool Protect(int index, bool on) {
+        const css::uno::Reference<css::util::XProtectable> sheet(Sheet(index), css::uno::UNO_QUERY);
+        if (on) sheet->protect(Ou("pw"));
+        if (!on) sheet->unprotect(Ou("pw"));
+        return sheet->isProtected();
+    }
+    // Takes the lock off a cell of the first sheet: a protected sheet lets it be written.
+    void Unlock(const std::string& address) {
+        const css::uno::Reference<css::beans::XPropertySet> cell(
+            Sheet(0)->getCellRangeByName(Ou(address)), css::uno::UNO_QUERY);
+        css::util::CellProtection protection;
+        cell->getPropertyValue(Ou("CellProtection")) >>= protection;
+        protection.IsLocked = false;
+        cell->setPropertyValue(Ou("CellProtection"), css::uno::Any(protection));
+    }
 
 private:
     static rtl::OUString Ou(const std::string& text) {
@@ -223,6 +244,12 @@ private:
     }
     css::uno::Reference<css::sheet::XSpreadsheetDocument> Sheets() {
         return css::uno::Reference<css::sheet::XSpreadsheetDocument>(model_, css::uno::UNO_QUERY);
+    }
+    css::uno::Reference<css::sheet::XSpreadsheet> Sheet(int index) {
+        const css::uno::Reference<css::container::XIndexAccess> all(Sheets()->getSheets(),
+                                                                    css::uno::UNO_QUERY);
+        return css::uno::Reference<css::sheet::XSpreadsheet>(all->getByIndex(index),
+                                                             css::uno::UNO_QUERY);
     }
 
     css::uno::Reference<css::frame::XModel> model_;
@@ -363,6 +390,30 @@ TEST_F(CalcApplication, DamagedAndMissingFilesFailToOpen) {
     // The application is still there.
     EXPECT_TRUE(app->GetWorkbooks()->Add());
     EXPECT_EQ(CellOf(*app, "A1"), "");
+}
+
+// The user protected the sheet: a value put into a locked cell (every cell, unless she unlocked
+// it) fails and the cell keeps what it held, as Excel refuses such a write; an unlocked cell
+// takes it, and so does every cell once the protection is off.
+TEST_F(CalcApplication, APutIntoALockedCellOfAProtectedSheetFailsAndChangesNothing) {
+    User user(*app);
+    auto sheet = app->ActiveSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->GetRange("A1", "A1")->PutValue2("7.5"));
+    user.Unlock("B2");
+    ASSERT_TRUE(user.Protect(0, true));
+    for (const char* text : {"0.25", "Point 1", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(sheet->GetRange("A1", "A1")->PutValue2(text));
+        EXPECT_FALSE(sheet->GetRange("C3", "C3")->PutValue2(text));
+    }
+    EXPECT_EQ(user.CellOn(0, "A1"), "7.5");
+    EXPECT_EQ(user.CellOn(0, "C3"), "");
+    EXPECT_TRUE(sheet->GetRange("B2", "B2")->PutValue2("0.5"));
+    EXPECT_EQ(user.CellOn(0, "B2"), "0.5");
+    ASSERT_FALSE(user.Protect(0, false));
+    EXPECT_TRUE(sheet->GetRange("C3", "C3")->PutValue2("0.75"));
+    EXPECT_EQ(user.CellOn(0, "C3"), "0.75");
 }
 
 TEST_F(CalcApplication, AClosedWindowFailsEveryCallWithoutACrash) {
@@ -516,6 +567,42 @@ protected:
         EXPECT_EQ(ActiveOf(Slot(slot)), "E7");
         GetThickness("1.2500 MM");
         EXPECT_EQ(CellOf(Slot(slot), "E7"), "1.25");
+    }
+
+    // Runs `user` on a fresh page in each send mode, chosen by the user for the workbook the page
+    // started (Use Existing Spreadsheet), with every box counted.
+    void InEverySendMode(const std::function<void(CExcelInterface& page)>& user) {
+        for (const auto& [mode, choose] : SendModes()) {
+            SCOPED_TRACE(mode);
+            CountEveryBox();
+            CExcelInterface fresh;
+            RunPageOn(fresh, [&, &choose = choose] {
+                ASSERT_TRUE(activated);
+                fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+                choose(fresh);
+                user(fresh);
+            });
+        }
+    }
+    // Each send mode, by name, as the user chooses it on the page (OK included).
+    using SendMode = std::pair<std::string, std::function<void(CExcelInterface&)>>;
+    std::vector<SendMode> SendModes() {
+        const auto single = [](int option) {
+            return [option](CExcelInterface& page) {
+                page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+                page.ClickButton(option);
+                page.ClickButton(IDC_EXCEL_BTN_OK);
+            };
+        };
+        return {
+            {"stay", [](CExcelInterface&) {}},
+            {"by row", single(IDC_EXCEL_RADIO_INCR_ROW)},
+            {"by column", single(IDC_EXCEL_RADIO_INCR_COLUMN)},
+            {"grid",
+             [this](CExcelInterface& page) { ChooseGridOn(page, "Column", "3", "B", "2", false); }},
+            {"grid with headings",
+             [this](CExcelInterface& page) { ChooseGridOn(page, "Row", "2", "B", "2", true); }},
+        };
     }
 
     gaugeemu::Gauge& gauge;
@@ -820,16 +907,81 @@ TEST_F(CalcPage, NoLibreOfficeOnThePathShowsTheStartFailure) {
     });
 }
 
+// The user closed the one workbook's window in Calc: the next reading is told in one box that
+// no workbook is left, in every send mode, and the page goes on.
 TEST_F(CalcPage, AClosedCalcWindowIsAFailedWriteThePageSurvives) {
-    RunPage([&] {
-        ASSERT_TRUE(activated);
-        ASSERT_TRUE(calc::CloseWorkbookWindow(Slot(0)));
-        host.AnswerBox(IDOK);
-        GetThickness("0.2500 IN");
+    InEverySendMode([&](CExcelInterface& fresh) {
+        ASSERT_TRUE(calc::CloseWorkbookWindow(*fresh.m_excelApp.at(0)));
+        gauge.SetThickness("0.2500 IN");
+        fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        Deliver(2);
         EXPECT_EQ(host.BoxTexts(),
                   std::vector<std::string>{
                       "No active Excel workbooks are open - You must first start a new file"});
     });
+}
+
+// The user protected the sheet the readings go to: Get Thickness is told as a reading that could
+// not be written, and no cell of the sheet changes, in every send mode.
+TEST_F(CalcPage, AReadingIntoAProtectedSheetIsToldAndWritesNothingInEverySendMode) {
+    const std::vector<std::string> addresses = [] {
+        std::vector<std::string> all;
+        for (const char column : std::string("ABCDEF"))
+            for (int row = 1; row <= 6; ++row) all.push_back(column + std::to_string(row));
+        return all;
+    }();
+    InEverySendMode([&](CExcelInterface& fresh) {
+        User user(*fresh.m_excelApp.at(0));
+        std::vector<std::string> before;
+        for (const std::string& a : addresses) before.push_back(user.CellOn(0, a));
+        ASSERT_TRUE(user.Protect(0, true));
+        gauge.SetThickness("0.2500 IN");
+        fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        Deliver(2);
+        std::vector<std::string> after;
+        for (const std::string& a : addresses) after.push_back(user.CellOn(0, a));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{
+                      "The reading \"0.2500\" could not be written into the workbook."});
+    });
+}
+
+// The gauge has delivered 3,000 readings when the user leaves the page (Single Send, Increment
+// By Row): those the page writes in about a second are in their cells in order, and one box
+// tells how many were not written; together they are all the gauge delivered.
+TEST_F(CalcPage, LeavingThePageDuringABurstWritesOrTellsEveryDeliveredReading) {
+    constexpr int kReadings = 3000;
+    std::string answer;
+    for (int i = 1; i <= kReadings; ++i) answer += std::to_string(i) + ".5 IN\r\n";
+    gauge.Script("get thk", answer);
+    CountEveryBox();
+    int slot = -1;
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        page.ClickButton(IDC_EXCEL_RADIO_SINGLE_SEND);
+        page.ClickButton(IDC_EXCEL_RADIO_INCR_ROW);
+        page.ClickButton(IDC_EXCEL_BTN_OK);
+        slot = page.m_nSelectedExcelSlot;
+        page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        ASSERT_TRUE(host.WaitForPosted(kReadings + 1, 60000));  // and the end packet
+    });
+    host.DrainPosted();  // the posts of the link left: nothing more is written
+    ASSERT_EQ(slot, 1);
+    EXPECT_FALSE(page.m_link.Connected());
+    User user(Slot(slot));
+    int written = 0;
+    while (written < kReadings &&
+           user.CellOn(0, "A" + std::to_string(written + 1)) == std::to_string(written + 1) + ".5")
+        ++written;
+    EXPECT_EQ(user.CellOn(0, "A" + std::to_string(written + 1)), "");
+    EXPECT_GT(written, 0);
+    if (written == kReadings) {
+        EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+    } else {
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{std::to_string(kReadings - written) +
+                                                            " readings were not written."});
+    }
 }
 
 TEST_F(CalcPage, TenInstancesRunTheEleventhIsRefusedAndNoneOutlivesThePage) {

@@ -6,8 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -35,6 +36,14 @@ inline std::vector<pid_t> OurCalcs() {
             calcs.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return calcs;
+}
+
+// The Calc of ours that is not among `before` (the one started since); -1 when there is none.
+inline pid_t CalcStartedSince(const std::vector<pid_t>& before) {
+    pid_t started = -1;
+    for (const pid_t pid : OurCalcs())
+        if (std::find(before.begin(), before.end(), pid) == before.end()) started = pid;
+    return started;
 }
 
 // Stops a process and waits until every thread of it has stopped: a loaded machine may take

@@ -489,9 +489,7 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
         ASSERT_GT(callsPerReading, 0);
         for (int gone = 0; gone < 2 * callsPerReading; ++gone) {
             SCOPED_TRACE(std::string(mode.mode) + ", gone at call " + std::to_string(gone));
-            host.ClearBoxes();
-            host.SetFailureHandler([](const std::string&) {});  // every box is counted
-            host.AnswerBox(IDOK);
+            CountEveryBox();
             CExcelInterface fresh;
             RunPageOn(fresh, [&] {
                 ASSERT_TRUE(activated);
@@ -532,6 +530,157 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
                 }));
                 EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
             });
+        }
+    }
+}
+
+// ---- No workbook left while the gauge goes on sending ---------------------------------------
+
+// Readings "1.5 IN", "2.5 IN", ... of one answer of the gauge, one packet each.
+std::string Answer(int first, int count) {
+    std::string answer;
+    for (int i = first; i < first + count; ++i) answer += std::to_string(i) + ".5 IN\r\n";
+    return answer;
+}
+
+// The workbook goes (its spreadsheet ended) while the gauge sends burst after burst: one box
+// says that no workbook is left, with how many readings of that burst were not written; the
+// bursts that follow are counted without a box, in every send mode, until the user acts on the
+// page: Open File, or leaving the page, tells how many more were not written, and a workbook
+// Open File opens takes the next reading without a box.
+TEST_F(ExcelPage, AfterNoWorkbookIsToldTheReadingsThatFollowAreCountedWithoutAnotherBox) {
+    const std::string noWorkbook =
+        "No active Excel workbooks are open - You must first start a new file";
+    const char* const modes[] = {"stay", "grid"};
+    for (const std::string mode : modes) {
+        for (const std::string act : {"open file", "leave"}) {
+            SCOPED_TRACE(mode + ", " + act);
+            CountEveryBox();
+            CExcelInterface fresh;
+            RunPageOn(fresh, [&] {
+                ASSERT_TRUE(activated);
+                fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+                if (mode == "grid") ChooseGridOn(fresh, "Column", "1", "A", "1", false);
+                const int book = spreadsheet.Started() - 1;
+                gauge.SetSilent(true);
+                spreadsheet.At(book).alive = false;
+                for (int burst = 0; burst < 4; ++burst) {
+                    gauge.PushText(Answer(5 * burst + 1, 5));
+                    ASSERT_TRUE(host.WaitForPosted(6, 5000));  // and the end packet
+                    host.DrainPosted();
+                }
+                EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{
+                                               noWorkbook + "\n\n5 readings were not written."});
+                if (act == "leave") return;
+                host.ClearBoxes();
+                host.AnswerOpenFile(work / "book.xlsx");
+                fresh.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+                EXPECT_EQ(host.BoxTexts(),
+                          std::vector<std::string>{"15 readings were not written."});
+                ASSERT_EQ(spreadsheet.Started(), book + 2);
+                host.ClearBoxes();
+                gauge.PushText("7.5 IN\r\n");
+                ASSERT_TRUE(host.WaitForPosted(2, 5000));
+                host.DrainPosted();
+                EXPECT_EQ(spreadsheet.Cell(book + 1, "A1"), "7.5");
+                EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+            });
+            if (act == "leave") {
+                EXPECT_EQ(host.BoxTexts(),
+                          (std::vector<std::string>{noWorkbook + "\n\n5 readings were not written.",
+                                                    "15 readings were not written."}));
+            }
+        }
+    }
+}
+
+// The sheet refuses the writes (the user protected it) while the gauge sends burst after burst:
+// one box tells the first reading and how many of its burst were not written; the bursts that
+// fail after it are counted without a box, the readings land again once the sheet takes them,
+// and the user's next Get Thickness tells how many were not written meanwhile.
+TEST_F(ExcelPage, AfterAReadingTheSheetRefusedIsToldTheReadingsThatFailAreCountedUntilTheUserActs) {
+    CountEveryBox();
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        page.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+        const int book = SingleSendByRow();
+        gauge.SetSilent(true);
+        const auto burst = [&](int first) {
+            gauge.PushText(Answer(first, 5));
+            ASSERT_TRUE(host.WaitForPosted(6, 5000));  // and the end packet
+            host.DrainPosted();
+        };
+        spreadsheet.failCellWrites = true;
+        for (int first : {1, 6, 11}) burst(first);
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{"The reading \"1.5\" could not be written into the "
+                                           "workbook.\n\n5 readings were not written."});
+        spreadsheet.failCellWrites = false;
+        burst(16);
+        EXPECT_EQ(CellsAt({"A1", "A5", "A6"}), (Cells{"16.5", "20.5", ""}));
+        EXPECT_EQ(spreadsheet.At(book).cells.size(), 5u);
+        host.ClearBoxes();
+        page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"10 readings were not written."});
+    });
+}
+
+// The workbook the readings go to and the one before it are both closed: the reading is told
+// in one box that no workbook is left.
+TEST_F(ExcelPage, TwoWorkbooksClosedGiveOneBoxForAReading) {
+    CountEveryBox();
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        host.AnswerOpenFile(work / "book.xlsx");
+        page.ClickButton(IDC_EXCEL_BTN_OPENFILE);
+        ASSERT_EQ(page.m_nSelectedExcelSlot, 1);
+        spreadsheet.At(0).alive = false;
+        spreadsheet.At(1).alive = false;
+        gauge.SetSilent(true);
+        gauge.PushText("0.5 IN\r\n");
+        ASSERT_TRUE(host.WaitForPosted(2, 5000));
+        host.DrainPosted();
+    });
+    EXPECT_EQ(host.BoxTexts(),
+              std::vector<std::string>{
+                  "No active Excel workbooks are open - You must first start a new file"});
+}
+
+// ---- Leaving the page while readings wait ---------------------------------------------------
+
+// The gauge has delivered 3,000 readings when the user leaves the page: they are written, in
+// order, before the link goes; when each call into the spreadsheet takes a millisecond, those
+// that the second of writing did not take are told in one box, and no reading is lost untold.
+TEST_F(ExcelPage, LeavingThePageWritesTheDeliveredReadingsOrTellsHowManyWereNot) {
+    constexpr int kReadings = 3000;
+    for (const int callMs : {0, 1}) {
+        SCOPED_TRACE("calls of " + std::to_string(callMs) + " ms");
+        CountEveryBox();
+        CExcelInterface fresh;
+        int book = -1;
+        RunPageOn(fresh, [&] {
+            ASSERT_TRUE(activated);
+            book = SingleSendByRowOn(fresh);
+            gauge.SetSilent(true);
+            gauge.PushText(Answer(1, kReadings));
+            ASSERT_TRUE(host.WaitForPosted(kReadings + 1, 20000));
+            spreadsheet.onCall = [&] { clock.Advance(callMs * 1000); };
+        });
+        spreadsheet.onCall = nullptr;
+        host.DrainPosted();  // the posts of the link left: nothing more is written
+        ASSERT_GE(book, 0);
+        const int written = WrittenFromA1(book);
+        EXPECT_EQ(static_cast<int>(spreadsheet.At(book).cells.size()), written);
+        EXPECT_FALSE(fresh.m_link.Connected());
+        if (callMs == 0) {
+            EXPECT_EQ(written, kReadings);
+            EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
+        } else {
+            EXPECT_GT(written, 10);
+            EXPECT_LT(written, kReadings);
+            EXPECT_EQ(host.BoxTexts(),
+                      std::vector<std::string>{std::to_string(kReadings - written) +
+                                               " readings were not written."});
         }
     }
 }
@@ -584,9 +733,7 @@ TEST_F(ExcelPage, ABurstWhoseWorkbookGoesNeverMovesSilentlyToAnotherWorkbook) {
     ASSERT_GT(callsPerReading, 0);
     for (int gone = callsPerReading; gone < 3 * callsPerReading; ++gone) {
         SCOPED_TRACE("gone at call " + std::to_string(gone));
-        host.ClearBoxes();
-        host.SetFailureHandler([](const std::string&) {});  // every box is counted
-        host.AnswerBox(IDOK);
+        CountEveryBox();
         CExcelInterface fresh;
         RunPageOn(fresh, [&] {
             ASSERT_TRUE(activated);

@@ -88,6 +88,14 @@ protected:
         sheet.RemovePage(&first);
     }
 
+    // From now on every box is recorded and answered OK, none taken for a failure of the test
+    // (the boxes recorded so far are forgotten).
+    void CountEveryBox() {
+        host.ClearBoxes();
+        host.SetFailureHandler([](const std::string&) {});
+        host.AnswerBox(platform::ui::IDOK);
+    }
+
     // Real time: the reader thread runs on its own; its posts run here, on this thread.
     void Deliver(int posts) {
         ASSERT_TRUE(host.WaitForPosted(posts, 5000));

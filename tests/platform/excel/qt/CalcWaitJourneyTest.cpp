@@ -10,16 +10,17 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/excel/CalcTestSupport.h"
 #include "tests/platform/excel/qt/ExcelPageOnCalc.h"
+#include "tests/platform/qt/MessageBoxes.h"
 #include "tests/platform/qt/TestApplication.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
@@ -182,9 +184,7 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesACli
         QWidget* window = qt.WidgetOf(sheet)->window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
         platform::excel::Application& calc = *page.m_excelApp[0];
-        pid_t pid = -1;
-        for (const pid_t p : calctest::OurCalcs())
-            if (std::find(before.begin(), before.end(), p) == before.end()) pid = p;
+        const pid_t pid = calctest::CalcStartedSince(before);
         ASSERT_GT(pid, 0);
         QRadioButton* radio = nullptr;  // a radio button of the page's, not checked yet
         for (QRadioButton* r : qt.WidgetOf(page)->findChildren<QRadioButton*>())
@@ -237,11 +237,74 @@ TEST(CalcWait, WhileACallIntoCalcWaitsTheWindowPaintsAnswersThePingAndServesACli
     });
 }
 
+// A gauge that sends a reading every millisecond from the moment the page opens, the user's
+// command on the X server while the sheet's own loop goes on, and the sheet's end: when it came,
+// with the reader stopped and the link closed by then. Should the sheet not end within a minute
+// of the command, the gauge falls silent and the sheet is closed, so it ends late. Every box
+// that comes is read and answered OK.
+class Flood {
+public:
+    ~Flood() { Join(); }
+
+    std::function<void(gaugeemu::Gauge&)> Setup() {
+        return [this](gaugeemu::Gauge& gauge) {
+            gauge_ = &gauge;
+            gauge.RepeatPacket("0.2500 IN", 1);
+        };
+    }
+    void AnswerBoxes(const std::function<void()>& first = {}) {
+        answering_ = qttest::AnswerEveryBox([this, first](QMessageBox& box) {
+            if (boxes.empty() && first) first();
+            boxes.push_back(box.text().toStdString());
+            return QMessageBox::Ok;
+        });
+    }
+    void UserDoes(const std::string& command, PropertySheet& sheet, QWidget* window) {
+        asked = Clock::now();
+        user_ = std::thread([this, command, &sheet, window] {
+            AsTheUser({command});
+            for (int i = 0; i < 600 && !sheetEnded_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (sheetEnded_) return;
+            gauge_->StopRepeating();
+            QMetaObject::invokeMethod(
+                window, [&sheet] { sheet.PressButton(IDCANCEL); }, Qt::QueuedConnection);
+        });
+    }
+    std::function<void(CExcelInterface&)> AtSheetEnd() {
+        return [this](CExcelInterface& page) {
+            if (ended == Clock::time_point{}) ended = Clock::now();
+            sheetEnded_ = true;
+            EXPECT_FALSE(page.ReaderRunning());
+            EXPECT_FALSE(page.m_link.Connected());
+            Join();
+        };
+    }
+    // Once the sheet has ended.
+    void Join() {
+        if (user_.joinable()) user_.join();
+        delete answering_.data();
+    }
+
+    Clock::time_point asked{};
+    Clock::time_point ended{};  // the sheet ended (or the page was left, when a test says so)
+    std::vector<std::string> boxes;
+
+private:
+    gaugeemu::Gauge* gauge_ = nullptr;
+    std::atomic<bool> sheetEnded_{false};
+    std::thread user_;
+    QPointer<QTimer> answering_;
+};
+
+const std::string kNotWritten = " readings were not written.";
+
 // A gauge that sends a reading every millisecond from the moment the page opens (into A1 of
 // Calc, Stay): the user's Close, a real click on the sheet's button or the window manager's
 // close, is served between the page's calls into Calc, and the sheet ends with the reader
 // stopped and the link closed, well within 20 s; so does a click on the other tab leave the
-// page.
+// page. The readings delivered until then are written or told: at most one box, which says
+// how many were not written.
 TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
     ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
     const auto starter = [] {
@@ -249,21 +312,14 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
     };
     for (const std::string how : {"click", "close", "leave"}) {
         SCOPED_TRACE(how);
-        gaugeemu::Gauge* flooding = nullptr;
-        Clock::time_point asked{};
-        Clock::time_point ended{};  // the sheet ended, or the page was left
-        std::atomic<bool> sheetEnded{false};
-        std::thread user;
+        Flood flood;
         calctest::OnTheExcelPageOn(
             starter,
             [&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage& first,
                 CExcelInterface& page, QTabBar* tabs) {
-                // Should the user's Close never be served, the gauge falls silent after 60 s
-                // and the sheet is closed after 120 s, so the sheet ends late.
-                QTimer::singleShot(120000, qt.WidgetOf(sheet),
-                                   [&sheet] { sheet.PressButton(IDCANCEL); });
                 QWidget* window = qt.WidgetOf(sheet)->window();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+                flood.AnswerBoxes();
                 platform::excel::Application& calc = *page.m_excelApp[0];
                 // The readings go into Calc without pause: a few hundred writes to it (a loaded
                 // machine, or a sanitizer's build, makes each write slower).
@@ -282,35 +338,76 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                     QObject::connect(watch, &QTimer::timeout, [&, watch] {
                         if (sheet.GetActivePage() != &first) return;
                         watch->stop();
-                        ended = Clock::now();
+                        flood.ended = Clock::now();
                         EXPECT_FALSE(page.ReaderRunning());
                         EXPECT_FALSE(page.m_link.Connected());
                         sheet.PressButton(IDCANCEL);
                     });
                     watch->start(20);
                 }
-                // The user's side runs while the sheet's own loop goes on.
-                user = std::thread([&, command] {
-                    asked = Clock::now();
-                    AsTheUser({command});
-                    for (int i = 0; i < 600 && !sheetEnded; ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    if (!sheetEnded) flooding->StopRepeating();
-                });
+                flood.UserDoes(command, sheet, window);
             },
-            [&](gaugeemu::Gauge& gauge) {
-                flooding = &gauge;
-                gauge.RepeatPacket("0.2500 IN", 1);
+            flood.Setup(), flood.AtSheetEnd());
+        flood.Join();
+        EXPECT_LT(flood.ended - flood.asked, std::chrono::seconds(20));
+        EXPECT_LE(flood.boxes.size(), 1u);
+        for (const std::string& box : flood.boxes)
+            EXPECT_NE(box.find(kNotWritten), std::string::npos) << box;
+    }
+}
+
+// A gauge that sends a reading every millisecond from the moment the page opens, and Calc
+// stopped outright until the program ends it at its call's bound: one box says that no
+// workbook is left; the readings that follow are counted without another box, and the user's
+// Close (a real click on the sheet's button, or the window manager's close) ends the sheet,
+// after one box that tells how many readings were not written since, well within 40 s of Calc's
+// bound.
+TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
+    ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
+    const auto starter = [] {
+        return platform::excel::calc::StartCalcWith(platform::qt::RunWhileWindowsPainted);
+    };
+    const std::string noWorkbook =
+        "No active Excel workbooks are open - You must first start a new file\n\n";
+    for (const std::string how : {"click", "close"}) {
+        SCOPED_TRACE(how);
+        const std::vector<pid_t> before = calctest::OurCalcs();
+        Clock::time_point bound{};  // the box that no workbook is left came
+        Flood flood;
+        calctest::OnTheExcelPageOn(
+            starter,
+            [&](platform::qt::QtHost& qt, PropertySheet& sheet, PropertyPage&,
+                CExcelInterface& page, QTabBar*) {
+                QWidget* window = qt.WidgetOf(sheet)->window();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
+                platform::excel::Application& calc = *page.m_excelApp[0];
+                const pid_t pid = calctest::CalcStartedSince(before);
+                ASSERT_GT(pid, 0);
+                const long sent = platform::excel::calc::Traffic(calc).sent;
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return platform::excel::calc::Traffic(calc).sent > sent + 300; }, 60000));
+                flood.AnswerBoxes([&bound] { bound = Clock::now(); });
+                ASSERT_TRUE(calctest::StopOutright(pid));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !flood.boxes.empty(); }, 60000));
+                // The gauge goes on sending: no box follows.
+                QTest::qWait(3000);
+                EXPECT_EQ(flood.boxes.size(), 1u);
+                EXPECT_FALSE(page.m_excelApp[0]);
+                auto* close = calctest::ButtonShowing<QPushButton>(qt, sheet, "OK");
+                ASSERT_TRUE(close);
+                std::string command = "close " + std::to_string(window->winId());
+                if (how == "click") command = Click(close->mapToGlobal(close->rect().center()));
+                flood.UserDoes(command, sheet, window);
             },
-            [&](CExcelInterface& page) {
-                if (ended == Clock::time_point{}) ended = Clock::now();
-                sheetEnded = true;
-                EXPECT_FALSE(page.ReaderRunning());
-                EXPECT_FALSE(page.m_link.Connected());
-                if (user.joinable()) user.join();
-            });
-        if (user.joinable()) user.join();
-        EXPECT_LT(ended - asked, std::chrono::seconds(20));
+            flood.Setup(), flood.AtSheetEnd());
+        flood.Join();
+        ASSERT_NE(bound, Clock::time_point{});
+        EXPECT_LT(flood.ended - bound, std::chrono::seconds(40));
+        ASSERT_EQ(flood.boxes.size(), 2u);
+        EXPECT_EQ(flood.boxes[0].rfind(noWorkbook, 0), 0u) << flood.boxes[0];
+        EXPECT_NE(flood.boxes[0].find(kNotWritten), std::string::npos) << flood.boxes[0];
+        EXPECT_NE(flood.boxes[1].find(kNotWritten), std::string::npos) << flood.boxes[1];
+        EXPECT_EQ(calctest::OurCalcs(), before);  // ended and reaped
     }
 }
 
