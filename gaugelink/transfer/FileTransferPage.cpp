@@ -609,11 +609,14 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
 
     const std::string command = m_bScreenCapture ? gaugelink::usb::ScreenCaptureCommand()
                                                  : gaugelink::usb::ReadCommand(FolderChoice(), name);
+    // The capture is one bitmap of the gauge's screen, far smaller than a file may be.
     const gaugelink::usb::CollectedAnswer answer = gaugelink::usb::FileReadExchange(
         m_link, command, app.m_nWaitAfterSendingFileReadCommand,
         [&](const gaugelink::usb::CollectedAnswer& sofar) {
             SetProgress(static_cast<int>(std::min<std::size_t>(sofar.total, kProgressMax)));
-        });
+        },
+        m_bScreenCapture ? gaugelink::protocol::kScreenCaptureBounds
+                         : gaugelink::protocol::kAnswerBounds);
 
     bool saved = false;
     if (!gaugelink::usb::WholeFileAnswer(answer, gaugelink::usb::IsRawFileName(name))) {
