@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/UsbLink.h"
 #include "platform/base/Clock.h"
 #include "platform/qt/QtHost.h"
 #include "tests/gaugelink/transfer/TransferTestSupport.h"
@@ -44,6 +45,11 @@ class TransferQt : public transfertest::TransferPageTest {
 protected:
     static void SetUpTestSuite() {
         qttest::EnsureApplication("transfer_qt_tests");
+    }
+    // As the program starts: the USB layer keeps the windows painted while an answer comes.
+    void Load() {
+        TransferPageTest::Load();
+        varnix::InstallUsbLink(app, platform::qt::PaintWindowsWhileBusy);
     }
 
     // The widget at the middle of a control of the page.
