@@ -8,7 +8,6 @@
 #include "gaugelink/protocol/GaugeProtocol.h"
 #include "gaugelink/report/ReportActions.h"
 #include "gaugelink/usb/UsbLinkServices.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/base/TextFile.h"
@@ -653,7 +652,7 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         }
     }
     DisconnectGage();
-    platform::GetClock().SleepMilliseconds(app.m_nWaitMultipleFileTransfer);
+    gaugelink::usb::WaitKeepingWindowsPainted(app.m_nWaitMultipleFileTransfer);
     UpdateData(false);
     return saved;
 }
@@ -790,7 +789,7 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, gaugelink::tran
             break;
     }
     DisconnectGage();
-    platform::GetClock().SleepMilliseconds(kPauseAfterWriteMs);
+    gaugelink::usb::WaitKeepingWindowsPainted(kPauseAfterWriteMs);
     SetProgress(kProgressMax);
     UpdateData(false);
     return true;

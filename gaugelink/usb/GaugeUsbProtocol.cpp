@@ -60,6 +60,16 @@ std::string FileCommand(const char* verb, const GaugeFolderChoice& where, const 
 
 }  // namespace
 
+void WaitKeepingWindowsPainted(int ms) {
+    platform::Clock& clock = platform::GetClock();
+    const std::int64_t end = clock.NowMicroseconds() + std::int64_t{ms} * 1000;
+    for (std::int64_t left = end - clock.NowMicroseconds(); left > 0;
+         left = end - clock.NowMicroseconds()) {
+        clock.SleepMicroseconds(std::min<std::int64_t>(left, kPaintEveryMs * 1000));
+        if (clock.NowMicroseconds() < end) GetUsbLinkServices().KeepWindowsPainted();
+    }
+}
+
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids) {
     return usb.FindDevice(ids.vendorA, ids.vendorB, ids.productA1, ids.productA2, ids.productB1,
                           ids.productB2, ids.productB3);
@@ -158,7 +168,7 @@ void GaugeConnection::Close() {
 bool GaugeConnection::Reconnect() {
     const bool drain = drained_;
     Disconnect();
-    platform::GetClock().SleepMilliseconds(kRetryPauseMs);
+    WaitKeepingWindowsPainted(kRetryPauseMs);
     if (!Connect()) return false;
     if (drain) Drain();
     return true;
@@ -167,15 +177,14 @@ bool GaugeConnection::Reconnect() {
 bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitAfterWriteMs,
                                            const std::function<void()>& beforeRetry) {
     if (!connected_) return false;
-    platform::Clock& clock = platform::GetClock();
     const int length = static_cast<int>(command.size());
     int written = usb_.Write(kCommandEndpoint, command.data(), length);
-    if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
+    if (waitAfterWriteMs > 0) WaitKeepingWindowsPainted(waitAfterWriteMs);
     if (protocol::WholeCommandWritten(written, length)) return true;
     if (beforeRetry) beforeRetry();
     if (!Reconnect()) return false;
     written = usb_.Write(kCommandEndpoint, command.data(), length);
-    if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
+    if (waitAfterWriteMs > 0) WaitKeepingWindowsPainted(waitAfterWriteMs);
     return protocol::WholeCommandWritten(written, length);
 }
 
@@ -244,7 +253,7 @@ CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& comma
         answer.commandWritten = false;
         return answer;
     }
-    platform::GetClock().SleepMilliseconds(waitAfterReadCommandMs);
+    WaitKeepingWindowsPainted(waitAfterReadCommandMs);
     return CollectUntilReadFails(link.Usb(), CollectMode::File, bounds, onPacket);
 }
 
@@ -298,7 +307,7 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
             painted.BeforeRead();
             n = usb.Read(kAnswerEndpoint, answer, kPacketSize);
             if (n > 0) break;
-            clock.SleepMilliseconds(timings.waitBetweenReadRetryMs);
+            WaitKeepingWindowsPainted(timings.waitBetweenReadRetryMs);
         }
         if (n <= 0) {
             debug("\nError reading response for write command");

@@ -26,12 +26,16 @@ inline constexpr int kPacketSize = protocol::kPacketSize;
 inline constexpr int kRetryPauseMs = 500;
 // A listing reads with a time-out of at least this: it takes longer to start than an answer.
 inline constexpr int kListingLeastTimeoutMs = 1000;
-// The exchanges read on the user-interface thread: while an answer comes (a drain, a
+// The exchanges run on the user-interface thread: while an answer comes (a drain, a
 // collection, the write's answers), the program's windows are painted before a read once this
 // much of the link's clock has passed since they last were
 // (UsbLinkServices::KeepWindowsPainted), so whatever the gauge sends, they are painted at least
 // every 100 ms while packets come.
 inline constexpr int kPaintEveryMs = 50;
+
+// A wait of an exchange (after a command, before a retry, between files): it ends at its time
+// as a plain sleep of the link's clock does, the windows painted every kPaintEveryMs meanwhile.
+void WaitKeepingWindowsPainted(int ms);
 
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids);
 

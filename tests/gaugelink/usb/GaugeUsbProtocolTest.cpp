@@ -504,9 +504,10 @@ TEST_F(ExchangeTest, EveryCollectionEndsWithinItsBoundsWhateverTheGaugeKeepsSend
 }
 
 // A gauge that sends data without end, one byte or 64 every millisecond: while the link drains
-// it or collects a listing, a screen capture or a user velocity, the windows are painted at
-// least every 100 ms of the link's clock, from the start of the exchange to its end, and the
-// screen capture and the velocity end within their own bounds.
+// it or collects a listing, a screen capture (after the second's wait that follows its
+// command) or a user velocity, the windows are painted at least every 100 ms of the link's
+// clock, from the start of the exchange to its end, and the screen capture and the velocity
+// end within their own bounds.
 TEST_F(ExchangeTest, WindowsArePaintedAtLeastEvery100MsWhileDataComesWithoutEnd) {
     using gaugelink::protocol::AnswerBounds;
     struct Exchange {
@@ -520,7 +521,7 @@ TEST_F(ExchangeTest, WindowsArePaintedAtLeastEvery100MsWhileDataComesWithoutEnd)
          [](GaugeConnection& l) { ListingExchange(l, "dir /dev/datalog"); }},
         {"screen capture", &gaugelink::protocol::kScreenCaptureBounds,
          [](GaugeConnection& l) {
-             EXPECT_TRUE(FileReadExchange(l, ScreenCaptureCommand(), 0, {},
+             EXPECT_TRUE(FileReadExchange(l, ScreenCaptureCommand(), 1000, {},
                                           gaugelink::protocol::kScreenCaptureBounds)
                              .overflowed);
          }},
@@ -550,8 +551,8 @@ TEST_F(ExchangeTest, WindowsArePaintedAtLeastEvery100MsWhileDataComesWithoutEnd)
             for (std::size_t i = 1; i < times.size(); ++i)
                 longest = std::max(longest, times[i] - times[i - 1]);
             EXPECT_LE(longest, 100);
-            // Its cap, then at most one read window.
-            EXPECT_LE(end - start, (e.bounds ? e.bounds->maxMs : 0) + 1000);
+            // Its cap, then at most one read window (and the screen's wait after its command).
+            EXPECT_LE(end - start, (e.bounds ? e.bounds->maxMs : 0) + 2000);
             gauge.StopRepeating();
             link.Disconnect();
             gauge.Unplug();
