@@ -10,10 +10,11 @@ namespace varnix {
 namespace {
 
 // The application's settings, its language's message map (a text there may be empty), the
-// string table, its message boxes and the trace log.
+// string table, its message boxes, the trace log and the painting of the windows.
 class ApplicationUsbLink final : public gaugelink::usb::UsbLinkServices {
 public:
     CKTRV42AppApp* app = nullptr;
+    void (*keepWindowsPainted)() = nullptr;
 
     int ReadTimeoutMs() override { return app->m_nReadTimeout; }
     std::string GageName() override { return app->m_strGageName; }
@@ -29,20 +30,25 @@ public:
         app->ShowMessage(text, flags);
     }
     void Trace(const std::string& line) override { shell::AppendTraceLine(line); }
+    void KeepWindowsPainted() override {
+        if (keepWindowsPainted) keepWindowsPainted();
+    }
 };
 
 ApplicationUsbLink g_link;
 
 }  // namespace
 
-void InstallUsbLink(CKTRV42AppApp& app) {
+void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)()) {
     g_link.app = &app;
+    g_link.keepWindowsPainted = keepWindowsPainted;
     gaugelink::usb::SetUsbLinkServices(&g_link);
 }
 
 void RemoveUsbLink() {
     if (&gaugelink::usb::GetUsbLinkServices() == &g_link) gaugelink::usb::SetUsbLinkServices(nullptr);
     g_link.app = nullptr;
+    g_link.keepWindowsPainted = nullptr;
 }
 
 }  // namespace varnix

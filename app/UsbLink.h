@@ -1,5 +1,6 @@
 // What the USB layer gets from the program, once at start-up: the application's ReadTimeout
-// and GageName, its language's messages and string table, its message boxes and its trace log.
+// and GageName, its language's messages and string table, its message boxes, its trace log and
+// the painting of its windows.
 #pragma once
 
 class CKTRV42AppApp;
@@ -7,8 +8,9 @@ class CKTRV42AppApp;
 namespace varnix {
 
 // Hands the application to the USB layer; the layer reads the fields at each use, so a
-// setting loaded later (InitInstance) takes effect at the next read.
-void InstallUsbLink(CKTRV42AppApp& app);
+// setting loaded later (InitInstance) takes effect at the next read. `keepWindowsPainted`
+// (when given) paints the windows while an exchange reads on the user-interface thread.
+void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)() = nullptr);
 // Takes it back (before that application goes); the layer is then on its defaults.
 void RemoveUsbLink();
 

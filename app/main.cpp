@@ -28,7 +28,8 @@ public:
         std::setlocale(LC_CTYPE, "C");
         std::setlocale(LC_TIME, "C");
         theApp.m_pageFactories = varnix::AllPages();
-        varnix::InstallUsbLink(theApp);
+        // While an exchange reads the gauge's answer the windows stay painted and take no input.
+        varnix::InstallUsbLink(theApp, platform::qt::PaintWindowsWhileBusy);
         varnix::InstallDataViewChart();
         // While Calc works on a call the windows stay painted and take no input.
         platform::excel::SetApplicationStarter(

@@ -154,6 +154,15 @@ inline constexpr AnswerBounds kListingBounds{1u << 20, 60 * 1000};
 // past any gauge's file. 64 MiB at the gauge's full pace (one 64-byte packet a millisecond)
 // takes about 17.5 minutes: 30 minutes is the cap.
 inline constexpr AnswerBounds kAnswerBounds{64u << 20, 30 * 60 * 1000};
+// A screen capture: one bitmap of the gauge's screen. A handheld gauge's screen is a few
+// hundred pixels each way (its drawing code plots up to 220 pixels high) in one-byte colours;
+// even 800 x 600 pixels at 24 bits per pixel make 1.4 MB, so 2 MiB is past any gauge's
+// screen. 2 MiB at the gauge's full pace takes about 33 s: 60 s is the cap, so a gauge that
+// keeps sending fails a capture within about a minute.
+inline constexpr AnswerBounds kScreenCaptureBounds{2u << 20, 60 * 1000};
+// A user velocity: one line, the value, a blank and the unit ("0.2330 in/us"), which fits in
+// one packet; 1 KiB is 16 packets. It comes within one read window; 10 s is the cap.
+inline constexpr AnswerBounds kVelocityAnswerBounds{1u << 10, 10 * 1000};
 
 enum class AnswerEnd {
     NoPacket,          // a read brought no packet: the link tells whether it was silence

@@ -8,7 +8,6 @@
 #include "gaugelink/protocol/GaugeProtocol.h"
 #include "gaugelink/report/ReportActions.h"
 #include "gaugelink/usb/UsbLinkServices.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/base/TextFile.h"
@@ -609,11 +608,14 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
 
     const std::string command = m_bScreenCapture ? gaugelink::usb::ScreenCaptureCommand()
                                                  : gaugelink::usb::ReadCommand(FolderChoice(), name);
+    // The capture is one bitmap of the gauge's screen, far smaller than a file may be.
     const gaugelink::usb::CollectedAnswer answer = gaugelink::usb::FileReadExchange(
         m_link, command, app.m_nWaitAfterSendingFileReadCommand,
         [&](const gaugelink::usb::CollectedAnswer& sofar) {
             SetProgress(static_cast<int>(std::min<std::size_t>(sofar.total, kProgressMax)));
-        });
+        },
+        m_bScreenCapture ? gaugelink::protocol::kScreenCaptureBounds
+                         : gaugelink::protocol::kAnswerBounds);
 
     bool saved = false;
     if (!gaugelink::usb::WholeFileAnswer(answer, gaugelink::usb::IsRawFileName(name))) {
@@ -650,7 +652,7 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         }
     }
     DisconnectGage();
-    platform::GetClock().SleepMilliseconds(app.m_nWaitMultipleFileTransfer);
+    gaugelink::usb::WaitKeepingWindowsPainted(app.m_nWaitMultipleFileTransfer);
     UpdateData(false);
     return saved;
 }
@@ -787,7 +789,7 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, gaugelink::tran
             break;
     }
     DisconnectGage();
-    platform::GetClock().SleepMilliseconds(kPauseAfterWriteMs);
+    gaugelink::usb::WaitKeepingWindowsPainted(kPauseAfterWriteMs);
     SetProgress(kProgressMax);
     UpdateData(false);
     return true;

@@ -5,11 +5,31 @@
 #include <climits>
 #include <cstring>
 
+#include "gaugelink/usb/UsbLinkServices.h"
 #include "platform/base/Clock.h"
 
 namespace gaugelink::usb {
 
 namespace {
+
+// Keeps the program's windows painted while an exchange reads on the user-interface thread:
+// before each read, once kPaintEveryMs of the link's clock have passed since the last paint.
+// A read that brings a packet at once (a gauge that sends without end) never holds them off
+// longer than that; only a read that waits for its packet does, at most its time-out.
+class WindowsKeptPainted {
+public:
+    WindowsKeptPainted() : lastMs_(clock_.NowMilliseconds()) {}
+    void BeforeRead() {
+        const std::int64_t now = clock_.NowMilliseconds();
+        if (now - lastMs_ < kPaintEveryMs) return;
+        GetUsbLinkServices().KeepWindowsPainted();
+        lastMs_ = clock_.NowMilliseconds();
+    }
+
+private:
+    platform::Clock& clock_ = platform::GetClock();
+    std::int64_t lastMs_;
+};
 
 bool IsSd(const std::string& media) {
     if (media.size() != 2) return false;
@@ -39,6 +59,16 @@ std::string FileCommand(const char* verb, const GaugeFolderChoice& where, const 
 }
 
 }  // namespace
+
+void WaitKeepingWindowsPainted(int ms) {
+    platform::Clock& clock = platform::GetClock();
+    const std::int64_t end = clock.NowMicroseconds() + std::int64_t{ms} * 1000;
+    for (std::int64_t left = end - clock.NowMicroseconds(); left > 0;
+         left = end - clock.NowMicroseconds()) {
+        clock.SleepMicroseconds(std::min<std::int64_t>(left, kPaintEveryMs * 1000));
+        if (clock.NowMicroseconds() < end) GetUsbLinkServices().KeepWindowsPainted();
+    }
+}
 
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids) {
     return usb.FindDevice(ids.vendorA, ids.vendorB, ids.productA1, ids.productA2, ids.productB1,
@@ -111,9 +141,13 @@ void GaugeConnection::Drain() {
     if (!connected_) return;
     char packet[kPacketSize + 1];
     platform::Clock& clock = platform::GetClock();
+    WindowsKeptPainted painted;
     protocol::DrainPendingInput(
         CGageUsb::ReadTimeoutMs(),
-        [&](int timeoutMs) { return usb_.ReadWithin(kAnswerEndpoint, packet, kPacketSize, timeoutMs); },
+        [&](int timeoutMs) {
+            painted.BeforeRead();
+            return usb_.ReadWithin(kAnswerEndpoint, packet, kPacketSize, timeoutMs);
+        },
         [&] { return clock.NowMilliseconds(); });
     drained_ = true;
 }
@@ -134,7 +168,7 @@ void GaugeConnection::Close() {
 bool GaugeConnection::Reconnect() {
     const bool drain = drained_;
     Disconnect();
-    platform::GetClock().SleepMilliseconds(kRetryPauseMs);
+    WaitKeepingWindowsPainted(kRetryPauseMs);
     if (!Connect()) return false;
     if (drain) Drain();
     return true;
@@ -143,15 +177,14 @@ bool GaugeConnection::Reconnect() {
 bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitAfterWriteMs,
                                            const std::function<void()>& beforeRetry) {
     if (!connected_) return false;
-    platform::Clock& clock = platform::GetClock();
     const int length = static_cast<int>(command.size());
     int written = usb_.Write(kCommandEndpoint, command.data(), length);
-    if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
+    if (waitAfterWriteMs > 0) WaitKeepingWindowsPainted(waitAfterWriteMs);
     if (protocol::WholeCommandWritten(written, length)) return true;
     if (beforeRetry) beforeRetry();
     if (!Reconnect()) return false;
     written = usb_.Write(kCommandEndpoint, command.data(), length);
-    if (waitAfterWriteMs > 0) clock.SleepMilliseconds(waitAfterWriteMs);
+    if (waitAfterWriteMs > 0) WaitKeepingWindowsPainted(waitAfterWriteMs);
     return protocol::WholeCommandWritten(written, length);
 }
 
@@ -166,9 +199,11 @@ CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode,
                              ? std::max(CGageUsb::ReadTimeoutMs(), kListingLeastTimeoutMs)
                              : CGageUsb::ReadTimeoutMs();
     platform::Clock& clock = platform::GetClock();
+    WindowsKeptPainted painted;
     const protocol::AnswerEnd end = protocol::CollectAnswerPackets(
         windowMs, bounds,
         [&](int timeoutMs) {
+            painted.BeforeRead();
             return usb.ReadWithin(kAnswerEndpoint, packet, kPacketSize, timeoutMs);
         },
         [&] { return clock.NowMilliseconds(); },
@@ -211,14 +246,15 @@ CollectedAnswer ListingExchange(GaugeConnection& link, const std::string& comman
 
 CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& command,
                                  int waitAfterReadCommandMs,
-                                 const std::function<void(const CollectedAnswer&)>& onPacket) {
+                                 const std::function<void(const CollectedAnswer&)>& onPacket,
+                                 const protocol::AnswerBounds& bounds) {
     CollectedAnswer answer;
     if (!link.SendCommandWithRetry(command)) {
         answer.commandWritten = false;
         return answer;
     }
-    platform::GetClock().SleepMilliseconds(waitAfterReadCommandMs);
-    return CollectUntilReadFails(link.Usb(), CollectMode::File, protocol::kAnswerBounds, onPacket);
+    WaitKeepingWindowsPainted(waitAfterReadCommandMs);
+    return CollectUntilReadFails(link.Usb(), CollectMode::File, bounds, onPacket);
 }
 
 bool WholeFileAnswer(const CollectedAnswer& answer, bool rawFile) {
@@ -249,6 +285,7 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
         if (observer.debug) observer.debug(line);
     };
     WriteResult result;
+    WindowsKeptPainted painted;
     bool lastWriteWhole = link.SendCommandWithRetry(command, timings.waitAfterWriteCommandMs, [&] {
         debug("\nFailure in sending command " + command + ", retry send...");
     });
@@ -267,9 +304,10 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
         int n = -1;
         for (int attempt = 0; attempt < 3; ++attempt) {
             std::memset(answer, 0, sizeof answer);
+            painted.BeforeRead();
             n = usb.Read(kAnswerEndpoint, answer, kPacketSize);
             if (n > 0) break;
-            clock.SleepMilliseconds(timings.waitBetweenReadRetryMs);
+            WaitKeepingWindowsPainted(timings.waitBetweenReadRetryMs);
         }
         if (n <= 0) {
             debug("\nError reading response for write command");
@@ -298,7 +336,8 @@ WriteResult FileWriteExchange(GaugeConnection& link, const std::string& command,
         if (lastWrite > 0) result.total += lastWrite;
         // A piece is sent when all its bytes went: a short write lost part of the file. Only
         // the closing piece may be empty and rightly take no byte.
-        lastWriteWhole = lastWrite == static_cast<int>(piece.size()) && (lastWrite > 0 || endOfFile);
+        lastWriteWhole =
+            lastWrite == static_cast<int>(piece.size()) && (lastWrite > 0 || endOfFile);
         debug("\nsentbytes = " + std::to_string(lastWrite));
         if (observer.progress) observer.progress(result.total);
     }

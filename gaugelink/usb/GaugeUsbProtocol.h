@@ -26,6 +26,16 @@ inline constexpr int kPacketSize = protocol::kPacketSize;
 inline constexpr int kRetryPauseMs = 500;
 // A listing reads with a time-out of at least this: it takes longer to start than an answer.
 inline constexpr int kListingLeastTimeoutMs = 1000;
+// The exchanges run on the user-interface thread: while an answer comes (a drain, a
+// collection, the write's answers), the program's windows are painted before a read once this
+// much of the link's clock has passed since they last were
+// (UsbLinkServices::KeepWindowsPainted), so whatever the gauge sends, they are painted at least
+// every 100 ms while packets come.
+inline constexpr int kPaintEveryMs = 50;
+
+// A wait of an exchange (after a command, before a retry, between files): it ends at its time
+// as a plain sleep of the link's clock does, the windows painted every kPaintEveryMs meanwhile.
+void WaitKeepingWindowsPainted(int ms);
 
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids);
 
@@ -123,8 +133,8 @@ struct CollectedAnswer {
     std::string raw;             // every byte of every packet
     std::size_t total = 0;       // bytes received
     bool overflowed = false;  // past its bytes or its time: a failed transfer, text and raw empty
-    bool endedInSilence = false; // the read that ended it timed out (no fault of the link)
-    bool lastPacketEnd = false;  // the last packet that carried bytes was an end packet
+    bool endedInSilence = false;  // the read that ended it timed out (no fault of the link)
+    bool lastPacketEnd = false;   // the last packet that carried bytes was an end packet
 };
 
 enum class CollectMode {
@@ -146,11 +156,12 @@ CollectedAnswer CollectUntilReadFails(
 // read fails, end packets dropped, within kListingBounds.
 CollectedAnswer ListingExchange(GaugeConnection& link, const std::string& command);
 // The file read exchange: the "read" command with its retry, the wait after it, then every
-// packet until a read fails, within kAnswerBounds. Nothing received (total 0) is a failed
-// transfer.
+// packet until a read fails, within `bounds` (kAnswerBounds for a file, kScreenCaptureBounds
+// for the screen). Nothing received (total 0) is a failed transfer.
 CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& command,
                                  int waitAfterReadCommandMs,
-                                 const std::function<void(const CollectedAnswer&)>& onPacket = {});
+                                 const std::function<void(const CollectedAnswer&)>& onPacket = {},
+                                 const protocol::AnswerBounds& bounds = protocol::kAnswerBounds);
 
 // A file read from the gauge is whole only when the gauge fell silent after it; a text file
 // must also close with the end packet (a packet of its own, or the last two bytes of its last

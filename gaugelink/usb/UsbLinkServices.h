@@ -1,7 +1,8 @@
 // What the USB layer needs of the program: the read time-out and gauge name settings, the
-// message lookup of the language table, message boxes and trace lines. The shell installs the
-// application's once at start-up (shell/UsbLinkSetup.h); tests may install others. Until then
-// the layer runs on built-in defaults and shows nothing.
+// message lookup of the language table, message boxes, trace lines and its windows painted
+// while an answer comes. Varnix installs the application's once at start-up
+// (app/UsbLink.cpp); tests may install others. Until then the layer runs on built-in
+// defaults and shows nothing.
 #pragma once
 
 #include <string>
@@ -26,6 +27,10 @@ public:
     virtual void ShowMessage(const std::string& text, unsigned flags) = 0;
     // One line for the trace log: why the gauge could not be opened.
     virtual void Trace(const std::string& line) = 0;
+    // The link reads an answer on the user-interface thread and keeps the event loop away:
+    // the program's windows are painted now (progress, and what another window uncovered),
+    // the user's input left waiting. Called between reads, every kPaintEveryMs at most.
+    virtual void KeepWindowsPainted() {}
 };
 
 // The built-in English texts of the USB layer's string resources (102, 129, 130).

@@ -1036,6 +1036,17 @@ void RunWhileWindowsPainted(const std::function<void()>& call) {
     host->RunKeepingWindowsPainted(call);
 }
 
+void PaintWindowsWhileBusy() {
+    auto* host = HasHost() ? dynamic_cast<QtHost*>(&GetHost()) : nullptr;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (host == nullptr || application == nullptr ||
+        QThread::currentThread() != application->thread())
+        return;
+    host->HoldPageWorkDuring([] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeUserInputEvents);
+    });
+}
+
 void QtHost::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 namespace {

@@ -220,6 +220,13 @@ QString QtFileFilter(const std::string& filter);
 // it is.
 void RunWhileWindowsPainted(const std::function<void()>& call);
 
+// Work that keeps the event loop away on the user-interface thread (an exchange with the gauge
+// reading packet after packet) calls this now and then: the windows are painted (what changed,
+// and what another window uncovered) and the window system answered, as while such a call
+// waits, the user's input and the pages' posted work and timers left waiting. Elsewhere (off
+// that thread, or without a QtHost) it does nothing.
+void PaintWindowsWhileBusy();
+
 // Makes the QApplication (LC_NUMERIC then goes back to "C"), installs a QtHost and runs the
 // application object: InitInstance, ExitInstance; returns the exit code.
 int RunQtApplication(platform::ui::Application& app, int argc, char** argv);

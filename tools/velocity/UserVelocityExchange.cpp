@@ -16,7 +16,9 @@ VelocityReply VelocityExchange(gaugelink::usb::GaugeConnection& link, const std:
     if (!link.SendCommandWithRetry(command)) return reply;
     reply.written = true;
     reply.text =
-        gaugelink::usb::CollectUntilReadFails(link.Usb(), gaugelink::usb::CollectMode::Listing).text;
+        gaugelink::usb::CollectUntilReadFails(link.Usb(), gaugelink::usb::CollectMode::Listing,
+                                              gaugelink::protocol::kVelocityAnswerBounds)
+            .text;
     return reply;
 }
 

@@ -21,7 +21,8 @@ struct VelocityReply {
 };
 
 // Writes the command (reconnecting once when that fails), then reads packets until the gauge
-// has sent nothing for one read time-out.
+// has sent nothing for one read time-out, within kVelocityAnswerBounds (the answer is one line:
+// more, or data still coming after its cap, is no answer).
 VelocityReply VelocityExchange(gaugelink::usb::GaugeConnection& link, const std::string& command);
 
 // A reply with a blank after its first character: the value before it and the unit after it.

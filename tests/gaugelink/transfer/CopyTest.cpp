@@ -140,6 +140,50 @@ TEST_F(CopyToPc, ScreenCaptureAsksTheCardOfEveryGaugeAndSavesTheBitmapAsIs) {
     EXPECT_EQ(ReadFile(dataDir + "/SCREEN.BMP"), screen);
 }
 
+// The capture is one bitmap of the gauge's screen: a gauge that keeps sending after it (one
+// byte or 64 every millisecond) fails it within the capture's own bound (2 MiB or 60 s), not a
+// file's 30 minutes, and the PC gets no SCREEN.BMP; a screen of 800 x 600 pixels at 24 bits
+// per pixel, larger than a gauge's, still comes whole.
+TEST_F(CopyToPc, ScreenCaptureUnderEndlessDataFailsWithinItsOwnBound) {
+    struct Case {
+        const char* what;
+        std::string screen;
+        std::string packet;  // sent every millisecond after the screen; "" none
+    };
+    const std::string large = "BM" + std::string(800 * 600 * 3 + 52, '\x7F');
+    const Case cases[] = {
+        {"one byte a millisecond", AllBytes(200), "D"},
+        {"64 bytes a millisecond", AllBytes(200), std::string(64, 'D')},
+        {"a large screen", large, ""},
+    };
+    Load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& g = emu.AddOldModelGauge();
+        g.SetScreen(c.screen);
+        if (!c.packet.empty()) g.RepeatPacket(c.packet, 1);
+        const std::int64_t start = clock.NowMilliseconds();
+        RunPage([&](CFileTransferPage& page) {
+            page.ClickButton(IDC_FT_BTN_SCREENCAPTURE);
+            EXPECT_EQ(Status(page), c.packet.empty()
+                                        ? "File transfer complete. File SCREEN.BMP saved"
+                                        : "File transfer failed");
+        });
+        // The drain's window, the wait after the read command, the capture's cap, then one
+        // read window and the pause after the file.
+        EXPECT_LE(clock.NowMilliseconds() - start,
+                  1000 + app.m_nWaitAfterSendingFileReadCommand +
+                      gaugelink::protocol::kScreenCaptureBounds.maxMs + 1000 +
+                      app.m_nWaitMultipleFileTransfer);
+        EXPECT_EQ(exists(dataDir + "/SCREEN.BMP"), c.packet.empty());
+        if (c.packet.empty()) EXPECT_TRUE(ReadFile(dataDir + "/SCREEN.BMP") == c.screen);
+        transfertest::fs::remove(dataDir + "/SCREEN.BMP");
+        g.StopRepeating();
+        EXPECT_EQ(emu.LeakReport(), "");
+        g.Unplug();
+    }
+}
+
 TEST_F(CopyToPc, ExistingFileIsReplacedOnlyWhenEmptyOrTheUserSaysYes) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();

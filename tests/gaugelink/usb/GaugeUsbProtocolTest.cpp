@@ -503,6 +503,63 @@ TEST_F(ExchangeTest, EveryCollectionEndsWithinItsBoundsWhateverTheGaugeKeepsSend
     }
 }
 
+// A gauge that sends data without end, one byte or 64 every millisecond: while the link drains
+// it or collects a listing, a screen capture (after the second's wait that follows its
+// command) or a user velocity, the windows are painted at least every 100 ms of the link's
+// clock, from the start of the exchange to its end, and the screen capture and the velocity
+// end within their own bounds.
+TEST_F(ExchangeTest, WindowsArePaintedAtLeastEvery100MsWhileDataComesWithoutEnd) {
+    using gaugelink::protocol::AnswerBounds;
+    struct Exchange {
+        const char* what;
+        const AnswerBounds* bounds;  // nullptr: the drain, one read window
+        std::function<void(GaugeConnection&)> run;
+    };
+    const Exchange exchanges[] = {
+        {"drain", nullptr, [](GaugeConnection& l) { l.Drain(); }},
+        {"listing", &gaugelink::protocol::kListingBounds,
+         [](GaugeConnection& l) { ListingExchange(l, "dir /dev/datalog"); }},
+        {"screen capture", &gaugelink::protocol::kScreenCaptureBounds,
+         [](GaugeConnection& l) {
+             EXPECT_TRUE(FileReadExchange(l, ScreenCaptureCommand(), 1000, {},
+                                          gaugelink::protocol::kScreenCaptureBounds)
+                             .overflowed);
+         }},
+        {"user velocity", &gaugelink::protocol::kVelocityAnswerBounds,
+         [](GaugeConnection& l) {
+             ASSERT_TRUE(l.SendCommandWithRetry("get user velocity1 in/us"));
+             EXPECT_TRUE(CollectUntilReadFails(l.Usb(), CollectMode::Listing,
+                                               gaugelink::protocol::kVelocityAnswerBounds)
+                             .overflowed);
+         }},
+    };
+    for (const Exchange& e : exchanges) {
+        for (const std::string& packet : {std::string("D"), std::string(64, 'D')}) {
+            SCOPED_TRACE(std::string(e.what) + ", " + std::to_string(packet.size()) + " bytes");
+            gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+            gauge.SetSilent(true);
+            ASSERT_TRUE(link.Connect());
+            gauge.RepeatPacket(packet, 1);
+            services.paints.clear();
+            const std::int64_t start = clock.NowMilliseconds();
+            e.run(link);
+            const std::int64_t end = clock.NowMilliseconds();
+            std::vector<std::int64_t> times = services.paints;
+            times.insert(times.begin(), start);
+            times.push_back(end);
+            std::int64_t longest = 0;
+            for (std::size_t i = 1; i < times.size(); ++i)
+                longest = std::max(longest, times[i] - times[i - 1]);
+            EXPECT_LE(longest, 100);
+            // Its cap, then at most one read window (and the screen's wait after its command).
+            EXPECT_LE(end - start, (e.bounds ? e.bounds->maxMs : 0) + 2000);
+            gauge.StopRepeating();
+            link.Disconnect();
+            gauge.Unplug();
+        }
+    }
+}
+
 TEST_F(ExchangeTest, FileWriteSendsPiecesEachAfterOneAnswerAndAnEmptyPieceAfterAFinalLineFeed) {
     gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
     std::string content;

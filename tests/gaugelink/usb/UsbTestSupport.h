@@ -1,9 +1,10 @@
 // Shared fixture of the USB layer tests: a virtual clock, the gauge emulator and services that
-// record the message boxes.
+// record the message boxes and when the windows were painted.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ public:
     std::vector<std::pair<std::string, std::string>> texts;  // key -> text
     std::vector<std::pair<std::string, unsigned>> shown;
     std::vector<std::string> traced;
+    std::vector<std::int64_t> paints;  // the clock's milliseconds at each KeepWindowsPainted
 
     int ReadTimeoutMs() override { return readTimeout; }
     std::string GageName() override { return gageName; }
@@ -33,6 +35,7 @@ public:
         shown.emplace_back(text, flags);
     }
     void Trace(const std::string& line) override { traced.push_back(line); }
+    void KeepWindowsPainted() override { paints.push_back(platform::GetClock().NowMilliseconds()); }
 };
 
 class UsbTest : public ::testing::Test {

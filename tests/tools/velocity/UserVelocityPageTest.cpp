@@ -146,8 +146,8 @@ TEST_F(UserVelocityPageTest, AReplyInAnotherUnitIsShownButTheSentUnitStays) {
 }  // namespace
 
 // A gauge that keeps sending after its answer (empty packets) or sends data without end: each
-// Get ends, one read window after the answer's last byte, or at the answer's time cap with the
-// answer dropped, which leaves the edit as it was.
+// Get ends, one read window after the answer's last byte, or within the bound of the one-line
+// answer (1 KiB or 10 s) with the answer dropped, which leaves the edit as it was.
 TEST_F(UserVelocityPageTest, GetEndsWhateverTheGaugeKeepsSending) {
     struct Case {
         const char* what;
@@ -164,6 +164,8 @@ TEST_F(UserVelocityPageTest, GetEndsWhateverTheGaugeKeepsSending) {
         {"data without end", "DATA", 100, false, false, "keep"},
         {"data without end, no end packet", "DATA", 100, true, false, "keep"},
         {"data without end, no answer", "DATA", 100, false, true, "keep"},
+        {"a byte every millisecond", "D", 1, false, false, "keep"},
+        {"64 bytes every millisecond", std::string(64, 'D'), 1, false, false, "keep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +182,7 @@ TEST_F(UserVelocityPageTest, GetEndsWhateverTheGaugeKeepsSending) {
         });
         // Two exchanges, each within its drain's window, its answer's cap and one read window.
         EXPECT_LE(clock.NowMilliseconds() - start,
-                  2 * (1000 + gaugelink::protocol::kAnswerBounds.maxMs + 1000));
+                  2 * (1000 + gaugelink::protocol::kVelocityAnswerBounds.maxMs + 1000));
         g.StopRepeating();
         g.Unplug();
         EXPECT_EQ(emu.LeakReport(), "");

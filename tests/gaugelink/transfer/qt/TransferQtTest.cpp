@@ -4,7 +4,8 @@
 // A listing written again on a new connection shows the gauge's own files. A key held on the
 // focused Refresh button lists the gauge once, however long the key repeats and however late
 // its repeats come while the page works. A file whose name holds a blank goes to the gauge and
-// comes back byte for byte.
+// comes back byte for byte. Under data without end a Refresh and a Screen Capture end within
+// their bounds, the windows painted meanwhile as in the program.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -26,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/UsbLink.h"
+#include "gaugelink/protocol/GaugeProtocol.h"
 #include "platform/base/Clock.h"
 #include "platform/qt/QtHost.h"
 #include "tests/gaugelink/transfer/TransferTestSupport.h"
@@ -44,6 +47,11 @@ class TransferQt : public transfertest::TransferPageTest {
 protected:
     static void SetUpTestSuite() {
         qttest::EnsureApplication("transfer_qt_tests");
+    }
+    // As the program starts: the USB layer keeps the windows painted while an answer comes.
+    void Load() {
+        TransferPageTest::Load();
+        varnix::InstallUsbLink(app, platform::qt::PaintWindowsWhileBusy);
     }
 
     // The widget at the middle of a control of the page.
@@ -295,5 +303,30 @@ TEST_F(TransferQt, ARefreshUnderEndlessPacketsEndsAndTheWindowTakesTheNextClick)
     sheet.RemovePage(&other);
     sheet.RemovePage(&page);
     g.StopRepeating();
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
+// The gauge sends 64 bytes every millisecond after its screen and never stops: the user's
+// Screen Capture fails within the capture's own bound (one bitmap of the gauge's screen: 2 MiB
+// or 60 s), not a file's 30 minutes, the PC gets no SCREEN.BMP, and the next click is taken.
+TEST_F(TransferQt, AScreenCaptureUnderEndlessDataFailsWithinItsOwnBound) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.RepeatPacket(std::string(64, 'D'), 1);
+    CFileTransferPage page;
+    RunInSheet(page, [&] {
+        const std::int64_t start = clock.NowMilliseconds();
+        Click(page, IDC_FT_BTN_SCREENCAPTURE);
+        EXPECT_EQ(StatusShown(page), "File transfer failed");
+        // The drain's window, the wait after the command, the cap, one read window, the pause.
+        EXPECT_LE(clock.NowMilliseconds() - start,
+                  1000 + app.m_nWaitAfterSendingFileReadCommand +
+                      gaugelink::protocol::kScreenCaptureBounds.maxMs + 1000 +
+                      app.m_nWaitMultipleFileTransfer);
+        g.StopRepeating();
+        Click(page, IDC_FT_BTN_HOST_REFRESH);
+        EXPECT_EQ(NamesShown(page, IDC_FT_LIST_HOST), std::vector<std::string>{});
+    });
+    EXPECT_FALSE(transfertest::fs::exists(dataDir + "/SCREEN.BMP"));
     EXPECT_EQ(emu.LeakReport(), "");
 }

@@ -1,0 +1,37 @@
+// Another client of the program's X server (DISPLAY): reads the screen and puts a window of
+// its own over it, as another program does, over its own xcb connection.
+#pragma once
+
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace transfertest {
+
+// The colour of the window CoverFor puts over the screen.
+inline constexpr unsigned long kCoverColour = 0xFF00FF;
+
+struct ScreenRect {
+    int x, y, width, height;
+};
+
+class OtherXClient {
+public:
+    OtherXClient();  // connects to DISPLAY
+    ~OtherXClient();
+    OtherXClient(const OtherXClient&) = delete;
+    OtherXClient& operator=(const OtherXClient&) = delete;
+
+    bool Connected() const { return connection_ != nullptr; }
+    // The pixels of a rectangle of the screen (0xRRGGBB), as the X server holds them; empty
+    // when they cannot be read.
+    std::vector<unsigned long> Grab(const ScreenRect& r);
+    // A window filled with kCoverColour over the rectangle for `ms`, then gone (override
+    // redirect: no window manager places or decorates it).
+    void CoverFor(const ScreenRect& r, int ms);
+
+private:
+    xcb_connection_t* connection_;  // nullptr when none could be made
+};
+
+}  // namespace transfertest

@@ -1,0 +1,132 @@
+// The transfer page in real windows on an X server (Xvfb, with and without a window manager),
+// on real time, while a Refresh collects data that never ends (a one-byte packet every
+// millisecond, the gauge silent otherwise): a window of another program put over the page for
+// 0.4 s at 1 s, 8 s and 15 s after the click is painted over by the page within 1 s of going,
+// as another client of the X server reads the screen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/UsbLink.h"
+#include "platform/base/Clock.h"
+#include "platform/qt/QtHost.h"
+#include "tests/gaugelink/transfer/TransferTestSupport.h"
+#include "tests/gaugelink/transfer/qt/OtherXClient.h"
+#include "tests/platform/qt/KeyboardCues.h"
+#include "tests/platform/qt/TestApplication.h"
+
+namespace {
+
+using namespace platform::ui;
+using Clock = std::chrono::steady_clock;
+using transfertest::OtherXClient;
+using transfertest::ScreenRect;
+
+// A grab shows the page again: it differs from the grab before the cover in less than 1% of
+// its pixels, and less than 1% of them keep the cover's colour.
+bool ShowsThePageAgain(const std::vector<unsigned long>& now,
+                       const std::vector<unsigned long>& before) {
+    if (now.size() != before.size() || now.empty()) return false;
+    std::size_t differing = 0;
+    std::size_t covered = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        differing += now[i] != before[i] ? 1 : 0;
+        covered += now[i] == transfertest::kCoverColour ? 1 : 0;
+    }
+    return differing * 100 < now.size() && covered * 100 < now.size();
+}
+
+class TransferPaint : public transfertest::TransferPageTest {
+protected:
+    static void SetUpTestSuite() { qttest::EnsureApplication("transfer_paint_tests"); }
+
+    platform::qt::QtHost qt;
+    ScopedHost useQt{qt};
+};
+
+TEST_F(TransferPaint, AWindowOverThePageDuringARefreshUnderEndlessDataIsPaintedOverWithinASecond) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server";
+    Load();
+    varnix::InstallUsbLink(app, platform::qt::PaintWindowsWhileBusy);  // as the program does
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.SetSilent(true);
+    CFileTransferPage page;
+    PropertySheet sheet("Varnix");
+    sheet.AddPage(&page);
+    std::vector<std::string> seen;
+    qt.SetModalHook([&](Dialog& d) {
+        if (&d != &sheet) return;
+        QWidget* window = qt.WidgetOf(sheet);
+        ASSERT_TRUE(qttest::Activate(window));
+        qttest::SettleEvents();
+        // The middle of the page, where no control changes while the listing comes.
+        QWidget* pageWidget = qt.WidgetOf(page);
+        ASSERT_NE(pageWidget, nullptr);
+        const QPoint origin = pageWidget->mapToGlobal(QPoint(0, 0));
+        const ScreenRect covered{origin.x() + pageWidget->width() / 4,
+                                 origin.y() + pageWidget->height() / 4, pageWidget->width() / 2,
+                                 pageWidget->height() / 2};
+        const Rect r = page.GetDlgItem(IDC_FT_BTN_GAGE_DIR)->GetWindowRect();
+        auto* refresh = qobject_cast<QPushButton*>(
+            pageWidget->childAt((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        ASSERT_NE(refresh, nullptr);
+
+        // The page's clock is the real one from here on: the gauge sends in real time.
+        platform::SetClock(nullptr);
+        g.RepeatPacket("D", 1, 20000);
+        std::atomic<bool> done{false};
+        const Clock::time_point click = Clock::now();
+        std::thread otherProgram([&] {
+            OtherXClient other;
+            if (!other.Connected()) {
+                seen.push_back("no X server");
+                done = true;
+                return;
+            }
+            for (const int atMs : {1000, 8000, 15000}) {
+                const std::string at = std::to_string(atMs / 1000) + " s: ";
+                std::this_thread::sleep_until(click + std::chrono::milliseconds(atMs - 100));
+                const std::vector<unsigned long> before = other.Grab(covered);
+                std::this_thread::sleep_until(click + std::chrono::milliseconds(atMs));
+                other.CoverFor(covered, 400);
+                const Clock::time_point gone = Clock::now();
+                std::string result = at + "not painted over within 1 s";
+                while (Clock::now() - gone < std::chrono::seconds(1)) {
+                    if (ShowsThePageAgain(other.Grab(covered), before)) {
+                        result = at + "painted over";
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                seen.push_back(result);
+            }
+            done = true;
+        });
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        const double busySeconds = std::chrono::duration<double>(Clock::now() - click).count();
+        while (!done) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        otherProgram.join();
+        g.StopRepeating();
+        platform::SetClock(&clock);
+        // The refresh was still at work at the last cover (the packets came for 20 s).
+        EXPECT_GT(busySeconds, 16.5);
+        sheet.PressButton(IDOK);
+    });
+    sheet.DoModal();
+    sheet.RemovePage(&page);
+    platform::SetClock(&clock);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 s: painted over", "8 s: painted over",
+                                              "15 s: painted over"}));
+}
+
+}  // namespace
