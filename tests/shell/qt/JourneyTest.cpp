@@ -557,7 +557,8 @@ TopWindow* HostWindow() {
 
 // The program as a user first meets it, on every platform the journeys run on (a Wayland
 // session among them): the sheet shows under the program's title while the host stays an icon
-// (unshown on Wayland, which has no icon to show), a click on a tab and Ctrl+Tab change the
+// (unshown on Wayland and on an X server without a window manager, where nothing can make it
+// one: the sheet is the one window the server shows), a click on a tab and Ctrl+Tab change the
 // page, keys typed over the terminal page's command field are its text, and Alt+C (the Close
 // button) ends the program with exit code 0. On Wayland the compositor was asked for one
 // window, titled, and never asked to minimise one.
@@ -572,8 +573,14 @@ TEST_F(Journey, TheSheetShowsTakesClicksAndKeysAndItsCloseEndsTheProgram) {
         TopWindow* hostWindow = HostWindow();
         ASSERT_NE(hostWindow, nullptr);
         EXPECT_TRUE(hostWindow->isMinimized());
-        EXPECT_EQ(hostWindow->isVisible(), !qttest::OnWayland());
+        // Only a window manager makes the host an icon on an X server.
+        const bool onX = QGuiApplication::platformName() == "xcb";
+        const bool hostUnshown = qttest::OnWayland() || (onX && !qttest::WindowManagerRuns());
+        EXPECT_EQ(hostWindow->isVisible(), !hostUnshown);
         EXPECT_TRUE(static_cast<CKTRV42AppDlg*>(hostWindow->Model())->IsIconic());
+        if (onX) {
+            EXPECT_EQ(qttest::WindowsShownOnTheServer(), std::vector<std::string>{title});
+        }
 
         auto* tabs = window.findChild<QTabWidget*>();
         ClickTab(tabs, "Terminal");
