@@ -25,18 +25,18 @@
 
 namespace qttest {
 
-// What came of it: the box's text (empty: no box came up), whether it had the keyboard when the
-// second key was typed, and whether that key closed it (within 3 s; else the box is closed
-// with a click, so the journey goes on).
+// What came of it: the box's text (empty: no box came up), whether the key was typed again
+// (the box came up and, on an X server, took the keyboard) and whether that closed the box
+// (within 3 s; else the box is closed with a click, so the journey goes on).
 struct BoxByKey {
     std::string text;
     bool secondKeySent = false;
     bool closedBySecondKey = false;
 };
 
-// Types `key` where the keyboard is (`window`, off an X server) and waits (5 s at most) for the
-// message box it opens; 0.3 s after the box has come up (and, on an X server, has the keyboard)
-// types the key again, and tells whether that closed the box.
+// Types `key` where the keyboard is (`window`, off an X server) and waits (10 s at most) for
+// the message box it opens; 0.3 s after the box has come up (and, on an X server, has the
+// keyboard) types the key again, and tells whether that closed the box.
 inline BoxByKey TypeKeyThenAgainAtItsBox(const Key& key, QWindow* window) {
     using Clock = std::chrono::steady_clock;
     BoxByKey result;
