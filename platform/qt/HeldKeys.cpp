@@ -40,17 +40,14 @@ HeldKeyState::Verdict HeldKeyState::Press(int key, std::uint64_t time, bool auto
     // A repeat, whatever Qt says of it: the X server sends a held key's repeats as a release and
     // a press of the same time, and Qt marks the pair as a repeat only when it finds the press
     // queued behind the release (not always so when the events piled up while the page worked,
-    // or when the keyboard went to another window meanwhile). A press while the key is down,
-    // its release never seen (dropped with a window that went), is one too, soon after the
-    // key's last event. Without a time (a synthetic event) Qt's word alone counts.
+    // or when the keyboard went to another window meanwhile). A press that follows no release
+    // the program saw is the user's own, however soon it comes: its release went where no
+    // widget saw it (Qt drops a key for a window a message box blocks, and for a window that
+    // went), and a key still held would have repeated as a pair, to the window the press went
+    // to. Without a time (a synthetic event) Qt's word alone counts.
     bool repeats = autoRepeat;
-    if (time != 0) {
-        if (!k.down && time == k.released) repeats = true;
-        if (k.down && k.last != 0 && time >= k.last && time - k.last <= kLostReleaseMs)
-            repeats = true;
-    }
+    if (time != 0 && !k.down && time == k.released) repeats = true;
     k.down = true;
-    k.last = time;
     if (!repeats) {
         k.receiver = receiver;
         k.typesAgain = typesAgain;
@@ -62,7 +59,6 @@ HeldKeyState::Verdict HeldKeyState::Press(int key, std::uint64_t time, bool auto
 
 void HeldKeyState::Release(int key, std::uint64_t time, bool autoRepeat) {
     Key& k = Of(key);
-    k.last = time;
     // The release of a repeat Qt saw as one: the key is still down.
     if (autoRepeat) return;
     k.down = false;

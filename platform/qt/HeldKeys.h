@@ -34,18 +34,10 @@ public:
     // Enter, Return, Esc and Space: the keys the rule holds.
     static bool HoldsKey(int key);
 
-    // A press that comes while the key is still down (its release never seen: dropped with a
-    // window that went, or by Qt for a window a message box blocks) is a repeat this long
-    // after the key's last event, at most: past a keyboard's delay before its first repeat
-    // (660 ms on an X server, 500 to 600 ms on the desktops), within a user's pause between
-    // two presses.
-    static constexpr std::uint64_t kLostReleaseMs = 1000;
-
 private:
     struct Key {
         int code = 0;
         bool down = false;
-        std::uint64_t last = 0;             // the time of the key's last event
         std::uint64_t released = 0;         // the time of its last release
         const QObject* receiver = nullptr;  // where its first press went
         bool typesAgain = false;

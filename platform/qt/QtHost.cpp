@@ -41,6 +41,7 @@
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtPrint.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowManager.h"
 #include "platform/qt/WindowWidgets.h"
 #include "platform/ui/ResourceRegistry.h"
 
@@ -561,7 +562,11 @@ QWidget* QtHost::KeyboardWindowOver(QWidget* front) const {
 bool QtHost::WindowsCanBeIcons() {
     // Wayland's shell lets a client ask that a window be minimised, but has no minimised state
     // to tell it back: Qt reports the window normal at once, whatever the compositor did.
-    return !QGuiApplication::platformName().startsWith("wayland");
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith("wayland")) return false;
+    // On an X server only a window manager makes a window an icon: without one, a window
+    // asked to start as an icon shows as a normal window (the host, blank, for the whole run).
+    return platform != "xcb" || WindowManagerRunsOnX();
 }
 
 bool QtHost::IconStaysUnshown(const QWidget* owner) {

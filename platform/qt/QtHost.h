@@ -121,7 +121,8 @@ public:
     // Never where the platform has no icon state (WindowsCanBeIcons).
     bool StaysIconWhileBlocked(const QWidget* window) const override;
     // False where the platform cannot show a window as an icon and say so (Wayland: a client
-    // may ask that a window be minimised, and is never told that it is). There the host, which
+    // may ask that a window be minimised, and is never told that it is; an X server while no
+    // window manager runs there, which alone makes a window an icon). There the host, which
     // the program keeps as an icon behind the sheet, is left unshown (the sheet's own entry is
     // the program's in the task bar), and any other minimise (Minimize from the sheet's menu, a
     // data view that opens as an icon) is asked once: the window is then taken as normal, as

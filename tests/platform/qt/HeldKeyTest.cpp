@@ -1,9 +1,9 @@
 // The held-key rule (platform/qt/HeldKeys.h): its bookkeeping over the key events a window
-// system gives for a held key, and keys held in a real window (offscreen, and on Xvfb without
-// and with openbox, held there through the X server): Enter and Space press a button once,
-// also when the first press opened a message box, while an arrow held in a list moves on, a
-// letter or Space held in a box types again and Enter held in a multi-line edit that takes it
-// types a line end for each repeat.
+// system gives for a held key, and keys in a real window (offscreen, on Xvfb without and with
+// openbox, held there through the X server, and on Wayland): Enter and Space press a button
+// once, also when the first press opened a message box, while an arrow held in a list moves
+// on, a letter or Space held in a box types again and Enter held in a multi-line edit that
+// takes it types a line end for each repeat; a box opened by a key closes at the next quick one.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -21,6 +21,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageMap.h"
+#include "tests/platform/qt/BoxKeys.h"
 #include "tests/platform/qt/HoldKey.h"
 #include "tests/platform/qt/KeyboardCues.h"
 #include "tests/platform/qt/TestApplication.h"
@@ -94,15 +95,23 @@ TEST(HeldKeyState, AHeldKeyActsAtItsFirstPressOnlyWhateverQtSaysOfItsRepeats) {
           {true, enter, 800, false, 2},
           {false, enter, 810, false, 2}},
          {"100"}},
-        {"a release lost with the window that went: presses close behind are repeats",
+        {"a release no widget saw (dropped for the window a box blocks, or with a window that "
+         "went): the next press is the user's own, however soon",
          {{true, enter, 100, false, 1},
-          {true, enter, 760, false, 2},
-          {true, enter, 800, false, 2},
-          {false, enter, 830, false, 2}},
-         {"100"}},
-        {"a release lost, then a press long after it: a press of its own",
-         {{true, enter, 100}, {true, enter, 1101}, {false, enter, 1200}},
-         {"100", "1101"}},
+          {true, enter, 400, false, 2},
+          {false, enter, 480, false, 2},
+          {true, enter, 500, false, 2},
+          {true, enter, 1600, false, 1}},
+         {"100", "400", "500", "1600"}},
+        {"a release no widget saw, then the key held in the box: its pairs repeat",
+         {{true, enter, 100, false, 1},
+          {true, enter, 400, false, 2},
+          {false, enter, 1060, false, 2},
+          {true, enter, 1060, false, 2},
+          {false, enter, 1100, true, 2},
+          {true, enter, 1100, true, 2},
+          {false, enter, 1130, false, 2}},
+         {"100", "400"}},
         {"presses and releases of the user: each press acts",
          {{true, enter, 100},
           {false, enter, 180},
@@ -159,6 +168,7 @@ constexpr int IDC_LINE = 2002;
 constexpr int IDC_NOTES = 2003;
 constexpr int IDC_COUNT = 2004;
 constexpr int IDC_ASK = 2005;
+constexpr int IDC_QUESTION = 2006;
 
 const DialogTemplate& HeldKeysTemplate() {
     static const DialogTemplate t{
@@ -177,6 +187,8 @@ const DialogTemplate& HeldKeysTemplate() {
              ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP, ""},
             {ControlType::Button, IDC_COUNT, 7, 181, 50, 14, BS_PUSHBUTTON | WS_TABSTOP, "Count"},
             {ControlType::Button, IDC_ASK, 61, 181, 50, 14, BS_PUSHBUTTON | WS_TABSTOP, "Ask"},
+            {ControlType::Button, IDC_QUESTION, 7, 163, 50, 14, BS_PUSHBUTTON | WS_TABSTOP,
+             "Question"},
             {ControlType::Button, IDOK, 149, 181, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, "OK"},
             {ControlType::Button, IDCANCEL, 203, 181, 50, 14, BS_PUSHBUTTON | WS_TABSTOP, "Cancel"},
         },
@@ -205,6 +217,7 @@ protected:
             {
                 Handle(Notify::Clicked, IDC_COUNT, &HeldKeysDialog::OnCount),
                 Handle(Notify::Clicked, IDC_ASK, &HeldKeysDialog::OnAsk),
+                Handle(Notify::Clicked, IDC_QUESTION, &HeldKeysDialog::OnQuestion),
             });
         return map;
     }
@@ -213,13 +226,15 @@ protected:
         ++asks;
         GetHost().MessageBox("Asked", "Held Keys", MB_OK);
     }
+    void OnQuestion() {
+        ++asks;
+        GetHost().MessageBox("Go on?", "Held Keys", MB_YESNO | MB_ICONQUESTION);
+    }
 };
 
 class HeldKeysInAWindow : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        qttest::EnsureApplication("held_key_tests");
-    }
+    static void SetUpTestSuite() { qttest::EnsureApplication("held_key_tests"); }
     // Puts the focus on a control, in the model and in its widget.
     void Focus(Dialog& d, int id) {
         d.SetFocus(id);
@@ -294,6 +309,46 @@ TEST_F(HeldKeysInAWindow, ButtonKeysPressOnceWhileOtherKeysRepeatWhereTheyMoveOr
         EXPECT_TRUE(openAfterTheKey) << "the held Enter closed the box it opened";
         EXPECT_EQ(dlg.asks, 1);
         EXPECT_FALSE(d.IsEnded());
+        d.EndDialog(IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+// Enter or Space typed on a button that opens a message box (one with OK, a question), then
+// again 0.3 s after the box came up, as keyboard users do: the second key closes the box (its
+// first release, dropped by Qt for the window the box blocks, still ends the key's hold) and
+// presses nothing behind it.
+TEST_F(HeldKeysInAWindow, AQuickSecondKeyClosesTheBoxTheFirstOneOpened) {
+    HeldKeysDialog dlg;
+    host.SetModalHook([&](Dialog& d) {
+        QWidget* window = host.WidgetOf(d);
+        if (!qttest::OnWayland()) {
+            ASSERT_TRUE(qttest::Activate(window));
+        }
+        const struct {
+            const qttest::Key& key;
+            int button;
+            const char* text;
+        } cases[] = {{qttest::kEnterKey, IDC_ASK, "Asked"},
+                     {qttest::kSpaceKey, IDC_ASK, "Asked"},
+                     {qttest::kEnterKey, IDC_QUESTION, "Go on?"},
+                     {qttest::kSpaceKey, IDC_QUESTION, "Go on?"}};
+        int asks = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.key.serverName) + " on " + c.text);
+            Focus(d, c.button);
+            const qttest::BoxByKey box =
+                qttest::TypeKeyThenAgainAtItsBox(c.key, window->windowHandle());
+            EXPECT_EQ(box.text, c.text);
+            EXPECT_TRUE(box.secondKeySent);
+            EXPECT_TRUE(box.closedBySecondKey) << "the second key left the box open";
+            EXPECT_EQ(dlg.asks, ++asks);
+            ASSERT_FALSE(d.IsEnded());
+            if (!qttest::OnWayland()) {
+                ASSERT_TRUE(
+                    QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }));
+            }
+        }
         d.EndDialog(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);

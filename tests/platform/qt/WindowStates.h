@@ -4,6 +4,7 @@
 // what the compositor was asked (its log).
 #pragma once
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QTest>
@@ -125,19 +126,37 @@ inline SurfacesClosed WhatTheCompositorSawClose(const std::string& title) {
     return seen;
 }
 
+// What a tool of the X server (xprop, xwininfo) prints; empty off an X server.
+inline std::string ServerToolOutput(const std::string& command) {
+    if (QGuiApplication::platformName() != "xcb") return {};
+    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return {};
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+    return out;
+}
+
 // True when the program is shown on an X server with a window manager running on it.
 inline bool WindowManagerRuns() {
-    static const bool runs = [] {
-        if (QGuiApplication::platformName() != "xcb") return false;
-        FILE* p = popen("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
-        if (!p) return false;
-        std::string out;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-        pclose(p);
-        return out.find("window id") != std::string::npos;
-    }();
+    static const bool runs =
+        ServerToolOutput("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
+        std::string::npos;
     return runs;
+}
+
+// The titles of the program's top-level windows that the X server shows (viewable, as
+// xwininfo says; an icon or a window never mapped is not); empty off an X server.
+inline std::vector<std::string> WindowsShownOnTheServer() {
+    std::vector<std::string> titles;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->testAttribute(Qt::WA_WState_Created)) continue;  // no window on the server
+        const std::string id = std::to_string(static_cast<unsigned long long>(w->winId()));
+        if (ServerToolOutput("xwininfo -id " + id).find("IsViewable") != std::string::npos)
+            titles.push_back(w->windowTitle().toStdString());
+    }
+    return titles;
 }
 
 // Waits (5 s at most) until a top-level window is minimised or not, in Qt's state and, under a

@@ -5,7 +5,8 @@
 // transfer page while the sheet runs, a new data view taking the keyboard and staying usable
 // beside a file-creation dialog, the folder picker's icons, Minimize from the sheet's menu,
 // the terminal page's keys, the sheet's tab order, a software upgrade that shows its progress
-// while it runs and Esc held on a data view, which closes the view and never the program.
+// while it runs, Esc held on a data view, which closes the view and never the program, and
+// message boxes opened by a key that close at the user's next quick press of it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -59,6 +60,7 @@
 #include "shell/HostDialog.h"
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
+#include "tests/platform/qt/BoxKeys.h"
 #include "tests/platform/qt/HoldKey.h"
 #include "tests/platform/qt/KeyboardCues.h"
 #include "tests/platform/qt/MessageBoxes.h"
@@ -558,7 +560,8 @@ TopWindow* HostWindow() {
 
 // The program as a user first meets it, on every platform the journeys run on (a Wayland
 // session among them): the sheet shows under the program's title while the host stays an icon
-// (unshown on Wayland, which has no icon to show), a click on a tab and Ctrl+Tab change the
+// (unshown on Wayland and on an X server without a window manager, where nothing can make it
+// one: the sheet is the one window the server shows), a click on a tab and Ctrl+Tab change the
 // page, keys typed over the terminal page's command field are its text, and Alt+C (the Close
 // button) ends the program with exit code 0. On Wayland the compositor was asked for one
 // window, titled, and never asked to minimise one.
@@ -573,8 +576,14 @@ TEST_F(Journey, TheSheetShowsTakesClicksAndKeysAndItsCloseEndsTheProgram) {
         TopWindow* hostWindow = HostWindow();
         ASSERT_NE(hostWindow, nullptr);
         EXPECT_TRUE(hostWindow->isMinimized());
-        EXPECT_EQ(hostWindow->isVisible(), !qttest::OnWayland());
+        // Only a window manager makes the host an icon on an X server.
+        const bool onX = QGuiApplication::platformName() == "xcb";
+        const bool hostUnshown = qttest::OnWayland() || (onX && !qttest::WindowManagerRuns());
+        EXPECT_EQ(hostWindow->isVisible(), !hostUnshown);
         EXPECT_TRUE(static_cast<CKTRV42AppDlg*>(hostWindow->Model())->IsIconic());
+        if (onX) {
+            EXPECT_EQ(qttest::WindowsShownOnTheServer(), std::vector<std::string>{title});
+        }
 
         auto* tabs = window.findChild<QTabWidget*>();
         ClickTab(tabs, "Terminal");
@@ -708,7 +717,10 @@ bool RunFileTypeDialog(JourneyApplication& application, PropertySheet& sheet, To
         EXPECT_EQ(dialog.GetWindowText(), type);
         inDialog(dialog, dialogWindow);
     };
-    EXPECT_TRUE(qttest::Activate(&window));
+    // On Wayland the compositor alone gives the keyboard: the widgets are driven from inside.
+    if (!qttest::OnWayland()) {
+        EXPECT_TRUE(qttest::Activate(&window));
+    }
     if (index == 0) {
         types->setFocus();
         QTest::keyClick(types, Qt::Key_Down);
@@ -1033,6 +1045,63 @@ TEST_F(Journey, AfterAMessageBoxTheKeysReachTheWindowThatHadThem) {
         }));
     };
     EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
+// Keyboard users type Enter (or Space) and, once the box it opened is there, type it again at
+// once: Enter or Space on Refresh Gage Files List with no gauge on the bus ("Error in
+// initializing USB device."), Enter in the file name field of a file creation dialog when it
+// is empty (refused), when it names a new file (the box saying it was created) and when it
+// names a file that exists (a question), each typed again 0.3 s after the box came up, which
+// closes the box; the keyboard is then back with the window that had it.
+TEST_F(Journey, ABoxOpenedByAKeyClosesAtTheUsersNextQuickKey) {
+    std::vector<std::string> boxes;
+    auto typeTwice = [&](const qttest::Key& key, QWidget& window) {
+        const qttest::BoxByKey box = qttest::TypeKeyThenAgainAtItsBox(key, window.windowHandle());
+        boxes.push_back(box.text.substr(0, box.text.find('\n')));
+        EXPECT_TRUE(box.secondKeySent) << key.serverName << ": no box came up";
+        EXPECT_TRUE(box.closedBySecondKey)
+            << key.serverName << " typed again left the box open: " << box.text;
+        // The keyboard is back with the window, where it stays.
+        if (!qttest::OnWayland() && window.isVisible()) {
+            EXPECT_TRUE(TakesTheKeyboard(window));
+        }
+    };
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        for (const qttest::Key* key : {&qttest::kEnterKey, &qttest::kSpaceKey}) {
+            page->SetFocus(IDC_FT_BTN_GAGE_DIR);
+            Settle();
+            typeTwice(*key, window);
+        }
+        // Refused; created, the dialog's box saying so; then asked whether to replace it (the
+        // box that then says it was created answered with a click).
+        for (const std::string name : {"", "JOURNEY", "JOURNEY replaced"}) {
+            EXPECT_TRUE(RunLinearDialog(application, sheet, window, [&](Dialog& dialog,
+                                                                         TopWindow& dialogWindow) {
+                dialog.SetDlgItemText(IDC_FC_EDIT_START, "1");
+                dialog.SetDlgItemText(IDC_FC_EDIT_END, "9");
+                dialog.SetDlgItemText(IDC_FC_EDIT_FILENAME, name.substr(0, name.find(' ')));
+                dialog.SetFocus(IDC_FC_EDIT_FILENAME);
+                Settle();
+                const bool replaces = name.find(' ') != std::string::npos;
+                QPointer<QTimer> created = qttest::AnswerEveryBox([replaces](QMessageBox& box) {
+                    return replaces && box.text().startsWith("Successfully") ? QMessageBox::Ok
+                                                                            : QMessageBox::NoButton;
+                });
+                typeTwice(qttest::kEnterKey, dialogWindow);
+                delete created;
+                if (!dialog.IsEnded()) Key(&dialogWindow, Qt::Key_Escape);
+            }));
+        }
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error in initializing USB device.",
+                                               "Error in initializing USB device.",
+                                               "Enter valid file name",
+                                               "Successfully created file  JOURNEY.CSV",
+                                               "File already exists. Do you want to overwrite?"}));
     EXPECT_TRUE(application.sheetEnded);
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real Varnix with every page switched on, driven by xdotool alone, on an X server with a
 # window manager (openbox) or without one (the script finds out which):
-# - the host window is an icon (WM_STATE Iconic) from its first appearance to the end;
+# - the host window is an icon (WM_STATE Iconic) from its first appearance to the end; without
+#   a window manager, which alone makes a window an icon, it stays unshown (the sheet is the one
+#   window of the program the server shows);
 # - no window offers a maximise function or button (its Motif hints say so), each has a fixed
 #   size (minimum = maximum in its size hints), and under the window manager a click on the
 #   title bar's maximise button leaves it as it is: sheet, data view, LINEAR dialog, message
@@ -129,11 +131,11 @@ for _ in $(seq 1 400); do
   [ -n "$host" ] || host=$(find_host)
   [ -n "$host" ] && [ "$wm" = 1 ] && states+="$(wm_state "$host") "
   [ -n "$sheet" ] || sheet=$(find_window "$sheet_title")
-  [ -n "$sheet" ] && [ -n "$host" ] && break
+  [ -n "$sheet" ] && { [ -n "$host" ] || [ "$wm" = 0 ]; } && break
   sleep 0.02
 done
 [ -n "$sheet" ] || fail "no sheet window appeared"
-[ -n "$host" ] || fail "no host window"
+[ -n "$host" ] || [ "$wm" = 0 ] || fail "no host window"
 for _ in $(seq 1 20); do
   [ "$wm" = 1 ] && states+="$(wm_state "$host") "
   sleep 0.1
@@ -144,6 +146,11 @@ if [ "$wm" = 1 ]; then
   # (No state yet while the window manager takes the window over.)
   seen=$(echo "$states" | tr ' ' '\n' | grep . | sort -u | tr '\n' ' ')
   [ "$seen" = "Iconic " ] || fail "the host's WM_STATE went through: $seen"
+else
+  # Without a window manager nothing makes the host an icon: it stays unshown, and the sheet is
+  # the one window of the program the server shows.
+  shown=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)
+  [ "$shown" = 1 ] || fail "$shown windows of the program are shown without a window manager"
 fi
 no_maximise "$sheet" "the sheet" sheet
 screen_shot "varnix-$tag-sheet-all-pages.png" "$sheet"
@@ -267,4 +274,4 @@ done
 [ "$wm" = 0 ] || [ "$(wm_state "$host")" = Iconic ] || fail "the host is $(wm_state "$host") at the end"
 keys "$sheet" alt+c
 wait_exit
-echo "$check: host iconic, Minimize and restore, data view beside a dialog, exit code 0"
+echo "$check: host iconic (unshown without a window manager), Minimize and restore, data view beside a dialog, exit code 0"
