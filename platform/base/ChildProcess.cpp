@@ -342,6 +342,15 @@ void ChildProcess::Detach() {
     Close();
 }
 
+void ChildProcess::Stop(int graceMs) {
+    if (running_ && !Reap(false)) {
+        kill(-pid_, SIGTERM);
+        kill(pid_, SIGTERM);
+        WaitForExit(graceMs);
+    }
+    Close();
+}
+
 void ChildProcess::Close() {
     if (running_ && !Reap(false)) {
         kill(-pid_, SIGKILL);

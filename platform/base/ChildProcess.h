@@ -50,6 +50,9 @@ public:
     // Kills the child (and its process group) when it still runs, reaps it and closes the
     // pipe. Output not read yet is dropped. Safe to call more than once.
     void Close();
+    // Asks a child that still runs to end (SIGTERM to it and its process group), so that it can
+    // clean up after itself, waits up to graceMs for it, then closes as Close() does.
+    void Stop(int graceMs);
     // Lets a child that still runs live on by itself: nothing here kills it any more (Close and
     // the destructor leave it alone), its output is no longer read, and a thread of this
     // program reaps it when it ends, so no zombie stays. A child started to end with its

@@ -96,7 +96,9 @@ RunResult RunConverter(const std::vector<std::string>& argv, int pollMs, ChunkRe
             return result;
         }
         if (!view.KeepRunning()) {
-            child.Close();  // kills the program and reaps it
+            // The converter removes its unfinished output when asked to end; one that does
+            // not end soon is killed.
+            child.Stop(kStopGraceMs);
             result.end = RunEnd::Left;
             return result;
         }

@@ -12,6 +12,9 @@ namespace tools::convert {
 
 // The most bytes of output one piece holds (the page reads into a buffer of 1000).
 inline constexpr std::size_t kChunkBytes = 999;
+// How long a converter the user left is given to end by itself (and remove its unfinished
+// output) before it is killed.
+inline constexpr int kStopGraceMs = 1000;
 // How long the file converter page waits between two looks at the pipe, and the outside one.
 inline constexpr int kFileConverterPollMs = 50;
 inline constexpr int kOutsideConverterPollMs = 100;

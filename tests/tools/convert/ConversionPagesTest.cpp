@@ -271,6 +271,16 @@ TEST_F(FileConverterPage, ClosingTheSheetWhileTheConverterRunsEndsIt) {
     ExpectLeavingEndsTheConverter(*this, work.Path(), host, true);
 }
 
+// The converter writes beside its output and removes that file when it is asked to end.
+TEST_F(FileConverterPage, LeavingThePageLetsTheConverterRemoveItsUnfinishedOutput) {
+    StandIn(CFileConverter::kConverterName,
+            "d=$(dirname \"$0\"); touch \"$d/unfinished\"\n"
+            "trap 'rm -f \"$d/unfinished\"; exit 143' TERM\n"
+            "echo $$ > \"$d/pid\"; sleep 30 & wait\n");
+    ExpectLeavingEndsTheConverter(*this, work.Path(), host, false);
+    EXPECT_FALSE(std::filesystem::exists(work / "unfinished"));
+}
+
 TEST_F(OutsideConverterPage, PercentagesDriveTheBarToCompletion) {
     StandIn(CFileConvertFile::kProgramName,
             "printf '%s|' \"$@\" > \"$(dirname \"$0\")/args\"\n"
