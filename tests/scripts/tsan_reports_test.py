@@ -38,6 +38,10 @@ CASES = [
     ("an accessor of a LibreOffice header with its line is LibreOffice's",
      "    #0 rtl::OUString::getLength() const /usr/include/libreoffice/rtl/ustring.hxx:681"
      " (excel_calc_qt_tests+0x796db)", False),
+    ("the call of a queued slot, named without its line, is Qt's",
+     "    #0 QtPrivate::FunctorCall<QtPrivate::IndexesList<>, QtPrivate::List<>, void, void"
+     " (platform::qt::PostedQueue::*)()>::call(void (platform::qt::PostedQueue::*)(),"
+     " platform::qt::PostedQueue*, void**) <null> (excel_calc_qt_tests+0x139302)", False),
     ("a program frame is the program's",
      "    #0 LoadedAsText /src/platform/excel/calc/Calc.cpp:934 (excel_calc_qt_tests+0x5c8dc)",
      True),
