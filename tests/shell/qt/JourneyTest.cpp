@@ -1085,6 +1085,10 @@ TEST_F(Journey, ABoxOpenedByAKeyClosesAtTheUsersNextQuickKey) {
                 dialog.SetDlgItemText(IDC_FC_EDIT_FILENAME, name.substr(0, name.find(' ')));
                 dialog.SetFocus(IDC_FC_EDIT_FILENAME);
                 Settle();
+                // The user types once the dialog has the keyboard.
+                if (!qttest::OnWayland()) {
+                    ASSERT_TRUE(qttest::Activate(&dialogWindow));
+                }
                 const bool replaces = name.find(' ') != std::string::npos;
                 QPointer<QTimer> created = qttest::AnswerEveryBox([replaces](QMessageBox& box) {
                     return replaces && box.text().startsWith("Successfully") ? QMessageBox::Ok
