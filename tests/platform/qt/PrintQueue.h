@@ -94,10 +94,11 @@ private:
             why_ = "cupsd: " + scheduler_.Error();
             return false;
         }
-        // Ready once it answers on its socket.
+        // Ready once it answers on its socket (lpstat -r ends with 0 either way: its words tell).
         bool answers = false;
         for (int i = 0; i < 100 && !answers && !scheduler_.HasExited(); ++i) {
-            answers = Tool({"lpstat", "-h", socket_, "-r"});
+            answers = Tool({"lpstat", "-h", socket_, "-r"}) &&
+                      output_.find("scheduler is running") != std::string::npos;
             if (!answers) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         if (!answers) {
