@@ -174,10 +174,21 @@ for _ in $(seq 1 50); do
   sleep 0.2
 done
 [ -n "$chooser" ] || fail "Browse opened no file chooser (not on the File Converter page?)"
-xdotool windowfocus --sync "$chooser"
-sleep 0.3
-xdotool type --delay 20 "$scratch/tvo/SAMPLE.TVO"
-xdotool key Return
+# As in the print dialog: where Return only closed the name field's completion list, the name
+# is typed again and Return pressed again.
+chooser_shown() { xwininfo -id "$chooser" 2>/dev/null | grep -q 'IsViewable'; }
+for _ in 1 2 3; do
+  keys "$chooser" ctrl+a
+  xdotool type --delay 20 "$scratch/tvo/SAMPLE.TVO"
+  sleep 0.5
+  xdotool key Return
+  for _ in $(seq 1 25); do
+    chooser_shown || break
+    sleep 0.2
+  done
+  chooser_shown || break
+done
+chooser_shown && fail "the file chooser did not take the name $scratch/tvo/SAMPLE.TVO and Return"
 sleep 1
 keys "$sheet" alt+c
 csv=$scratch/tvo/SAMPLE_detailed_output.csv
