@@ -6,11 +6,13 @@ include(GNUInstallDirs)
 # The gauges' udev rules, where packages keep them: lib/udev/rules.d below the prefix, or an
 # absolute folder (scripts/package-deb: /lib/udev/rules.d, Debian's place for them). The
 # local folder /etc/udev/rules.d is the administrator's (scripts/install-udev-rules puts the
-# run-from-source copy there under a name of its own, which never hides this file).
+# run-from-source copy there under a name of its own, which never hides this file). They are
+# Sondlink's component, as a library ships the rules of the devices it opens: a program built
+# on the library alone reaches the gauge as a normal user too, and Varnix gets them from it.
 set(VARNIX_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
   "Where `cmake --install` puts the gauges' udev rules (relative: below the prefix)")
 set(VARNIX_UDEV_RULES ${PROJECT_SOURCE_DIR}/gaugelink/protocol/70-varnix-gauges.rules)
-install(FILES ${VARNIX_UDEV_RULES} DESTINATION ${VARNIX_UDEV_RULES_DIR} COMPONENT varnix)
+install(FILES ${VARNIX_UDEV_RULES} DESTINATION ${VARNIX_UDEV_RULES_DIR} COMPONENT sondlink)
 
 # The latest entry of the Debian changelog (cmake/debian/changelog) gives the packages' version,
 # the program's with a Debian revision, and the date of the release.
@@ -113,20 +115,25 @@ install(FILES ${package_files}/lintian/varnix DESTINATION ${CMAKE_INSTALL_DATADI
 # - libsondlink1 (component sondlink; Multi-Arch: same): libSondlink.so.1, with its symbols
 #   file (cmake/debian/libsondlink1.symbols), which makes a program built against it depend on
 #   libsondlink1 of the version that brought the symbols it uses, and the shlibs file
-#   (libsondlink1 of this version or later) for tools that read no symbols file;
+#   (libsondlink1 of this version or later) for tools that read no symbols file, and the
+#   gauges' udev rules;
 # - libsondlink-dev (sondlink-dev; Multi-Arch: same): sondlink.h, libSondlink.so and
 #   sondlink.pc;
 # - varnix (varnix and converter): the launcher and the converter on the PATH, the program and
-#   its modules in lib/<multiarch>/varnix, the desktop entry, icons, metainfo, manual pages,
-#   the shipped INI files and the udev rules. None of its files links or loads Sondlink: it
-#   does not depend on libsondlink1.
+#   its modules in lib/<multiarch>/varnix, the desktop entry, icons, metainfo, manual pages and
+#   the shipped INI files. None of its files links or loads Sondlink: it depends on
+#   libsondlink1 by hand, for the udev rules that let its user open the gauge.
 # Each depends on what its files use: dpkg-shlibdeps finds what they link (Qt, the C and C++
 # libraries, the UNO runtime of the Calc module, Sondlink's libusb 0.1), which is only what
 # they call (the linker's --as-needed, this compiler's default: not the OpenGL libraries that
-# Qt's targets name); libusb 0.1, which the program loads at run time, is named by hand.
+# Qt's targets name); libusb 0.1, which the program loads at run time, and libsondlink1, for
+# the udev rules, are named by hand. varnix recommends what it works without: LibreOffice
+# Calc (the Excel interface page), xdg-utils (xdg-open, which a double-click in the PC lists
+# and the File Merge lists runs) and Qt's Wayland plugin (`varnix -platform wayland`, and a
+# Wayland session where Qt's platform is left to choose).
 # Until 3.26.0.2-1 one package varnix held it all (3.26.0.2): the files that moved from it to
 # libsondlink1 and libsondlink-dev take them over on an upgrade (Debian policy 7.6: Breaks and
-# Replaces on the varnix before the split).
+# Replaces on the varnix before the split), the udev rules among them.
 set(VARNIX_SPLIT "varnix (<< 3.26.0.2-1)")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnix)
@@ -169,8 +176,9 @@ set(CPACK_SET_DESTDIR ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libusb-0.1-4")
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libreoffice-calc")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
+  "libusb-0.1-4, libsondlink1 (>= ${PROJECT_VERSION}-${VARNIX_DEBIAN_REVISION})")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libreoffice-calc, xdg-utils, qt6-wayland")
 # The library's packages are built from the source varnix, the changelog's (the package varnix
 # has its source's name, which stands without a Source field).
 foreach(component SONDLINK SONDLINK-DEV)

@@ -9,8 +9,11 @@
 # it cannot make there it says on stderr (without AppConfig.ini, why only two pages show), and
 # a link that is right already is left as it is; one it cannot make at all is replaced by a
 # new temporary folder of the user's, filled and named, never the folder it was started from.
-# Where it has no folder at all (no temporary one either, HOME not set) it says so in words of
-# its own, never the shell's, starts nothing and ends with exit code 2.
+# Where it has no folder at all (no temporary one either, HOME not set or relative) it says so
+# in words of its own, never the shell's, starts nothing and ends with exit code 2; a relative
+# TMPDIR is /tmp. An empty INI file is kept and said. On a full disk (a small tmpfs in a mount
+# namespace) each shipped file is put whole or not at all, and the next start with room puts
+# the missing ones.
 # Usage: launcher_check.sh <build folder> <scratch folder>
 set -euo pipefail
 build=$1
@@ -84,6 +87,16 @@ cmp -s "$shipped/Language.ini" "$work/Language.ini" || fail "a deleted Language.
 [ "$(readlink "$work/Talvos_DL_File_Converter")" = "$(readlink -f "$prefix/bin/Talvos_DL_File_Converter")" ] ||
   fail "a stale converter link was kept"
 
+# An empty AppConfig.ini (an earlier launcher's on a full disk, or the user's own) is kept, as
+# every file of the user's is, and said: the program runs on its built-in settings then.
+cp "$work/AppConfig.ini" "$scratch/users-config"
+: >"$work/AppConfig.ini"
+run "$launcher" >/dev/null 2>"$scratch/err"
+[ ! -s "$work/AppConfig.ini" ] || fail "an empty AppConfig.ini was overwritten"
+[ "$(cat "$scratch/err")" = "varnix: $work/AppConfig.ini is empty: Varnix starts with its built-in settings; remove it and the next start copies the shipped one there" ] ||
+  fail "an empty AppConfig.ini: said: $(cat "$scratch/err")"
+cp "$scratch/users-config" "$work/AppConfig.ini"
+
 # The program's exit code is the launcher's.
 set +e
 run STANDIN_EXIT=3 "$launcher" >/dev/null
@@ -117,6 +130,7 @@ done
 # Without AppConfig.ini the program shows the two pages of its built-in settings: said why.
 grep -q "^varnix: no AppConfig.ini in $readonly: .*built-in settings, which switch on only two pages (Data File Transfer and Software Upgrade); $shipped/AppConfig.ini copied there" \
   "$scratch/err" || fail "a read-only empty folder: the two pages are not explained: $(cat "$scratch/err")"
+grep -v '^varnix: ' "$scratch/err" && fail "a read-only empty folder: the shell's own messages"
 # A working folder that cannot be made: the program starts in a new temporary folder of the
 # user's, filled as the working folder and named, never in the folder it was started from
 # (its trace log and settings would go there).
@@ -136,6 +150,17 @@ for f in AppConfig.ini Language.ini; do
 done
 [ -x "$temporary/Talvos_DL_File_Converter" ] || fail "a folder that cannot be made: no converter in $temporary"
 grep -v '^varnix: ' "$scratch/err" && fail "a folder that cannot be made: the shell's own messages"
+# A relative TMPDIR is taken as not set: the temporary folder is made in /tmp, not below the
+# folder the launcher was started from.
+mkdir -p "$scratch/reltmp"
+out=$(cd "$scratch" && as_user XDG_DATA_HOME="$scratch/no-data" TMPDIR=reltmp "$launcher" 2>"$scratch/err") ||
+  fail "a relative TMPDIR: exit code $?: $(cat "$scratch/err")"
+temporary=$(sed -n 's/^folder=//p' <<<"$out")
+case $temporary in
+  /tmp/varnix-?*) rm -rf "$temporary" ;;
+  *) fail "a relative TMPDIR: not started in a temporary folder of /tmp: $out" ;;
+esac
+[ -z "$(find "$scratch/reltmp" -mindepth 1)" ] || fail "a relative TMPDIR: files below the start folder"
 # No folder for the program at all: the launcher says why and ends with its exit code 2, the
 # program not started (never in the folder the launcher was started from), and nothing but
 # its own message is said. Neither a working nor a temporary folder can be made; HOME is not
@@ -159,6 +184,11 @@ unset_home="HOME is not set, so there is no working folder ~/.local/share/varnix
 no_folder "HOME not set" "$unset_home" env -u HOME
 no_folder "HOME empty" "$unset_home" HOME=
 no_folder "HOME not set, a relative XDG_DATA_HOME" "$unset_home" env -u HOME XDG_DATA_HOME=relative
+# A relative HOME names no folder of the user's: it would put the working folder below the one
+# the launcher was started from.
+mkdir -p "$scratch/relative"
+no_folder "HOME relative" "$unset_home" HOME=relative
+[ -z "$(find "$scratch/relative" -mindepth 1)" ] || fail "a relative HOME: files below the start folder"
 # Without HOME, an absolute XDG_DATA_HOME still names the working folder.
 out=$(as_user env -u HOME XDG_DATA_HOME="$scratch/data" "$launcher")
 [ "$(grep '^folder=' <<<"$out")" = "folder=$scratch/data/varnix" ] || fail "HOME not set: XDG_DATA_HOME not used: $out"
@@ -170,6 +200,62 @@ ln -s "$launcher" "$scratch/links/varnix"
 rm -rf "$work"
 out=$(run "$scratch/links/varnix")
 [ -f "$work/AppConfig.ini" ] || fail "through a link, the shipped files were not found"
+# A full disk: the first start, without room for one file or for the larger one, leaves each
+# shipped file whole or not there (no copy cut short, nothing beside them); the next start,
+# with room made, puts the missing ones there whole (what it says goes to the scratch folder,
+# off the full disk). On a small tmpfs in a mount namespace of
+# its own; skipped (77) where the machine allows none, once the rest has passed.
+namespace=(unshare -m)
+[ "$(id -u)" -eq 0 ] || namespace=(unshare -r -m)
+full=$scratch/full
+mkdir -p "$full"
+# shellcheck disable=SC2016 # the inner shell expands them
+if "${namespace[@]}" true 2>/dev/null; then
+  "${namespace[@]}" bash -c '
+    set -euo pipefail
+    launcher=$1 shipped=$2 full=$3 err=$4
+    fail() { echo "launcher_check: a full disk: $*" >&2; exit 1; }
+    mount -t tmpfs -o size=64k tmpfs "$full"
+    # free: the pages left free on the first start (one page holds AppConfig.ini, not
+    # Language.ini).
+    for free in 0 1; do
+      rm -rf "${full:?}"/*
+      data=$full/data
+      mkdir -p "$data/varnix" "$full/filler"
+      n=0
+      while dd if=/dev/zero of="$full/filler/$n" bs=4096 count=1 2>/dev/null; do n=$((n + 1)); done
+      rm -f "$full/filler/$n"
+      for i in $(seq 1 "$free"); do rm -f "$full/filler/$((n - i))"; done
+      env -i PATH=/usr/bin:/bin HOME="$full" XDG_DATA_HOME="$data" "$launcher" >/dev/null 2>"$err" ||
+        fail "$free pages free: the first start failed: $(cat "$err")"
+      grep -q "^varnix: no Language.ini in $data/varnix" "$err" ||
+        fail "$free pages free: nothing said of Language.ini: $(cat "$err")"
+      ! grep -v "^varnix: " "$err" || fail "$free pages free: the shell spoke"
+      for f in AppConfig.ini Language.ini; do
+        if [ -e "$data/varnix/$f" ] && ! cmp -s "$shipped/$f" "$data/varnix/$f"; then
+          fail "$free pages free: $f is there, but not whole ($(stat -c %s "$data/varnix/$f") bytes)"
+        fi
+      done
+      [ "$free" -eq 0 ] || [ -f "$data/varnix/AppConfig.ini" ] ||
+        fail "$free pages free: AppConfig.ini, which had room, is not there"
+      rm -rf "$full/filler"
+      env -i PATH=/usr/bin:/bin HOME="$full" XDG_DATA_HOME="$data" "$launcher" >/dev/null 2>"$err" ||
+        fail "$free pages free, then room: the second start failed: $(cat "$err")"
+      [ ! -s "$err" ] || fail "$free pages free, then room: said: $(cat "$err")"
+      for f in AppConfig.ini Language.ini; do
+        cmp -s "$shipped/$f" "$data/varnix/$f" ||
+          fail "$free pages free, then room: $f is not the shipped one"
+      done
+      left=$(find "$data/varnix" -mindepth 1 -name ".*")
+      [ -z "$left" ] || fail "$free pages free: left beside the files: $left"
+    done
+  ' launcher_check "$launcher" "$shipped" "$full" "$scratch/err"
+else
+  echo "launcher_check: skipped, not checked on this machine: a first start on a full disk" \
+    "(no mount namespace allowed)"
+  exit 77
+fi
+
 echo "launcher_check: working folder made, shipped files put and kept, converter linked;" \
   "the program starts from a folder the launcher cannot write, or in a temporary one of the" \
   "user's where it cannot make it"

@@ -4,7 +4,8 @@
 # never hides the Debian package's rules (a file of /etc/udev/rules.d hides one of the same
 # name in /lib/udev/rules.d), so it has a name of its own that sorts before the package's; a
 # copy an earlier setup left under the package's name is removed, another file of that name
-# is left and reported; `setup --no-udev-rules` (scripts/package-deb) installs no rules.
+# is left and reported; setup installs no rules with --no-udev-rules, for the tests (test) or
+# for the packages' build (package).
 # Usage: udev_rules_check.sh <source dir> <scratch folder>
 set -euo pipefail
 source_dir=$1
@@ -42,10 +43,25 @@ install_rules "$folder"
 grep -qx '# the administrator'"'"'s own' "$folder/$package_name" || fail "the administrator's file was changed"
 grep -q "$package_name hides the package's rules" "$scratch/err" || fail "nothing said of $package_name: $(cat "$scratch/err")"
 
-# setup: the rules by default, none with --no-udev-rules (its packages are there already;
-# its exit code is not this test's).
-VARNIX_UDEV_RULES_DIR=$scratch/setup bash "$source_dir/scripts/setup" >/dev/null 2>&1 || true
-[ "$(ls "$scratch/setup" 2>/dev/null)" = "$copies" ] || fail "setup did not install $copies"
-VARNIX_UDEV_RULES_DIR=$scratch/package bash "$source_dir/scripts/setup" --no-udev-rules >/dev/null 2>&1 || true
-[ ! -e "$scratch/package" ] || fail "setup --no-udev-rules installed: $(ls "$scratch/package")"
+# setup: the rules for the program run from the tree (everything, or its run command's group),
+# none with --no-udev-rules nor for the tests or the packages' build (its packages are there
+# already; its exit code is not this test's).
+while read -r expected arguments; do
+  rm -rf "$scratch/setup"
+  # shellcheck disable=SC2086 # the arguments are words
+  VARNIX_UDEV_RULES_DIR=$scratch/setup bash "$source_dir/scripts/setup" $arguments >/dev/null 2>&1 || true
+  if [ "$expected" = rules ]; then
+    [ "$(ls "$scratch/setup" 2>/dev/null)" = "$copies" ] || fail "setup $arguments did not install $copies"
+  else
+    [ ! -e "$scratch/setup" ] || fail "setup $arguments installed: $(ls "$scratch/setup")"
+  fi
+done <<'END'
+rules
+rules run
+rules package run
+none --no-udev-rules
+none --no-udev-rules run
+none test
+none package
+END
 echo "udev_rules_check: the tree's copy $copies never hides the package's $package_name"
