@@ -121,9 +121,10 @@ install(FILES ${package_files}/lintian/varnix DESTINATION ${CMAKE_INSTALL_DATADI
 #   the shipped INI files and the udev rules. None of its files links or loads Sondlink: it
 #   does not depend on libsondlink1.
 # Each depends on what its files use: dpkg-shlibdeps finds what they link (Qt, the C and C++
-# libraries, the UNO runtime of the Calc module, Sondlink's libusb 0.1), which is only what
-# they call (the linker's --as-needed, this compiler's default: not the OpenGL libraries that
-# Qt's targets name); libusb 0.1, which the program loads at run time, is named by hand.
+# libraries, the UNO runtime of the Calc module, CUPS of the print module, Sondlink's libusb
+# 0.1), which is only what they call (the linker's --as-needed, this compiler's default: not
+# the OpenGL libraries that Qt's targets name); libusb 0.1, which the program loads at run
+# time, is named by hand.
 # Until 3.26.0.2-1 one package varnix held it all (3.26.0.2): the files that moved from it to
 # libsondlink1 and libsondlink-dev take them over on an upgrade (Debian policy 7.6: Breaks and
 # Replaces on the varnix before the split).
