@@ -124,9 +124,9 @@ install(FILES ${package_files}/lintian/varnix DESTINATION ${CMAKE_INSTALL_DATADI
 #   the shipped INI files. None of its files links or loads Sondlink: it depends on
 #   libsondlink1 by hand, for the udev rules that let its user open the gauge.
 # Each depends on what its files use: dpkg-shlibdeps finds what they link (Qt, the C and C++
-# libraries, the UNO runtime of the Calc module, Sondlink's libusb 0.1), which is only what
-# they call (the linker's --as-needed, this compiler's default: not the OpenGL libraries that
-# Qt's targets name); libusb 0.1, which the program loads at run time, and libsondlink1, for
+# libraries, the UNO runtime of the Calc module, CUPS of the print module, Sondlink's libusb
+# 0.1), which is only what they call (the linker's --as-needed, this compiler's default: not
+# the OpenGL libraries that Qt's targets name); libusb 0.1, which the program loads at run time, and libsondlink1, for
 # the udev rules, are named by hand. varnix recommends what it works without: LibreOffice
 # Calc (the Excel interface page), xdg-utils (xdg-open, which a double-click in the PC lists
 # and the File Merge lists runs) and Qt's Wayland plugin (`varnix -platform wayland`, and a

@@ -259,7 +259,7 @@ REPOSITORY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 REAL_READMES = ["tools", "tools/excel", "tools/merge", "tools/convert", "tools/velocity",
                 "platform/excel", "platform/excel/calc", "platform/qt"]
 LIBRARIES = ("nothing", "Qt", "libusb", "UNO", "GoogleTest", "Google Benchmark", "xcb",
-             "fontconfig")
+             "fontconfig", "CUPS")
 REAL_CASES = [
     ("the Excel page including the merge page", "tools/excel/ExcelCells.cpp",
      '#include "tools/merge/MergedFile.h"\n', "reaches tools/merge/"),
@@ -283,6 +283,13 @@ REAL_CASES = [
      "#include <QWidget>\n#include <qstring.h>\n#include <fontconfig/fontconfig.h>\n", ""),
     ("the spreadsheet layer including fontconfig", "platform/excel/Excel.cpp",
      "#include <fontconfig/fontconfig.h>\n", "is fontconfig"),
+    ("the print module including CUPS", "platform/qt/print/PrintModule.cpp",
+     "#include <QPrinter>\n#include <cups/cups.h>\n", ""),
+    ("a tool page including CUPS", "tools/excel/ExcelInterface.cpp",
+     "#include <cups/cups.h>\n", "is CUPS"),
+    ("the spreadsheet layer linking CUPS", "platform/excel/CMakeLists.txt",
+     "add_library(platform_excel STATIC Excel.cpp)\n"
+     "target_link_libraries(platform_excel PUBLIC Cups::Cups)\n", "is CUPS"),
     ("the spreadsheet interface linking the UNO runtime", "platform/excel/CMakeLists.txt",
      "add_library(platform_excel STATIC Excel.cpp)\n"
      "target_link_libraries(platform_excel PUBLIC uno_cppu)\n", "is UNO"),

@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 #include "platform/qt/LastFrame.h"
 #include "platform/qt/QtPrint.h"
 
@@ -49,6 +51,12 @@ extern "C" __attribute__((visibility("default"))) PrintResult varnix_qt_print(
         if (dialog.exec() != QDialog::Accepted) return PrintResult::Cancelled;
         if (printer.printRange() == QPrinter::PageRange) chosen = printer.pageRanges();
     }
+    // A job for a printer goes to the print system (CUPS) as the painter ends; Qt keeps what
+    // CUPS answered to itself, and end() is true also where the queue refused the job or the
+    // printer is gone. CUPS keeps the last answer of each thread: the job went on this one.
+    // A file (PDF) is written by Qt itself.
+    const bool toPrintSystem =
+        printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
     QPainter painter;
     if (!painter.begin(&printer)) return PrintResult::Failed;
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -59,5 +67,10 @@ extern "C" __attribute__((visibility("default"))) PrintResult varnix_qt_print(
         if (taken) job.drawPage(painter, i, page, printer.resolution());
         started = true;
     }
-    return painter.end() && taken ? PrintResult::Printed : PrintResult::Failed;
+    if (!painter.end() || !taken) return PrintResult::Failed;
+    // Without a printer's name Qt hands the print system nothing.
+    if (toPrintSystem && (printer.printerName().isEmpty() ||
+                          cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE))
+        return PrintResult::Failed;
+    return PrintResult::Printed;
 }

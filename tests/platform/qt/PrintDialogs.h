@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -54,6 +55,8 @@ struct PrintAnswer {
     int toPage = 0;
     QString grabPath;          // not empty: the dialog as it came up, saved as a PNG
     bool pressReturn = false;  // with no pdfPath: Return, to print to the file it proposes
+    // (or to the printer it has chosen)
+    std::function<void()> whenShown = {};  // not empty: done once the dialog is up, before the answer
 };
 
 // What the dialog showed when it came up.
@@ -154,6 +157,7 @@ inline QTimer* AnswerNextPrintDialog(PrintAnswer answer, std::shared_ptr<PrintDi
                 seen->file = shown->findChild<QLineEdit*>("filename")->text().toStdString();
                 if (!answer.grabPath.isEmpty())
                     seen->grabbed = shown->grab().save(answer.grabPath, "PNG");
+                if (answer.whenShown) answer.whenShown();
                 bool ready = true;
                 if (!answer.pdfPath.isEmpty()) {
                     // The file entry is the list's last; End on the list chooses it.

@@ -71,6 +71,19 @@ public:
         return false;
     }
 
+    // Tells the scheduler, with one of CUPS's tools for a printer's queue (cupsreject,
+    // cupsaccept, cupsdisable, cupsenable), what to do with the printer; true when it took it.
+    bool SetPrinter(const std::string& tool) { return Tool({tool, "-h", socket_, name_}); }
+    // Deletes the printer, as an administrator removes one.
+    bool RemovePrinter() { return Tool({"lpadmin", "-h", socket_, "-x", name_}); }
+    // The jobs the queue holds (waiting or printing); -1 when the scheduler does not tell.
+    int QueuedJobs() {
+        if (!Tool({"lpstat", "-h", socket_, "-o"})) return -1;
+        int jobs = 0;
+        for (char c : output_) jobs += c == '\n';
+        return jobs;
+    }
+
 private:
     bool Start() {
         std::error_code ec;

@@ -1364,6 +1364,89 @@ TEST_F(Journey, WithADefaultPrinterPrintPagePrintsTheWindowThereWithoutADialog) 
     EXPECT_TRUE(application.sheetEnded);
 }
 
+// A print the print system does not take is told: where the default printer's queue refuses
+// jobs (cupsreject), Print Page (no dialog) and Print in Print Graph's dialog (that printer
+// chosen) print nothing and say so in a box, and so does a print to a printer removed while
+// the dialog was up. A stopped printer (cupsdisable) takes the job into its queue, where it
+// waits until the printer is started again: nothing to tell, and then it prints; a printer
+// that takes the job prints it and nothing is told.
+TEST_F(Journey, APrintThePrintSystemDoesNotTakeIsToldInABox) {
+    qttest::PrintQueue queue("VarnixPrinter");
+    if (!queue.Ready() && queue.Why().rfind("cupsd: ", 0) == 0)
+        GTEST_SKIP() << "no CUPS scheduler here: " << queue.Why();
+    ASSERT_TRUE(queue.Ready()) << queue.Why();
+    varnix::InstallDataViewChart();
+    const std::string failed = "Printing failed: nothing was printed.";
+    application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost&) {
+        CDataViewDlg* view = OpenAScanView(sheet);
+        ASSERT_NE(view, nullptr);
+        CDataViewDlg& dv = *view;
+        HomeIn home(work.Path());
+        // What a click on a print button brought up: the print dialog (answered with Return,
+        // which prints to the printer it chose) and the box after it (answered with OK).
+        struct Shown {
+            bool dialog = false;
+            std::string printer, box;
+        };
+        auto print = [&](int button, std::function<void()> whenShown = {}) {
+            Shown shown;
+            auto seen = std::make_shared<qttest::PrintDialogSeen>();
+            QPointer<QTimer> dialog = qttest::AnswerNextPrintDialog(
+                {"", 0, 0, "", true, std::move(whenShown)}, seen);
+            QPointer<QTimer> box = qttest::AnswerNextBox([&shown](QMessageBox& b) {
+                shown.box = b.text().toStdString();
+                return QMessageBox::Ok;
+            });
+            Click(WidgetOf(dv, button));  // returns once what it brought up was answered
+            delete dialog.data();
+            delete box.data();
+            shown.dialog = seen->shown;
+            shown.printer = seen->printer;
+            return shown;
+        };
+
+        ASSERT_TRUE(queue.SetPrinter("cupsreject"));
+        Shown page = print(IDC_DV_BTN_PRINT_PAGE);
+        EXPECT_FALSE(page.dialog) << "Print Page showed the print dialog";
+        EXPECT_EQ(page.box, failed) << "Print Page to a printer that refuses jobs";
+        Shown graph = print(IDC_DV_BTN_PRINT_GRAPH);
+        EXPECT_TRUE(graph.dialog) << "Print Graph showed no print dialog";
+        EXPECT_EQ(graph.printer, "VarnixPrinter");
+        EXPECT_EQ(graph.box, failed) << "Print Graph to a printer that refuses jobs";
+        EXPECT_EQ(queue.QueuedJobs(), 0);
+        EXPECT_FALSE(std::filesystem::exists(queue.PrintedFile()));
+
+        ASSERT_TRUE(queue.SetPrinter("cupsaccept"));
+        ASSERT_TRUE(queue.SetPrinter("cupsdisable"));
+        page = print(IDC_DV_BTN_PRINT_PAGE);
+        EXPECT_FALSE(page.dialog);
+        EXPECT_EQ(page.box, "") << "Print Page to a stopped printer, which keeps the job";
+        EXPECT_EQ(queue.QueuedJobs(), 1);
+        ASSERT_TRUE(queue.SetPrinter("cupsenable"));
+        ASSERT_TRUE(queue.WaitUntilPrinted(30000)) << "the job the stopped printer kept";
+        EXPECT_EQ(qttest::PdfPageCount(QString::fromStdString(queue.PrintedFile())), 1);
+        // Print Graph to the printer that takes jobs again.
+        std::filesystem::remove(queue.PrintedFile());
+        graph = print(IDC_DV_BTN_PRINT_GRAPH);
+        EXPECT_TRUE(graph.dialog);
+        EXPECT_EQ(graph.box, "") << "Print Graph to a printer that takes the job";
+        ASSERT_TRUE(queue.WaitUntilPrinted(30000)) << "Print Graph's job";
+        EXPECT_NE(qttest::PdfPageText(QString::fromStdString(queue.PrintedFile()), 1)
+                      .find("ASCAN.CSV - ID # "),
+                  std::string::npos);
+
+        bool removed = false;
+        graph = print(IDC_DV_BTN_PRINT_GRAPH, [&] { removed = queue.RemovePrinter(); });
+        EXPECT_TRUE(removed);
+        EXPECT_TRUE(graph.dialog);
+        EXPECT_EQ(graph.box, failed) << "Print Graph to a printer removed meanwhile";
+        Click(WidgetOf(dv, IDOK));
+    };
+    EXPECT_EQ(Run(), 0);
+    SetDataViewChartFactory(nullptr);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
 // Clicks the down arrow of a vertical scroll bar, as the user scrolls a box a line down.
 void ClickDownArrow(QScrollBar* bar) {
     ASSERT_NE(bar, nullptr);
