@@ -1,12 +1,15 @@
 #include "converter/OutputFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <string_view>
 
 #include "converter/Console.h"
 #include "platform/base/FileBytes.h"
@@ -44,6 +47,62 @@ void RemoveTempOnSignals() {
 // Room in a file name for the temporary file's ending (".tmp", the process id, "-", a number).
 constexpr std::size_t kTempEndingRoom = 24;
 
+// The folder of a path with its "/" ("" for the current folder) and the start of the names of
+// its temporary files.
+struct TempPlace {
+    std::string folder;
+    std::string name;
+};
+
+TempPlace TempPlaceOf(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    TempPlace place;
+    place.folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    place.name = target.substr(place.folder.size(), NAME_MAX - kTempEndingRoom) + ".tmp";
+    return place;
+}
+
+// The process id in a temporary file's name (<start>.tmp<pid>-<number>); 0 for another name.
+pid_t TempOwner(const char* entry, const std::string& start) {
+    if (std::string_view(entry).substr(0, start.size()) != start) return 0;
+    const char* p = entry + start.size();
+    long pid = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');
+    if (p == digits || *p != '-' || pid <= 0 || pid > INT_MAX) return 0;
+    const char* number = ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    return p != number && *p == '\0' ? static_cast<pid_t>(pid) : 0;
+}
+
+// A run holds a lock on its temporary file while it writes it. A file beside the output whose
+// process no longer lives and whose lock nobody holds was left by a run that was killed (a
+// signal no handler sees): it is removed. Both are asked, since neither alone is sure: a
+// process id comes back for another process, and a file is made a moment before it is locked.
+void RemoveLeftTemporaries(const TempPlace& place) {
+    DIR* dir = opendir(place.folder.empty() ? "." : place.folder.c_str());
+    if (dir == nullptr) return;
+    const int dirFd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        const pid_t owner = TempOwner(entry->d_name, place.name);
+        if (owner == 0 || owner == getpid()) continue;
+        if (kill(owner, 0) == 0 || errno != ESRCH) continue;  // that run may still write it
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        int fd = openat(dirFd, entry->d_name, O_RDONLY | flags);
+        if (fd < 0) fd = openat(dirFd, entry->d_name, O_WRONLY | flags);  // a write-only copy
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            unlinkat(dirFd, entry->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 bool OutputFile::Create(const std::string& path) {
@@ -54,49 +113,107 @@ bool OutputFile::Create(const std::string& path) {
     target_ = platform::ReplacementTarget(path);
     struct stat existing {};
     const bool exists = stat(target_.c_str(), &existing) == 0;
-    // A file the user may not write is not replaced either (asked by opening it for writing,
+    // A file the user may not write is not written either (asked by opening it for writing,
     // which changes nothing in it).
     if (exists) {
         const int probe = open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (probe < 0) return false;
         close(probe);
     }
+    switch (CreateBeside(exists, existing)) {
+        case Beside::Made:
+            return true;
+        case Beside::NoRoom:
+            // A disk without room for one more file has none for the output either: an
+            // earlier file is not emptied for it.
+            return false;
+        case Beside::NotHere:
+            break;
+    }
+
+    // Written over the file itself, as a run without a file beside it does.
+    stream_ = platform::OpenRegularFileStreamForWriting(path_, false);
+    if (stream_ == nullptr) return false;
+    way_ = Way::InPlace;
+    return true;
+}
+
+OutputFile::Beside OutputFile::CreateBeside(bool exists, const struct stat& existing) {
+    const TempPlace place = TempPlaceOf(target_);
+    if (exists) {
+        // Every name of a file with more than one gets the output: only writing it does that.
+        if (existing.st_nlink > 1) return Beside::NotHere;
+        // In a sticky folder (a shared one, such as /tmp) only the owner of a file or of the
+        // folder may replace the file.
+        struct stat folder {};
+        const uid_t user = geteuid();
+        if (stat(place.folder.empty() ? "." : place.folder.c_str(), &folder) == 0 &&
+            (folder.st_mode & S_ISVTX) != 0 && user != existing.st_uid && user != folder.st_uid)
+            return Beside::NotHere;
+    }
+    RemoveLeftTemporaries(place);
 
     // Beside the target, under a name of its own that a longest output name leaves room for.
-    const std::size_t slash = target_.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-    const std::string name = target_.substr(folder.size(), NAME_MAX - kTempEndingRoom);
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_ = folder + name + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        temp_ = place.folder + place.name + std::to_string(getpid()) + "-" +
+                std::to_string(attempt);
         // 0666 as for any new file: the umask takes its bits away.
         fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
+        const bool noRoom = errno == ENOSPC || errno == EDQUOT;
         temp_.clear();
-        return false;
+        return noRoom ? Beside::NoRoom : Beside::NotHere;  // a folder the user may not write
+    }
+    // Held until the process ends, so that no later run takes the file for a left one.
+    flock(fd, LOCK_EX | LOCK_NB);
+    // The new file is the earlier one's like: its owner, group and permissions. An owner or
+    // group this user cannot give (another user's file it may write) is kept by writing the
+    // file in place.
+    bool same = true;
+    if (exists) {
+        struct stat made {};
+        if (fstat(fd, &made) != 0) {
+            same = false;
+        } else if (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) {
+            same = fchown(fd, existing.st_uid, existing.st_gid) == 0;
+        }
+        same = same && fchmod(fd, existing.st_mode & 07777) == 0;
+    }
+    if (!same) {
+        close(fd);
+        unlink(temp_.c_str());
+        temp_.clear();
+        return Beside::NotHere;
     }
     g_tempToRemove = temp_.c_str();
     RemoveTempOnSignals();
     stream_ = fdopen(fd, "wb");
-    if (stream_ == nullptr) close(fd);
-    if (stream_ == nullptr || (exists && fchmod(fd, existing.st_mode & 07777) != 0)) {
+    if (stream_ == nullptr) {
+        close(fd);
         Discard();
-        return false;
+        return Beside::NotHere;
     }
-    return true;
+    way_ = Way::Beside;
+    return Beside::Made;
 }
 
-bool OutputFile::Commit() {
+bool OutputFile::Finish() {
     if (stream_ == nullptr) return false;
     const bool closed = CloseOutputFile(stream_) == 1;
     stream_ = nullptr;
+    if (way_ == Way::InPlace) {
+        way_ = Way::None;
+        return closed;
+    }
     // The name is checked again: what was put there meanwhile is replaced only by the rule.
     if (closed && platform::IsAbsentOrRegularFile(path_) &&
         std::rename(temp_.c_str(), target_.c_str()) == 0) {
         g_tempToRemove = nullptr;
         temp_.clear();
+        way_ = Way::None;
         return true;
     }
     Discard();
@@ -109,6 +226,7 @@ void OutputFile::Discard() {
     if (!temp_.empty()) unlink(temp_.c_str());
     g_tempToRemove = nullptr;
     temp_.clear();
+    way_ = Way::None;
 }
 
 }  // namespace converter

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     output.assign(input, 0, input.size() - 4);
     output += detailed ? "_detailed_output.csv" : "_grid_output.csv";
     // Binary mode: WriteLine itself writes each line end as CR LF. The file takes the output's
-    // name only once it is whole: a failed run leaves none and keeps an earlier one.
+    // name when the run ends, and only when every write reached it: a full disk leaves no cut
+    // file and keeps an earlier one.
     if (!g_output.Create(output)) Fail("ERROR: fopen failed.");
     FILE* out = g_output.Stream();
     // Large writes: an export writes tens of megabytes in small pieces.
@@ -82,11 +83,13 @@ int main(int argc, char** argv) {
 
     ConsoleLine("STATUS: Exporting Data Logger File...");
     if (!converter::ExportDatalogFile(g_session, detailed ? 1 : 2, out)) {
-        g_output.Discard();
+        // What the writers wrote before the failure is the output (the readings of a session
+        // cut short), under the output's name as after a whole run.
+        g_output.Finish();
         Fail("ERROR: Operation failed!");
     }
     // A file that could not be written completely is a failure, not a finished export.
-    if (!g_output.Commit()) Fail("ERROR: Output file close failed!");
+    if (!g_output.Finish()) Fail("ERROR: Output file close failed!");
     ConsoleLine("STATUS: Export done.");
     return 0;
 }

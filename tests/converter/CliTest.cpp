@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
@@ -44,8 +45,9 @@ struct Started {
 };
 
 // Starts the converter with the arguments, in the folder dir, with the signals that end a run
-// at their default; asUser: without root's rights to write and read anywhere (dropped from what
-// the program may ever have, so that the exec does not give them back).
+// at their default; asUser: without root's rights to write and read anywhere, to act as the
+// owner of any file and to give a file to another user (dropped from what the program may ever
+// have, so that the exec does not give them back).
 Started StartConverter(const std::vector<std::string>& args, const std::string& dir = ".",
                        bool asUser = false) {
     int pipeFds[2];
@@ -59,7 +61,8 @@ Started StartConverter(const std::vector<std::string>& args, const std::string& 
         if (chdir(dir.c_str()) != 0) _exit(126);
         if (asUser && geteuid() == 0 &&
             (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
-             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0))
+             prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0 ||
+             prctl(PR_CAPBSET_DROP, CAP_FOWNER) != 0 || prctl(PR_CAPBSET_DROP, CAP_CHOWN) != 0))
             _exit(kRootsRightsKept);
         for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
         alarm(60);  // a conversion that hangs ends as a signal and fails the test
@@ -498,6 +501,204 @@ TEST(ConverterRunTest, TheOutputTakesThePlaceOfAnEarlierFileAsWritingOverItDid) 
               (std::vector<std::string>{"kept", "plant.TVO", "plant_detailed_output.csv",
                                         "plant_grid_output.csv"}));
     EXPECT_EQ(Names(dir + "/kept"), std::vector<std::string>{"linked.csv"});
+}
+
+// The output of a run in an ordinary folder of its own: console, exit code and CSV bytes.
+struct Reference {
+    RunResult run;
+    std::string csv;
+};
+Reference ReferenceRun(const std::string& dir, const std::vector<std::uint8_t>& input) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    EXPECT_TRUE(WriteBytesToFile(dir + "/plant.TVO", input));
+    Reference reference;
+    reference.run = RunConverter({dir + "/plant.TVO", "d", "a"});
+    reference.csv = Slurp(dir + "/plant_detailed_output.csv");
+    return reference;
+}
+
+const char kDone[] =
+    "STATUS: Opening Datalogger Session...\nSTATUS: Exporting Data Logger File...\n"
+    "STATUS: Export done.\n";
+
+// An earlier CSV file that the user may write but that no file beside it can replace as the
+// same file gets the output written over it, as in any folder: one in a folder the user may not
+// write (checked as a user even by root), one with a second hard link, whose other name gets
+// the output too. A whole file gives "STATUS: Export done." and the whole CSV, a file cut
+// inside its readings the rows before the cut; the file stays the same file and nothing is left
+// beside it.
+TEST(ConverterRunTest, AnEarlierCsvNoFileBesideItCanReplaceGetsTheOutputInPlace) {
+    const std::string dir = ScratchDir();
+    const std::vector<std::uint8_t> whole = SampleFile2D().Build();
+    const std::vector<std::uint8_t> cut(whole.begin(), whole.end() - 1);
+    struct Case {
+        const char* what;
+        const std::vector<std::uint8_t>* input;
+        bool lockedFolder;  // the folder is of mode 555 for the run
+        bool hardLink;      // a second name, other.csv, for the earlier file
+    } cases[] = {
+        {"a folder the user may not write", &whole, true, false},
+        {"a file cut short, in a folder the user may not write", &cut, true, false},
+        {"a second hard link", &whole, false, true},
+        {"a file cut short, over a second hard link", &cut, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reference reference = ReferenceRun(dir + "/reference", *c.input);
+        ASSERT_FALSE(reference.csv.empty());
+        const std::string folder = dir + "/" + std::to_string(++n);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        ASSERT_TRUE(WriteBytesToFile(folder + "/plant.TVO", *c.input));
+        const std::string output = folder + "/plant_detailed_output.csv";
+        ASSERT_TRUE(WriteBytesToFile(output, {'o', 'l', 'd'}));
+        std::vector<std::string> names = {"plant.TVO", "plant_detailed_output.csv"};
+        if (c.hardLink) {
+            ASSERT_EQ(link(output.c_str(), (folder + "/other.csv").c_str()), 0);
+            names.insert(names.begin(), "other.csv");
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(output.c_str(), &before), 0);
+        if (c.lockedFolder) {
+            ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+        }
+        const RunResult run = RunConverter({folder + "/plant.TVO", "d", "a"}, ".", true);
+        chmod(folder.c_str(), 0755);
+        if (run.exitCode == kRootsRightsKept) {
+            GTEST_SKIP() << "root's rights to write anywhere cannot be given up here";
+        }
+        EXPECT_EQ(run.output, reference.run.output);
+        EXPECT_EQ(run.exitCode, reference.run.exitCode);
+        if (c.input == &whole) {
+            EXPECT_EQ(run.output, kDone);
+        }
+        EXPECT_EQ(Slurp(output), reference.csv);
+        if (c.hardLink) {
+            EXPECT_EQ(Slurp(folder + "/other.csv"), reference.csv);
+        }
+        struct stat after {};
+        ASSERT_EQ(stat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(Names(folder), names);
+    }
+}
+
+// Another user's CSV file that all may write, in a shared folder (mode 1777, sticky, where only
+// a file's owner may replace it) and in a folder all may write: the user's run writes the output
+// over it, "STATUS: Export done." and the whole CSV, and the file stays that user's.
+TEST(ConverterRunTest, AnotherUsersCsvThatAllMayWriteGetsTheOutputAndStaysTheirs) {
+    if (geteuid() != 0) GTEST_SKIP() << "a file of another user is made by root alone";
+    const std::string dir = ScratchDir();
+    const Reference reference = ReferenceRun(dir + "/reference", SampleFile2D().Build());
+    const uid_t other = 65534;  // nobody
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+    } cases[] = {
+        {"a shared sticky folder", 01777},
+        {"a folder all may write", 0777},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir + "/" + std::to_string(++n);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        ASSERT_TRUE(SampleFile2D().WriteFile(folder + "/plant.TVO"));
+        const std::string output = folder + "/plant_detailed_output.csv";
+        ASSERT_TRUE(WriteBytesToFile(output, {'o', 'l', 'd'}));
+        ASSERT_EQ(chown(output.c_str(), other, other), 0);
+        ASSERT_EQ(chmod(output.c_str(), 0666), 0);
+        ASSERT_EQ(chown(folder.c_str(), other, other), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(output.c_str(), &before), 0);
+        const RunResult run = RunConverter({folder + "/plant.TVO", "d", "a"}, ".", true);
+        if (run.exitCode == kRootsRightsKept) {
+            GTEST_SKIP() << "root's rights to write anywhere cannot be given up here";
+        }
+        EXPECT_EQ(run.output, kDone);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Slurp(output), reference.csv);
+        struct stat after {};
+        ASSERT_EQ(stat(output.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, other);
+        EXPECT_EQ(after.st_gid, other);
+        EXPECT_EQ(after.st_mode & 07777, 0666u);
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"plant.TVO", "plant_detailed_output.csv"}));
+    }
+}
+
+// A run that is gone without a word (SIGKILL, as the file converter page ends a converter that
+// does not end when asked, or a signal it does not expect) leaves its temporary file beside the
+// output; the next run beside that output removes it. A file of a run that still lives and
+// holds its lock stays, until that run is gone; a name of another form stays.
+TEST(ConverterRunTest, TheNextRunRemovesWhatRunsThatAreGoneLeftBesideTheOutput) {
+    const std::string dir = ScratchDir();
+    const std::string input = dir + "/held.TVO";
+    const std::string output = dir + "/held_detailed_output.csv";
+    ASSERT_TRUE(LongFile2D(6000).WriteFile(input));
+    ASSERT_EQ(RunConverter({input, "d", "a"}).output, kDone);
+    const std::string whole = Slurp(output);
+    const std::string otherForm = output + ".tmpkeep";
+    ASSERT_TRUE(WriteBytesToFile(otherForm, {'k'}));
+    const std::vector<std::string> names = {"held.TVO", "held_detailed_output.csv",
+                                            "held_detailed_output.csv.tmpkeep"};
+    for (const int signalNumber : {SIGKILL, SIGUSR1, SIGALRM}) {
+        SCOPED_TRACE(signalNumber);
+        // Held inside its export by the full pipe of its verbose console copy, as in the test
+        // of the signals a run ends on.
+        const Started started = StartConverter({input, "d", "v"});
+        const std::string exporting = "STATUS: Exporting Data Logger File...\n";
+        std::string seen;
+        char buffer[64];
+        ssize_t n = 0;
+        while (seen.find(exporting) == std::string::npos &&
+               (n = read(started.output, buffer, sizeof buffer)) > 0)
+            seen.append(buffer, static_cast<std::size_t>(n));
+        ASSERT_NE(seen.find(exporting), std::string::npos) << seen;
+        ASSERT_EQ(kill(started.pid, signalNumber), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(started.pid, &status, 0), started.pid);
+        close(started.output);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        const std::string left = output + ".tmp" + std::to_string(started.pid) + "-0";
+        ASSERT_TRUE(std::filesystem::exists(left)) << testing::PrintToString(Names(dir));
+
+        const RunResult next = RunConverter({input, "d", "a"});
+        EXPECT_EQ(next.output, kDone);
+        EXPECT_EQ(Names(dir), names);
+        EXPECT_EQ(Slurp(output), whole);
+    }
+
+    // A run that still writes: a process that holds the lock on its file.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const std::string own = output + ".tmp" + std::to_string(getpid()) + "-0";
+        const int fd = open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        alarm(60);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(ok, 'y');
+    const std::string writing = output + ".tmp" + std::to_string(writer) + "-0";
+    EXPECT_EQ(RunConverter({input, "d", "a"}).output, kDone);
+    EXPECT_TRUE(std::filesystem::exists(writing));
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    EXPECT_EQ(RunConverter({input, "d", "a"}).output, kDone);
+    EXPECT_EQ(Names(dir), names);
+    EXPECT_EQ(Slurp(output), whole);
 }
 
 // An output name as long as a folder's names may be (255 bytes) is written as any other.
