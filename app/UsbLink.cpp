@@ -15,6 +15,8 @@ class ApplicationUsbLink final : public gaugelink::usb::UsbLinkServices {
 public:
     CKTRV42AppApp* app = nullptr;
     void (*keepWindowsPainted)() = nullptr;
+    bool (*paintsHere)() = nullptr;
+    bool (*endRequested)() = nullptr;
 
     int ReadTimeoutMs() override { return app->m_nReadTimeout; }
     std::string GageName() override { return app->m_strGageName; }
@@ -33,15 +35,20 @@ public:
     void KeepWindowsPainted() override {
         if (keepWindowsPainted) keepWindowsPainted();
     }
+    bool KeepsWindowsPainted() override { return paintsHere && paintsHere(); }
+    bool ExchangeEndRequested() override { return endRequested && endRequested(); }
 };
 
 ApplicationUsbLink g_link;
 
 }  // namespace
 
-void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)()) {
+void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)(), bool (*paintsHere)(),
+                    bool (*endRequested)()) {
     g_link.app = &app;
     g_link.keepWindowsPainted = keepWindowsPainted;
+    g_link.paintsHere = paintsHere;
+    g_link.endRequested = endRequested;
     gaugelink::usb::SetUsbLinkServices(&g_link);
 }
 
@@ -49,6 +56,8 @@ void RemoveUsbLink() {
     if (&gaugelink::usb::GetUsbLinkServices() == &g_link) gaugelink::usb::SetUsbLinkServices(nullptr);
     g_link.app = nullptr;
     g_link.keepWindowsPainted = nullptr;
+    g_link.paintsHere = nullptr;
+    g_link.endRequested = nullptr;
 }
 
 }  // namespace varnix

@@ -9,8 +9,12 @@ namespace varnix {
 
 // Hands the application to the USB layer; the layer reads the fields at each use, so a
 // setting loaded later (InitInstance) takes effect at the next read. `keepWindowsPainted`
-// (when given) paints the windows while an exchange reads on the user-interface thread.
-void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)() = nullptr);
+// (when given) paints the windows while an exchange reads on the user-interface thread;
+// `paintsHere` tells whether the calling thread is the one it paints on (a read there waits in
+// short slices, painting between them); `endRequested` whether the user closed a window during
+// the exchange, which then ends at its next read.
+void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)() = nullptr,
+                    bool (*paintsHere)() = nullptr, bool (*endRequested)() = nullptr);
 // Takes it back (before that application goes); the layer is then on its defaults.
 void RemoveUsbLink();
 

@@ -29,7 +29,9 @@ public:
         std::setlocale(LC_TIME, "C");
         theApp.m_pageFactories = varnix::AllPages();
         // While an exchange reads the gauge's answer the windows stay painted and take no input.
-        varnix::InstallUsbLink(theApp, platform::qt::PaintWindowsWhileBusy);
+        varnix::InstallUsbLink(theApp, platform::qt::PaintWindowsWhileBusy,
+                               platform::qt::PaintsWindowsHere,
+                               platform::qt::ExchangeEndRequested);
         varnix::InstallDataViewChart();
         // While Calc works on a call the windows stay painted and take no input.
         platform::excel::SetApplicationStarter(

@@ -7,7 +7,6 @@
 
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "gaugelink/usb/UsbLinkServices.h"
-#include "platform/base/Clock.h"
 #include "platform/base/Format.h"
 #include "platform/base/Path.h"
 #include "platform/base/RegularFile.h"
@@ -237,7 +236,7 @@ void CDownloadBinPage::OnStartDownload() {
     {
         // The gauge starts its loader and comes back on the bus.
         WaitCursor wait;
-        platform::GetClock().SleepMilliseconds(
+        gaugelink::usb::WaitKeepingWindowsPainted(
             PauseAfterLoaderMs(GetKtrvApp()->m_nWaitAfterMorvBootDownload));
     }
     DownloadFirmware(m_strFilePath);
@@ -429,7 +428,7 @@ void CDownloadBinPage::DownloadImage(const std::string& path) {
     }
     debug.Line(DebugLinesBeforeStreaming(updateNeeded, ready, vendor, product));
     // The updater needs this long before it takes "init".
-    platform::GetClock().SleepMilliseconds(kPauseBeforeFirstBlockMs);
+    gaugelink::usb::WaitKeepingWindowsPainted(kPauseBeforeFirstBlockMs);
 
     BlockTransferSetup setup;
     setup.image = image.get();

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "gaugelink/usb/GaugeUsbProtocol.h"
-#include "platform/base/Clock.h"
+#include "gaugelink/usb/UsbLinkServices.h"
 #include "platform/base/Format.h"
 #include "platform/base/Path.h"
 #include "platform/ui/Constants.h"
@@ -16,7 +16,12 @@ using namespace gaugelink::usb;
 
 namespace {
 
-void Pause(int ms) { platform::GetClock().SleepMilliseconds(ms); }
+// The stages run on the user-interface thread: their pauses keep the windows painted, and
+// end early once the user has closed the window (the next read then ends the stage).
+void Pause(int ms) { gaugelink::usb::WaitKeepingWindowsPainted(ms); }
+
+// The user closed the window during the upgrade: no further command or block goes out.
+bool EndRequested() { return gaugelink::usb::GetUsbLinkServices().ExchangeEndRequested(); }
 
 std::string Text(const char* key, int resource) {
     return GetKtrvApp()->GetMessageText(key, resource);
@@ -123,6 +128,7 @@ std::string VerdictMessage(const std::string& path, long total) {
 
 bool UpdateRequest(CGageUsb& usb, const std::string& command, UpgradeDebugFile& debug) {
     debug.Line("Talvo mode\n");
+    if (EndRequested()) return false;
     const int sent = usb.Write(kCommandEndpoint, command.data(), static_cast<int>(command.size()));
     debug.Line(
         platform::FormatC("Sent command - update - on EP 0x02, sentCommandBytes = %d\n", sent));
@@ -164,7 +170,7 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
     bool complete = false;
 
     while (!std::feof(setup.image)) {
-        if (std::ferror(setup.image)) {
+        if (std::ferror(setup.image) || EndRequested()) {
             failed = true;
             break;
         }
@@ -228,6 +234,7 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
         debug.Line(platform::FormatC("Total sent bytes = %ld\n", total));
     }
 
+    if (!failed && EndRequested()) failed = true;
     if (!failed) {
         const int sent = usb.Write(kCommandEndpoint, "term", 4);
         debug.Line(

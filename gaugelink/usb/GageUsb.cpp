@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gaugelink/usb/UsbLinkServices.h"
+#include "platform/base/Clock.h"
 
 usb_dev_handle* CGageUsb::s_hDevice = nullptr;
 
@@ -90,10 +91,40 @@ int CGageUsb::Read(int endpoint, char* dest, int size, int leastTimeoutMs) {
 int CGageUsb::ReadWithin(int /*endpoint*/, char* dest, int size, int timeoutMs) {
     m_nLastRead = kNoDeviceResult;
     if (!s_hDevice) return -1;
+    gaugelink::usb::UsbLinkServices& services = gaugelink::usb::GetUsbLinkServices();
+    // The user closed the window this exchange runs in: the read that comes next ends it.
+    if (services.ExchangeEndRequested()) {
+        m_nLastRead = kEndedResult;
+        return -1;
+    }
     std::memset(m_receive, 0, sizeof m_receive);
     // libusb takes a time-out of 0 as none at all.
-    const int n = usb_bulk_read(s_hDevice, kAnswerEndpoint, reinterpret_cast<char*>(m_receive),
-                                kPacketSize, std::max(timeoutMs, 1));
+    const int whole = std::max(timeoutMs, 1);
+    int n = 0;
+    if (!services.KeepsWindowsPainted()) {
+        n = usb_bulk_read(s_hDevice, kAnswerEndpoint, reinterpret_cast<char*>(m_receive),
+                          kPacketSize, whole);
+    } else {
+        // On the user-interface thread a silent gauge must not hold the windows unpainted for
+        // a whole time-out: the read waits in slices, the windows painted between two, and
+        // ends when the whole time-out has passed on the link's clock, as one read would. A
+        // packet is one transfer of at most 64 bytes, so a slice that times out loses none.
+        platform::Clock& clock = platform::GetClock();
+        const std::int64_t end = clock.NowMicroseconds() + std::int64_t{whole} * 1000;
+        for (;;) {
+            const std::int64_t leftUs = end - clock.NowMicroseconds();
+            const int slice = static_cast<int>(
+                std::clamp<std::int64_t>((leftUs + 999) / 1000, 1, kReadSliceMs));
+            n = usb_bulk_read(s_hDevice, kAnswerEndpoint, reinterpret_cast<char*>(m_receive),
+                              kPacketSize, slice);
+            if (n != kTimeoutResult || clock.NowMicroseconds() >= end) break;
+            services.KeepWindowsPainted();
+            if (services.ExchangeEndRequested()) {
+                m_nLastRead = kEndedResult;
+                return -1;
+            }
+        }
+    }
     m_nLastRead = n;
     if (n < 0) return -1;
     if (!dest || size < 0) return -1;

@@ -18,6 +18,11 @@ public:
     static constexpr int kWriteTimeoutMs = 5000;
     static constexpr int kWriteAttempts = 5;
     static constexpr int kDefaultReadTimeoutMs = 1000;
+    // A read that ended because the user closed the window of the exchange (no transfer made).
+    static constexpr int kEndedResult = -ECANCELED;
+    // While the windows are kept painted, a read waits for its packet at most this long at a
+    // time (see ReadWithin).
+    static constexpr int kReadSliceMs = 50;
 
     // Leaves a handle another instance holds alone (the process starts with none).
     CGageUsb();
@@ -42,6 +47,10 @@ public:
     // for this read (a listing takes longer to start than a single answer).
     int Read(int endpoint, char* dest, int size, int leastTimeoutMs = 0);
     // The same read with this time-out, whatever ReadTimeout says (a drain's short reads).
+    // Where the link keeps windows painted (UsbLinkServices::KeepsWindowsPainted) the read
+    // waits in slices of kReadSliceMs, painting between two, and ends at the same time; where
+    // the user asked to end the exchange (UsbLinkServices::ExchangeEndRequested) it reads
+    // nothing and fails (LastReadEnded).
     int ReadWithin(int endpoint, char* dest, int size, int timeoutMs);
     // The ReadTimeout setting, 1000 ms when not positive: the time-out of a read.
     static int ReadTimeoutMs();
@@ -52,6 +61,8 @@ public:
     // The last read found no device: none open, or the gauge was unplugged (-ENODEV). Every
     // read on this handle fails the same way at once from then on; only a new open helps.
     bool LastReadFoundNoDevice() const { return m_nLastRead == kNoDeviceResult; }
+    // The last read was not made: the user ended the exchange (closed its window).
+    bool LastReadEnded() const { return m_nLastRead == kEndedResult; }
     // Bulk write with a 5000 ms time-out; a stall clears the endpoint's halt and writes again,
     // 5 attempts in all. Bytes written, or -1.
     int Write(int endpoint, const char* data, int length);

@@ -60,14 +60,17 @@ std::string FileCommand(const char* verb, const GaugeFolderChoice& where, const 
 
 }  // namespace
 
-void WaitKeepingWindowsPainted(int ms) {
+bool WaitKeepingWindowsPainted(int ms) {
+    UsbLinkServices& services = GetUsbLinkServices();
     platform::Clock& clock = platform::GetClock();
     const std::int64_t end = clock.NowMicroseconds() + std::int64_t{ms} * 1000;
     for (std::int64_t left = end - clock.NowMicroseconds(); left > 0;
          left = end - clock.NowMicroseconds()) {
+        if (services.ExchangeEndRequested()) return false;
         clock.SleepMicroseconds(std::min<std::int64_t>(left, kPaintEveryMs * 1000));
-        if (clock.NowMicroseconds() < end) GetUsbLinkServices().KeepWindowsPainted();
+        if (clock.NowMicroseconds() < end) services.KeepWindowsPainted();
     }
+    return !services.ExchangeEndRequested();
 }
 
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids) {
@@ -177,12 +180,14 @@ bool GaugeConnection::Reconnect() {
 bool GaugeConnection::SendCommandWithRetry(const std::string& command, int waitAfterWriteMs,
                                            const std::function<void()>& beforeRetry) {
     if (!connected_) return false;
+    // An exchange the user ended sends the gauge nothing more.
+    if (GetUsbLinkServices().ExchangeEndRequested()) return false;
     const int length = static_cast<int>(command.size());
     int written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) WaitKeepingWindowsPainted(waitAfterWriteMs);
     if (protocol::WholeCommandWritten(written, length)) return true;
     if (beforeRetry) beforeRetry();
-    if (!Reconnect()) return false;
+    if (!Reconnect() || GetUsbLinkServices().ExchangeEndRequested()) return false;
     written = usb_.Write(kCommandEndpoint, command.data(), length);
     if (waitAfterWriteMs > 0) WaitKeepingWindowsPainted(waitAfterWriteMs);
     return protocol::WholeCommandWritten(written, length);
@@ -223,10 +228,13 @@ CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode,
     if (end == protocol::AnswerEnd::NoPacket) answer.endedInSilence = usb.LastReadTimedOut();
     // Empty packets for a whole read window end the answer as silence does.
     if (end == protocol::AnswerEnd::EmptyPacketsOnly) answer.endedInSilence = true;
-    if (end == protocol::AnswerEnd::TooLarge || end == protocol::AnswerEnd::TooLong) {
+    // The user closed the window meanwhile: what came is no whole answer either.
+    if (end == protocol::AnswerEnd::NoPacket) answer.endedByUser = usb.LastReadEnded();
+    if (end == protocol::AnswerEnd::TooLarge || end == protocol::AnswerEnd::TooLong ||
+        answer.endedByUser) {
         // A gauge that never stops sending must not take all memory or all time. What came so
         // far is no whole answer: it is dropped, so no caller can pass it off as one.
-        answer.overflowed = true;
+        answer.overflowed = !answer.endedByUser;
         answer.text.clear();
         answer.text.shrink_to_fit();
         answer.raw.clear();
@@ -258,7 +266,8 @@ CollectedAnswer FileReadExchange(GaugeConnection& link, const std::string& comma
 }
 
 bool WholeFileAnswer(const CollectedAnswer& answer, bool rawFile) {
-    if (!answer.commandWritten || answer.overflowed || answer.total == 0) return false;
+    if (!answer.commandWritten || answer.overflowed || answer.endedByUser || answer.total == 0)
+        return false;
     if (!answer.endedInSilence) return false;
     return rawFile || answer.lastPacketEnd;
 }

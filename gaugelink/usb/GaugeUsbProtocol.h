@@ -35,7 +35,9 @@ inline constexpr int kPaintEveryMs = 50;
 
 // A wait of an exchange (after a command, before a retry, between files): it ends at its time
 // as a plain sleep of the link's clock does, the windows painted every kPaintEveryMs meanwhile.
-void WaitKeepingWindowsPainted(int ms);
+// It ends early, false, once the user asked to end the exchange
+// (UsbLinkServices::ExchangeEndRequested); true otherwise.
+bool WaitKeepingWindowsPainted(int ms);
 
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids);
 
@@ -134,6 +136,7 @@ struct CollectedAnswer {
     std::size_t total = 0;       // bytes received
     bool overflowed = false;  // past its bytes or its time: a failed transfer, text and raw empty
     bool endedInSilence = false;  // the read that ended it timed out (no fault of the link)
+    bool endedByUser = false;  // the user closed the window meanwhile: text and raw empty
     bool lastPacketEnd = false;   // the last packet that carried bytes was an end packet
 };
 

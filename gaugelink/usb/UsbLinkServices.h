@@ -31,6 +31,15 @@ public:
     // the program's windows are painted now (progress, and what another window uncovered),
     // the user's input left waiting. Called between reads, every kPaintEveryMs at most.
     virtual void KeepWindowsPainted() {}
+    // True where the calling thread has windows to keep painted (the user-interface thread of
+    // a program with windows): a read there waits for its packet in short slices and calls
+    // KeepWindowsPainted between them.
+    virtual bool KeepsWindowsPainted() { return false; }
+    // The user closed the window of the exchange (its Close button, Esc, the window
+    // manager's close) while it ran, and the program acts on that once the exchange has
+    // ended: the link's next read fails without a transfer, its waits end and it writes no
+    // further command, so the exchange ends as a failure.
+    virtual bool ExchangeEndRequested() { return false; }
 };
 
 // The built-in English texts of the USB layer's string resources (102, 129, 130).

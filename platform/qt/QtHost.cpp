@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
@@ -17,6 +18,8 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -43,6 +46,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowManager.h"
 #include "platform/qt/WindowWidgets.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/ResourceRegistry.h"
 
 namespace platform::qt {
@@ -463,11 +467,13 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
     for (const B& b : buttons) box.addButton(b.q);
     std::size_t def = ((type & MB_DEFMASK) >> 8);
     if (def < buttons.size()) box.setDefaultButton(buttons[def].q);
-    {
+    // The user closed a window during the work that ended just now: its boxes answer as
+    // their close box would, unseen, and the close then acts.
+    if (!leaveAsked_) {
         KeyboardComesBack keyboard;
         box.exec();
     }
-    QAbstractButton* clicked = box.clickedButton();
+    QAbstractButton* clicked = leaveAsked_ ? nullptr : box.clickedButton();
     for (const B& b : buttons)
         if (clicked && box.standardButton(clicked) == b.q) return b.id;
     // Closed without a button: the answer of Cancel (or OK for a box with OK alone).
@@ -1047,9 +1053,148 @@ void PaintWindowsWhileBusy() {
     if (host == nullptr || application == nullptr ||
         QThread::currentThread() != application->thread())
         return;
-    host->HoldPageWorkDuring([] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeUserInputEvents);
+    host->PaintKeepingInput();
+}
+
+bool PaintsWindowsHere() {
+    QCoreApplication* application = QCoreApplication::instance();
+    return HasHost() && dynamic_cast<QtHost*>(&GetHost()) != nullptr && application != nullptr &&
+           QThread::currentThread() == application->thread();
+}
+
+bool ExchangeEndRequested() {
+    if (!PaintsWindowsHere()) return false;
+    return static_cast<QtHost&>(GetHost()).LeaveAsked();
+}
+
+namespace {
+
+// While work keeps the event loop away, the loop runs now and then to paint; the user's input
+// that comes meanwhile is taken from the windows here (the work's window must see a close) and
+// handed back to them later.
+class BusyInputFilter final : public QObject {
+public:
+    explicit BusyInputFilter(std::function<bool(QObject*, QEvent*)> hold) : hold_(std::move(hold)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return hold_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> hold_;
+};
+
+bool IsHeldInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The top-level widget a window of the window system shows.
+QWidget* WidgetOfWindow(const QWindow* window) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window) return widget;
+    return nullptr;
+}
+
+// The input closes the window it goes to: the window manager's close, Esc, or the left
+// button let go over the window's Cancel button (or a sheet's Close, its OK).
+bool ClosesItsWindow(QWindow* window, QEvent* event) {
+    if (event->type() == QEvent::Close) return true;
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_Escape && !key->isAutoRepeat();
+    }
+    if (event->type() != QEvent::MouseButtonRelease) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    auto* top = dynamic_cast<TopWindow*>(WidgetOfWindow(window));
+    if (!top || !top->Model()) return false;
+    for (QWidget* w = top->childAt(mouse->position().toPoint()); w && w != top;
+         w = w->parentWidget()) {
+        if (!qobject_cast<QAbstractButton*>(w)) continue;
+        auto* binding = static_cast<Binding*>(w->property("varnixBinding").value<void*>());
+        if (!binding || !binding->control()) return false;
+        const int id = binding->control()->GetDlgCtrlID();
+        const bool sheet = dynamic_cast<PropertySheet*>(top->Model()) != nullptr;
+        return id == IDCANCEL || (sheet && id == IDOK);
+    }
+    return false;
+}
+
+}  // namespace
+
+void QtHost::PaintKeepingInput() {
+    ++busyPaints_;
+    std::unique_ptr<BusyInputFilter> filter;
+    if (busyPaints_ == 1) {
+        filter = std::make_unique<BusyInputFilter>(
+            [this](QObject* watched, QEvent* event) { return HoldBusyInput(watched, event); });
+        qApp->installEventFilter(filter.get());
+    }
+    try {
+        HoldPageWorkDuring([] {
+            // A window uncovered asks for its paint, and the paint of a list's inside may come
+            // as an update posted meanwhile: the second turn paints that too.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        });
+    } catch (...) {
+        --busyPaints_;
+        throw;
+    }
+    --busyPaints_;
+}
+
+bool QtHost::HoldBusyInput(QObject* receiver, QEvent* event) {
+    // A shortcut would act at once: the widget takes the key instead, so it reaches its
+    // window, which keeps it.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (!receiver->isWindowType() || !IsHeldInput(event->type())) return false;
+    auto* window = static_cast<QWindow*>(receiver);
+    // The pointer passing over a window does nothing there: it is not kept.
+    if (event->type() == QEvent::MouseMove &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+        return true;
+    const bool closes = ClosesItsWindow(window, event);
+    if (closes) leaveAsked_ = true;
+    // A window system queue keeps so much input at most; past that it is dropped.
+    constexpr int kMostHeldInput = 10000;
+    if (heldInput_ >= kMostHeldInput && !closes) return true;
+    ++heldInput_;
+    std::shared_ptr<QEvent> copy(event->clone());
+    RunOrHold([this, target = QPointer<QWindow>(window), copy, closes] {
+        ReplayHeldInput(target, copy, closes);
     });
+    return true;
+}
+
+void QtHost::ReplayHeldInput(QPointer<QWindow> window, std::shared_ptr<QEvent> event,
+                             bool closes) {
+    --heldInput_;
+    if (closes) leaveAsked_ = false;
+    if (!window) return;
+    QWidget* widget = WidgetOfWindow(window);
+    // A window a modal run blocks now (a box the work put up) takes no input, as Qt has it.
+    if (!widget || !widget->isVisible() || BlockerOf(widget) != nullptr) return;
+    QCoreApplication::sendEvent(window, event.get());
 }
 
 void QtHost::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -28,6 +28,8 @@ class QFileDialog;
 class QFileIconProvider;
 class QWidget;
 class QTimer;
+class QWindow;
+class QEvent;
 
 namespace platform::qt {
 
@@ -145,6 +147,11 @@ public:
     // wait until the call is over (no page code runs in between), then run in order, one piece
     // per turn of the event loop.
     void RunKeepingWindowsPainted(const std::function<void()>& call);
+    // PaintWindowsWhileBusy's turn of the event loop: the windows painted, the user's input
+    // kept for later (a close among it asks the work to end).
+    void PaintKeepingInput();
+    // A close came during such work and has not reached its window yet.
+    bool LeaveAsked() const { return leaveAsked_; }
 
 private:
     struct TimerKey {
@@ -198,6 +205,15 @@ private:
     void RunHeld();
     // One wait fewer; the held work runs once none is left.
     void EndWait();
+    // Input that came while PaintWindowsWhileBusy painted: kept, to reach its window in order
+    // once the work has returned to the event loop (as the window system would have kept it);
+    // a close of a window among it (Close, Cancel, Esc, the window manager's close) asks the
+    // work to end (leaveAsked_).
+    bool HoldBusyInput(QObject* receiver, QEvent* event);
+    void ReplayHeldInput(QPointer<QWindow> window, std::shared_ptr<QEvent> event, bool closes);
+    bool leaveAsked_ = false;
+    int busyPaints_ = 0;     // PaintWindowsWhileBusy calls under way
+    int heldInput_ = 0;      // input events kept and not yet replayed
     int callsWaited_ = 0;
     std::deque<std::function<void()>> held_;
     std::set<TimerKey> heldTimers_;  // the timers with a tick in held_
@@ -227,6 +243,16 @@ void RunWhileWindowsPainted(const std::function<void()>& call);
 // waits, the user's input and the pages' posted work and timers left waiting. Elsewhere (off
 // that thread, or without a QtHost) it does nothing.
 void PaintWindowsWhileBusy();
+
+// True where PaintWindowsWhileBusy paints: the user-interface thread of a QtHost.
+bool PaintsWindowsHere();
+
+// The user closed a window (its Close or Cancel button, Esc, the window manager's close) while
+// PaintWindowsWhileBusy painted during work that keeps the event loop away: the work (an
+// exchange with the gauge) is to end now, as a failure. The close itself reaches its window
+// once the work has returned to the event loop; until then message boxes are not shown (they
+// answer as their close box would). False off the user-interface thread.
+bool ExchangeEndRequested();
 
 // Makes the QApplication (LC_NUMERIC then goes back to "C"), installs a QtHost and runs the
 // application object: InitInstance, ExitInstance; returns the exit code.

@@ -912,7 +912,8 @@ void CExcelInterface::OnBnClickedStartSending() {
     if (m_bSendingReadings) return;
     if (!g_bReaderRunning) {
         StartReaderThread();
-        platform::GetClock().SleepMilliseconds(1000);
+        // The reader's first readings come meanwhile; the windows stay painted.
+        gaugelink::usb::WaitKeepingWindowsPainted(1000);
     }
     // This turn of the event loop wrote its readings: the page's own post goes on with them.
     if (m_bTurnTaken) return;

@@ -740,3 +740,172 @@ TEST_F(ExchangeTest, FileWriteRetriesTheCommandOnAFreshConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wire as the gauge sees it: every call but the reads that brought nothing, each with its
+// time from the start of the exchange; a read that brought a packet without its time-out (the
+// gauge sees a packet taken, not how long the host was ready to wait for it).
+std::vector<std::string> WireAsTheGaugeSeesIt(const std::vector<gaugeemu::WireEvent>& events,
+                                              std::size_t from, std::int64_t startUs) {
+    std::vector<std::string> seen;
+    for (std::size_t i = from; i < events.size(); ++i) {
+        const gaugeemu::WireEvent& e = events[i];
+        if (e.call == "usb_bulk_read" && e.result < 0) continue;
+        const std::string when = std::to_string((e.timeUs - startUs) / 1000) + " ms ";
+        if (e.call == "usb_bulk_read")
+            seen.push_back(when + "read \"" + gaugeemu::EscapeBytes(e.bytes) + "\" -> " +
+                           std::to_string(e.result));
+        else if (e.call == "usb_open")  // the device's number moves with every plug
+            seen.push_back(when + "usb_open -> " + std::to_string(e.result));
+        else
+            seen.push_back(when + e.CallText());
+    }
+    return seen;
+}
+
+}  // namespace
+
+// On the user-interface thread of a program with windows, a read waits for its packet in
+// slices, the windows painted between two: a silent gauge's reads (a drain, a listing, the
+// write's answer reads, a user velocity) keep them painted at least every 100 ms, and every
+// exchange, with a silent gauge as with a gauge that answers, sends the same commands at the
+// same times, takes the same packets at the same times and ends when it ended with one read
+// per time-out.
+TEST_F(ExchangeTest, ReadsOnTheWindowsThreadKeepThemPaintedAndTheWireAsBefore) {
+    struct Exchange {
+        const char* what;
+        bool silent;
+        std::function<void(GaugeConnection&)> run;
+    };
+    const std::string content = "Filename,NEW\r\n1,0.250\r\n2,0.251\r\n";
+    const Exchange exchanges[] = {
+        {"drain of a silent gauge", true, [](GaugeConnection& l) { l.Drain(); }},
+        {"listing", false,
+         [](GaugeConnection& l) {
+             l.Drain();
+             EXPECT_NE(ListingExchange(l, "dir /dev/datalog").text, "");
+         }},
+        {"listing of a silent gauge", true,
+         [](GaugeConnection& l) { ListingExchange(l, "dir /dev/datalog"); }},
+        {"file read", false,
+         [](GaugeConnection& l) {
+             EXPECT_TRUE(WholeFileAnswer(FileReadExchange(l, "read /dev/datalog/PLANT1", 500),
+                                         false));
+         }},
+        {"file write", false,
+         [&](GaugeConnection& l) {
+             EXPECT_EQ(FileWriteExchange(l, "write /dev/datalog/NEW", content, WriteTimings{})
+                           .outcome,
+                       WriteOutcome::Done);
+         }},
+        {"file write to a silent gauge", true,
+         [&](GaugeConnection& l) {
+             EXPECT_EQ(FileWriteExchange(l, "write /dev/datalog/NEW", content, WriteTimings{})
+                           .outcome,
+                       WriteOutcome::NoAnswer);
+         }},
+        {"user velocity of a silent gauge", true,
+         [](GaugeConnection& l) {
+             ASSERT_TRUE(l.SendCommandWithRetry("get user velocity1 in/us"));
+             CollectUntilReadFails(l.Usb(), CollectMode::Listing,
+                                   gaugelink::protocol::kVelocityAnswerBounds);
+         }},
+    };
+    for (const Exchange& e : exchanges) {
+        SCOPED_TRACE(e.what);
+        std::vector<std::string> wire[2];
+        std::int64_t lasted[2] = {0, 0};
+        for (const bool painted : {false, true}) {
+            gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+            gauge.PutFile("/dev/datalog", "PLANT1.CSV", "Filename,PLANT1\r\n1,0.250\r\n",
+                          "LINEAR", "12/18/2026 09:45:00");
+            gauge.SetSilent(e.silent);
+            services.keepsPainted = painted;
+            services.paints.clear();
+            const std::size_t from = emu.Events().size();
+            const std::int64_t start = clock.NowMilliseconds();
+            ASSERT_TRUE(link.Connect());
+            e.run(link);
+            link.Disconnect();
+            const std::int64_t end = clock.NowMilliseconds();
+            lasted[painted] = end - start;
+            const std::vector<gaugeemu::WireEvent> events = emu.Events();
+            wire[painted] = WireAsTheGaugeSeesIt(events, from, events[from].timeUs);
+            if (painted) {
+                std::vector<std::int64_t> times = services.paints;
+                times.insert(times.begin(), start);
+                times.push_back(end);
+                std::int64_t longest = 0;
+                for (std::size_t i = 1; i < times.size(); ++i)
+                    longest = std::max(longest, times[i] - times[i - 1]);
+                EXPECT_LE(longest, 100);
+            }
+            gauge.Unplug();
+        }
+        EXPECT_EQ(wire[true], wire[false]);
+        EXPECT_EQ(lasted[true], lasted[false]);
+        EXPECT_GT(wire[false].size(), 3u);
+    }
+    services.keepsPainted = false;
+}
+
+// The user closes the window during an exchange: its next read brings nothing and ends it as
+// a failure (no listing, no file, no velocity passed on), its waits end and no command goes out
+// after the close, whether the gauge floods the link or says nothing.
+TEST_F(ExchangeTest, AnExchangeTheUserEndsEndsAtItsNextReadAsAFailure) {
+    struct Case {
+        const char* what;
+        bool flood;
+        std::function<CollectedAnswer(GaugeConnection&)> run;
+    };
+    const Case cases[] = {
+        {"listing under endless data", true,
+         [](GaugeConnection& l) { return ListingExchange(l, "dir /dev/datalog"); }},
+        {"file read under endless data", true,
+         [](GaugeConnection& l) { return FileReadExchange(l, "read /dev/datalog/PLANT1", 500); }},
+        {"file read of a silent gauge, in its wait after the command", false,
+         [](GaugeConnection& l) { return FileReadExchange(l, "read /dev/datalog/PLANT1", 5000); }},
+        {"user velocity of a silent gauge, two commands", false,
+         [](GaugeConnection& l) {
+             CollectedAnswer a;
+             for (int i = 0; i < 2; ++i) {
+                 if (!l.SendCommandWithRetry("get user velocity1 in/us")) {
+                     a.commandWritten = false;
+                     return a;
+                 }
+                 a = CollectUntilReadFails(l.Usb(), CollectMode::Listing,
+                                           gaugelink::protocol::kVelocityAnswerBounds);
+             }
+             return a;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& gauge = emu.AddOldModelGauge();
+        gauge.SetSilent(true);
+        services.keepsPainted = true;
+        ASSERT_TRUE(link.Connect());
+        if (c.flood) gauge.RepeatPacket(std::string(64, 'D'), 1);
+        const std::int64_t start = clock.NowMilliseconds();
+        services.endRequestedAtMs = start + 1500;
+        const CollectedAnswer answer = c.run(link);
+        const std::int64_t end = clock.NowMilliseconds();
+        EXPECT_GE(end, services.endRequestedAtMs);
+        EXPECT_LE(end, services.endRequestedAtMs + 50);
+        EXPECT_FALSE(WholeFileAnswer(answer, false));
+        EXPECT_FALSE(WholeFileAnswer(answer, true));
+        EXPECT_EQ(answer.text, "");
+        EXPECT_EQ(answer.raw, "");
+        for (const gaugeemu::WireEvent& e : emu.Events()) {
+            if (e.call == "usb_bulk_write")
+                EXPECT_LT(e.timeUs / 1000, services.endRequestedAtMs) << e.Text();
+        }
+        gauge.StopRepeating();
+        link.Disconnect();
+        gauge.Unplug();
+        services.endRequestedAtMs = -1;
+        emu.ClearLog();
+    }
+    services.keepsPainted = false;
+}

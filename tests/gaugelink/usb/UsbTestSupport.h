@@ -36,6 +36,14 @@ public:
     }
     void Trace(const std::string& line) override { traced.push_back(line); }
     void KeepWindowsPainted() override { paints.push_back(platform::GetClock().NowMilliseconds()); }
+    // As on the user-interface thread of a program with windows.
+    bool keepsPainted = false;
+    bool KeepsWindowsPainted() override { return keepsPainted; }
+    // The user closes the window at this time of the clock (ms); negative: never.
+    std::int64_t endRequestedAtMs = -1;
+    bool ExchangeEndRequested() override {
+        return endRequestedAtMs >= 0 && platform::GetClock().NowMilliseconds() >= endRequestedAtMs;
+    }
 };
 
 class UsbTest : public ::testing::Test {

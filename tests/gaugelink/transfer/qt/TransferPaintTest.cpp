@@ -2,11 +2,13 @@
 // on real time, while a Refresh collects data that never ends (a one-byte packet every
 // millisecond, the gauge silent otherwise): a window of another program put over the page for
 // 0.4 s at 1 s, 8 s and 15 s after the click is painted over by the page within 1 s of going,
-// as another client of the X server reads the screen.
+// as another client of the X server reads the screen; Close and Esc during such a Refresh end it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <atomic>
 #include <chrono>
@@ -127,6 +129,70 @@ TEST_F(TransferPaint, AWindowOverThePageDuringARefreshUnderEndlessDataIsPaintedO
     platform::SetClock(&clock);
     EXPECT_EQ(seen, (std::vector<std::string>{"1 s: painted over", "8 s: painted over",
                                               "15 s: painted over"}));
+}
+
+// Close (the sheet's button, clicked) and Esc, through the window, 1.5 s into a Refresh whose
+// gauge sends data without end (the listing's collection would go on to its 60 s bound): the
+// exchange ends at its next read, the list stays empty, and the sheet closes within 5 s of
+// the click on Refresh.
+TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithinSeconds) {
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc" : "Close");
+        Load();
+        varnix::InstallUsbLink(app, platform::qt::PaintWindowsWhileBusy,
+                               platform::qt::PaintsWindowsHere,
+                               platform::qt::ExchangeEndRequested);  // as the program does
+        gaugeemu::Gauge& g = emu.AddOldModelGauge();
+        g.SetSilent(true);
+        CFileTransferPage page;
+        PropertySheet sheet("Varnix");
+        sheet.AddPage(&page);
+        double lasted = -1;
+        qt.SetModalHook([&](Dialog& d) {
+            if (&d != &sheet) return;
+            QWidget* window = qt.WidgetOf(sheet);
+            ASSERT_TRUE(qttest::Activate(window));
+            qttest::SettleEvents();
+            QWidget* pageWidget = qt.WidgetOf(page);
+            const Rect r = page.GetDlgItem(IDC_FT_BTN_GAGE_DIR)->GetWindowRect();
+            auto* refresh = qobject_cast<QPushButton*>(
+                pageWidget->childAt((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            ASSERT_NE(refresh, nullptr);
+            QPushButton* close = nullptr;
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->text().remove('&') == "Close" || b->text().remove('&') == "OK") close = b;
+            ASSERT_NE(close, nullptr);
+            platform::SetClock(nullptr);
+            g.RepeatPacket("D", 1, 70000);
+            const Clock::time_point click = Clock::now();
+            // The user's input, through the window system, while the exchange paints.
+            QTimer::singleShot(1500, window, [&] {
+                QWindow* w = window->windowHandle();
+                if (esc) {
+                    QTest::keyClick(w, Qt::Key_Escape);
+                } else {
+                    const QPoint at = close->mapTo(window, close->rect().center());
+                    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+                }
+            });
+            QTest::mouseClick(refresh, Qt::LeftButton);
+            while (!sheet.IsEnded() && Clock::now() - click < std::chrono::seconds(20)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            lasted = std::chrono::duration<double>(Clock::now() - click).count();
+            g.StopRepeating();
+            platform::SetClock(&clock);
+            EXPECT_EQ(page.GageList()->GetItemCount(), 0);
+            if (!sheet.IsEnded()) sheet.PressButton(IDOK);
+        });
+        sheet.DoModal();
+        sheet.RemovePage(&page);
+        platform::SetClock(&clock);
+        EXPECT_GT(lasted, 1.4);
+        EXPECT_LT(lasted, 5.0);
+        g.Unplug();
+    }
 }
 
 }  // namespace
