@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -77,13 +78,11 @@ struct World {
     ScopedHost useQt{qt};
 };
 
-// One answer of `lines` lines on the page: "dump" written, Start Read, then the event loop
-// until reading has stopped at the end packet and the box holds the whole answer.
-double PageAnswer(World& world, int lines) {
+// One answer on the page: "dump" written, Start Read, then the event loop until reading has
+// stopped at the end packet and Received counts the whole answer.
+double PageAnswer(World& world, const std::string& answer) {
     gaugeemu::Emulator bus;
     gaugeemu::Gauge& gauge = bus.AddNewModelGauge(0x237A, 0x1000);
-    std::string answer;
-    for (const std::string& line : AnswerLines(lines)) answer += line;
     gauge.Script("dump", answer);
     CTerminalPage page;
     PropertySheet sheet("Varnix");
@@ -96,7 +95,8 @@ double PageAnswer(World& world, int lines) {
         QApplication::processEvents();
         const double start = CpuSeconds();
         page.ClickButton(IDC_BTN_START_READ);
-        while (page.ReadThreadRunning() || page.m_strResponse.size() < answer.size())
+        while (page.ReadThreadRunning() ||
+               static_cast<std::size_t>(page.m_nReceived) < answer.size())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         seconds = CpuSeconds() - start;
         sheet.PressButton(IDCANCEL);
@@ -107,10 +107,15 @@ double PageAnswer(World& world, int lines) {
     return seconds;
 }
 
+double PageAnswer(World& world, int lines) {
+    std::string answer;
+    for (const std::string& line : AnswerLines(lines)) answer += line;
+    return PageAnswer(world, answer);
+}
+
 // The anchor: a thread hands the same packets over as a reader thread does, with a post per
 // packet; each post adds everything new at the end of a shown QPlainTextEdit.
-double AnchorAnswer(int lines) {
-    const std::vector<std::string> packets = AnswerLines(lines);
+double AnchorAnswer(const std::vector<std::string>& packets) {
     QPlainTextEdit edit;
     edit.resize(584, 196);
     edit.show();
@@ -153,6 +158,8 @@ double AnchorAnswer(int lines) {
     return CpuSeconds() - start;
 }
 
+double AnchorAnswer(int lines) { return AnchorAnswer(AnswerLines(lines)); }
+
 // One round runs the page and the anchor at both lengths, in turn, so a slower spell of the
 // machine falls on all four alike; the iteration's time is the page's at 4x.
 void BM_TerminalAnswerRounds(benchmark::State& state) {
@@ -172,6 +179,54 @@ BENCHMARK(BM_TerminalAnswerRounds)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kRounds);
 
+// One line without end of `bytes` bytes ("DATA" again and again), in packets of 64 bytes.
+std::string EndlessLine(std::size_t bytes) {
+    std::string line;
+    line.reserve(bytes);
+    while (line.size() < bytes) line += "DATA";
+    line.resize(bytes);
+    return line;
+}
+
+std::vector<std::string> InPackets(const std::string& text) {
+    std::vector<std::string> packets;
+    for (std::size_t at = 0; at < text.size(); at += 64) packets.push_back(text.substr(at, 64));
+    return packets;
+}
+
+constexpr std::size_t kLineBytes = 64 * 1024;
+// 5 rounds; TERMINAL_BENCH_LINE_ROUNDS sets another number (a build whose cost grows with
+// the square of the line takes minutes a round).
+const int kLineRounds = [] {
+    const char* rounds = std::getenv("TERMINAL_BENCH_LINE_ROUNDS");
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 5;
+}();
+std::vector<double> g_linePage1;
+std::vector<double> g_linePage4;
+std::vector<double> g_lineAnchor1;
+std::vector<double> g_lineAnchor4;
+
+// The same at N and 4N bytes of one line without a line end: the box's one paragraph grows
+// with every packet.
+void BM_TerminalEndlessLineRounds(benchmark::State& state) {
+    World world;
+    const std::string line1 = EndlessLine(kLineBytes);
+    const std::string line4 = EndlessLine(4 * kLineBytes);
+    for (auto _ : state) {
+        g_linePage1.push_back(PageAnswer(world, line1));
+        g_lineAnchor1.push_back(AnchorAnswer(InPackets(line1)));
+        g_linePage4.push_back(PageAnswer(world, line4));
+        g_lineAnchor4.push_back(AnchorAnswer(InPackets(line4)));
+        state.SetIterationTime(g_linePage4.back());
+    }
+    state.counters["page_ratio_median"] = Median(Ratios(g_linePage4, g_linePage1));
+    state.counters["anchor_ratio_median"] = Median(Ratios(g_lineAnchor4, g_lineAnchor1));
+}
+BENCHMARK(BM_TerminalEndlessLineRounds)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kLineRounds);
+
 // A series as "median (lowest to highest)".
 void PrintSpread(const char* name, const std::vector<double>& v, const char* unit,
                  const char* note = "") {
@@ -188,7 +243,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_page4.size() != static_cast<std::size_t>(kRounds)) return 0;
+    if (g_page4.size() == static_cast<std::size_t>(kRounds)) {
     std::printf("Terminal answer, CPU time, %d interleaved rounds (median, lowest to highest):\n",
                 kRounds);
     PrintSpread("page, 10000 lines (350 kB)", g_page1, " s");
@@ -200,5 +255,17 @@ int main(int argc, char** argv) {
                 " (goal: near 4, the cost grows with the answer's length)");
     PrintSpread("bare QPlainTextEdit, 4x to 1x", Ratios(g_anchor4, g_anchor1), "");
     PrintSpread("page against the bare widget at 4x", Ratios(g_page4, g_anchor4), "");
+    }
+    if (g_linePage4.size() == static_cast<std::size_t>(kLineRounds)) {
+        std::printf("One line without end, CPU time, %d interleaved rounds:\n", kLineRounds);
+        PrintSpread("page, 64 kB", g_linePage1, " s");
+        PrintSpread("page, 256 kB", g_linePage4, " s");
+        PrintSpread("bare QPlainTextEdit, 64 kB", g_lineAnchor1, " s");
+        PrintSpread("bare QPlainTextEdit, 256 kB", g_lineAnchor4, " s");
+        PrintSpread("page, 4x to 1x", Ratios(g_linePage4, g_linePage1), "",
+                    " (goal: near 4, however long the line)");
+        PrintSpread("bare QPlainTextEdit, 4x to 1x", Ratios(g_lineAnchor4, g_lineAnchor1), "");
+        PrintSpread("page against the bare widget at 4x", Ratios(g_linePage4, g_lineAnchor4), "");
+    }
     return 0;
 }

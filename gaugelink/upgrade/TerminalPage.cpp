@@ -1,5 +1,8 @@
 #include "gaugelink/upgrade/TerminalPage.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "gaugelink/usb/GaugeUsbProtocol.h"
 #include "gaugelink/usb/PacketReader.h"
 #include "gaugelink/usb/UsbLinkServices.h"
@@ -18,16 +21,45 @@ std::atomic<bool> g_bStopTerminalRead{false};
 void TerminalResponseBuffer::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     text_.clear();
+    text_.shrink_to_fit();
+    dropped_ = 0;
+    told_ = false;
 }
 
-void TerminalResponseBuffer::Append(const std::string& text) {
+bool TerminalResponseBuffer::Append(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     text_ += text;
+    // The oldest bytes go a quarter of the bound at a time, so each byte is moved a few times
+    // at most however long the answer.
+    if (text_.size() > kKeptBytes + kKeptBytes / 4) {
+        const std::size_t drop = text_.size() - kKeptBytes;
+        text_.erase(0, drop);
+        dropped_ += drop;
+    }
+    const bool tell = !told_;
+    told_ = true;
+    return tell;
+}
+
+TerminalResponseBuffer::Piece TerminalResponseBuffer::Take(std::size_t offset) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    told_ = false;
+    Piece piece;
+    piece.total = dropped_ + text_.size();
+    piece.from = std::min(std::max(offset, dropped_), piece.total);
+    piece.text = text_.substr(piece.from - dropped_);
+    return piece;
 }
 
 std::string TerminalResponseBuffer::From(std::size_t offset) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return offset < text_.size() ? text_.substr(offset) : std::string();
+    const std::size_t at = std::max(offset, dropped_) - dropped_;
+    return at < text_.size() ? text_.substr(at) : std::string();
+}
+
+std::size_t TerminalResponseBuffer::Total() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dropped_ + text_.size();
 }
 
 namespace {
@@ -215,27 +247,48 @@ void CTerminalPage::StopReadThread() {
 }
 
 void CTerminalPage::ShowResponse() {
-    const std::size_t from = m_bResponseChanged ? 0 : m_nShownLength;
-    const std::string added = g_strTerminalResponse.From(from);
+    TerminalResponseBuffer::Piece piece =
+        g_strTerminalResponse.Take(m_bResponseChanged ? 0 : m_nShownTo);
     // The notification of a packet that an earlier pass showed already.
-    if (added.empty() && !m_bResponseChanged) return;
+    if (piece.text.empty() && piece.from == m_nShownTo && !m_bResponseChanged) return;
     m_bShowingResponse = true;
-    if (m_bResponseChanged) {
-        m_strResponse = added;
-        SetDlgItemText(IDC_EDIT_RESPONSE, m_strResponse);
+    if (m_bResponseChanged || piece.from != m_nShownTo) {
+        // The box starts again with what the buffer keeps (it no longer keeps the bytes that
+        // would follow the box's last one).
+        ShowFrom(piece);
+    } else if (m_nShownTo - m_nShownFrom + piece.text.size() > kShownBytes + kShownBytes / 4) {
+        // Past the bound: the last kShownBytes, taken anew.
+        ShowFrom(g_strTerminalResponse.Take(piece.total - kShownBytes));
     } else if (auto* box = GetControl<EditControl>(IDC_EDIT_RESPONSE)) {
-        m_strResponse += added;
-        box->AppendText(added);
+        m_strResponse += piece.text;
+        m_nShownTo = piece.total;
+        box->AppendText(piece.text);
     }
     m_bShowingResponse = false;
     m_bResponseChanged = false;
-    m_nShownLength = from + added.size();
-    m_nReceived = static_cast<int>(m_strResponse.size());
-    SetDlgItemText(IDC_EDIT_RECEIVED, platform::FormatC("%ld", static_cast<long>(m_nReceived)));
+    // Received counts every byte since Start Read, those the box no longer shows too.
+    m_nReceived = static_cast<int>(std::min<std::size_t>(m_nShownTo, INT_MAX));
+    SetDlgItemText(IDC_EDIT_RECEIVED, platform::FormatC("%ld", static_cast<long>(m_nShownTo)));
+}
+
+void CTerminalPage::ShowFrom(const TerminalResponseBuffer::Piece& piece) {
+    m_strResponse.clear();
+    if (piece.from > 0) {
+        // The text may come from Language.ini: the safe formatter fills it.
+        m_strResponse = platform::FormatMessage(
+            GetKtrvApp()->GetMessageText("IDS_TERM_NOT_SHOWN", IDS_TERM_NOT_SHOWN),
+            {static_cast<std::int64_t>(piece.from)});
+        m_strResponse += "\r\n";
+    }
+    m_strResponse += piece.text;
+    m_nShownFrom = piece.from;
+    m_nShownTo = piece.total;
+    SetDlgItemText(IDC_EDIT_RESPONSE, m_strResponse);
 }
 
 void CTerminalPage::ResponseBoxEmptied() {
-    m_nShownLength = 0;
+    m_nShownFrom = 0;
+    m_nShownTo = 0;
     m_bResponseChanged = false;
 }
 
@@ -258,9 +311,11 @@ unsigned CTerminalPage::TerminalReadThread(CTerminalPage* page, std::uintptr_t r
     auto onPacket = [page, readNumber](const std::string& text, bool end) {
         // Each packet's text goes to the end of the buffer as it came, the end packet's 0xFF
         // included.
-        g_strTerminalResponse.Append(text);
+        const bool tell = g_strTerminalResponse.Append(text);
         if (end) page->m_bEndPacketSeen = 1;
-        page->PostMessage(WM_TERMINAL_RESPONSE, readNumber, end ? 1 : 0);
+        // One notification waits at most: its pass shows every packet read until then. The
+        // end packet's always goes, as it stops the reading.
+        if (tell || end) page->PostMessage(WM_TERMINAL_RESPONSE, readNumber, end ? 1 : 0);
         return !end;
     };
     gaugelink::usb::ReadPacketsUntilStopped(page->m_gageUsb, g_bStopTerminalRead, onPacket);

@@ -3,7 +3,9 @@
 // and closes when reading stops (Stop Read, or the gauge's end packet) or the page is left.
 //
 // Threads: TerminalReadThread reads packets and appends their text to the response buffer
-// under a lock; it touches no window and posts a notification to the page after each packet.
+// under a lock; it touches no window and posts a notification to the page when the page has
+// none waiting, so however fast the gauge sends there is at most one in the queue and the
+// user's clicks and keys get their turn between two.
 // The page sets the stop flag and joins the thread before it resets or closes the device,
 // starts another read, or goes away.
 #pragma once
@@ -20,21 +22,40 @@
 #include "platform/ui/Constants.h"
 #include "platform/ui/PropertySheet.h"
 
-// What the read thread posts after each packet: wParam is the read's number, lParam 1 after an
-// end packet.
+// What the read thread posts when packets came and the page has no notification waiting:
+// wParam is the read's number, lParam 1 after an end packet.
 inline constexpr unsigned WM_TERMINAL_RESPONSE = platform::ui::WM_APP + 0x116;
 
-// Everything read since reading last started, shared by the page and its read thread.
+// What the read thread read since reading last started, shared by the page and its read
+// thread. Positions count every byte received since then; of a long answer the buffer keeps
+// the last kKeptBytes at least and kKeptBytes + kKeptBytes / 4 at most, so a gauge that sends
+// without end costs bounded memory.
 class TerminalResponseBuffer {
 public:
+    static constexpr std::size_t kKeptBytes = std::size_t{1} << 20;
+
+    // What the page takes in one pass: the text from `from` on, of `total` bytes received.
+    struct Piece {
+        std::size_t from = 0;
+        std::size_t total = 0;
+        std::string text;
+    };
+
     void Clear();
-    void Append(const std::string& text);
-    // Everything from `offset` on (empty when the buffer is not that long).
+    // Adds a packet's text; true when the page is to be told (no notification waits for it).
+    bool Append(const std::string& text);
+    // What the buffer holds from `offset` on (from its first kept byte when it no longer holds
+    // that one); the page has then taken what was waiting, and the next packet tells it anew.
+    Piece Take(std::size_t offset);
+    // The same, without taking.
     std::string From(std::size_t offset) const;
+    std::size_t Total() const;
 
 private:
     mutable std::mutex mutex_;
     std::string text_;
+    std::size_t dropped_ = 0;  // bytes received before text_'s first
+    bool told_ = false;        // a notification waits for the page
 };
 
 extern TerminalResponseBuffer g_strTerminalResponse;
@@ -85,15 +106,25 @@ private:
     // Brings the response box up to the buffer: only what came since the last pass is added,
     // so one pass shows every packet read meanwhile and a long answer costs its length. The
     // whole buffer goes in again after Clear Response Buffer or a change of the box's text
-    // by anything else.
+    // by anything else. The box shows kShownBytes of the answer at least and a quarter more at
+    // most: past that it starts again with the last kShownBytes, under a first line that says
+    // how many bytes before them it no longer shows; Received counts them all.
     void ShowResponse();
+    // The box's text from `piece`, the note of the bytes before it first.
+    void ShowFrom(const TerminalResponseBuffer::Piece& piece);
     // The box is empty by the page's own doing: the next pass adds the buffer from its start.
     void ResponseBoxEmptied();
     void OnResponseChanged();
 
+public:
+    static constexpr std::size_t kShownBytes = TerminalResponseBuffer::kKeptBytes;
+
+private:
     std::thread m_readThread;
     std::uintptr_t m_nReadNumber = 0;
-    std::size_t m_nShownLength = 0;  // how much of the buffer the box shows
+    // The bytes of the answer the box shows, as positions in it: [from, to).
+    std::size_t m_nShownFrom = 0;
+    std::size_t m_nShownTo = 0;
     bool m_bShowingResponse = false;
     // The box's text was set otherwise (typed, data exchange): it no longer shows the
     // buffer's first bytes, and the next pass puts the whole buffer in.

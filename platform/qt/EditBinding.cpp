@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 
@@ -81,6 +83,24 @@ private:
     }
 };
 
+// A line longer than this shows in pieces of this many characters, each on a line of its own:
+// the widget lays a paragraph out whole at each change, so one line that grows without end
+// (a gauge's answer without a line end) would cost its whole length at every piece added.
+constexpr int kLongestShownLine = 1024;
+// The user state of a line that goes on the one above it (no line end between them).
+constexpr int kGoesOn = 1;
+
+bool IsLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
+
+bool HasLongLine(const QString& text) {
+    int run = 0;
+    for (QChar c : text) {
+        run = IsLineEnd(c) ? 0 : run + 1;
+        if (run > kLongestShownLine) return true;
+    }
+    return false;
+}
+
 class EditBinding : public Binding {
 public:
     using Binding::Binding;
@@ -92,8 +112,7 @@ protected:
             auto* t = new WholeLinesEdit(parent);
             t->setTabChangesFocus(true);
             QObject::connect(t, &QPlainTextEdit::textChanged, t, [this, t] {
-                User(
-                    [&] { Model<EditControl>().UserSetText(EditToModel(t->toPlainText(), true)); });
+                User([&] { Model<EditControl>().UserSetText(EditToModel(Shown(*t), true)); });
             });
             return t;
         }
@@ -138,9 +157,9 @@ protected:
             // the user scrolled to before (the same text again too), unless the program put the
             // caret elsewhere (after the text it replaced the selection with); the widget then
             // scrolls to it. What the user typed stays where it is.
-            const bool changed = t->toPlainText() != text;
+            const bool changed = Shown(*t) != text;
             if (changed || !InUserAction()) {
-                if (changed) t->setPlainText(text);
+                if (changed) SetShown(*t, text);
                 ShowCaret(*t);
                 int start = 0, end = 0;
                 e.GetSel(start, end);
@@ -176,9 +195,7 @@ private:
         const int anchor = t.textCursor().anchor();
         const int vertical = t.verticalScrollBar()->value();
         const int horizontal = t.horizontalScrollBar()->value();
-        QTextCursor end(t.document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(piece);
+        InsertAtEnd(t, piece);
         // A caret at the end would move along with the text.
         if (t.textCursor().position() != caret || t.textCursor().anchor() != anchor) {
             QTextCursor back(t.document());
@@ -188,6 +205,61 @@ private:
         }
         t.verticalScrollBar()->setValue(vertical);
         t.horizontalScrollBar()->setValue(horizontal);
+    }
+
+    // Adds text at the widget's end, a long line in pieces (kLongestShownLine). The program's
+    // additions are no steps the user can undo: an undo history of every piece of a long
+    // answer would only grow.
+    void InsertAtEnd(QPlainTextEdit& t, const QString& text) {
+        QTextDocument& document = *t.document();
+        const bool undo = document.isUndoRedoEnabled();
+        document.setUndoRedoEnabled(false);
+        QTextCursor end(&document);
+        end.movePosition(QTextCursor::End);
+        int run = end.positionInBlock();
+        QString lines;  // what goes in at once: up to the next break of a long line
+        for (QChar c : text) {
+            if (IsLineEnd(c)) {
+                lines += c;
+                run = 0;
+                continue;
+            }
+            if (run == kLongestShownLine) {
+                end.insertText(lines);
+                lines.clear();
+                end.insertBlock();
+                QTextBlock goesOn = end.block();
+                goesOn.setUserState(kGoesOn);
+                run = 0;
+                piecesShown_ = true;
+            }
+            lines += c;
+            ++run;
+        }
+        if (!lines.isEmpty()) end.insertText(lines);
+        document.setUndoRedoEnabled(undo);
+    }
+
+    // A whole text: a long line in pieces, as additions make them.
+    void SetShown(QPlainTextEdit& t, const QString& text) {
+        piecesShown_ = false;
+        if (!HasLongLine(text)) {
+            t.setPlainText(text);
+            return;
+        }
+        t.setPlainText(QString());
+        InsertAtEnd(t, text);
+    }
+
+    // The widget's text without the breaks of long lines (LF line ends).
+    QString Shown(const QPlainTextEdit& t) const {
+        if (!piecesShown_) return t.toPlainText();
+        QString text;
+        for (QTextBlock block = t.document()->begin(); block.isValid(); block = block.next()) {
+            if (block != t.document()->begin() && block.userState() != kGoesOn) text += u'\n';
+            text += block.text();
+        }
+        return text;
     }
 
     // The model's selection in a multi-line widget, the caret at its end and in view.
@@ -209,6 +281,7 @@ private:
     }
 
     bool endsInCr_ = false;  // the model's text ends in a CR, which the widget shows as a line end
+    bool piecesShown_ = false;  // a long line shows in pieces
 };
 
 }  // namespace

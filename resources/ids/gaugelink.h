@@ -49,6 +49,7 @@ constexpr int IDC_LABEL_RECEIVED = 1067;
 
 // Strings of the terminal.
 constexpr int IDS_TERM_ERR_USBSEND = 111;
+constexpr int IDS_TERM_NOT_SHOWN = 118;  // first line of a response box that no longer shows all
 
 // ---- Data file transfer page ----
 constexpr int IDD_FILE_TRANSFER_PAGE = 130;

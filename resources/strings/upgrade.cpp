@@ -11,6 +11,7 @@ const std::vector<StringResource>& UpgradeStrings() {
         {IDS_UPG_STATUS_UPGRADECOMPLETE, "Software upgrade complete"},
         {IDS_UPG_STATUS_UPGRADEFAILED, "Software upgrade failed"},
         {IDS_TERM_ERR_USBSEND, "Error in writing command to USB device"},
+        {IDS_TERM_NOT_SHOWN, "(The first %d bytes received are no longer shown.)"},
         {IDS_UPG_STATUS_BOOTLOADERCOMPLETE, "Bootloader loaded"},
         {IDS_UPG_STATUS_GAGERESPONSE, "Failure received from Gage for command"},
         {IDS_UPG_STATUS_GAGEERROR,

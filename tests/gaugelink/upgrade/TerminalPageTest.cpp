@@ -35,9 +35,18 @@ protected:
         }
         return true;
     }
-    // Runs the notifications of `n` packets on the user-interface thread.
-    void Deliver(int n) {
-        ASSERT_TRUE(host.WaitForPosted(n, 5000));
+    // Runs the notification of the packets read meanwhile on the user-interface thread.
+    void Deliver() {
+        ASSERT_TRUE(host.WaitForPosted(1, 5000));
+        host.DrainPosted();
+    }
+    // Runs the notifications on the user-interface thread as they come until reading has
+    // stopped by itself (the end packet's notification stops it).
+    void DeliverUntilStopped() {
+        ASSERT_TRUE(WaitFor([&] {
+            host.DrainPosted();
+            return !page.ReadThreadRunning();
+        }, 20000));
         host.DrainPosted();
     }
     int Count(const std::string& call) const {
@@ -57,6 +66,18 @@ protected:
         return calls;
     }
     bool Enabled(int id) const { return page.GetDlgItem(id)->IsWindowEnabled(); }
+    // Reads that brought bytes.
+    int DataReads() const {
+        const auto events = Emu().Events();
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [](const auto& e) {
+            return e.call == "usb_bulk_read" && e.result > 0;
+        }));
+    }
+    static std::string Repeated(const std::string& text, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += text;
+        return out;
+    }
     int FailedReads() const {
         const auto events = Emu().Events();
         return static_cast<int>(std::count_if(events.begin(), events.end(), [](const auto& e) {
@@ -117,7 +138,7 @@ TEST_F(Terminal, EndPacketShowsTheJoinedAnswerAndEndsReadingWithAReset) {
         page.ClickButton(IDC_BTN_START_READ);
         EXPECT_FALSE(Enabled(IDC_BTN_START_READ));
         EXPECT_TRUE(Enabled(IDC_BTN_STOP_READ));
-        Deliver(3);
+        DeliverUntilStopped();
         EXPECT_FALSE(page.ReadThreadRunning());
         const std::string joined = packets[0] + packets[1] + packets[2];
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), joined);
@@ -145,7 +166,7 @@ TEST_F(Terminal, CommandWrittenWhileTheThreadReadsIsAnsweredOnTheSameConnection)
         ASSERT_TRUE(WaitFor([&] { return Count("usb_bulk_read") >= 2; }));
         page.ClickButton(IDC_BTN_WRITEEP2);  // the thread keeps reading meanwhile
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_SENT), "16");
-        Deliver(2);
+        DeliverUntilStopped();
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "A.CSV,CSV\r\nend\xFF");
         EXPECT_FALSE(page.ReadThreadRunning());
     });
@@ -200,7 +221,7 @@ TEST_F(Terminal, ClearShowsEverythingAgainWithTheNextPacketAndEnterSendsNothing)
     RunPage(page, [&] {
         page.ClickButton(IDC_BTN_START_READ);
         gauge.Push("abc");
-        Deliver(1);
+        Deliver();
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "abc");
 
         page.ClickButton(IDC_BTN_CLEAR_RESPONSE);
@@ -208,11 +229,11 @@ TEST_F(Terminal, ClearShowsEverythingAgainWithTheNextPacketAndEnterSendsNothing)
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), "0");
 
         gauge.Push(std::string("\0\xFF", 2));  // NUL first: no text, no end packet
-        Deliver(1);
+        Deliver();
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "abc");
         EXPECT_TRUE(page.ReadThreadRunning());
         gauge.Push("def");
-        Deliver(1);
+        Deliver();
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "abcdef");
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), "6");
 
@@ -272,10 +293,10 @@ TEST_F(Terminal, ABoxTheUserChangedShowsTheWholeAnswerAgainWithTheNextPacket) {
     RunPage(page, [&] {
         page.ClickButton(IDC_BTN_START_READ);
         gauge.Push("abc");
-        Deliver(1);
+        Deliver();
         page.TypeInto(IDC_EDIT_RESPONSE, "typed");
         gauge.Push("def");
-        Deliver(1);
+        Deliver();
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "abcdef");
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), "6");
     });
@@ -294,6 +315,75 @@ TEST_F(Terminal, AGaugeUnpluggedWhileReadingCostsOneFailedReadAndStopReadCloses)
         EXPECT_TRUE(Enabled(IDC_BTN_START_READ));
     });
     EXPECT_EQ(FailedReads(), 1);
+    EXPECT_EQ(Emu().LeakReport(), "");
+}
+
+TEST_F(Terminal, HoweverFastTheGaugeSendsOneNotificationWaitsAtATime) {
+    // Data without a line end, 4 bytes a millisecond, for ever.
+    gauge.RepeatPacket("DATA", 1);
+    RunPage(page, [&] {
+        page.ClickButton(IDC_BTN_START_READ);
+        // Hundreds of packets come while the user-interface thread does other work.
+        ASSERT_TRUE(WaitFor([&] { return DataReads() >= 500; }));
+        EXPECT_FALSE(host.WaitForPosted(2, 200));
+        host.DrainPosted();
+        // That pass showed every packet read until then.
+        const std::string shown = page.GetDlgItemText(IDC_EDIT_RESPONSE);
+        EXPECT_GE(shown.size(), 4u * 500);
+        EXPECT_EQ(shown, Repeated("DATA", shown.size() / 4));
+        // The next packet tells the page again.
+        EXPECT_TRUE(host.WaitForPosted(1, 5000));
+        page.ClickButton(IDC_BTN_STOP_READ);
+        EXPECT_FALSE(page.ReadThreadRunning());
+    });
+    EXPECT_EQ(CallsAfterLastRead(), (Lines{"usb_close"}));
+    EXPECT_EQ(Emu().LeakReport(), "");
+}
+
+TEST_F(Terminal, AFloodShowsItsLastMegabyteUnderTheCountOfTheBytesBeforeAndReceivedCountsAll) {
+    constexpr std::size_t kShown = std::size_t{1} << 20;
+    // 60000 lines of 35 bytes (2.1 MB), one packet each, then the end packet.
+    std::string answer;
+    for (int i = 0; i < 60000; ++i) {
+        char line[40];
+        std::snprintf(line, sizeof line, "%05d,0.2500 IN,12/18/2026 09:45\r\n", i);
+        answer += line;
+    }
+    gauge.Script("dump", answer);
+    const std::string whole = answer + "\xFF\xFF";
+    // The box: its first line counts the bytes before the rest, which is the answer's end.
+    auto expectShowsTheEnd = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::string shown = page.GetDlgItemText(IDC_EDIT_RESPONSE);
+        EXPECT_EQ(page.m_strResponse, shown);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), std::to_string(whole.size()));
+        const std::size_t lineEnd = shown.find("\r\n");
+        ASSERT_NE(lineEnd, std::string::npos);
+        const std::string tail = shown.substr(lineEnd + 2);
+        ASSERT_LE(tail.size(), whole.size());
+        const std::size_t before = whole.size() - tail.size();
+        EXPECT_EQ(shown.substr(0, lineEnd),
+                  "(The first " + std::to_string(before) + " bytes received are no longer shown.)");
+        EXPECT_TRUE(tail == whole.substr(before));
+        EXPECT_GE(tail.size(), kShown);
+        EXPECT_LE(tail.size(), kShown + kShown / 4);
+    };
+    RunPage(page, [&] {
+        page.SetDlgItemText(IDC_EDIT_COMMAND, "dump");
+        page.ClickButton(IDC_BTN_WRITEEP2);
+        page.ClickButton(IDC_BTN_START_READ);
+        DeliverUntilStopped();
+        expectShowsTheEnd("shown as it came");
+        // What the page keeps of the answer has its bound too.
+        EXPECT_LE(g_strTerminalResponse.From(0).size(), kShown + kShown / 4);
+
+        // Clear Response Buffer, then an answer of the page's own: the box shows again what
+        // the page keeps, under the same count.
+        page.ClickButton(IDC_BTN_CLEAR_RESPONSE);
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "");
+        page.SendMessage(WM_TERMINAL_RESPONSE, 0, 0);
+        expectShowsTheEnd("after Clear Response Buffer");
+    });
     EXPECT_EQ(Emu().LeakReport(), "");
 }
 
