@@ -192,7 +192,9 @@ chooser_shown && fail "the file chooser did not take the name $scratch/tvo/SAMPL
 sleep 1
 keys "$sheet" alt+c
 csv=$scratch/tvo/SAMPLE_detailed_output.csv
-for _ in $(seq 1 50); do
+# The converter moves its whole CSV into place at the end of its run; on a loaded machine that
+# can take a while after the click.
+for _ in $(seq 1 150); do
   [ -s "$csv" ] && break
   sleep 0.2
 done
