@@ -126,7 +126,9 @@ protected:
         qt.SetModalHook([&](Dialog& d) {
             if (&d != &sheet) return;
             QWidget* window = qt.WidgetOf(sheet);
-            ASSERT_TRUE(qttest::Activate(window));
+            // A headless Wayland compositor gives no window the keyboard: there the window is
+            // only shown.
+            ASSERT_TRUE(qttest::Activate(window) || QGuiApplication::platformName() != "xcb");
             qttest::SettleEvents();
             if (j.ready) j.ready(*page, g);
             g.SetSilent(true);
@@ -275,8 +277,8 @@ TEST_F(ExchangePaint, APageUncoveredWhileItsExchangeWaitsOnASilentGaugeIsPainted
          },
          IDC_BTN_DOWNLOAD, 0, {3000, 9000}},
         // A drain, then the two velocities' commands, each with a read window after it.
-        {"Get Velocity", "", VelocityPage, silentOldModel, nullptr, IDC_UV_BTN_GET, 0, {1600}},
-        {"Set Velocity", "", VelocityPage, silentOldModel, nullptr, IDC_UV_BTN_SET, 0, {1600}},
+        {"Get Velocity", 1000, VelocityPage, silentOldModel, nullptr, IDC_UV_BTN_GET, 0, {1600}},
+        {"Set Velocity", 1000, VelocityPage, silentOldModel, nullptr, IDC_UV_BTN_SET, 0, {1600}},
         // The gauge listed its files and went silent: a drain, the file's command, the pause
         // after it and three reads for its answer.
         {"<< Transfer <<", kLongReads, TransferPage, oldModel, selectHostFile, IDC_FT_BTN_TO_GAGE, 0,
