@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace transfertest {
@@ -13,6 +14,27 @@ namespace {
 
 xcb_window_t Root(xcb_connection_t* connection) {
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// A window manager runs: the root names its check window.
+bool WindowManagerRuns(xcb_connection_t* connection) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, Root(connection),
+                         Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool runs = reply && xcb_get_property_value_length(reply) == 4;
+    std::free(reply);
+    return runs;
 }
 
 }  // namespace
@@ -69,6 +91,32 @@ void OtherXClient::CoverFor(const ScreenRect& r, int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     xcb_destroy_window(connection, cover);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+bool OtherXClient::AskToClose(unsigned long window) {
+    xcb_connection_t* connection = connection_;
+    if (!connection) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window);
+    std::uint32_t mask = XCB_EVENT_MASK_NO_EVENT;
+    xcb_window_t to = message.window;
+    if (WindowManagerRuns(connection)) {
+        message.type = Atom(connection, "_NET_CLOSE_WINDOW");
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 2;  // from a pager or another program acting for the user
+        mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        to = Root(connection);
+    } else {
+        message.type = Atom(connection, "WM_PROTOCOLS");
+        message.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+    }
+    if (message.type == XCB_ATOM_NONE) return false;
+    xcb_send_event(connection, 0, to, mask, reinterpret_cast<const char*>(&message));
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return true;
 }
 
 }  // namespace transfertest

@@ -29,6 +29,10 @@ public:
     // A window filled with kCoverColour over the rectangle for `ms`, then gone (override
     // redirect: no window manager places or decorates it).
     void CoverFor(const ScreenRect& r, int ms);
+    // Asks the window manager to close a top-level window (_NET_CLOSE_WINDOW to the root), as
+    // its close button does; without one, sends the window WM_DELETE_WINDOW as a window
+    // manager would. False when nothing could be sent.
+    bool AskToClose(unsigned long window);
 
 private:
     xcb_connection_t* connection_;  // nullptr when none could be made

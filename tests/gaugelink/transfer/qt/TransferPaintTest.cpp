@@ -2,7 +2,9 @@
 // on real time, while a Refresh collects data that never ends (a one-byte packet every
 // millisecond, the gauge silent otherwise): a window of another program put over the page for
 // 0.4 s at 1 s, 8 s and 15 s after the click is painted over by the page within 1 s of going,
-// as another client of the X server reads the screen; Close and Esc during such a Refresh end it.
+// as another client of the X server reads the screen; Close, Esc and the window manager's close
+// during such a Refresh end it (the last on an X server only: on Wayland only the compositor
+// closes a client's window).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -131,13 +133,17 @@ TEST_F(TransferPaint, AWindowOverThePageDuringARefreshUnderEndlessDataIsPaintedO
                                               "15 s: painted over"}));
 }
 
-// Close (the sheet's button, clicked) and Esc, through the window, 1.5 s into a Refresh whose
+// Close (the sheet's button, clicked), Esc and the window manager's close (another program
+// asking it over the X server, as its close button does), 1.5 s into a Refresh whose
 // gauge sends data without end (the listing's collection would go on to its 60 s bound): the
 // exchange ends at its next read, the list stays empty, and the sheet closes within 5 s of
 // the click on Refresh.
 TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithinSeconds) {
-    for (const bool esc : {false, true}) {
-        SCOPED_TRACE(esc ? "Esc" : "Close");
+    enum class Way { Close, Esc, WindowManager };
+    std::vector<Way> ways = {Way::Close, Way::Esc};
+    if (QGuiApplication::platformName() == "xcb") ways.push_back(Way::WindowManager);
+    for (const Way way : ways) {
+        SCOPED_TRACE(way == Way::Esc ? "Esc" : way == Way::Close ? "Close" : "window manager");
         Load();
         varnix::InstallUsbLink(app, platform::qt::PaintWindowsWhileBusy,
                                platform::qt::PaintsWindowsHere,
@@ -151,7 +157,9 @@ TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithin
         qt.SetModalHook([&](Dialog& d) {
             if (&d != &sheet) return;
             QWidget* window = qt.WidgetOf(sheet);
-            ASSERT_TRUE(qttest::Activate(window));
+            // A headless Wayland compositor gives no window the keyboard: there the window is
+            // only shown, and Esc goes to it as its input.
+            ASSERT_TRUE(qttest::Activate(window) || QGuiApplication::platformName() != "xcb");
             qttest::SettleEvents();
             QWidget* pageWidget = qt.WidgetOf(page);
             const Rect r = page.GetDlgItem(IDC_FT_BTN_GAGE_DIR)->GetWindowRect();
@@ -166,9 +174,19 @@ TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithin
             g.RepeatPacket("D", 1, 70000);
             const Clock::time_point click = Clock::now();
             // The user's input, through the window system, while the exchange paints.
+            std::thread windowManager;
+            if (way == Way::WindowManager) {
+                const unsigned long id = static_cast<unsigned long>(window->winId());
+                windowManager = std::thread([&, id] {
+                    std::this_thread::sleep_until(click + std::chrono::milliseconds(1500));
+                    OtherXClient other;
+                    EXPECT_TRUE(other.AskToClose(id));
+                });
+            }
             QTimer::singleShot(1500, window, [&] {
                 QWindow* w = window->windowHandle();
-                if (esc) {
+                if (way == Way::WindowManager) return;
+                if (way == Way::Esc) {
                     QTest::keyClick(w, Qt::Key_Escape);
                 } else {
                     const QPoint at = close->mapTo(window, close->rect().center());
@@ -181,6 +199,7 @@ TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithin
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             lasted = std::chrono::duration<double>(Clock::now() - click).count();
+            if (windowManager.joinable()) windowManager.join();
             g.StopRepeating();
             platform::SetClock(&clock);
             EXPECT_EQ(page.GageList()->GetItemCount(), 0);
