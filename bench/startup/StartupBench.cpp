@@ -4,8 +4,9 @@
 // rounds, each starting every program once in turn, and the medians with their quartiles. A
 // window counts as shown when the X server maps a top-level window wider than 400 pixels.
 // For information only, each round also starts a Qt window that shows one line of text, and
-// another build of Varnix where STARTUP_BENCH_OTHER_VARNIX names one; STARTUP_BENCH_VARNIX
-// names the Varnix measured in place of this build's.
+// other builds of Varnix where STARTUP_BENCH_OTHER_VARNIX names them (paths apart by ":"; a
+// build named twice is started twice a round); STARTUP_BENCH_VARNIX names the Varnix measured
+// in place of this build's.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <xcb/xcb.h>
@@ -209,9 +210,16 @@ void BM_StartupRounds(benchmark::State& state) {
     g_programs = {{"bare Qt window", {BARE_QT_WINDOW}, STARTUP_BENCH_WORK, {}},
                   {"Varnix", {VarnixProgram()}, folder, {}},
                   {"Qt window with text", {QT_LABEL_WINDOW}, STARTUP_BENCH_WORK, {}}};
-    // Another build of Varnix in the same rounds (before and after a change), for information.
-    if (const char* other = std::getenv("STARTUP_BENCH_OTHER_VARNIX"); other && *other)
-        g_programs.push_back({"other Varnix", {other}, folder, {}});
+    // Other builds of Varnix in the same rounds (before and after a change), for information.
+    if (const char* others = std::getenv("STARTUP_BENCH_OTHER_VARNIX")) {
+        const std::string list = others;
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t end = std::min(list.find(':', at), list.size());
+            if (end > at)
+                g_programs.push_back({"other Varnix", {list.substr(at, end - at)}, folder, {}});
+            at = end + 1;
+        }
+    }
     for (auto _ : state) {
         for (Program& program : g_programs) {
             std::string error;
@@ -261,9 +269,10 @@ int main(int argc, char** argv) {
     std::printf(
         "For information, not the goal's anchor: Varnix at %.2f times the window with text\n",
         Median(g_programs[1].seconds) / Median(g_programs[2].seconds));
-    if (g_programs.size() > 3 && g_programs[3].seconds.size() == static_cast<std::size_t>(kRounds))
-        std::printf("For information: the other Varnix (%s) at %.2f times the bare window\n",
-                    g_programs[3].argv[0].c_str(),
-                    Median(g_programs[3].seconds) / Median(g_programs[0].seconds));
+    for (std::size_t i = 3; i < g_programs.size(); ++i)
+        if (g_programs[i].seconds.size() == static_cast<std::size_t>(kRounds))
+            std::printf("For information: the other Varnix (%s) at %.2f times the bare window\n",
+                        g_programs[i].argv[0].c_str(),
+                        Median(g_programs[i].seconds) / Median(g_programs[0].seconds));
     return 0;
 }

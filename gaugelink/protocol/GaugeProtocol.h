@@ -134,16 +134,29 @@ void DrainPendingInput(int windowMs, ReadPacket&& readPacket, NowMs&& nowMs) {
 //   nothing, so it does not open a new window: the window opens with the first read after a
 //   packet that carried bytes, and each read waits only for what is left of it;
 // - the caller's own end (a text answer's end packet, where the caller ends at it);
-// - the answer passing its byte bound, or a packet of data coming after its time cap: both
-//   are failures, the answer is cut and no caller may pass it off as whole.
+// - the answer passing its byte bound, or a packet of data coming after its time cap (never
+//   less than a few read windows: AnswerCapMs): both are failures, the answer is cut and no
+//   caller may pass it off as whole.
 // The cap never shortens a read, so a collection ends at the latest one read window after its
 // cap. A well-behaved gauge sees no change: it sends no empty packets inside an answer, so
 // each read waits one whole read window as before, and its answers end long before either
 // bound.
 struct AnswerBounds {
     std::size_t maxBytes;  // more received bytes than this: a failure
-    int maxMs;             // data still coming after this long: a failure
+    int maxMs;             // data still coming after this long: a failure (see AnswerCapMs)
 };
+
+// The time cap as it holds on a link whose read window is `windowMs`. The read time-out is
+// the user's to set (AppConfig.ini's ReadTimeout, any positive value), and with a long one a
+// gauge may rightly take most of a window to start its answer and as long again between its
+// packets: so a cap is never shorter than kCapLeastReadWindows read windows, the first for
+// the answer to start and the rest for it to come. With the default window of a second every
+// cap below stands as written.
+inline constexpr int kCapLeastReadWindows = 4;
+inline long long AnswerCapMs(const AnswerBounds& bounds, int windowMs) {
+    const long long windows = static_cast<long long>(kCapLeastReadWindows) * windowMs;
+    return windows > bounds.maxMs ? windows : bounds.maxMs;
+}
 
 // A listing: one short line per file, so no gauge's listing comes near 1 MiB; it comes within
 // a second, and 60 s is the cap (1 MiB at one 64-byte packet a millisecond takes about 16 s).
@@ -179,7 +192,7 @@ enum class AnswerEnd {
 template <typename ReadPacket, typename NowMs, typename OnPacket>
 AnswerEnd CollectAnswerPackets(int windowMs, const AnswerBounds& bounds, ReadPacket&& readPacket,
                                NowMs&& nowMs, OnPacket&& onPacket) {
-    const long long capEnd = static_cast<long long>(nowMs()) + bounds.maxMs;
+    const long long capEnd = static_cast<long long>(nowMs()) + AnswerCapMs(bounds, windowMs);
     std::size_t total = 0;
     bool windowOpen = false;
     long long windowEnd = 0;

@@ -29,6 +29,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -655,10 +656,12 @@ int QtHost::RunModal(Dialog& dialog) {
         // window before it is shown, where it becomes the initial state the window manager
         // maps it in, so no normal window shows for a moment. Where the platform has no icon
         // state, the host stays unshown (IconStaysUnshown), minimised for Qt alone.
+        const bool unshown = dialog.IsIconic() && IconStaysUnshown(owner);
         if (dialog.IsIconic()) {
-            if (!IconStaysUnshown(owner)) w->winId();
+            if (!unshown) w->winId();
             w->setWindowState(Qt::WindowMinimized);
         }
+        if (unshown) QTimer::singleShot(0, context_.get(), [] { LoadCursorOffScreen(); });
         if (modalHook_) {
             std::weak_ptr<int> alive = dialog.AliveToken();
             QTimer::singleShot(0, w, [this, &dialog, alive] {
@@ -801,6 +804,22 @@ void QtHost::PrepareWidgets(const std::string& fontName, int pointSize) {
     QFont bold = area.font();
     bold.setBold(true);
     QFontMetrics(bold).horizontalAdvance(QStringLiteral("Text"));
+}
+
+void QtHost::LoadCursorOffScreen() {
+    // The first window shown on an X server loads the pointer's cursor (the cursor theme and
+    // the X server's cursor extensions: some 26 round trips to the server), which Qt keeps for
+    // every later window. The host, an icon, is that window where a window manager runs;
+    // where none does the host stays unshown and the sheet would load it on its way to the
+    // screen. A window made here and never mapped loads it while the host waits for its sheet;
+    // nothing shows.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    auto shown = [](const QWidget* w) { return w->isVisible(); };
+    if (std::any_of(windows.begin(), windows.end(), shown)) return;
+    QWidget unmapped;
+    unmapped.winId();
+    if (QWindow* window = unmapped.windowHandle()) window->setCursor(unmapped.cursor());
 }
 
 int QtHost::RunFileDialog(QFileDialog& dialog) {

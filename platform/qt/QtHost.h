@@ -176,6 +176,9 @@ private:
     QWidget* BoxParent() const;
     // The hidden widgets of PrepareWidgetsWhenIdle, in the font of this template.
     void PrepareWidgets(const std::string& fontName, int pointSize);
+    // Loads the pointer's cursor on a window never mapped, while no window is shown on an X
+    // server (the host left unshown), so the first window shown does not load it.
+    static void LoadCursorOffScreen();
     // The choosers' run: Qt's own dialog (the same on every desktop) with the style's icons.
     int RunFileDialog(QFileDialog& dialog);
 

@@ -503,6 +503,78 @@ TEST_F(ExchangeTest, EveryCollectionEndsWithinItsBoundsWhateverTheGaugeKeepsSend
     }
 }
 
+// The read time-out is the user's (any positive ReadTimeout): with one longer than an answer's
+// time cap, a gauge that starts its answer late in the first read window, after that cap, is
+// still taken whole, as it is within the window the link waits for it; and a gauge that sends
+// data without end under that time-out still ends within a few read windows.
+TEST_F(ExchangeTest, ATimeCapIsAtLeastAFewReadWindowsOfTheConfiguredTimeOut) {
+    using gaugelink::protocol::AnswerBounds;
+    struct Collection {
+        const char* what;
+        const AnswerBounds& bounds;
+        int readTimeoutMs;
+        int latencyMs;  // the answer starts this late: past the cap, within one read window
+        std::string whole;
+        std::function<CollectedAnswer(GaugeConnection&)> run;
+    };
+    const std::string text = "1,0.2500\r\n2,0.2600\r\n";
+    const std::string bitmap = "BM" + std::string(200, '\x7F');
+    const Collection collections[] = {
+        {"user velocity", gaugelink::protocol::kVelocityAnswerBounds, 15000, 12000,
+         "0.2330 in/us",
+         [](GaugeConnection& l) {
+             EXPECT_TRUE(l.SendCommandWithRetry("get user velocity1 in/us"));
+             return CollectUntilReadFails(l.Usb(), CollectMode::Listing,
+                                          gaugelink::protocol::kVelocityAnswerBounds);
+         }},
+        {"listing", gaugelink::protocol::kListingBounds, 90000, 70000,
+         "A.CSV,CSV,12/18/2026 09:45:00,\r\n",
+         [](GaugeConnection& l) { return ListingExchange(l, "dir /dev/datalog"); }},
+        {"screen capture", gaugelink::protocol::kScreenCaptureBounds, 90000, 70000, bitmap,
+         [](GaugeConnection& l) {
+             return FileReadExchange(l, ScreenCaptureCommand(), 0, {},
+                                     gaugelink::protocol::kScreenCaptureBounds);
+         }},
+        {"file", gaugelink::protocol::kAnswerBounds, 40 * 60 * 1000, 35 * 60 * 1000,
+         text + "\xFF\xFF",
+         [](GaugeConnection& l) { return FileReadExchange(l, "read /dev/datalog/A", 0); }},
+    };
+    for (const Collection& c : collections) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.latencyMs, c.bounds.maxMs);
+        services.readTimeout = c.readTimeoutMs;
+        {
+            gaugeemu::Gauge& gauge = emu.AddNewModelGauge(0x237A, 0x1000);
+            gauge.SetUserVelocity(1, 0.2330 * 25400.0);
+            gauge.PutFile("/dev/datalog", "A.CSV", text);
+            gauge.SetScreen(bitmap);
+            gauge.SetAnswerLatencyMs(c.latencyMs);
+            ASSERT_TRUE(link.Connect());
+            const CollectedAnswer answer = c.run(link);
+            EXPECT_FALSE(answer.overflowed);
+            EXPECT_TRUE(answer.endedInSilence);
+            EXPECT_EQ(c.whole == bitmap ? answer.raw : answer.text, c.whole);
+            link.Disconnect();
+            gauge.Unplug();
+        }
+        {
+            gaugeemu::Gauge& gauge = emu.AddNewModelGauge(0x237A, 0x1000);
+            gauge.SetSilent(true);
+            ASSERT_TRUE(link.Connect());
+            gauge.RepeatPacket("DATA", 100);
+            const std::int64_t start = clock.NowMilliseconds();
+            const CollectedAnswer answer = c.run(link);
+            EXPECT_TRUE(answer.overflowed);
+            EXPECT_LE(clock.NowMilliseconds() - start,
+                      std::int64_t{gaugelink::protocol::kCapLeastReadWindows + 1} *
+                          c.readTimeoutMs);
+            gauge.StopRepeating();
+            link.Disconnect();
+            gauge.Unplug();
+        }
+    }
+}
+
 // A gauge that sends data without end, one byte or 64 every millisecond: while the link drains
 // it or collects a listing, a screen capture (after the second's wait that follows its
 // command) or a user velocity, the windows are painted at least every 100 ms of the link's

@@ -143,6 +143,26 @@ TEST_F(UserVelocityPageTest, AReplyInAnotherUnitIsShownButTheSentUnitStays) {
     });
 }
 
+// With AppConfig.ini's ReadTimeout at 15 s, a gauge that answers each velocity 12 s after its
+// command answers within the read window the page waits: both velocities are shown.
+TEST_F(UserVelocityPageTest, GetTakesAnAnswerThatComesLateWithinALongReadTimeout) {
+    Load("ReadTimeout=15000\r\n");
+    gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
+    g.SetUserVelocity(1, 0.2330 * 25400.0);
+    g.SetUserVelocity(2, 5920);
+    g.SetAnswerLatencyMs(12000);
+    Run([&](CUserVelocity& p) {
+        Combo(p, IDC_UV_COMBO_UNITS2).UserSelect(1);
+        p.ClickButton(IDC_UV_BTN_GET);
+        EXPECT_EQ(p.GetDlgItemText(IDC_UV_EDIT_VELOCITY1), "0.2330");
+        EXPECT_EQ(p.GetDlgItemText(IDC_UV_EDIT_VELOCITY2), "5920");
+    });
+    EXPECT_EQ(g.Commands(), (std::vector<std::string>{"get user velocity1 in/us",
+                                                      "get user velocity2 m/s"}));
+    EXPECT_TRUE(host.Boxes().empty());
+    EXPECT_EQ(emu.LeakReport(), "");
+}
+
 }  // namespace
 
 // A gauge that keeps sending after its answer (empty packets) or sends data without end: each
