@@ -158,6 +158,8 @@ private:
     // clock is before `until` (milliseconds; -1 for no bound). The readings that could not be
     // written are counted.
     void WriteWaitingReadings(int most, std::int64_t until);
+    // The readings the reader dropped because too many waited count as not written.
+    void CountDroppedReadings();
     // The readings counted as not written are told in a box of their own.
     void TellReadingsNotWritten();
     // The user acts on the page: the readings not written are told, and the next failure of a
