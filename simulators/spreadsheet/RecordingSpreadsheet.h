@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Instance {
     int workbooks = 0;                         // workbooks added or opened
     std::string openedPath;                    // the path of the last Open
     std::map<std::string, std::string> cells;  // "B2" -> text; empty cells are absent
+    std::set<std::string> locked;  // cells whose puts fail (a protected sheet's locked cells)
     std::string activeCell = "A1";
     std::string selection = "A1";
 };

@@ -392,10 +392,27 @@ void CExcelInterface::WriteHeadings() {
     int row = 0;
     if (!ActiveCellOrReattach(col, row, false)) return;
     excelcells::SendCounters counters = Counters();
+    // A heading the sheet refuses (a locked cell of a protected sheet) is left out, the others
+    // are written; the user is told, as of a reading that could not be written.
+    std::vector<std::string> refused;
     for (const excelcells::CellText& heading :
-         excelcells::HeadingCells(Grid(), AppliedDirection(), counters))
-        WriteText(heading.cell, heading.text);
+         excelcells::HeadingCells(Grid(), AppliedDirection(), counters)) {
+        if (!WriteText(heading.cell, heading.text)) refused.push_back(heading.text);
+    }
     SetCounters(counters);
+    if (refused.empty()) return;
+    // With no workbook left the reattachment says so; else the headings are told.
+    if (!ActiveCellOrReattach(col, row, false)) return;
+    CKTRV42AppApp* app = GetKtrvApp();
+    std::string text = platform::FormatMessage(
+        app->GetMessageText("IDS_MSG_HEADING_NOT_WRITTEN", IDS_EXCEL_MSG_HEADING_NOT_WRITTEN),
+        {refused.front()});
+    if (refused.size() > 1) {
+        text += "\n\n" + platform::FormatMessage(app->GetMessageText("IDS_MSG_HEADINGS_NOT_WRITTEN",
+                                                                      IDS_EXCEL_MSG_HEADINGS_NOT_WRITTEN),
+                                                  {static_cast<int>(refused.size())});
+    }
+    app->ShowMessage(text, MB_ICONERROR);
 }
 
 void CExcelInterface::OnBnClickedCancel() {

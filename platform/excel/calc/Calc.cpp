@@ -11,6 +11,7 @@
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -19,7 +20,6 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesAccess.hpp>
-#include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -192,11 +192,26 @@ public:
         return object;
     }
 
+    // Whether the sheet at `index` is protected, asked of Calc unless a call just now told it:
+    // the user may protect or unprotect it in Calc at any time, so what Calc told serves only
+    // the calls that follow at once, as the selection does. A burst of readings asks once.
+    bool Protected(sal_Int16 index) {
+        if (protectedSheet_ == index && AtOnce(protectedAt_)) return protected_;
+        const Reference<css::container::XIndexAccess> sheets(cells, UNO_QUERY_THROW);
+        const Reference<css::util::XProtectable> sheet(sheets->getByIndex(index),
+                                                       UNO_QUERY_THROW);
+        protected_ = sheet->isProtected();
+        protectedSheet_ = index;
+        protectedAt_ = Clock::now();
+        return protected_;
+    }
+
     // After a failed call: the next one asks Calc again.
     void Forget() {
         selected_.reset();
         selectedObject_.clear();
         sheet_.reset();
+        protectedSheet_.reset();
         openAt_ = {};
     }
 
@@ -216,6 +231,9 @@ private:
     Clock::time_point openAt_{};
     std::optional<sal_Int16> sheet_;
     Clock::time_point sheetAt_{};
+    std::optional<sal_Int16> protectedSheet_;  // the sheet whose protection was asked last
+    bool protected_ = false;
+    Clock::time_point protectedAt_{};
     std::optional<Bounds> selected_;
     Reference<css::uno::XInterface> selectedObject_;
     unsigned long selectedCall_ = 0;
@@ -297,14 +315,9 @@ public:
 private:
     // A locked cell of a protected sheet takes no value, as the user who protected the sheet
     // meant: Calc's own cell calls would write it all the same. Cells are locked unless the
-    // user unlocked them.
+    // user unlocked them; a cell is asked only on a protected sheet.
     bool Locked(const Reference<css::table::XCell>& cell) {
-        if (!sheet_.is()) {
-            sheet_.set(
-                Reference<css::sheet::XSheetCellRange>(cell, UNO_QUERY_THROW)->getSpreadsheet(),
-                UNO_QUERY_THROW);
-        }
-        if (!sheet_->isProtected()) return false;
+        if (!document_->Protected(bounds_.sheet)) return false;
         css::util::CellProtection protection;
         const css::uno::Any value = Reference<css::beans::XPropertySet>(cell, UNO_QUERY_THROW)
                                         ->getPropertyValue(Ou("CellProtection"));
@@ -329,7 +342,6 @@ private:
     std::shared_ptr<Document> document_;
     Reference<css::uno::XInterface> object_;
     Reference<css::table::XCell> cell_;
-    Reference<css::util::XProtectable> sheet_;  // the sheet of the first cell
     Bounds bounds_;
     std::optional<std::string> lastRead_;  // what Value2 read last, until the next put
 };

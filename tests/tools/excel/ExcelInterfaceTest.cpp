@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -715,6 +716,41 @@ TEST_F(ExcelPage, AtMostTheBoundOfReadingsWaitAndThoseBeyondAreToldAsNotWritten)
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_EQ(host.BoxTexts()[0],
               std::to_string(delivered - written) + " readings were not written.");
+}
+
+// ---- Headings the sheet refuses ------------------------------------------------------------
+
+// OK with headings on a sheet whose cells the user locked (and protected): the headings its
+// other cells take are written, and one box tells the first one left out and how many were.
+TEST_F(ExcelPage, OkWithHeadingsTellsTheHeadingsALockedCellRefusedAndWritesTheOthers) {
+    struct Case {
+        std::set<std::string> locked;
+        Cells written;  // D3, E3, F3 and C4: the three "Point" labels and the row label
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {{}, {"Point 1", "Point 2", "Point 3", "1"}, {}},
+        {{"E3"},
+         {"Point 1", "", "Point 3", "1"},
+         {"The heading \"Point 2\" could not be written into the workbook."}},
+        {{"D3", "C4"},
+         {"", "Point 2", "Point 3", ""},
+         {"The heading \"Point 1\" could not be written into the workbook.\n\n2 headings were "
+          "not written."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.locked));
+        CountEveryBox();
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            ASSERT_TRUE(activated);
+            fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+            const int book = spreadsheet.Started() - 1;
+            spreadsheet.At(book).locked = c.locked;
+            ChooseGridOn(fresh, "Column", "3", "C", "3", true);
+            EXPECT_EQ(CellsAt({"D3", "E3", "F3", "C4"}), c.written);
+            EXPECT_EQ(host.BoxTexts(), c.boxes);
+        });
+    }
 }
 
 // The workbook the readings go to and the one before it are both closed: the reading is told
