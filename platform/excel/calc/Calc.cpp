@@ -194,13 +194,20 @@ public:
 
     // Whether the sheet at `index` is protected, asked of Calc unless a call just now told it:
     // the user may protect or unprotect it in Calc at any time, so what Calc told serves only
-    // the calls that follow at once, as the selection does. A burst of readings asks once.
+    // the calls that follow at once, as the selection does (one question for a burst of
+    // readings). The sheet at the index is taken again after a second (the user may have moved
+    // the sheets meanwhile), or after a failed call.
     bool Protected(sal_Int16 index) {
         if (protectedSheet_ == index && AtOnce(protectedAt_)) return protected_;
-        const Reference<css::container::XIndexAccess> sheets(cells, UNO_QUERY_THROW);
-        const Reference<css::util::XProtectable> sheet(sheets->getByIndex(index),
-                                                       UNO_QUERY_THROW);
-        protected_ = sheet->isProtected();
+        if (protectedSheet_ != index || !protectable_.is() ||
+            Clock::now() - protectableAt_ >= kSheetHeld) {
+            protectable_.clear();
+            protectedSheet_.reset();
+            const Reference<css::container::XIndexAccess> sheets(cells, UNO_QUERY_THROW);
+            protectable_.set(sheets->getByIndex(index), UNO_QUERY_THROW);
+            protectableAt_ = Clock::now();
+        }
+        protected_ = protectable_->isProtected();
         protectedSheet_ = index;
         protectedAt_ = Clock::now();
         return protected_;
@@ -212,6 +219,7 @@ public:
         selectedObject_.clear();
         sheet_.reset();
         protectedSheet_.reset();
+        protectable_.clear();
         openAt_ = {};
     }
 
@@ -220,6 +228,8 @@ private:
     // How long what Calc told holds for the calls that follow.
     static constexpr auto kAtOnce = std::chrono::milliseconds(50);
     static bool AtOnce(Clock::time_point at) { return Clock::now() - at < kAtOnce; }
+    // How long a sheet taken by its index serves the questions about its protection.
+    static constexpr auto kSheetHeld = std::chrono::seconds(1);
 
     void Saw(sal_Int16 sheet) {
         Open();
@@ -232,6 +242,8 @@ private:
     std::optional<sal_Int16> sheet_;
     Clock::time_point sheetAt_{};
     std::optional<sal_Int16> protectedSheet_;  // the sheet whose protection was asked last
+    Reference<css::util::XProtectable> protectable_;  // that sheet, taken at protectableAt_
+    Clock::time_point protectableAt_{};
     bool protected_ = false;
     Clock::time_point protectedAt_{};
     std::optional<Bounds> selected_;

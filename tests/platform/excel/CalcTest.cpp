@@ -938,6 +938,7 @@ TEST_F(CalcPage, AReadingIntoAProtectedSheetIsToldAndWritesNothingInEverySendMod
         std::vector<std::string> before;
         for (const std::string& a : addresses) before.push_back(user.CellOn(0, a));
         ASSERT_TRUE(user.Protect(0, true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a reading comes later
         gauge.SetThickness("0.2500 IN");
         fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
         Deliver(2);
@@ -948,6 +949,27 @@ TEST_F(CalcPage, AReadingIntoAProtectedSheetIsToldAndWritesNothingInEverySendMod
                   std::vector<std::string>{
                       "The reading \"0.2500\" could not be written into the workbook."});
     });
+}
+
+// OK with headings on a sheet the user protected, one cell of it unlocked: that cell takes its
+// heading, the locked ones keep what they held, and one box tells the headings left out.
+TEST_F(CalcPage, OkWithHeadingsOnAProtectedSheetWritesTheUnlockedCellAndTellsTheRest) {
+    CountEveryBox();
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        page.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+        User user(*page.m_excelApp.at(0));
+        user.Unlock("C2");
+        ASSERT_TRUE(user.Protect(0, true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ChooseGrid("Column", "3", "B", "2", true);
+        const std::pair<const char*, const char*> cells[] = {
+            {"C2", "Point 1"}, {"D2", ""}, {"E2", ""}, {"B3", ""}};
+        for (const auto& [address, text] : cells) EXPECT_EQ(user.CellOn(0, address), text) << address;
+    });
+    EXPECT_EQ(host.BoxTexts(),
+              std::vector<std::string>{"The heading \"Point 2\" could not be written into the "
+                                       "workbook.\n\n3 headings were not written."});
 }
 
 // The gauge has delivered 3,000 readings when the user leaves the page (Single Send, Increment
