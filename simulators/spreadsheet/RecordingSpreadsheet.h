@@ -2,8 +2,8 @@
 // the tests of the Excel page: every started application has one workbook at a time with one
 // worksheet of cells by address, an active cell and a selection that a test moves as a user
 // does by clicking, and a call log in the automation's own terms. Faults: a start that fails,
-// an Open that fails, cell writes that fail, an application that went away (before or at a
-// given call); and calls that take time.
+// an Open that fails, cell writes that fail (all, or those of locked cells), an application
+// that went away (before or at a given call); and calls that take time.
 #pragma once
 
 #include <functional>
