@@ -408,9 +408,10 @@ void CExcelInterface::WriteHeadings() {
         app->GetMessageText("IDS_MSG_HEADING_NOT_WRITTEN", IDS_EXCEL_MSG_HEADING_NOT_WRITTEN),
         {refused.front()});
     if (refused.size() > 1) {
-        text += "\n\n" + platform::FormatMessage(app->GetMessageText("IDS_MSG_HEADINGS_NOT_WRITTEN",
-                                                                      IDS_EXCEL_MSG_HEADINGS_NOT_WRITTEN),
-                                                  {static_cast<int>(refused.size())});
+        text += "\n\n" +
+                platform::FormatMessage(app->GetMessageText("IDS_MSG_HEADINGS_NOT_WRITTEN",
+                                                            IDS_EXCEL_MSG_HEADINGS_NOT_WRITTEN),
+                                        {static_cast<int>(refused.size())});
     }
     app->ShowMessage(text, MB_ICONERROR);
 }

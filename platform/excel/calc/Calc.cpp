@@ -241,7 +241,7 @@ private:
     Clock::time_point openAt_{};
     std::optional<sal_Int16> sheet_;
     Clock::time_point sheetAt_{};
-    std::optional<sal_Int16> protectedSheet_;  // the sheet whose protection was asked last
+    std::optional<sal_Int16> protectedSheet_;         // the sheet whose protection was asked last
     Reference<css::util::XProtectable> protectable_;  // that sheet, taken at protectableAt_
     Clock::time_point protectableAt_{};
     bool protected_ = false;

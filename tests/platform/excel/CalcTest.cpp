@@ -965,7 +965,8 @@ TEST_F(CalcPage, OkWithHeadingsOnAProtectedSheetWritesTheUnlockedCellAndTellsThe
         ChooseGrid("Column", "3", "B", "2", true);
         const std::pair<const char*, const char*> cells[] = {
             {"C2", "Point 1"}, {"D2", ""}, {"E2", ""}, {"B3", ""}};
-        for (const auto& [address, text] : cells) EXPECT_EQ(user.CellOn(0, address), text) << address;
+        for (const auto& [address, text] : cells)
+            EXPECT_EQ(user.CellOn(0, address), text) << address;
     });
     EXPECT_EQ(host.BoxTexts(),
               std::vector<std::string>{"The heading \"Point 2\" could not be written into the "

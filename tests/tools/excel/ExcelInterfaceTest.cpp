@@ -576,9 +576,9 @@ const Fault kFaults[] = {{"no workbook", true}, {"refused", false}};
 
 // The box about the reading `value`, with the count of readings not written it adds.
 std::string BoxAbout(const Fault& fault, const std::string& value, int count) {
-    std::string box = fault.gone ? kNoWorkbook
-                                 : "The reading \"" + value +
-                                       "\" could not be written into the workbook.";
+    std::string box = fault.gone
+                          ? kNoWorkbook
+                          : "The reading \"" + value + "\" could not be written into the workbook.";
     if (count > 1) box += "\n\n" + std::to_string(count) + " readings were not written.";
     return box;
 }
@@ -674,9 +674,9 @@ TEST_F(ExcelPage, ABoxHoldsBackTheReadingsOfAGaugeThatSendsWithoutPauseUntilItPa
 
 // A gauge that sends a reading every millisecond into a workbook that takes each call a
 // millisecond, and a fiftieth of one in real time, so the readings come faster than the page
-// writes them, until the user leaves the page a minute later: at most ExcelReaderTexts::kMostWaiting readings
-// wait at any time; those beyond are counted, and leaving the page tells how many were not
-// written, so every reading is in its cell or told.
+// writes them, until the user leaves the page a minute later: at most
+// ExcelReaderTexts::kMostWaiting readings wait at any time; those beyond are counted, and leaving
+// the page tells how many were not written, so every reading is in its cell or told.
 TEST_F(ExcelPage, AtMostTheBoundOfReadingsWaitAndThoseBeyondAreToldAsNotWritten) {
     constexpr std::int64_t kFloodUs = 60'000'000;  // a minute of the test's clock
     CountEveryBox();
@@ -697,8 +697,8 @@ TEST_F(ExcelPage, AtMostTheBoundOfReadingsWaitAndThoseBeyondAreToldAsNotWritten)
         EXPECT_TRUE(WaitFor(
             [&] {
                 host.DrainPosted(100);
-                mostWaiting = std::max(mostWaiting,
-                                       static_cast<std::size_t>(g_readerTexts.PendingCount()));
+                mostWaiting =
+                    std::max(mostWaiting, static_cast<std::size_t>(g_readerTexts.PendingCount()));
                 return clock.NowMicroseconds() - start >= kFloodUs;
             },
             120000));

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,9 +31,9 @@
 #include "simulators/spreadsheet/RecordingSpreadsheet.h"
 #include "tests/platform/qt/MessageBoxes.h"
 #include "tests/platform/qt/TestApplication.h"
+#include "tests/platform/qt/WidgetFor.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
-#include "tests/platform/qt/WidgetFor.h"
 
 namespace {
 
