@@ -142,6 +142,8 @@ const std::vector<std::string>& MessageMapKeys() {
         "IDS_MSG_READING_NOT_WRITTEN",
         "IDS_MSG_READINGS_NOT_WRITTEN",
         "IDS_MSG_ONE_READING_NOT_WRITTEN",
+        "IDS_MSG_HEADING_NOT_WRITTEN",
+        "IDS_MSG_HEADINGS_NOT_WRITTEN",
         "IDS_MSG_PRINT_FAILED",
     };
     return keys;

@@ -314,9 +314,9 @@ void HeadlessHost::Post(std::function<void()> work) {
     postCv_.notify_all();
 }
 
-int HeadlessHost::DrainPosted() {
+int HeadlessHost::DrainPosted(int most) {
     int n = 0;
-    for (;;) {
+    while (n < most) {
         std::function<void()> work;
         {
             std::lock_guard<std::mutex> lock(postMutex_);

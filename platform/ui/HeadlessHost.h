@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -100,8 +101,10 @@ public:
     // ---- Driving ----
     // Advances the virtual clock and fires due timers in time order (each at its own time).
     void AdvanceTime(std::int64_t milliseconds);
-    // Runs posted work (including work posted while draining); returns how many ran.
-    int DrainPosted();
+    // Runs posted work (including work posted while draining), at most `most` pieces (a
+    // thread that posts without pause would keep an unbounded drain going); returns how many
+    // ran.
+    int DrainPosted(int most = std::numeric_limits<int>::max());
     // Waits (real time) until at least n items are pending or the time-out passes.
     bool WaitForPosted(int n, int timeoutMs);
 

@@ -33,3 +33,5 @@ constexpr int IDS_EXCEL_MSG_START_ERROR = 213;
 constexpr int IDS_EXCEL_MSG_READING_NOT_WRITTEN = 3101;   // "The reading \"%s\" could not be ..."
 constexpr int IDS_EXCEL_MSG_READINGS_NOT_WRITTEN = 3102;  // "%d readings were not written."
 constexpr int IDS_EXCEL_MSG_ONE_READING_NOT_WRITTEN = 3103;  // "One reading was not written."
+constexpr int IDS_EXCEL_MSG_HEADING_NOT_WRITTEN = 3104;   // "The heading \"%s\" could not be ..."
+constexpr int IDS_EXCEL_MSG_HEADINGS_NOT_WRITTEN = 3105;  // "%d headings were not written."

@@ -13,6 +13,9 @@ const std::vector<StringResource>& ExcelStrings() {
          "The reading \"%s\" could not be written into the workbook."},
         {IDS_EXCEL_MSG_READINGS_NOT_WRITTEN, "%d readings were not written."},
         {IDS_EXCEL_MSG_ONE_READING_NOT_WRITTEN, "One reading was not written."},
+        {IDS_EXCEL_MSG_HEADING_NOT_WRITTEN,
+         "The heading \"%s\" could not be written into the workbook."},
+        {IDS_EXCEL_MSG_HEADINGS_NOT_WRITTEN, "%d headings were not written."},
     };
     return strings;
 }

@@ -21,7 +21,8 @@ public:
     std::optional<int> Row() override { return Part(false); }
     bool PutValue2(const std::string& text) override {
         sheet_.Record(index_, "Range(" + address_ + ").Value2 = " + text);
-        if (!instance_->alive || sheet_.failCellWrites) return false;
+        if (!instance_->alive || sheet_.failCellWrites || instance_->locked.count(address_) > 0)
+            return false;
         if (text.empty()) {
             instance_->cells.erase(address_);
         } else {

@@ -2,13 +2,14 @@
 // the tests of the Excel page: every started application has one workbook at a time with one
 // worksheet of cells by address, an active cell and a selection that a test moves as a user
 // does by clicking, and a call log in the automation's own terms. Faults: a start that fails,
-// an Open that fails, cell writes that fail, an application that went away (before or at a
-// given call); and calls that take time.
+// an Open that fails, cell writes that fail (all, or those of locked cells), an application
+// that went away (before or at a given call); and calls that take time.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Instance {
     int workbooks = 0;                         // workbooks added or opened
     std::string openedPath;                    // the path of the last Open
     std::map<std::string, std::string> cells;  // "B2" -> text; empty cells are absent
+    std::set<std::string> locked;  // cells whose puts fail (a protected sheet's locked cells)
     std::string activeCell = "A1";
     std::string selection = "A1";
 };

@@ -392,10 +392,28 @@ void CExcelInterface::WriteHeadings() {
     int row = 0;
     if (!ActiveCellOrReattach(col, row, false)) return;
     excelcells::SendCounters counters = Counters();
+    // A heading the sheet refuses (a locked cell of a protected sheet) is left out, the others
+    // are written; the user is told, as of a reading that could not be written.
+    std::vector<std::string> refused;
     for (const excelcells::CellText& heading :
-         excelcells::HeadingCells(Grid(), AppliedDirection(), counters))
-        WriteText(heading.cell, heading.text);
+         excelcells::HeadingCells(Grid(), AppliedDirection(), counters)) {
+        if (!WriteText(heading.cell, heading.text)) refused.push_back(heading.text);
+    }
     SetCounters(counters);
+    if (refused.empty()) return;
+    // With no workbook left the reattachment says so; else the headings are told.
+    if (!ActiveCellOrReattach(col, row, false)) return;
+    CKTRV42AppApp* app = GetKtrvApp();
+    std::string text = platform::FormatMessage(
+        app->GetMessageText("IDS_MSG_HEADING_NOT_WRITTEN", IDS_EXCEL_MSG_HEADING_NOT_WRITTEN),
+        {refused.front()});
+    if (refused.size() > 1) {
+        text += "\n\n" +
+                platform::FormatMessage(app->GetMessageText("IDS_MSG_HEADINGS_NOT_WRITTEN",
+                                                            IDS_EXCEL_MSG_HEADINGS_NOT_WRITTEN),
+                                        {static_cast<int>(refused.size())});
+    }
+    app->ShowMessage(text, MB_ICONERROR);
 }
 
 void CExcelInterface::OnBnClickedCancel() {
@@ -528,13 +546,17 @@ std::string CExcelInterface::ReadingsNotWritten() {
     // While the gauge's readings are written: the one under way and those waiting behind it,
     // with those counted before.
     if (!m_bSendingReadings) return {};
+    CountDroppedReadings();
     m_nToldInBox = 1 + g_readerTexts.PendingCount();
     const int count = std::exchange(m_nNotWritten, 0) + m_nToldInBox;
     if (count < 2) return {};
     return "\n\n" + ReadingsCountText(count);
 }
 
+void CExcelInterface::CountDroppedReadings() { m_nNotWritten += g_readerTexts.TakeDropped(); }
+
 void CExcelInterface::TellReadingsNotWritten() {
+    CountDroppedReadings();
     if (m_nNotWritten == 0) return;
     GetKtrvApp()->ShowMessage(ReadingsCountText(std::exchange(m_nNotWritten, 0)), MB_ICONERROR);
 }
@@ -849,6 +871,7 @@ void CExcelInterface::StopReaderThread(bool writeDelivered) {
         WriteWaitingReadings(std::numeric_limits<int>::max(),
                              platform::GetClock().NowMilliseconds() + kWriteAtLeaveMs);
         m_nNotWritten += g_readerTexts.PendingCount();
+        CountDroppedReadings();
     }
     g_readerTexts.Clear();
     CloseUsb();
@@ -937,13 +960,18 @@ void CExcelInterface::WriteWaitingReadings(int most, std::int64_t until) {
     m_bSendingReadings = true;
     for (int n = 0; n < most; ++n) {
         if (until >= 0 && platform::GetClock().NowMilliseconds() >= until) break;
-        const std::optional<std::string> reading = g_readerTexts.TakeNext();
+        const std::optional<ExcelReaderTexts::Reading> reading = g_readerTexts.TakeNext();
         if (!reading) {
             m_bBurstWritten = false;  // the burst is over
             break;
         }
+        // The box about a reading holds the next ones back only for the burst it belongs to:
+        // a reading the gauge sent after a pause (its send key pressed again) gets its own box
+        // once that box was answered, as the readings of a gauge that sends without pause do
+        // not.
+        if (reading->startsBurst) m_bReadingFailureTold = false;
         m_nToldInBox = 0;
-        if (!SendReadingToExcel(*reading)) {
+        if (!SendReadingToExcel(reading->text)) {
             const int gone = 1 + static_cast<int>(g_readerTexts.TakePending().size());
             m_nNotWritten += std::max(0, gone - m_nToldInBox);
             m_bBurstWritten = false;

@@ -10,9 +10,12 @@
 // is served between turns, however fast the gauge sends); the cells move on only for readings
 // written, and a reading that could not be written is told once for all that wait with it
 // (with how many were not written). After such a box (no workbook left, or a write the sheet
-// refused) the readings that cannot be written are counted without another box until the user
-// acts on the page (Get Thickness, OK, Open File, leaving it) or a workbook is started or
-// opened; the count is told in the next box about a reading, or when the user next acts.
+// refused) the readings of its burst that cannot be written are counted without another box
+// (a gauge that sends without pause would follow each box with the next); the first reading
+// after the gauge paused for a second, the user's action on the page (Get Thickness, OK, Open
+// File, leaving it), or a workbook started or opened, ends that. The count is told in the next
+// box about a reading, or when the user next acts. At most ExcelReaderTexts::kMostWaiting
+// readings wait: those beyond are counted as not written.
 // Leaving the page sets the stop flag and joins the thread (at most one read time-out), writes
 // the readings the gauge delivered (for about a second; the rest are counted) and then closes
 // the device.
@@ -158,6 +161,8 @@ private:
     // clock is before `until` (milliseconds; -1 for no bound). The readings that could not be
     // written are counted.
     void WriteWaitingReadings(int most, std::int64_t until);
+    // The readings the reader dropped because too many waited count as not written.
+    void CountDroppedReadings();
     // The readings counted as not written are told in a box of their own.
     void TellReadingsNotWritten();
     // The user acts on the page: the readings not written are told, and the next failure of a

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/base/Clock.h"
+
 namespace {
 
 // The reading of a packet: its text without line ends.
@@ -32,6 +34,8 @@ void ExcelReaderTexts::Clear() {
     held_.clear();
     display_.clear();
     waveform_ = false;
+    lastPacketMs_.reset();
+    dropped_ = 0;
 }
 
 void ExcelReaderTexts::ClearDisplay() {
@@ -42,7 +46,10 @@ void ExcelReaderTexts::ClearDisplay() {
 }
 
 bool ExcelReaderTexts::AddPacket(const std::string& packetText, bool endPacket) {
+    const std::int64_t now = platform::GetClock().NowMilliseconds();
     std::lock_guard<std::mutex> lock(mutex_);
+    const bool startsBurst = !lastPacketMs_ || now - *lastPacketMs_ >= kBurstGapMs;
+    lastPacketMs_ = now;
     // The title is looked for where it can have come: in the new packet, or begun before it.
     const std::size_t titleLength = std::string_view(kWaveformTitle).size();
     const std::size_t from = display_.size() >= titleLength ? display_.size() - titleLength : 0;
@@ -52,13 +59,10 @@ bool ExcelReaderTexts::AddPacket(const std::string& packetText, bool endPacket) 
     if (waveform_) {
         held_.clear();  // the start of the title
     } else if (!endPacket && EndsInTitleStart(display_)) {
-        held_.push_back(ReadingOf(packetText));
+        held_.push_back({ReadingOf(packetText), startsBurst});
     } else {
         queued = QueueHeld();
-        if (!endPacket) {
-            pending_.push_back(ReadingOf(packetText));
-            queued = true;
-        }
+        if (!endPacket) queued = Queue({ReadingOf(packetText), startsBurst}) || queued;
     }
     if (endPacket) {
         display_.clear();
@@ -76,23 +80,40 @@ bool ExcelReaderTexts::ReleaseHeld() {
 }
 
 bool ExcelReaderTexts::QueueHeld() {
-    if (held_.empty()) return false;
-    for (std::string& reading : held_) pending_.push_back(std::move(reading));
+    bool queued = false;
+    for (Reading& reading : held_) queued = Queue(std::move(reading)) || queued;
     held_.clear();
+    return queued;
+}
+
+bool ExcelReaderTexts::Queue(Reading reading) {
+    if (pending_.size() >= kMostWaiting) {
+        ++dropped_;
+        return false;
+    }
+    pending_.push_back(std::move(reading));
     return true;
 }
 
 std::deque<std::string> ExcelReaderTexts::TakePending() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return std::exchange(pending_, {});
+    std::deque<std::string> texts;
+    for (Reading& reading : pending_) texts.push_back(std::move(reading.text));
+    pending_.clear();
+    return texts;
 }
 
-std::optional<std::string> ExcelReaderTexts::TakeNext() {
+std::optional<ExcelReaderTexts::Reading> ExcelReaderTexts::TakeNext() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (pending_.empty()) return std::nullopt;
-    std::string reading = std::move(pending_.front());
+    Reading reading = std::move(pending_.front());
     pending_.pop_front();
     return reading;
+}
+
+int ExcelReaderTexts::TakeDropped() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(dropped_, 0);
 }
 
 int ExcelReaderTexts::PendingCount() const {

@@ -11,6 +11,7 @@
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -19,7 +20,6 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesAccess.hpp>
-#include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -192,11 +192,34 @@ public:
         return object;
     }
 
+    // Whether the sheet at `index` is protected, asked of Calc unless a call just now told it:
+    // the user may protect or unprotect it in Calc at any time, so what Calc told serves only
+    // the calls that follow at once, as the selection does (one question for a burst of
+    // readings). The sheet at the index is taken again after a second (the user may have moved
+    // the sheets meanwhile), or after a failed call.
+    bool Protected(sal_Int16 index) {
+        if (protectedSheet_ == index && AtOnce(protectedAt_)) return protected_;
+        if (protectedSheet_ != index || !protectable_.is() ||
+            Clock::now() - protectableAt_ >= kSheetHeld) {
+            protectable_.clear();
+            protectedSheet_.reset();
+            const Reference<css::container::XIndexAccess> sheets(cells, UNO_QUERY_THROW);
+            protectable_.set(sheets->getByIndex(index), UNO_QUERY_THROW);
+            protectableAt_ = Clock::now();
+        }
+        protected_ = protectable_->isProtected();
+        protectedSheet_ = index;
+        protectedAt_ = Clock::now();
+        return protected_;
+    }
+
     // After a failed call: the next one asks Calc again.
     void Forget() {
         selected_.reset();
         selectedObject_.clear();
         sheet_.reset();
+        protectedSheet_.reset();
+        protectable_.clear();
         openAt_ = {};
     }
 
@@ -205,6 +228,8 @@ private:
     // How long what Calc told holds for the calls that follow.
     static constexpr auto kAtOnce = std::chrono::milliseconds(50);
     static bool AtOnce(Clock::time_point at) { return Clock::now() - at < kAtOnce; }
+    // How long a sheet taken by its index serves the questions about its protection.
+    static constexpr auto kSheetHeld = std::chrono::seconds(1);
 
     void Saw(sal_Int16 sheet) {
         Open();
@@ -216,6 +241,11 @@ private:
     Clock::time_point openAt_{};
     std::optional<sal_Int16> sheet_;
     Clock::time_point sheetAt_{};
+    std::optional<sal_Int16> protectedSheet_;         // the sheet whose protection was asked last
+    Reference<css::util::XProtectable> protectable_;  // that sheet, taken at protectableAt_
+    Clock::time_point protectableAt_{};
+    bool protected_ = false;
+    Clock::time_point protectedAt_{};
     std::optional<Bounds> selected_;
     Reference<css::uno::XInterface> selectedObject_;
     unsigned long selectedCall_ = 0;
@@ -297,14 +327,9 @@ public:
 private:
     // A locked cell of a protected sheet takes no value, as the user who protected the sheet
     // meant: Calc's own cell calls would write it all the same. Cells are locked unless the
-    // user unlocked them.
+    // user unlocked them; a cell is asked only on a protected sheet.
     bool Locked(const Reference<css::table::XCell>& cell) {
-        if (!sheet_.is()) {
-            sheet_.set(
-                Reference<css::sheet::XSheetCellRange>(cell, UNO_QUERY_THROW)->getSpreadsheet(),
-                UNO_QUERY_THROW);
-        }
-        if (!sheet_->isProtected()) return false;
+        if (!document_->Protected(bounds_.sheet)) return false;
         css::util::CellProtection protection;
         const css::uno::Any value = Reference<css::beans::XPropertySet>(cell, UNO_QUERY_THROW)
                                         ->getPropertyValue(Ou("CellProtection"));
@@ -329,7 +354,6 @@ private:
     std::shared_ptr<Document> document_;
     Reference<css::uno::XInterface> object_;
     Reference<css::table::XCell> cell_;
-    Reference<css::util::XProtectable> sheet_;  // the sheet of the first cell
     Bounds bounds_;
     std::optional<std::string> lastRead_;  // what Value2 read last, until the next put
 };

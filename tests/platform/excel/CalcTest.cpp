@@ -394,7 +394,8 @@ TEST_F(CalcApplication, DamagedAndMissingFilesFailToOpen) {
 
 // The user protected the sheet: a value put into a locked cell (every cell, unless she unlocked
 // it) fails and the cell keeps what it held, as Excel refuses such a write; an unlocked cell
-// takes it, and so does every cell once the protection is off.
+// takes it, and so does every cell once the protection is off. A put learns what she did as
+// it learns her selection: the call just before answers only for the moment after it.
 TEST_F(CalcApplication, APutIntoALockedCellOfAProtectedSheetFailsAndChangesNothing) {
     User user(*app);
     auto sheet = app->ActiveSheet();
@@ -402,6 +403,7 @@ TEST_F(CalcApplication, APutIntoALockedCellOfAProtectedSheetFailsAndChangesNothi
     ASSERT_TRUE(sheet->GetRange("A1", "A1")->PutValue2("7.5"));
     user.Unlock("B2");
     ASSERT_TRUE(user.Protect(0, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a reading comes later
     for (const char* text : {"0.25", "Point 1", ""}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(sheet->GetRange("A1", "A1")->PutValue2(text));
@@ -412,6 +414,7 @@ TEST_F(CalcApplication, APutIntoALockedCellOfAProtectedSheetFailsAndChangesNothi
     EXPECT_TRUE(sheet->GetRange("B2", "B2")->PutValue2("0.5"));
     EXPECT_EQ(user.CellOn(0, "B2"), "0.5");
     ASSERT_FALSE(user.Protect(0, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(sheet->GetRange("C3", "C3")->PutValue2("0.75"));
     EXPECT_EQ(user.CellOn(0, "C3"), "0.75");
 }
@@ -935,6 +938,7 @@ TEST_F(CalcPage, AReadingIntoAProtectedSheetIsToldAndWritesNothingInEverySendMod
         std::vector<std::string> before;
         for (const std::string& a : addresses) before.push_back(user.CellOn(0, a));
         ASSERT_TRUE(user.Protect(0, true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a reading comes later
         gauge.SetThickness("0.2500 IN");
         fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
         Deliver(2);
@@ -945,6 +949,28 @@ TEST_F(CalcPage, AReadingIntoAProtectedSheetIsToldAndWritesNothingInEverySendMod
                   std::vector<std::string>{
                       "The reading \"0.2500\" could not be written into the workbook."});
     });
+}
+
+// OK with headings on a sheet the user protected, one cell of it unlocked: that cell takes its
+// heading, the locked ones keep what they held, and one box tells the headings left out.
+TEST_F(CalcPage, OkWithHeadingsOnAProtectedSheetWritesTheUnlockedCellAndTellsTheRest) {
+    CountEveryBox();
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        page.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+        User user(*page.m_excelApp.at(0));
+        user.Unlock("C2");
+        ASSERT_TRUE(user.Protect(0, true));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ChooseGrid("Column", "3", "B", "2", true);
+        const std::pair<const char*, const char*> cells[] = {
+            {"C2", "Point 1"}, {"D2", ""}, {"E2", ""}, {"B3", ""}};
+        for (const auto& [address, text] : cells)
+            EXPECT_EQ(user.CellOn(0, address), text) << address;
+    });
+    EXPECT_EQ(host.BoxTexts(),
+              std::vector<std::string>{"The heading \"Point 2\" could not be written into the "
+                                       "workbook.\n\n3 headings were not written."});
 }
 
 // The gauge has delivered 3,000 readings when the user leaves the page (Single Send, Increment

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ExcelTestSupport.h"
@@ -65,6 +70,14 @@ protected:
         for (int i = 1; i <= readings; ++i) {
             page.SendReadingToExcel("0." + std::to_string(i) + " IN");
         }
+    }
+
+    // The gauge's packets the reader read, as the wire log holds them.
+    int ReadingsDelivered() const {
+        int n = 0;
+        for (const gaugeemu::WireEvent& e : bus.Events())
+            n += e.call == "usb_bulk_read" && e.result > 0;
+        return n;
     }
 
     gaugeemu::Gauge& gauge;
@@ -534,7 +547,7 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
     }
 }
 
-// ---- No workbook left while the gauge goes on sending ---------------------------------------
+// ---- Readings that cannot be written: one box per burst ------------------------------------
 
 // Readings "1.5 IN", "2.5 IN", ... of one answer of the gauge, one packet each.
 std::string Answer(int first, int count) {
@@ -543,18 +556,43 @@ std::string Answer(int first, int count) {
     return answer;
 }
 
-// The workbook goes (its spreadsheet ended) while the gauge sends burst after burst: one box
-// says that no workbook is left, with how many readings of that burst were not written; the
-// bursts that follow are counted without a box, in every send mode, until the user acts on the
-// page: Open File, or leaving the page, tells how many more were not written, and a workbook
-// Open File opens takes the next reading without a box.
-TEST_F(ExcelPage, AfterNoWorkbookIsToldTheReadingsThatFollowAreCountedWithoutAnotherBox) {
-    const std::string noWorkbook =
-        "No active Excel workbooks are open - You must first start a new file";
+// How many readings a box about a reading tells as not written: the count it adds, else the
+// one it names.
+int ToldInBox(const std::string& box) {
+    const std::size_t at = box.find("\n\n");
+    return at == std::string::npos ? 1 : std::stoi(box.substr(at + 2));
+}
+
+const std::string kNoWorkbook =
+    "No active Excel workbooks are open - You must first start a new file";
+
+// What the page cannot write into: the workbook gone (its spreadsheet ended), or a sheet that
+// refuses the writes (the user protected it).
+struct Fault {
+    const char* name;
+    bool gone;
+};
+const Fault kFaults[] = {{"no workbook", true}, {"refused", false}};
+
+// The box about the reading `value`, with the count of readings not written it adds.
+std::string BoxAbout(const Fault& fault, const std::string& value, int count) {
+    std::string box = fault.gone
+                          ? kNoWorkbook
+                          : "The reading \"" + value + "\" could not be written into the workbook.";
+    if (count > 1) box += "\n\n" + std::to_string(count) + " readings were not written.";
+    return box;
+}
+
+// The gauge sends a burst of five readings, pauses, and sends again (its send key pressed
+// again, or Get Thickness), four times, while nothing can be written: each burst gets its own
+// box once the one before was answered, which tells how many of its burst were not written, in
+// every send mode; nothing is left to tell when the user next acts, and a workbook Open File
+// opens takes the next reading without a box.
+TEST_F(ExcelPage, AReadingAfterAPauseThatCannotBeWrittenGetsItsOwnBox) {
     const char* const modes[] = {"stay", "grid"};
-    for (const std::string mode : modes) {
-        for (const std::string act : {"open file", "leave"}) {
-            SCOPED_TRACE(mode + ", " + act);
+    for (const Fault& fault : kFaults) {
+        for (const std::string mode : modes) {
+            SCOPED_TRACE(std::string(fault.name) + ", " + mode);
             CountEveryBox();
             CExcelInterface fresh;
             RunPageOn(fresh, [&] {
@@ -563,66 +601,156 @@ TEST_F(ExcelPage, AfterNoWorkbookIsToldTheReadingsThatFollowAreCountedWithoutAno
                 if (mode == "grid") ChooseGridOn(fresh, "Column", "1", "A", "1", false);
                 const int book = spreadsheet.Started() - 1;
                 gauge.SetSilent(true);
-                spreadsheet.At(book).alive = false;
+                spreadsheet.At(book).alive = !fault.gone;
+                spreadsheet.failCellWrites = !fault.gone;
+                std::vector<std::string> expected;
                 for (int burst = 0; burst < 4; ++burst) {
+                    clock.Advance(ExcelReaderTexts::kBurstGapMs * 1000);  // the gauge pauses
                     gauge.PushText(Answer(5 * burst + 1, 5));
                     ASSERT_TRUE(host.WaitForPosted(6, 5000));  // and the end packet
                     host.DrainPosted();
+                    expected.push_back(BoxAbout(fault, std::to_string(5 * burst + 1) + ".5", 5));
                 }
-                EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{
-                                               noWorkbook + "\n\n5 readings were not written."});
-                if (act == "leave") return;
+                EXPECT_EQ(host.BoxTexts(), expected);
+                spreadsheet.failCellWrites = false;
                 host.ClearBoxes();
+                fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+                EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
                 host.AnswerOpenFile(work / "book.xlsx");
                 fresh.ClickButton(IDC_EXCEL_BTN_OPENFILE);
-                EXPECT_EQ(host.BoxTexts(),
-                          std::vector<std::string>{"15 readings were not written."});
                 ASSERT_EQ(spreadsheet.Started(), book + 2);
-                host.ClearBoxes();
+                clock.Advance(ExcelReaderTexts::kBurstGapMs * 1000);
                 gauge.PushText("7.5 IN\r\n");
                 ASSERT_TRUE(host.WaitForPosted(2, 5000));
                 host.DrainPosted();
                 EXPECT_EQ(spreadsheet.Cell(book + 1, "A1"), "7.5");
                 EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
             });
-            if (act == "leave") {
-                EXPECT_EQ(host.BoxTexts(),
-                          (std::vector<std::string>{noWorkbook + "\n\n5 readings were not written.",
-                                                    "15 readings were not written."}));
-            }
+            EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
         }
     }
 }
 
-// The sheet refuses the writes (the user protected it) while the gauge sends burst after burst:
-// one box tells the first reading and how many of its burst were not written; the bursts that
-// fail after it are counted without a box, the readings land again once the sheet takes them,
-// and the user's next Get Thickness tells how many were not written meanwhile.
-TEST_F(ExcelPage, AfterAReadingTheSheetRefusedIsToldTheReadingsThatFailAreCountedUntilTheUserActs) {
+// A gauge that sends a reading every millisecond while nothing can be written: one box for as
+// long as it goes on (the user gets to the page between the readings); once it has paused, its
+// next reading gets a box that tells those held since, so every reading is told once.
+TEST_F(ExcelPage, ABoxHoldsBackTheReadingsOfAGaugeThatSendsWithoutPauseUntilItPauses) {
+    constexpr int kFlood = 3000;
+    for (const Fault& fault : kFaults) {
+        SCOPED_TRACE(fault.name);
+        CountEveryBox();
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            ASSERT_TRUE(activated);
+            fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+            const int book = spreadsheet.Started() - 1;
+            spreadsheet.At(book).alive = !fault.gone;
+            spreadsheet.failCellWrites = !fault.gone;
+            gauge.SetSilent(true);
+            bus.ClearLog();
+            gauge.RepeatPacket("0.2500 IN", 1, kFlood);  // 1 ms apart on the test's clock
+            EXPECT_TRUE(WaitFor([&] {
+                host.DrainPosted();
+                return ReadingsDelivered() == kFlood && g_readerTexts.PendingCount() == 0;
+            }));
+            ASSERT_EQ(host.Boxes().size(), 1u) << host.BoxTexts().back();
+            EXPECT_EQ(host.BoxTexts()[0].rfind(BoxAbout(fault, "0.2500", 1), 0), 0u)
+                << host.BoxTexts()[0];
+            clock.Advance(ExcelReaderTexts::kBurstGapMs * 1000);
+            gauge.PushText("7.5 IN\r\n");
+            ASSERT_TRUE(host.WaitForPosted(2, 5000));
+            host.DrainPosted();
+            ASSERT_EQ(host.Boxes().size(), 2u);
+            const int told = ToldInBox(host.BoxTexts()[0]);
+            EXPECT_EQ(host.BoxTexts()[1], BoxAbout(fault, "7.5", kFlood + 1 - told));
+            EXPECT_TRUE(spreadsheet.At(book).cells.empty());
+            host.ClearBoxes();
+        });
+        EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();  // nothing more to tell
+    }
+}
+
+// ---- Readings waiting to be written --------------------------------------------------------
+
+// A gauge that sends a reading every millisecond into a workbook that takes each call a
+// millisecond, and a fiftieth of one in real time, so the readings come faster than the page
+// writes them, until the user leaves the page a minute later: at most
+// ExcelReaderTexts::kMostWaiting readings wait at any time; those beyond are counted, and leaving
+// the page tells how many were not written, so every reading is in its cell or told.
+TEST_F(ExcelPage, AtMostTheBoundOfReadingsWaitAndThoseBeyondAreToldAsNotWritten) {
+    constexpr std::int64_t kFloodUs = 60'000'000;  // a minute of the test's clock
     CountEveryBox();
+    int book = -1;
+    int delivered = 0;
+    std::size_t mostWaiting = 0;
     RunPage([&] {
         ASSERT_TRUE(activated);
-        page.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
-        const int book = SingleSendByRow();
+        book = SingleSendByRow();
         gauge.SetSilent(true);
-        const auto burst = [&](int first) {
-            gauge.PushText(Answer(first, 5));
-            ASSERT_TRUE(host.WaitForPosted(6, 5000));  // and the end packet
-            host.DrainPosted();
+        spreadsheet.onCall = [&] {
+            clock.Advance(1000);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         };
-        spreadsheet.failCellWrites = true;
-        for (int first : {1, 6, 11}) burst(first);
-        EXPECT_EQ(host.BoxTexts(),
-                  std::vector<std::string>{"The reading \"1.5\" could not be written into the "
-                                           "workbook.\n\n5 readings were not written."});
-        spreadsheet.failCellWrites = false;
-        burst(16);
-        EXPECT_EQ(CellsAt({"A1", "A5", "A6"}), (Cells{"16.5", "20.5", ""}));
-        EXPECT_EQ(spreadsheet.At(book).cells.size(), 5u);
-        host.ClearBoxes();
-        page.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
-        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{"10 readings were not written."});
+        bus.ClearLog();
+        const std::int64_t start = clock.NowMicroseconds();
+        gauge.RepeatPacket("0.2500 IN", 1);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                host.DrainPosted(100);
+                mostWaiting =
+                    std::max(mostWaiting, static_cast<std::size_t>(g_readerTexts.PendingCount()));
+                return clock.NowMicroseconds() - start >= kFloodUs;
+            },
+            120000));
     });
+    gauge.StopRepeating();
+    spreadsheet.onCall = nullptr;
+    delivered = ReadingsDelivered();
+    host.DrainPosted();  // the posts of the link left: nothing more is written
+    EXPECT_LE(mostWaiting, ExcelReaderTexts::kMostWaiting);
+    EXPECT_GT(delivered, static_cast<int>(2 * ExcelReaderTexts::kMostWaiting));
+    ASSERT_GE(book, 0);
+    const int written = static_cast<int>(spreadsheet.At(book).cells.size());
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(spreadsheet.Cell(book, "A" + std::to_string(written)), "0.2500");
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.BoxTexts()[0],
+              std::to_string(delivered - written) + " readings were not written.");
+}
+
+// ---- Headings the sheet refuses ------------------------------------------------------------
+
+// OK with headings on a sheet whose cells the user locked (and protected): the headings its
+// other cells take are written, and one box tells the first one left out and how many were.
+TEST_F(ExcelPage, OkWithHeadingsTellsTheHeadingsALockedCellRefusedAndWritesTheOthers) {
+    struct Case {
+        std::set<std::string> locked;
+        Cells written;  // D3, E3, F3 and C4: the three "Point" labels and the row label
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {{}, {"Point 1", "Point 2", "Point 3", "1"}, {}},
+        {{"E3"},
+         {"Point 1", "", "Point 3", "1"},
+         {"The heading \"Point 2\" could not be written into the workbook."}},
+        {{"D3", "C4"},
+         {"", "Point 2", "Point 3", ""},
+         {"The heading \"Point 1\" could not be written into the workbook.\n\n2 headings were "
+          "not written."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.locked));
+        CountEveryBox();
+        CExcelInterface fresh;
+        RunPageOn(fresh, [&] {
+            ASSERT_TRUE(activated);
+            fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+            const int book = spreadsheet.Started() - 1;
+            spreadsheet.At(book).locked = c.locked;
+            ChooseGridOn(fresh, "Column", "3", "C", "3", true);
+            EXPECT_EQ(CellsAt({"D3", "E3", "F3", "C4"}), c.written);
+            EXPECT_EQ(host.BoxTexts(), c.boxes);
+        });
+    }
 }
 
 // The workbook the readings go to and the one before it are both closed: the reading is told

@@ -7,8 +7,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -30,9 +31,9 @@
 #include "simulators/spreadsheet/RecordingSpreadsheet.h"
 #include "tests/platform/qt/MessageBoxes.h"
 #include "tests/platform/qt/TestApplication.h"
+#include "tests/platform/qt/WidgetFor.h"
 #include "tests/tools/excel/ExcelTestSupport.h"
 #include "tools/excel/ExcelInterface.h"
-#include "tests/platform/qt/WidgetFor.h"
 
 namespace {
 
@@ -164,6 +165,37 @@ TEST_F(ExcelQt, OpenFileShowsTheDataFolderOrElseTheWorkingFolderWithNoNameTyped)
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{{working, ""},
                                                                        {working + "/data", ""}}));
     EXPECT_EQ(spreadsheet.Started(), 1);  // nothing was opened
+}
+
+// The workbook the page started has gone (its spreadsheet ended) while the gauge sends a
+// reading every 4 s, as its send key does: each reading is told in a box of its own, the next
+// one once the user has clicked OK in the box before.
+TEST_F(ExcelQtSheet, EachReadingSecondsApartWithNoWorkbookGetsItsOwnBox) {
+    gaugeemu::Gauge& gauge = bus.AddNewModelGauge();
+    std::vector<std::string> boxes;
+    RunSheet([&](PropertySheet& sheet, PropertyPage&, CExcelInterface& page) {
+        QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
+        ClickTab(tabs, 1);
+        ASSERT_EQ(sheet.GetActivePage(), &page);
+        ASSERT_EQ(spreadsheet.Started(), 1);
+        spreadsheet.At(0).alive = false;
+        QPointer<QTimer> answering = qttest::AnswerEveryBox([&](QMessageBox& box) {
+            boxes.push_back(box.text().toStdString());
+            return QMessageBox::Ok;
+        });
+        gauge.RepeatPacket("0.2500 IN", 4000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() >= 2; }, 30000));
+        gauge.StopRepeating();
+        delete answering.data();
+        ClickTab(tabs, 0);
+        EXPECT_FALSE(page.ReaderRunning());
+        sheet.PressButton(IDCANCEL);
+    });
+    ASSERT_GE(boxes.size(), 2u);
+    const std::string noWorkbook =
+        "No active Excel workbooks are open - You must first start a new file";
+    EXPECT_EQ(boxes[0], noWorkbook);
+    EXPECT_EQ(boxes[1], noWorkbook);
 }
 
 // The gauge's faults of a scenario file: a write that fails once, and an unplug at the 22nd
