@@ -145,6 +145,7 @@ const std::vector<std::string>& MessageMapKeys() {
         "IDS_MSG_HEADING_NOT_WRITTEN",
         "IDS_MSG_HEADINGS_NOT_WRITTEN",
         "IDS_MSG_PRINT_FAILED",
+        "IDS_TERM_NOT_SHOWN",
     };
     return keys;
 }
