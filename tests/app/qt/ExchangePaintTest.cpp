@@ -42,21 +42,8 @@ using namespace platform::ui;
 using Clock = std::chrono::steady_clock;
 using transfertest::OtherXClient;
 using transfertest::ScreenRect;
+using transfertest::ShowsThePageAgain;
 using transfertest::WriteFile;
-
-// A grab shows the page again: it differs from the grab before the cover in less than 1% of
-// its pixels, and less than 1% of them keep the cover's colour.
-bool ShowsThePageAgain(const std::vector<unsigned long>& now,
-                       const std::vector<unsigned long>& before) {
-    if (now.size() != before.size() || now.empty()) return false;
-    std::size_t differing = 0;
-    std::size_t covered = 0;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        differing += now[i] != before[i] ? 1 : 0;
-        covered += now[i] == transfertest::kCoverColour ? 1 : 0;
-    }
-    return differing * 100 < now.size() && covered * 100 < now.size();
-}
 
 // Counts the paints a widget gets (on the user-interface thread; read from any).
 class PaintCounter final : public QObject {

@@ -119,4 +119,16 @@ bool OtherXClient::AskToClose(unsigned long window) {
     return true;
 }
 
+bool ShowsThePageAgain(const std::vector<unsigned long>& now,
+                       const std::vector<unsigned long>& before) {
+    if (now.size() != before.size() || now.empty()) return false;
+    std::size_t differing = 0;
+    std::size_t covered = 0;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        differing += now[i] != before[i] ? 1 : 0;
+        covered += now[i] == kCoverColour ? 1 : 0;
+    }
+    return differing * 100 < now.size() && covered * 100 < now.size();
+}
+
 }  // namespace transfertest

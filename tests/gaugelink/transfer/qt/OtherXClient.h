@@ -38,4 +38,9 @@ private:
     xcb_connection_t* connection_;  // nullptr when none could be made
 };
 
+// A grab shows the page again: it differs from the grab before the cover in less than 1% of
+// its pixels, and less than 1% of them keep the cover's colour.
+bool ShowsThePageAgain(const std::vector<unsigned long>& now,
+                       const std::vector<unsigned long>& before);
+
 }  // namespace transfertest
