@@ -1192,7 +1192,12 @@ bool QtHost::HoldBusyInput(QObject* receiver, QEvent* event) {
     if (event->type() == QEvent::MouseMove &&
         static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
         return true;
-    const bool closes = ClosesItsWindow(window, event);
+    // Only a close of the window the work runs in (the innermost modal run's) ends the work; a
+    // modeless window closed meanwhile (a data view) closes once the work is done, as the
+    // rest of the input does.
+    const QWidget* works = modalStack_.empty() ? nullptr : modalStack_.back();
+    const bool closes =
+        ClosesItsWindow(window, event) && (!works || WidgetOfWindow(window) == works);
     if (closes) leaveAsked_ = true;
     // A window system queue keeps so much input at most; past that it is dropped.
     constexpr int kMostHeldInput = 10000;

@@ -125,12 +125,21 @@ TEST_F(TransferPaint, AWindowOverThePageDuringARefreshUnderEndlessDataIsPaintedO
 // gauge sends data without end (the listing's collection would go on to its 60 s bound): the
 // exchange ends at its next read, the list stays empty, and the sheet closes within 5 s of
 // the click on Refresh.
+// Esc in a modeless window over the sheet closes that window, not the sheet: the Refresh goes
+// on until Close is clicked 1.5 s later.
 TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithinSeconds) {
-    enum class Way { Close, Esc, WindowManager };
-    std::vector<Way> ways = {Way::Close, Way::Esc};
+    enum class Way { Close, Esc, WindowManager, EscInAnotherWindow };
+    std::vector<Way> ways = {Way::Close, Way::Esc, Way::EscInAnotherWindow};
     if (QGuiApplication::platformName() == "xcb") ways.push_back(Way::WindowManager);
+    DialogTemplate otherTemplate;
+    otherTemplate.caption = "Other window";
+    otherTemplate.cx = 120;
+    otherTemplate.cy = 40;
     for (const Way way : ways) {
-        SCOPED_TRACE(way == Way::Esc ? "Esc" : way == Way::Close ? "Close" : "window manager");
+        SCOPED_TRACE(way == Way::Esc                  ? "Esc"
+                     : way == Way::Close              ? "Close"
+                     : way == Way::EscInAnotherWindow ? "Esc in another window"
+                                                      : "window manager");
         Load();
         varnix::InstallUsbLink(app, platform::qt::PaintWindowsWhileBusy,
                                platform::qt::PaintsWindowsHere,
@@ -141,6 +150,8 @@ TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithin
         PropertySheet sheet("Varnix");
         sheet.AddPage(&page);
         double lasted = -1;
+        bool wentOnAfterTheOtherEsc = false;
+        Dialog other(otherTemplate);
         qt.SetModalHook([&](Dialog& d) {
             if (&d != &sheet) return;
             QWidget* window = qt.WidgetOf(sheet);
@@ -157,6 +168,14 @@ TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithin
             for (QPushButton* b : window->findChildren<QPushButton*>())
                 if (b->text().remove('&') == "Close" || b->text().remove('&') == "OK") close = b;
             ASSERT_NE(close, nullptr);
+            if (way == Way::EscInAnotherWindow) {
+                ASSERT_TRUE(other.Create(&sheet));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(qt.WidgetOf(other)));
+            }
+            const auto clickClose = [&] {
+                const QPoint at = close->mapTo(window, close->rect().center());
+                QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+            };
             platform::SetClock(nullptr);
             g.RepeatPacket("D", 1, 70000);
             const Clock::time_point click = Clock::now();
@@ -175,11 +194,20 @@ TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithin
                 if (way == Way::WindowManager) return;
                 if (way == Way::Esc) {
                     QTest::keyClick(w, Qt::Key_Escape);
+                } else if (way == Way::EscInAnotherWindow) {
+                    QTest::keyClick(qt.WidgetOf(other)->windowHandle(), Qt::Key_Escape);
                 } else {
-                    const QPoint at = close->mapTo(window, close->rect().center());
-                    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+                    clickClose();
                 }
             });
+            if (way == Way::EscInAnotherWindow) {
+                QTimer::singleShot(3000, window, [&] {
+                    // The Refresh still runs: the other window's Esc waits for its end.
+                    wentOnAfterTheOtherEsc = !sheet.IsEnded() && other.IsWindowVisible() &&
+                                             !platform::qt::ExchangeEndRequested();
+                    clickClose();
+                });
+            }
             QTest::mouseClick(refresh, Qt::LeftButton);
             while (!sheet.IsEnded() && Clock::now() - click < std::chrono::seconds(20)) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -194,9 +222,16 @@ TEST_F(TransferPaint, CloseOrEscDuringARefreshUnderEndlessDataEndsTheSheetWithin
         });
         sheet.DoModal();
         sheet.RemovePage(&page);
+        if (other.IsWindowCreated()) other.DestroyWindow();
         platform::SetClock(&clock);
-        EXPECT_GT(lasted, 1.4);
-        EXPECT_LT(lasted, 5.0);
+        if (way == Way::EscInAnotherWindow) {
+            EXPECT_TRUE(wentOnAfterTheOtherEsc);
+            EXPECT_GT(lasted, 2.5);  // a coarse timer may fire 5 % early
+            EXPECT_LT(lasted, 6.5);
+        } else {
+            EXPECT_GT(lasted, 1.4);
+            EXPECT_LT(lasted, 5.0);
+        }
         g.Unplug();
     }
 }
