@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/qt/Binding.h"
 #include "platform/qt/QtText.h"
@@ -240,15 +241,37 @@ private:
         document.setUndoRedoEnabled(undo);
     }
 
-    // A whole text: a long line in pieces, as additions make them.
+    // A whole text: a long line in pieces, as additions make them. The pieces go in as one
+    // text, laid out once (a page may set a long display at every packet of a flood).
     void SetShown(QPlainTextEdit& t, const QString& text) {
         piecesShown_ = false;
         if (!HasLongLine(text)) {
             t.setPlainText(text);
             return;
         }
-        t.setPlainText(QString());
-        InsertAtEnd(t, text);
+        QString pieces;
+        pieces.reserve(text.size() + text.size() / kLongestShownLine + 1);
+        std::vector<int> goesOn;  // the blocks that go on the line above them
+        int run = 0;
+        int block = 0;
+        for (QChar c : text) {
+            if (IsLineEnd(c)) {
+                pieces += c;
+                run = 0;
+                if (c == u'\n') ++block;  // a lone CR ends a line but starts no block
+                continue;
+            }
+            if (run == kLongestShownLine) {
+                pieces += u'\n';
+                run = 0;
+                goesOn.push_back(++block);
+            }
+            pieces += c;
+            ++run;
+        }
+        t.setPlainText(pieces);
+        for (const int n : goesOn) t.document()->findBlockByNumber(n).setUserState(kGoesOn);
+        piecesShown_ = true;
     }
 
     // The widget's text without the breaks of long lines (LF line ends).
