@@ -30,6 +30,9 @@ namespace excel = platform::excel;
 ExcelReaderTexts g_readerTexts;
 std::atomic<bool> g_bStopReader{false};
 std::atomic<bool> g_bReaderRunning{false};
+// The reader's posts not yet handled by the page: only the last of them shows the display, so a
+// gauge that sends faster than the page lays the display out costs one layout, not one a packet.
+std::atomic<int> g_nReaderPostsWaiting{0};
 int g_bSkipNextSetActive = 0;
 int g_nSendRow = 1;
 int g_nSendColumn = 1;
@@ -854,6 +857,7 @@ void CExcelInterface::StartReaderThread() {
     m_bReaderEnded = false;
     m_bTurnTaken = false;
     m_bBurstWritten = false;
+    g_nReaderPostsWaiting = 0;
     m_readerThread = std::thread(&CExcelInterface::ReaderThreadProc, this, ++m_nReaderNumber);
 }
 
@@ -884,13 +888,17 @@ unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page, std::uintptr_t
             g_bReaderRunning = true;
             const bool queued = g_readerTexts.AddPacket(text, end);
             if (end) page->m_bResetOnClose = 1;
+            ++g_nReaderPostsWaiting;
             page->PostMessage(WM_EXCEL_READER, readerNumber, queued ? 1 : 0);
             return true;
         },
         [page, readerNumber] {
             g_bReaderRunning = true;
             // The gauge fell silent: a packet held for a title that did not go on is a reading.
-            if (g_readerTexts.ReleaseHeld()) page->PostMessage(WM_EXCEL_READER, readerNumber, 1);
+            if (g_readerTexts.ReleaseHeld()) {
+                ++g_nReaderPostsWaiting;
+                page->PostMessage(WM_EXCEL_READER, readerNumber, 1);
+            }
         });
     // Stopped, or the gauge is gone: either way no reader runs any more.
     g_bReaderRunning = false;
@@ -902,9 +910,15 @@ unsigned CExcelInterface::ReaderThreadProc(CExcelInterface* page, std::uintptr_t
 LResult CExcelInterface::OnReaderMessage(std::uintptr_t readerNumber, std::intptr_t send) {
     // A post of a reader stopped since belongs to a closed link.
     if (!IsWindowCreated() || readerNumber != m_nReaderNumber) return 0;
-    if (send == kNextTurn) m_bTurnTaken = false;
-    m_strResponse = g_readerTexts.Display();
-    SetDlgItemText(IDC_EXCEL_RESPONSE, m_strResponse);
+    if (send == kNextTurn)
+        m_bTurnTaken = false;
+    else
+        --g_nReaderPostsWaiting;
+    // A later post of the reader shows the display as it is then.
+    if (g_nReaderPostsWaiting <= 0) {
+        m_strResponse = g_readerTexts.Display();
+        SetDlgItemText(IDC_EXCEL_RESPONSE, m_strResponse);
+    }
     if (send) OnBnClickedStartSending();
     return 0;
 }
