@@ -26,18 +26,35 @@ fail() {
 }
 [ -f "$plugins/generic/libvarnix_test_input.so" ] || fail "no input plugin in $plugins/generic"
 say() { echo "$1" >"$scratch/input"; }
-# Repeats commands until the plugin did the last one (the page may not be shown yet).
-until_said() {
-  local done=$1 command
-  shift
-  for _ in $(seq 1 300); do
-    for command in "$@"; do say "$command"; done
-    sleep 0.2
-    grep -qF "varnixtestinput: $done" "$scratch/stderr" && return 0
-    kill -0 "$pid" 2>/dev/null || fail "Varnix ended before: $*"
+# Asks the plugin one thing and waits for its answer, the plugin's next line, in $answer: a
+# command asked again before the answer to the last (a slow start) could do it twice, and a
+# second Ctrl+Tab would leave the page.
+answer=""
+ask() {
+  local before
+  before=$(grep -c "varnixtestinput:" "$scratch/stderr" || true)
+  say "$1"
+  for _ in $(seq 1 600); do
+    answer=$(grep "varnixtestinput:" "$scratch/stderr" | sed -n "$((before + 1))p")
+    [ -n "$answer" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "Varnix ended before: $1"
+    sleep 0.1
   done
-  fail "not done within a minute: $*"
+  fail "no answer within a minute to: $1"
 }
+# Start Read, on the terminal page (Ctrl+Tab while its Start Read is not shown).
+start_read() {
+  for _ in $(seq 1 200); do
+    ask "click $title|&Start Read"
+    case $answer in
+      *"click on &Start Read"*) return 0 ;;
+      *"no shown button"*) ask "key $title|Ctrl+Tab" ;;
+      *) sleep 0.3 ;;  # the sheet is not shown yet
+    esac
+  done
+  fail "Start Read was not clicked within a minute"
+}
+
 log=$scratch/wire.log
 reads() { grep -c "usb_bulk_read" "$log" || true; }
 closes() { grep -c "usb_close" "$log" || true; }
@@ -61,8 +78,7 @@ LD_PRELOAD="$emulator" VARNIX_EMU_SCENARIO="$scratch/endless.scenario" VARNIX_EM
   "$varnix" 2>"$scratch/stderr" &
 pid=$!
 
-# To the terminal page (Ctrl+Tab until its Start Read is shown), and Start Read.
-until_said "click on &Start Read" "key $title|Ctrl+Tab" "click $title|&Start Read"
+start_read
 sleep 10
 [ "$(reads)" -gt 1000 ] || fail "fewer than 1000 reads in 10 s of reading: $(reads)"
 
@@ -86,7 +102,7 @@ echo "$check: Stop Read after 10 s of data without a line end: reads stopped," \
 
 # A new reading, then SIGTERM: the program ends within 10 s, exit code 0.
 before=$(reads)
-until_said "click on &Start Read" "click $title|&Start Read"
+start_read
 sleep 10
 [ "$(reads)" -gt $((before + 1000)) ] || fail "the second reading does not read"
 kill -TERM "$pid"
