@@ -79,6 +79,16 @@ Started StartConverter(const std::vector<std::string>& args, const std::string& 
     return {pid, pipeFds[0]};
 }
 
+// What the converter printed up to and with `text`, or all it printed where `text` never came.
+std::string ReadUntil(int output, const std::string& text) {
+    std::string seen;
+    char buffer[64];
+    ssize_t n = 0;
+    while (seen.find(text) == std::string::npos && (n = read(output, buffer, sizeof buffer)) > 0)
+        seen.append(buffer, static_cast<std::size_t>(n));
+    return seen;
+}
+
 // Runs the converter as StartConverter starts it, to its end.
 RunResult RunConverter(const std::vector<std::string>& args, const std::string& dir = ".",
                        bool asUser = false) {
@@ -652,12 +662,7 @@ TEST(ConverterRunTest, TheNextRunRemovesWhatRunsThatAreGoneLeftBesideTheOutput) 
         // of the signals a run ends on.
         const Started started = StartConverter({input, "d", "v"});
         const std::string exporting = "STATUS: Exporting Data Logger File...\n";
-        std::string seen;
-        char buffer[64];
-        ssize_t n = 0;
-        while (seen.find(exporting) == std::string::npos &&
-               (n = read(started.output, buffer, sizeof buffer)) > 0)
-            seen.append(buffer, static_cast<std::size_t>(n));
+        const std::string seen = ReadUntil(started.output, exporting);
         ASSERT_NE(seen.find(exporting), std::string::npos) << seen;
         ASSERT_EQ(kill(started.pid, signalNumber), 0);
         int status = 0;
@@ -837,12 +842,7 @@ TEST(ConverterRunTest, ARunEndedBySignalLeavesNoCutFileAndKeepsAnEarlierOutput) 
         const Started started = StartConverter({input, "d", "v"});
         // Read up to the line before the export; the rest stays in the pipe until it is full.
         const std::string exporting = "STATUS: Exporting Data Logger File...\n";
-        std::string seen;
-        char buffer[64];
-        ssize_t n = 0;
-        while (seen.find(exporting) == std::string::npos &&
-               (n = read(started.output, buffer, sizeof buffer)) > 0)
-            seen.append(buffer, static_cast<std::size_t>(n));
+        const std::string seen = ReadUntil(started.output, exporting);
         ASSERT_NE(seen.find(exporting), std::string::npos) << seen;
         ASSERT_EQ(kill(started.pid, signalNumber), 0);
         int status = 0;
