@@ -1,6 +1,7 @@
 // The software upgrade page driven as a user does, against the gauge emulator on the virtual
 // clock: the one-step path, the loader-then-firmware path, failed answers and the debug files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -585,6 +586,47 @@ TEST_F(Upgrade, FileChooserFolderAndDownloadDirPath) {
     EXPECT_EQ(app.m_strDownloadDirPath, work / "images");
     EXPECT_NE(ReadFile(app.SettingsIniPath()).find("DownloadDirPath=" + (work / "images")),
               std::string::npos);
+}
+
+// Settings.ini that cannot be written (a folder in its place, or a read-only file): the choice
+// of a file says the folder is not kept, and the next choice opens where the first did.
+TEST_F(Upgrade, UnwritableSettingsAreToldWhenAFileIsChosen) {
+    const std::string settings = app.SettingsIniPath();
+    const std::string chosen = work / "images/fw.bin";
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "read-only");
+        std::filesystem::remove_all(settings);
+        if (folder) {
+            std::filesystem::create_directories(settings);
+        } else {
+            WriteFile(settings, "[CONFIG]\r\nDownloadDirPath=/pc/fw\r\n");
+            ::chmod(settings.c_str(), 0444);  // read-only, for root too
+        }
+        app.m_strDownloadDirPath = "/pc/fw";
+        RunPage(page, [&] {
+            host.ClearBoxes();
+            host.AnswerBox(IDOK);
+            host.AnswerOpenFile(chosen);
+            page.ClickButton(IDC_BTN_SELECT_FILE);
+            ASSERT_EQ(host.Boxes().size(), 1u);
+            EXPECT_EQ(host.Boxes()[0].text,
+                      "Error opening file - " + settings +
+                          "\n\nThe folder of the chosen file is not kept, for this session nor "
+                          "for the next start: the next choice of a file opens where this one "
+                          "did.");
+            EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+            // The file chosen is taken all the same.
+            EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_DOWNLOAD_FILE), chosen);
+            EXPECT_TRUE(page.GetDlgItem(IDC_BTN_DOWNLOAD)->IsWindowEnabled());
+            host.AnswerOpenFile(std::nullopt);
+            page.ClickButton(IDC_BTN_SELECT_FILE);
+        });
+        EXPECT_EQ(host.Choosers().back().options.initialFolder, "/pc/fw");
+        if (folder)
+            EXPECT_TRUE(std::filesystem::is_directory(settings));
+        else
+            EXPECT_EQ(ReadFile(settings), "[CONFIG]\r\nDownloadDirPath=/pc/fw\r\n");
+    }
 }
 
 TEST_F(Upgrade, InstructionsFollowTheGaugeFoundOnActivation) {
