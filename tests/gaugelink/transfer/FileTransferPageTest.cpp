@@ -342,6 +342,7 @@ TEST_F(HostListTest, TypedFolderIsListedAndKeptForTheNextStart) {
         page.SetFocus(IDC_FT_BTN_GAGE_DIR);  // the field loses the focus
         EXPECT_EQ(Column(*page.HostList(), 0), (std::vector<std::string>{"X.CSV"}));
     });
+    EXPECT_TRUE(host.Boxes().empty());
     const std::string settings = ReadFile(SettingsPath());
     EXPECT_NE(settings.find("HostDirPath=" + other + "\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("MediaType="), std::string::npos) << settings;

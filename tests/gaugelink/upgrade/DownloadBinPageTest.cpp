@@ -583,6 +583,7 @@ TEST_F(Upgrade, FileChooserFolderAndDownloadDirPath) {
         EXPECT_FALSE(page.GetDlgItem(IDC_BTN_DOWNLOAD)->IsWindowEnabled());
     });
     EXPECT_EQ(host.Choosers().back().options.initialFolder, work / "images");
+    EXPECT_TRUE(host.Boxes().empty());
     EXPECT_EQ(app.m_strDownloadDirPath, work / "images");
     EXPECT_NE(ReadFile(app.SettingsIniPath()).find("DownloadDirPath=" + (work / "images")),
               std::string::npos);
