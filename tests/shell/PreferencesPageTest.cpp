@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -122,26 +120,17 @@ TEST_F(Preferences, UnwritableSettingsAreToldBeforeTheRestartMessage) {
     const std::string settings = work / "appdata/Varnix/Settings.ini";
     for (bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "a folder" : "read-only");
-        std::filesystem::remove_all(settings);
-        if (folder) {
-            std::filesystem::create_directories(settings);
-        } else {
-            WriteFile(settings, "[Language]\r\nDefault=ENU\r\n");
-            ::chmod(settings.c_str(), 0444);
-        }
+        testsupport::MakeUnwritable(settings, folder, "[Language]\r\nDefault=ENU\r\n");
         host.ClearBoxes();
         host.AnswerBox(IDOK);
         host.AnswerBox(IDOK);
         Show(kThreeLanguages, "",
              [&](CPreferencesPage&, ComboBoxControl& combo) { combo.UserSelect(1); });
-        if (folder)
-            EXPECT_TRUE(std::filesystem::is_directory(settings));
-        else
-            EXPECT_EQ(Settings(), "[Language]\r\nDefault=ENU\r\n");
+        EXPECT_TRUE(testsupport::StillUnwritten(settings, folder, "[Language]\r\nDefault=ENU\r\n"));
         ASSERT_EQ(host.Boxes().size(), 2u);
         EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + settings +
-                                             "\n\nThe language chosen is not kept: the next "
-                                             "start shows the language of this one.");
+                                            "\n\nThe language chosen is not kept: the next "
+                                            "start shows the language of this one.");
         EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
         EXPECT_EQ(host.Boxes()[1].text,
                   "Please shutdown and restart the application for language selection changes "

@@ -2,7 +2,6 @@
 // clock: the gauge list, the PC list and its buttons, copying both ways, the debug file and
 // the settings the page leaves behind.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -362,14 +361,9 @@ TEST_F(HostListTest, TypedFolderIsListedAndKeptForTheNextStart) {
 TEST_F(HostListTest, UnwritableSettingsAreToldWhenThePageCloses) {
     for (bool folder : {true, false}) {
         SCOPED_TRACE(folder ? "a folder" : "read-only");
-        std::filesystem::remove_all(SettingsPath());
         const std::string before = "[CONFIG]\r\nHostDirPath=" + (work / "data") + "\r\n";
-        Load("", folder ? "" : before);
-        if (folder) {
-            std::filesystem::create_directories(SettingsPath());
-        } else {
-            ::chmod(SettingsPath().c_str(), 0444);  // read-only, for root too
-        }
+        testsupport::MakeUnwritable(SettingsPath(), folder, before);
+        Load();
         host.ClearBoxes();
         host.AnswerBox(IDOK);
         const std::string other = work / "other";
@@ -379,10 +373,7 @@ TEST_F(HostListTest, UnwritableSettingsAreToldWhenThePageCloses) {
             page.SetFocus(IDC_FT_BTN_GAGE_DIR);
             EXPECT_TRUE(host.Boxes().empty());  // told at the close, not before
         });
-        if (folder)
-            EXPECT_TRUE(std::filesystem::is_directory(SettingsPath()));
-        else
-            EXPECT_EQ(ReadFile(SettingsPath()), before);
+        EXPECT_TRUE(testsupport::StillUnwritten(SettingsPath(), folder, before));
         ASSERT_EQ(host.Boxes().size(), 1u);
         EXPECT_EQ(host.Boxes()[0].text,
                   "Error opening file - " + SettingsPath() +

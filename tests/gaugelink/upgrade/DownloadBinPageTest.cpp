@@ -1,7 +1,6 @@
 // The software upgrade page driven as a user does, against the gauge emulator on the virtual
 // clock: the one-step path, the loader-then-firmware path, failed answers and the debug files.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -594,15 +593,10 @@ TEST_F(Upgrade, FileChooserFolderAndDownloadDirPath) {
 TEST_F(Upgrade, UnwritableSettingsAreToldWhenAFileIsChosen) {
     const std::string settings = app.SettingsIniPath();
     const std::string chosen = work / "images/fw.bin";
+    const std::string before = "[CONFIG]\r\nDownloadDirPath=/pc/fw\r\n";
     for (bool folder : {true, false}) {
         SCOPED_TRACE(folder ? "a folder" : "read-only");
-        std::filesystem::remove_all(settings);
-        if (folder) {
-            std::filesystem::create_directories(settings);
-        } else {
-            WriteFile(settings, "[CONFIG]\r\nDownloadDirPath=/pc/fw\r\n");
-            ::chmod(settings.c_str(), 0444);  // read-only, for root too
-        }
+        testsupport::MakeUnwritable(settings, folder, before);
         app.m_strDownloadDirPath = "/pc/fw";
         RunPage(page, [&] {
             host.ClearBoxes();
@@ -623,10 +617,7 @@ TEST_F(Upgrade, UnwritableSettingsAreToldWhenAFileIsChosen) {
             page.ClickButton(IDC_BTN_SELECT_FILE);
         });
         EXPECT_EQ(host.Choosers().back().options.initialFolder, "/pc/fw");
-        if (folder)
-            EXPECT_TRUE(std::filesystem::is_directory(settings));
-        else
-            EXPECT_EQ(ReadFile(settings), "[CONFIG]\r\nDownloadDirPath=/pc/fw\r\n");
+        EXPECT_TRUE(testsupport::StillUnwritten(settings, folder, before));
     }
 }
 

@@ -1541,9 +1541,9 @@ TEST_F(Journey, TheNotesBoxShowsTheNotesFromTheirFirstLine) {
 // is closed with a click on its OK, and the program ends with exit code 0.
 TEST_F(Journey, UnwritableSettingsAreToldAtEachWriteAndTheProgramEndsAsEver) {
     std::string languages = shelltest::ReadFile(work / "Language.ini");
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"Supported=ENU\r\n",
-                                                                        "Supported=ENU,DEU\r\n"},
-                                   {"ENU=English\r\n", "ENU=English\r\nDEU=Deutsch\r\n"}}) {
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"Supported=ENU\r\n", "Supported=ENU,DEU\r\n"},
+          {"ENU=English\r\n", "ENU=English\r\nDEU=Deutsch\r\n"}}) {
         const std::size_t at = languages.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         languages.replace(at, from.size(), to);
