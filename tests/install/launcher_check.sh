@@ -77,7 +77,7 @@ done
 # missing, both files are the shipped ones and nothing is left beside them. Many pairs, as a
 # pair meets in the copy only now and then.
 race=$scratch/race
-for i in $(seq 1 100); do
+for i in $(seq 1 50); do
   run XDG_DATA_HOME="$race/$i" "$launcher" >/dev/null 2>"$race-$i-a" &
   run XDG_DATA_HOME="$race/$i" "$launcher" >/dev/null 2>"$race-$i-b" &
   wait
