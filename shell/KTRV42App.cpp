@@ -12,6 +12,7 @@
 #include "platform/base/ShellFolders.h"
 #include "platform/ui/Constants.h"
 #include "platform/ui/Host.h"
+#include "resources/resource.h"
 #include "shell/StringResources.h"
 #include "shell/TraceLog.h"
 
@@ -384,6 +385,11 @@ bool CKTRV42AppApp::WriteMediaType(const std::string& media) {
     if (!WriteSetting("CONFIG", "MediaType", media)) return false;
     m_strMediaType = media;
     return true;
+}
+
+void CKTRV42AppApp::TellSettingsNotWritten(const std::string& outcome) {
+    LookupMessageText("IDS_ERR_FILEOPEN", IDS_SHELL_ERR_FILEOPEN, platform::ui::MB_ICONERROR,
+                      " - " + SettingsIniPath() + "\n\n" + outcome);
 }
 
 std::string CKTRV42AppApp::GetMessageText(const std::string& key, int stringResource) const {

@@ -60,6 +60,10 @@ public:
     bool WriteHostDirPath(const std::string& path);
     bool WriteMediaType(const std::string& media);
 
+    // Tells that a writer could not write Settings.ini, the same way for every writer: an error
+    // box with the file's path and `outcome`, what becomes of the user's choice.
+    void TellSettingsNotWritten(const std::string& outcome);
+
     // Path of Settings.ini in the settings folder.
     std::string SettingsIniPath() const;
     std::string LanguageIniPath() const;

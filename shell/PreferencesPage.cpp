@@ -53,10 +53,9 @@ void CPreferencesPage::OnSelchangeLanguage() {
     std::string code = "ENU";
     if (index >= 0 && static_cast<std::size_t>(index) < app.m_arrLanguageCodes.size())
         code = app.m_arrLanguageCodes[static_cast<std::size_t>(index)];
-    if (!app.WriteLanguage(code)) {
-        app.LookupMessageText("IDS_ERR_FILEOPEN", IDS_SHELL_ERR_FILEOPEN, MB_ICONERROR,
-                              " - " + app.SettingsIniPath());
-        return;
-    }
+    // A choice that cannot be kept is said before the restart message, which follows as ever.
+    if (!app.WriteLanguage(code))
+        app.TellSettingsNotWritten(
+            "The language chosen is not kept: the next start shows the language of this one.");
     app.LookupMessageText("IDS_MSG_LANGCHANGE_EFFECT", IDS_SHELL_MSG_LANGCHANGE_EFFECT, MB_OK);
 }

@@ -179,8 +179,14 @@ void CFileTransferPage::OnShowWindow() { OnRefreshDirectory(); }
 void CFileTransferPage::OnDestroy() {
     PropertyPage::OnDestroy();
     CKTRV42AppApp& app = App();
-    app.WriteHostDirPath(m_strHostDir);
-    app.WriteMediaType(m_strMedia);
+    const bool folderKept = app.WriteHostDirPath(m_strHostDir);
+    const bool mediaKept = app.WriteMediaType(m_strMedia);
+    if (folderKept && mediaKept) return;
+    const char* lost = folderKept  ? "The gauge media of this session is"
+                       : mediaKept ? "The PC data folder of this session is"
+                                   : "The PC data folder and the gauge media of this session are";
+    app.TellSettingsNotWritten(std::string(lost) +
+                               " not kept: the next start uses what this one started with.");
 }
 
 void CFileTransferPage::OnTimer(unsigned id) { PropertyPage::OnTimer(id); }

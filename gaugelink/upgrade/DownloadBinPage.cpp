@@ -205,7 +205,10 @@ void CDownloadBinPage::OnSelectFile() {
         const std::string path = platform::ToForwardSlashes(m_strFilePath);
         const std::size_t slash = path.rfind('/');
         if (slash != std::string::npos && slash != 0) {
-            app.WriteDownloadDirPath(path.substr(0, slash));
+            if (!app.WriteDownloadDirPath(path.substr(0, slash)))
+                app.TellSettingsNotWritten(
+                    "The folder of the chosen file is not kept, for this session nor for the "
+                    "next start: the next choice of a file opens where this one did.");
         }
     }
     Refresh();

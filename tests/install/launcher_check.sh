@@ -3,14 +3,15 @@
 # it was started: the working folder $XDG_DATA_HOME/varnix (~/.local/share/varnix when
 # XDG_DATA_HOME is unset or relative) is made, gets the shipped INI files on the first start
 # and keeps the user's own on later ones (a changed one, a link), gets back a deleted one, and
-# holds a link to the installed converter; the program runs there with the arguments given,
+# holds a link to the installed converter; two launchers started at once on a new folder both
+# find the shipped files there whole and say nothing; the program runs there with the arguments given,
 # its exit code is the launcher's; the launcher works through a link to it. A working folder
 # it cannot write (read-only, or not to be made) never keeps the program from starting: what
 # it cannot make there it says on stderr (without AppConfig.ini, why only two pages show), and
 # a link that is right already is left as it is; one it cannot make at all is replaced by a
 # new temporary folder of the user's, filled and named, never the folder it was started from.
-# Where it has no folder at all (no temporary one either, HOME not set or relative) it says so
-# in words of its own, never the shell's, starts nothing and ends with exit code 2; a relative
+# Where it has no folder at all (no temporary one either, HOME not set or relative, each said
+# as it is) it says so in words of its own, never the shell's, starts nothing and ends with exit code 2; a relative
 # TMPDIR is /tmp. An empty INI file is kept and said. On a full disk (a small tmpfs in a mount
 # namespace) each shipped file is put whole or not at all, and the next start with room puts
 # the missing ones.
@@ -70,6 +71,26 @@ done
 [ "$(readlink "$work/Talvos_DL_File_Converter")" = "$(readlink -f "$prefix/bin/Talvos_DL_File_Converter")" ] ||
   fail "the working folder's converter is not the installed one"
 [ -x "$work/Talvos_DL_File_Converter" ] || fail "the converter cannot be run from the folder"
+
+# Launchers started at once on a new working folder: each finds both shipped files there whole
+# (the one that copies second, and one that looks while the other copies), none says a file is
+# missing, both files are the shipped ones and nothing is left beside them. Many pairs, as a
+# pair meets in the copy only now and then.
+race=$scratch/race
+for i in $(seq 1 50); do
+  run XDG_DATA_HOME="$race/$i" "$launcher" >/dev/null 2>"$race-$i-a" &
+  run XDG_DATA_HOME="$race/$i" "$launcher" >/dev/null 2>"$race-$i-b" &
+  wait
+  for f in "$race-$i-a" "$race-$i-b"; do
+    [ ! -s "$f" ] || fail "two launchers at once: one said: $(cat "$f")"
+  done
+  for f in AppConfig.ini Language.ini; do
+    cmp -s "$shipped/$f" "$race/$i/varnix/$f" || fail "two launchers at once: $f is not the shipped one"
+  done
+  left=$(find "$race/$i/varnix" -mindepth 1 -name ".*")
+  [ -z "$left" ] || fail "two launchers at once: left beside the files: $left"
+done
+rm -rf "$race" "$race"-*
 
 # Later starts keep what the user has: a changed file, a file made a link; a deleted one comes
 # back; a stale converter link is pointed at the installed converter again.
@@ -187,7 +208,7 @@ no_folder "HOME not set, a relative XDG_DATA_HOME" "$unset_home" env -u HOME XDG
 # A relative HOME names no folder of the user's: it would put the working folder below the one
 # the launcher was started from.
 mkdir -p "$scratch/relative"
-no_folder "HOME relative" "$unset_home" HOME=relative
+no_folder "HOME relative" "HOME is not an absolute path (relative), so there is no working folder ~/.local/share/varnix (set HOME or XDG_DATA_HOME to an absolute path)" HOME=relative
 [ -z "$(find "$scratch/relative" -mindepth 1)" ] || fail "a relative HOME: files below the start folder"
 # Without HOME, an absolute XDG_DATA_HOME still names the working folder.
 out=$(as_user env -u HOME XDG_DATA_HOME="$scratch/data" "$launcher")

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -116,17 +114,29 @@ TEST_F(Preferences, TwoLanguagesOfOneNameWriteTheChosenCode) {
     EXPECT_NE(Settings().find("Default=XXB"), std::string::npos);
 }
 
-TEST_F(Preferences, ReadOnlySettingsShowTheFileError) {
-    WriteFile(work / "appdata/Varnix/Settings.ini", "[Language]\r\nDefault=ENU\r\n");
-    ::chmod((work / "appdata/Varnix/Settings.ini").c_str(), 0444);
-    host.AnswerBox(IDOK);
-    Show(kThreeLanguages, "",
-         [&](CPreferencesPage&, ComboBoxControl& combo) { combo.UserSelect(1); });
-    EXPECT_EQ(Settings(), "[Language]\r\nDefault=ENU\r\n");
-    ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].text,
-              "Error opening file - " + (work / "appdata/Varnix/Settings.ini"));
-    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+// Settings.ini that cannot be written (read-only, or a folder in its place): the file error
+// says what becomes of the choice, and the restart message follows it as after every choice.
+TEST_F(Preferences, UnwritableSettingsAreToldBeforeTheRestartMessage) {
+    const std::string settings = work / "appdata/Varnix/Settings.ini";
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "read-only");
+        testsupport::MakeUnwritable(settings, folder, "[Language]\r\nDefault=ENU\r\n");
+        host.ClearBoxes();
+        host.AnswerBox(IDOK);
+        host.AnswerBox(IDOK);
+        Show(kThreeLanguages, "",
+             [&](CPreferencesPage&, ComboBoxControl& combo) { combo.UserSelect(1); });
+        EXPECT_TRUE(testsupport::StillUnwritten(settings, folder, "[Language]\r\nDefault=ENU\r\n"));
+        ASSERT_EQ(host.Boxes().size(), 2u);
+        EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + settings +
+                                            "\n\nThe language chosen is not kept: the next "
+                                            "start shows the language of this one.");
+        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+        EXPECT_EQ(host.Boxes()[1].text,
+                  "Please shutdown and restart the application for language selection changes "
+                  "to take effect");
+        EXPECT_EQ(host.Boxes()[1].type, MB_OK);
+    }
 }
 
 }  // namespace

@@ -60,4 +60,21 @@ inline std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// A file the program cannot write: a folder in its place, or else a read-only file of these
+// bytes (read-only by its mode, which the program's writers check for root too).
+inline void MakeUnwritable(const std::string& path, bool folder, const std::string& bytes) {
+    std::filesystem::remove_all(path);
+    if (folder) {
+        std::filesystem::create_directories(path);
+    } else {
+        WriteFile(path, bytes);
+        ::chmod(path.c_str(), 0444);
+    }
+}
+
+// True when a file MakeUnwritable made is as it made it.
+inline bool StillUnwritten(const std::string& path, bool folder, const std::string& bytes) {
+    return folder ? std::filesystem::is_directory(path) : ReadFile(path) == bytes;
+}
+
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 // the settings the page leaves behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,7 @@ TEST_F(HostListTest, TypedFolderIsListedAndKeptForTheNextStart) {
         page.SetFocus(IDC_FT_BTN_GAGE_DIR);  // the field loses the focus
         EXPECT_EQ(Column(*page.HostList(), 0), (std::vector<std::string>{"X.CSV"}));
     });
+    EXPECT_TRUE(host.Boxes().empty());
     const std::string settings = ReadFile(SettingsPath());
     EXPECT_NE(settings.find("HostDirPath=" + other + "\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("MediaType="), std::string::npos) << settings;
@@ -352,6 +354,33 @@ TEST_F(HostListTest, TypedFolderIsListedAndKeptForTheNextStart) {
         EXPECT_EQ(page.GetDlgItemText(IDC_FT_EDIT_HOST_DIR), other);
         EXPECT_EQ(Column(*page.HostList(), 0), (std::vector<std::string>{"X.CSV"}));
     });
+}
+
+// Settings.ini that cannot be written when the page closes (a folder in its place, or a
+// read-only file): one box says it, after the page has gone, and what the next start uses.
+TEST_F(HostListTest, UnwritableSettingsAreToldWhenThePageCloses) {
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "read-only");
+        const std::string before = "[CONFIG]\r\nHostDirPath=" + (work / "data") + "\r\n";
+        testsupport::MakeUnwritable(SettingsPath(), folder, before);
+        Load();
+        host.ClearBoxes();
+        host.AnswerBox(IDOK);
+        const std::string other = work / "other";
+        std::filesystem::create_directories(other);
+        RunPage([&](CFileTransferPage& page) {
+            page.TypeInto(IDC_FT_EDIT_HOST_DIR, other);
+            page.SetFocus(IDC_FT_BTN_GAGE_DIR);
+            EXPECT_TRUE(host.Boxes().empty());  // told at the close, not before
+        });
+        EXPECT_TRUE(testsupport::StillUnwritten(SettingsPath(), folder, before));
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text,
+                  "Error opening file - " + SettingsPath() +
+                      "\n\nThe PC data folder and the gauge media of this session are not kept: "
+                      "the next start uses what this one started with.");
+        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+    }
 }
 
 TEST_F(HostListTest, PickerChoosesTheFolderAndAnEmptyChoiceChangesNothing) {

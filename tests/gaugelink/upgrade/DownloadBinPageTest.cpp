@@ -582,9 +582,43 @@ TEST_F(Upgrade, FileChooserFolderAndDownloadDirPath) {
         EXPECT_FALSE(page.GetDlgItem(IDC_BTN_DOWNLOAD)->IsWindowEnabled());
     });
     EXPECT_EQ(host.Choosers().back().options.initialFolder, work / "images");
+    EXPECT_TRUE(host.Boxes().empty());
     EXPECT_EQ(app.m_strDownloadDirPath, work / "images");
     EXPECT_NE(ReadFile(app.SettingsIniPath()).find("DownloadDirPath=" + (work / "images")),
               std::string::npos);
+}
+
+// Settings.ini that cannot be written (a folder in its place, or a read-only file): the choice
+// of a file says the folder is not kept, and the next choice opens where the first did.
+TEST_F(Upgrade, UnwritableSettingsAreToldWhenAFileIsChosen) {
+    const std::string settings = app.SettingsIniPath();
+    const std::string chosen = work / "images/fw.bin";
+    const std::string before = "[CONFIG]\r\nDownloadDirPath=/pc/fw\r\n";
+    for (bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "read-only");
+        testsupport::MakeUnwritable(settings, folder, before);
+        app.m_strDownloadDirPath = "/pc/fw";
+        RunPage(page, [&] {
+            host.ClearBoxes();
+            host.AnswerBox(IDOK);
+            host.AnswerOpenFile(chosen);
+            page.ClickButton(IDC_BTN_SELECT_FILE);
+            ASSERT_EQ(host.Boxes().size(), 1u);
+            EXPECT_EQ(host.Boxes()[0].text,
+                      "Error opening file - " + settings +
+                          "\n\nThe folder of the chosen file is not kept, for this session nor "
+                          "for the next start: the next choice of a file opens where this one "
+                          "did.");
+            EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+            // The file chosen is taken all the same.
+            EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_DOWNLOAD_FILE), chosen);
+            EXPECT_TRUE(page.GetDlgItem(IDC_BTN_DOWNLOAD)->IsWindowEnabled());
+            host.AnswerOpenFile(std::nullopt);
+            page.ClickButton(IDC_BTN_SELECT_FILE);
+        });
+        EXPECT_EQ(host.Choosers().back().options.initialFolder, "/pc/fw");
+        EXPECT_TRUE(testsupport::StillUnwritten(settings, folder, before));
+    }
 }
 
 TEST_F(Upgrade, InstructionsFollowTheGaugeFoundOnActivation) {

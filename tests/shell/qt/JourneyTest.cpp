@@ -6,7 +6,8 @@
 // beside a file-creation dialog, the folder picker's icons, Minimize from the sheet's menu,
 // the terminal page's keys, the sheet's tab order, a software upgrade that shows its progress
 // while it runs, Esc held on a data view, which closes the view and never the program, and
-// message boxes opened by a key that close at the user's next quick press of it.
+// message boxes opened by a key that close at the user's next quick press of it, and a
+// Settings.ini that cannot be written, told at each write.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -1532,6 +1533,57 @@ TEST_F(Journey, TheNotesBoxShowsTheNotesFromTheirFirstLine) {
         Click(WidgetOf(dv, IDOK));
     };
     EXPECT_EQ(Run(), 0);
+}
+
+// Settings.ini that cannot be written (a folder in its place): a language chosen with the
+// keyboard on the Preferences page brings the file error, which says the choice is not kept,
+// then the restart message; the sheet's Close brings the transfer page's file error; each box
+// is closed with a click on its OK, and the program ends with exit code 0.
+TEST_F(Journey, UnwritableSettingsAreToldAtEachWriteAndTheProgramEndsAsEver) {
+    std::string languages = shelltest::ReadFile(work / "Language.ini");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"Supported=ENU\r\n", "Supported=ENU,DEU\r\n"},
+          {"ENU=English\r\n", "ENU=English\r\nDEU=Deutsch\r\n"}}) {
+        const std::size_t at = languages.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        languages.replace(at, from.size(), to);
+    }
+    shelltest::WriteFile(work / "Language.ini", languages);
+    const std::string settings = work / "appdata/Varnix/Settings.ini";
+    std::filesystem::create_directories(settings);
+
+    std::vector<std::string> boxes;
+    QPointer<QTimer> answerer;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        answerer = qttest::AnswerEveryBox([&](QMessageBox& box) {
+            boxes.push_back(box.text().toStdString());
+            return QMessageBox::Ok;
+        });
+        ClickTab(window.findChild<QTabWidget*>(), "Preferences");
+        PropertyPage* preferences = PageTitled(sheet, "Preferences");
+        ASSERT_NE(preferences, nullptr);
+        ASSERT_EQ(sheet.GetActivePage(), preferences);
+        QWidget* combo = WidgetOf(*preferences, IDC_COMBO_LANGUAGE);
+        ASSERT_NE(combo, nullptr);
+        QTest::keyClick(combo, Qt::Key_Down);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 10000));
+        Settle();
+        EXPECT_FALSE(sheet.IsEnded());
+        Key(&window, Qt::Key_C, Qt::AltModifier);  // Close
+    };
+    EXPECT_EQ(Run(), 0);
+    delete answerer;
+    EXPECT_TRUE(application.sheetEnded);
+    const std::string error = "Error opening file - " + settings + "\n\n";
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{
+                  error + "The language chosen is not kept: the next start shows the language "
+                          "of this one.",
+                  "Please shutdown and restart the application for language selection changes "
+                  "to take effect",
+                  error + "The PC data folder and the gauge media of this session are not kept: "
+                          "the next start uses what this one started with."}));
+    EXPECT_TRUE(std::filesystem::is_directory(settings));
 }
 
 }  // namespace
