@@ -54,11 +54,18 @@ int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect) {
     // an exchange that drained its first connection drains this one too, or those bytes would
     // open its answer.
     if (!(drainOnReconnect ? ConnectAndDrain() : ConnectGage())) return kErrWriteFailed;
-    // The part of the command that went through reached the gauge as a command of its own
-    // ("get" of "get thk"), and the gauge answered it: that answer is dropped, or the caller
-    // would read it for the answer to the whole command.
-    if (!drainOnReconnect && written > 0) DrainGageInput(kPartAnswerDrainMs);
-    return gaugelink::protocol::WholeCommandWritten(write(), length) ? kOk : kErrWriteFailed;
+    // The part of a command that went through reached the gauge as a command of its own ("get"
+    // of "get thk"), and the gauge answered it: that answer is dropped, or the caller would read
+    // it for the answer to the whole command (after the first write), or to its next command
+    // (after the second, when the command failed).
+    auto dropAnswerToPart = [&](int taken) {
+        if (!drainOnReconnect && taken > 0) DrainGageInput(kPartAnswerDrainMs);
+    };
+    dropAnswerToPart(written);
+    const int writtenAgain = write();
+    if (gaugelink::protocol::WholeCommandWritten(writtenAgain, length)) return kOk;
+    dropAnswerToPart(writtenAgain);
+    return kErrWriteFailed;
 }
 
 int SendCommandInternal(const char* text) {
