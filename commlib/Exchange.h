@@ -44,9 +44,11 @@ void ResetAndCloseGage();
 // The command exports, which never drain, drain the link for one short read window
 // (kPartAnswerDrainMs) after each write of which the gauge took a part: that part was a command
 // to the gauge, whose answer would come before the whole command's, or before the next
-// command's when the second write too was short. 0, or -1003.
+// command's when the second write too was short; where the reconnect failed, the next command
+// drains it before it writes. 0, or -1003.
 int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect);
-// Connect on demand (no drain) and WriteCommandWithRetry: 0, -1001 or -1003.
+// Connect on demand (no drain, but for the answer to the part of an earlier command that no
+// drain has read) and WriteCommandWithRetry: 0, -1001 or -1003.
 int SendCommandInternal(const char* text);
 // Connect on demand (no drain) and read one packet: on 0 the outputs receive a block with the
 // packet's bytes and a NUL and their count; on -1001 and -1004 (no packet, or no memory for

@@ -193,23 +193,31 @@ TEST_F(ConnectionTest, AfterAShortCommandWriteTheAnswerReadIsTheWholeCommands) {
 // Short writes in a row ("ge" of "get thk", "ve" of "ver"), each answered "Invalid command" by
 // the gauge: one is mended by the command written again; after two the command fails, and the
 // next command gets its own answer all the same, not the gauge's answer to the part of the
-// failed one; a third falls on that next command, which is written again. With and without Ext.
+// failed one; a third falls on that next command, which is written again. The same when the
+// reconnect after one short write fails. With and without Ext.
 TEST_F(ConnectionTest, AfterACommandThatFailedOnShortWritesTheNextCommandGetsItsOwnAnswer) {
     struct Case {
         int shortWrites;
+        bool reconnectFails;
         int firstResult;
         std::vector<std::string> commands;  // as the gauge received them
     } cases[] = {
-        {1, GAGE_OK, {"ge", "get thk", "ver"}},
-        {2, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ver"}},
-        {3, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ve", "ver"}},
+        {1, false, GAGE_OK, {"ge", "get thk", "ver"}},
+        {2, false, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ver"}},
+        {3, false, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ve", "ver"}},
+        {1, true, GAGE_ERR_WRITE_FAILED, {"ge", "ver"}},
     };
     for (const Case& c : cases) {
         for (const bool ext : {false, true}) {
-            SCOPED_TRACE(std::to_string(c.shortWrites) + " short writes" + (ext ? ", Ext" : ""));
+            SCOPED_TRACE(std::to_string(c.shortWrites) + " short writes" +
+                         (c.reconnectFails ? ", the reconnect fails" : "") + (ext ? ", Ext" : ""));
             gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
             gauge.Script("ver", "V1.00\n");
             gauge.ForceWriteResult(2, c.shortWrites);
+            if (c.reconnectFails) {
+                ASSERT_EQ(OpenUSB(), GAGE_OK);
+                gauge.FailOpen(1);
+            }
             auto send = [&](const char* command) {
                 return ext ? SendCommandToGageExt(command) : SendCommandToGage(command);
             };
