@@ -599,6 +599,31 @@ TEST(ConverterRunTest, AnEarlierCsvNoFileBesideItCanReplaceGetsTheOutputInPlace)
     }
 }
 
+// A new folder with plant.TVO and an earlier output of it ("old"); the output's path.
+std::string FolderWithEarlierOutput(const std::string& folder) {
+    EXPECT_TRUE(std::filesystem::create_directory(folder));
+    EXPECT_TRUE(SampleFile2D().WriteFile(folder + "/plant.TVO"));
+    const std::string output = folder + "/plant_detailed_output.csv";
+    EXPECT_TRUE(WriteBytesToFile(output, {'o', 'l', 'd'}));
+    return output;
+}
+
+// Converts folder/plant.TVO as a user (RunConverter's asUser) over an earlier output of it:
+// false where root's rights cannot be given up here. Otherwise the run ends as a whole one does,
+// with the reference's CSV under the output's name; `before` and `after` are the output's.
+bool ConvertAsUserOverEarlierOutput(const std::string& folder, const Reference& reference,
+                                    struct stat& before, struct stat& after) {
+    const std::string output = folder + "/plant_detailed_output.csv";
+    EXPECT_EQ(stat(output.c_str(), &before), 0);
+    const RunResult run = RunConverter({folder + "/plant.TVO", "d", "a"}, ".", true);
+    if (run.exitCode == kRootsRightsKept) return false;
+    EXPECT_EQ(run.output, kDone);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Slurp(output), reference.csv);
+    EXPECT_EQ(stat(output.c_str(), &after), 0);
+    return true;
+}
+
 // The extended attributes of a file, by name.
 std::map<std::string, std::string> Attributes(const std::string& path) {
     std::map<std::string, std::string> attributes;
@@ -633,10 +658,7 @@ TEST(ConverterRunTest, AnEarlierCsvKeepsItsExtendedAttributesItsAclAmongThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string folder = dir + "/" + std::to_string(++n);
-        ASSERT_TRUE(std::filesystem::create_directory(folder));
-        ASSERT_TRUE(SampleFile2D().WriteFile(folder + "/plant.TVO"));
-        const std::string output = folder + "/plant_detailed_output.csv";
-        ASSERT_TRUE(WriteBytesToFile(output, {'o', 'l', 'd'}));
+        const std::string output = FolderWithEarlierOutput(folder);
         const char origin[] = "gauge 1, tank 4";
         if (setxattr(output.c_str(), "user.origin", origin, sizeof origin - 1, 0) != 0) {
             GTEST_SKIP() << "the file system of " << dir << " takes no user attributes: "
@@ -656,17 +678,11 @@ TEST(ConverterRunTest, AnEarlierCsvKeepsItsExtendedAttributesItsAclAmongThem) {
         ASSERT_EQ(attributes.count("user.origin"), 1u);
         ASSERT_EQ(attributes.count("system.posix_acl_access"), 1u);
         struct stat before {};
-        ASSERT_EQ(stat(output.c_str(), &before), 0);
-        const RunResult run = RunConverter({folder + "/plant.TVO", "d", "a"}, ".", true);
-        if (run.exitCode == kRootsRightsKept) {
+        struct stat after {};
+        if (!ConvertAsUserOverEarlierOutput(folder, reference, before, after)) {
             GTEST_SKIP() << "root's rights to write anywhere cannot be given up here";
         }
-        EXPECT_EQ(run.output, kDone);
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(Slurp(output), reference.csv);
         EXPECT_EQ(Attributes(output), attributes);
-        struct stat after {};
-        ASSERT_EQ(stat(output.c_str(), &after), 0);
         EXPECT_EQ(after.st_mode, before.st_mode);
         if (c.securityAttribute) {
             EXPECT_EQ(after.st_ino, before.st_ino) << "written over the earlier file";
@@ -696,25 +712,16 @@ TEST(ConverterRunTest, AnotherUsersCsvThatAllMayWriteGetsTheOutputAndStaysTheirs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string folder = dir + "/" + std::to_string(++n);
-        ASSERT_TRUE(std::filesystem::create_directory(folder));
-        ASSERT_TRUE(SampleFile2D().WriteFile(folder + "/plant.TVO"));
-        const std::string output = folder + "/plant_detailed_output.csv";
-        ASSERT_TRUE(WriteBytesToFile(output, {'o', 'l', 'd'}));
+        const std::string output = FolderWithEarlierOutput(folder);
         ASSERT_EQ(chown(output.c_str(), other, other), 0);
         ASSERT_EQ(chmod(output.c_str(), 0666), 0);
         ASSERT_EQ(chown(folder.c_str(), other, other), 0);
         ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
         struct stat before {};
-        ASSERT_EQ(stat(output.c_str(), &before), 0);
-        const RunResult run = RunConverter({folder + "/plant.TVO", "d", "a"}, ".", true);
-        if (run.exitCode == kRootsRightsKept) {
+        struct stat after {};
+        if (!ConvertAsUserOverEarlierOutput(folder, reference, before, after)) {
             GTEST_SKIP() << "root's rights to write anywhere cannot be given up here";
         }
-        EXPECT_EQ(run.output, kDone);
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(Slurp(output), reference.csv);
-        struct stat after {};
-        ASSERT_EQ(stat(output.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_uid, other);
         EXPECT_EQ(after.st_gid, other);
