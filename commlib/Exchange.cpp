@@ -11,6 +11,12 @@ CGageUsb g_gageUsb;
 int g_bConnected = 0;
 char g_szGageDir[kGageDirSize] = "/dev/datalog";
 
+namespace {
+// The gauge answered the part of a command that went through, and no drain has read that answer
+// since (the reconnect after that write failed): the next command drains it first.
+bool g_partAnswerUnread = false;
+}  // namespace
+
 bool ConnectGage() {
     if (g_bConnected) return true;
     if (g_gageUsb.Open(FindGage(g_gageUsb)) != 0) return false;
@@ -23,6 +29,7 @@ void DrainGageInput(int windowMs) {
     char packet[kPacketSize + 1];
     gaugelink::protocol::DrainPendingInput(
         windowMs, [&](int readMs) { return g_gageUsb.Read(packet, readMs); }, NowMilliseconds);
+    g_partAnswerUnread = false;
 }
 
 bool ConnectAndDrain() {
@@ -53,16 +60,27 @@ int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect) {
     // The new connection brings what the gauge has pending at connect, as the first one did:
     // an exchange that drained its first connection drains this one too, or those bytes would
     // open its answer.
-    if (!(drainOnReconnect ? ConnectAndDrain() : ConnectGage())) return kErrWriteFailed;
-    // The part of the command that went through reached the gauge as a command of its own
-    // ("get" of "get thk"), and the gauge answered it: that answer is dropped, or the caller
-    // would read it for the answer to the whole command.
-    if (!drainOnReconnect && written > 0) DrainGageInput(kPartAnswerDrainMs);
-    return gaugelink::protocol::WholeCommandWritten(write(), length) ? kOk : kErrWriteFailed;
+    if (!(drainOnReconnect ? ConnectAndDrain() : ConnectGage())) {
+        if (written > 0) g_partAnswerUnread = true;
+        return kErrWriteFailed;
+    }
+    // The part of a command that went through reached the gauge as a command of its own ("get"
+    // of "get thk"), and the gauge answered it: that answer is dropped, or the caller would read
+    // it for the answer to the whole command (after the first write), or to its next command
+    // (after the second, when the command failed).
+    auto dropAnswerToPart = [&](int taken) {
+        if (!drainOnReconnect && taken > 0) DrainGageInput(kPartAnswerDrainMs);
+    };
+    dropAnswerToPart(written);
+    const int writtenAgain = write();
+    if (gaugelink::protocol::WholeCommandWritten(writtenAgain, length)) return kOk;
+    dropAnswerToPart(writtenAgain);
+    return kErrWriteFailed;
 }
 
 int SendCommandInternal(const char* text) {
     if (!ConnectGage()) return kErrNoDevice;
+    if (g_partAnswerUnread) DrainGageInput(kPartAnswerDrainMs);
     const std::size_t length = std::strlen(text);
     if (length > INT_MAX) return kErrWriteFailed;
     return WriteCommandWithRetry(text, static_cast<int>(length), /*drainOnReconnect=*/false);

@@ -5,10 +5,12 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string_view>
 
 #include "converter/Console.h"
@@ -103,6 +105,47 @@ void RemoveLeftTemporaries(const TempPlace& place) {
     closedir(dir);
 }
 
+// The bytes that `call(buffer, size)` gives (listxattr, getxattr and the like), asked for their
+// size first and asked again when they grew meanwhile; false when the call fails.
+template <typename Call>
+bool ReadSized(Call call, std::string& bytes) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0) return false;
+        bytes.resize(static_cast<std::size_t>(size));
+        const ssize_t got = call(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;
+    }
+    return false;
+}
+
+// Gives the open file every extended attribute of the file at `from`: its user attributes,
+// its ACL (system.posix_acl_access), a security label. True when the new file holds each of
+// them as the earlier one does; false when one cannot be read or given.
+bool CopyExtendedAttributes(const char* from, int to) {
+    std::string names;
+    if (!ReadSized([&](char* b, std::size_t n) { return listxattr(from, b, n); }, names))
+        return errno == ENOTSUP;  // a file system without them: there is nothing to give
+    // The names follow one another, each with its NUL (the string has one after the last).
+    for (const char* name = names.c_str(); name < names.c_str() + names.size();
+         name += std::strlen(name) + 1) {
+        std::string value;
+        if (!ReadSized([&](char* b, std::size_t n) { return getxattr(from, name, b, n); }, value))
+            return false;
+        // One the new file got alike when it was made (the folder's security label) is left.
+        std::string made;
+        if (ReadSized([&](char* b, std::size_t n) { return fgetxattr(to, name, b, n); }, made) &&
+            made == value)
+            continue;
+        if (fsetxattr(to, name, value.data(), value.size(), 0) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool OutputFile::Create(const std::string& path) {
@@ -169,9 +212,10 @@ OutputFile::Beside OutputFile::CreateBeside(bool exists, const struct stat& exis
     }
     // Held until the process ends, so that no later run takes the file for a left one.
     flock(fd, LOCK_EX | LOCK_NB);
-    // The new file is the earlier one's like: its owner, group and permissions. An owner or
-    // group this user cannot give (another user's file it may write) is kept by writing the
-    // file in place.
+    // The new file is the earlier one's like: its owner, group, permissions and extended
+    // attributes (the ACL among them, given after the permissions, whose group bits it holds).
+    // An owner or group this user cannot give (another user's file it may write), or an
+    // attribute, is kept by writing the file in place.
     bool same = true;
     if (exists) {
         struct stat made {};
@@ -180,7 +224,8 @@ OutputFile::Beside OutputFile::CreateBeside(bool exists, const struct stat& exis
         } else if (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) {
             same = fchown(fd, existing.st_uid, existing.st_gid) == 0;
         }
-        same = same && fchmod(fd, existing.st_mode & 07777) == 0;
+        same = same && fchmod(fd, existing.st_mode & 07777) == 0 &&
+               CopyExtendedAttributes(target_.c_str(), fd);
     }
     if (!same) {
         close(fd);

@@ -2,9 +2,11 @@
 // that name when the run ends, so that a write that fails (a full disk) leaves no cut file
 // behind and an earlier output of the same name stays as it was. What the writers wrote before
 // a failure of the export (a file cut inside its readings) is the run's output all the same.
-// Where no file can be made beside the name, or a rename would not give the same file as
-// writing over it (a second hard link, an owner the run cannot give the new file, a sticky
-// folder that lets no one but the owner replace it), the file is written in place instead.
+// The new file gets the earlier one's owner, group, permissions and extended attributes (its
+// ACL among them). Where no file can be made beside the name, or a rename would not give the
+// same file as writing over it (a second hard link, an owner or an extended attribute the run
+// cannot give the new file, a sticky folder that lets no one but the owner replace it), the
+// file is written in place instead.
 #pragma once
 
 #include <sys/stat.h>
@@ -31,8 +33,8 @@ public:
     // Makes the file the run writes, in binary mode; false when the path is no place for the
     // output: something other than nothing or a regular file is there (a FIFO, a device, a
     // folder, a dangling link), an existing file may not be written, or the folder takes no
-    // new file. The output gets the permissions an existing file of that name has, else those
-    // a new file gets. A symbolic link at the path keeps pointing at the file it names, which
+    // new file. The output gets the permissions and extended attributes an existing file of
+    // that name has, else those a new file gets. A symbolic link at the path keeps pointing at the file it names, which
     // is the one written. Temporary files of earlier runs that are gone, left beside that
     // file, are removed first.
     bool Create(const std::string& path);

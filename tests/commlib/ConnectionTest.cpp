@@ -190,6 +190,62 @@ TEST_F(ConnectionTest, AfterAShortCommandWriteTheAnswerReadIsTheWholeCommands) {
     }
 }
 
+// Short writes in a row ("ge" of "get thk", "ve" of "ver"), each answered "Invalid command" by
+// the gauge: one is mended by the command written again; after two the command fails, and the
+// next command gets its own answer all the same, not the gauge's answer to the part of the
+// failed one; a third falls on that next command, which is written again. The same when the
+// reconnect after one short write fails. With and without Ext.
+TEST_F(ConnectionTest, AfterACommandThatFailedOnShortWritesTheNextCommandGetsItsOwnAnswer) {
+    struct Case {
+        int shortWrites;
+        bool reconnectFails;
+        int firstResult;
+        std::vector<std::string> commands;  // as the gauge received them
+    } cases[] = {
+        {1, false, GAGE_OK, {"ge", "get thk", "ver"}},
+        {2, false, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ver"}},
+        {3, false, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ve", "ver"}},
+        {1, true, GAGE_ERR_WRITE_FAILED, {"ge", "ver"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool ext : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.shortWrites) + " short writes" +
+                         (c.reconnectFails ? ", the reconnect fails" : "") + (ext ? ", Ext" : ""));
+            gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
+            gauge.Script("ver", "V1.00\n");
+            gauge.ForceWriteResult(2, c.shortWrites);
+            if (c.reconnectFails) {
+                ASSERT_EQ(OpenUSB(), GAGE_OK);
+                gauge.FailOpen(1);
+            }
+            auto send = [&](const char* command) {
+                return ext ? SendCommandToGageExt(command) : SendCommandToGage(command);
+            };
+            auto answer = [&] {
+                char* block = nullptr;
+                int length = 0;
+                const int result = ext ? GetResponseFromGageExt(&block, &length)
+                                       : GetResponseFromGage(&block, &length);
+                return result == GAGE_OK ? TakeBlock(block, length) : "(" + std::to_string(result) + ")";
+            };
+            EXPECT_EQ(send("get thk"), c.firstResult);
+            if (c.firstResult == GAGE_OK) {
+                EXPECT_EQ(answer(), "0.2500 IN");
+                // The Ext form keeps the link, and the rest of the answer with it.
+                if (ext) {
+                    EXPECT_EQ(answer(), "\xFF\xFF");
+                }
+            }
+            EXPECT_EQ(send("ver"), GAGE_OK);
+            EXPECT_EQ(answer(), "V1.00\n");
+            EXPECT_EQ(gauge.Commands(), c.commands);
+            CloseUSB();
+            gauge.Unplug();
+            emu.ClearLog();
+        }
+    }
+}
+
 TEST_F(ConnectionTest, EmptyCommandCountsAsNotWrittenAfterTheOneReconnect) {
     emu.AddNewModelGauge();
     EXPECT_EQ(SendCommandToGage(""), GAGE_ERR_WRITE_FAILED);

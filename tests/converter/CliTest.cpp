@@ -11,16 +11,19 @@
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -46,8 +49,8 @@ struct Started {
 
 // Starts the converter with the arguments, in the folder dir, with the signals that end a run
 // at their default; asUser: without root's rights to write and read anywhere, to act as the
-// owner of any file and to give a file to another user (dropped from what the program may ever
-// have, so that the exec does not give them back).
+// owner of any file, to give a file to another user and to set its security attributes
+// (dropped from what the program may ever have, so that the exec does not give them back).
 Started StartConverter(const std::vector<std::string>& args, const std::string& dir = ".",
                        bool asUser = false) {
     int pipeFds[2];
@@ -62,7 +65,8 @@ Started StartConverter(const std::vector<std::string>& args, const std::string& 
         if (asUser && geteuid() == 0 &&
             (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
              prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0 ||
-             prctl(PR_CAPBSET_DROP, CAP_FOWNER) != 0 || prctl(PR_CAPBSET_DROP, CAP_CHOWN) != 0))
+             prctl(PR_CAPBSET_DROP, CAP_FOWNER) != 0 || prctl(PR_CAPBSET_DROP, CAP_CHOWN) != 0 ||
+             prctl(PR_CAPBSET_DROP, CAP_SYS_ADMIN) != 0))
             _exit(kRootsRightsKept);
         for (const int s : {SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
         alarm(60);  // a conversion that hangs ends as a signal and fails the test
@@ -595,6 +599,100 @@ TEST(ConverterRunTest, AnEarlierCsvNoFileBesideItCanReplaceGetsTheOutputInPlace)
     }
 }
 
+// A new folder with plant.TVO and an earlier output of it ("old"); the output's path.
+std::string FolderWithEarlierOutput(const std::string& folder) {
+    EXPECT_TRUE(std::filesystem::create_directory(folder));
+    EXPECT_TRUE(SampleFile2D().WriteFile(folder + "/plant.TVO"));
+    const std::string output = folder + "/plant_detailed_output.csv";
+    EXPECT_TRUE(WriteBytesToFile(output, {'o', 'l', 'd'}));
+    return output;
+}
+
+// Converts folder/plant.TVO as a user (RunConverter's asUser) over an earlier output of it:
+// false where root's rights cannot be given up here. Otherwise the run ends as a whole one does,
+// with the reference's CSV under the output's name; `before` and `after` are the output's.
+bool ConvertAsUserOverEarlierOutput(const std::string& folder, const Reference& reference,
+                                    struct stat& before, struct stat& after) {
+    const std::string output = folder + "/plant_detailed_output.csv";
+    EXPECT_EQ(stat(output.c_str(), &before), 0);
+    const RunResult run = RunConverter({folder + "/plant.TVO", "d", "a"}, ".", true);
+    if (run.exitCode == kRootsRightsKept) return false;
+    EXPECT_EQ(run.output, kDone);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Slurp(output), reference.csv);
+    EXPECT_EQ(stat(output.c_str(), &after), 0);
+    return true;
+}
+
+// The extended attributes of a file, by name.
+std::map<std::string, std::string> Attributes(const std::string& path) {
+    std::map<std::string, std::string> attributes;
+    char names[4096];
+    const ssize_t length = listxattr(path.c_str(), names, sizeof names);
+    EXPECT_GE(length, 0) << path;
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+        char value[4096];
+        const ssize_t size = getxattr(path.c_str(), names + at, value, sizeof value);
+        EXPECT_GE(size, 0) << names + at;
+        if (size >= 0) attributes[names + at].assign(value, static_cast<std::size_t>(size));
+    }
+    return attributes;
+}
+
+// An earlier CSV file with extended attributes keeps them and gets the output, run as a user:
+// one with a user attribute and an ACL that gives another user the right to write it (the
+// output takes its place as a new file that has them too), and one that also has a security
+// attribute, which no user but root may give (the output is written over it, the same file).
+TEST(ConverterRunTest, AnEarlierCsvKeepsItsExtendedAttributesItsAclAmongThem) {
+    const std::string dir = ScratchDir();
+    const Reference reference = ReferenceRun(dir + "/reference", SampleFile2D().Build());
+    ASSERT_FALSE(reference.csv.empty());
+    struct Case {
+        const char* what;
+        bool securityAttribute;
+    } cases[] = {
+        {"a user attribute and an ACL", false},
+        {"a user attribute, an ACL and a security attribute", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir + "/" + std::to_string(++n);
+        const std::string output = FolderWithEarlierOutput(folder);
+        const char origin[] = "gauge 1, tank 4";
+        if (setxattr(output.c_str(), "user.origin", origin, sizeof origin - 1, 0) != 0) {
+            GTEST_SKIP() << "the file system of " << dir << " takes no user attributes: "
+                         << std::strerror(errno);
+        }
+        const std::string setfacl = "setfacl -m u:65534:rw '" + output + "' 2>&1";
+        if (std::system(setfacl.c_str()) != 0) {
+            GTEST_SKIP() << "no ACL could be set on a file in " << dir
+                         << " (setfacl, from the acl package, on a file system with ACLs)";
+        }
+        if (c.securityAttribute) {
+            if (geteuid() != 0) GTEST_SKIP() << "a security attribute is set by root alone";
+            ASSERT_EQ(setxattr(output.c_str(), "security.varnix-test", "kept", 4, 0), 0)
+                << std::strerror(errno);
+        }
+        const std::map<std::string, std::string> attributes = Attributes(output);
+        ASSERT_EQ(attributes.count("user.origin"), 1u);
+        ASSERT_EQ(attributes.count("system.posix_acl_access"), 1u);
+        struct stat before {};
+        struct stat after {};
+        if (!ConvertAsUserOverEarlierOutput(folder, reference, before, after)) {
+            GTEST_SKIP() << "root's rights to write anywhere cannot be given up here";
+        }
+        EXPECT_EQ(Attributes(output), attributes);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (c.securityAttribute) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << "written over the earlier file";
+        } else {
+            EXPECT_NE(after.st_ino, before.st_ino) << "a new file in its place";
+        }
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"plant.TVO", "plant_detailed_output.csv"}));
+    }
+}
+
 // Another user's CSV file that all may write, in a shared folder (mode 1777, sticky, where only
 // a file's owner may replace it) and in a folder all may write: the user's run writes the output
 // over it, "STATUS: Export done." and the whole CSV, and the file stays that user's.
@@ -614,25 +712,16 @@ TEST(ConverterRunTest, AnotherUsersCsvThatAllMayWriteGetsTheOutputAndStaysTheirs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string folder = dir + "/" + std::to_string(++n);
-        ASSERT_TRUE(std::filesystem::create_directory(folder));
-        ASSERT_TRUE(SampleFile2D().WriteFile(folder + "/plant.TVO"));
-        const std::string output = folder + "/plant_detailed_output.csv";
-        ASSERT_TRUE(WriteBytesToFile(output, {'o', 'l', 'd'}));
+        const std::string output = FolderWithEarlierOutput(folder);
         ASSERT_EQ(chown(output.c_str(), other, other), 0);
         ASSERT_EQ(chmod(output.c_str(), 0666), 0);
         ASSERT_EQ(chown(folder.c_str(), other, other), 0);
         ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
         struct stat before {};
-        ASSERT_EQ(stat(output.c_str(), &before), 0);
-        const RunResult run = RunConverter({folder + "/plant.TVO", "d", "a"}, ".", true);
-        if (run.exitCode == kRootsRightsKept) {
+        struct stat after {};
+        if (!ConvertAsUserOverEarlierOutput(folder, reference, before, after)) {
             GTEST_SKIP() << "root's rights to write anywhere cannot be given up here";
         }
-        EXPECT_EQ(run.output, kDone);
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(Slurp(output), reference.csv);
-        struct stat after {};
-        ASSERT_EQ(stat(output.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_uid, other);
         EXPECT_EQ(after.st_gid, other);

@@ -176,7 +176,9 @@ TEST_F(CopyToPc, ScreenCaptureUnderEndlessDataFailsWithinItsOwnBound) {
                       gaugelink::protocol::kScreenCaptureBounds.maxMs + 1000 +
                       app.m_nWaitMultipleFileTransfer);
         EXPECT_EQ(exists(dataDir + "/SCREEN.BMP"), c.packet.empty());
-        if (c.packet.empty()) EXPECT_TRUE(ReadFile(dataDir + "/SCREEN.BMP") == c.screen);
+        if (c.packet.empty()) {
+            EXPECT_TRUE(ReadFile(dataDir + "/SCREEN.BMP") == c.screen);
+        }
         transfertest::fs::remove(dataDir + "/SCREEN.BMP");
         g.StopRepeating();
         EXPECT_EQ(emu.LeakReport(), "");

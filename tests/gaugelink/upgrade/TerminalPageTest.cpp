@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <chrono>
 #include <functional>
@@ -319,20 +320,27 @@ TEST_F(Terminal, AGaugeUnpluggedWhileReadingCostsOneFailedReadAndStopReadCloses)
 }
 
 TEST_F(Terminal, HoweverFastTheGaugeSendsOneNotificationWaitsAtATime) {
-    // Data without a line end, 4 bytes a millisecond, for ever.
-    gauge.RepeatPacket("DATA", 1);
+    // Data without a line end, 4 bytes a millisecond of the virtual clock, so as fast as the
+    // read thread takes them, for half of what the box shows: however many of them came before
+    // the user-interface thread looks (all of them, on a loaded machine), the box shows them
+    // all, without the line of the bytes no longer shown.
+    constexpr std::size_t kPackets = CTerminalPage::kShownBytes / 4 / 2;
+    gauge.RepeatPacket("DATA", 1, static_cast<std::int64_t>(kPackets));
     RunPage(page, [&] {
         page.ClickButton(IDC_BTN_START_READ);
         // Hundreds of packets come while the user-interface thread does other work.
-        ASSERT_TRUE(WaitFor([&] { return DataReads() >= 500; }));
+        ASSERT_TRUE(WaitFor([&] { return DataReads() >= 500; }, 60000));
         EXPECT_FALSE(host.WaitForPosted(2, 200));
         host.DrainPosted();
         // That pass showed every packet read until then.
         const std::string shown = page.GetDlgItemText(IDC_EDIT_RESPONSE);
         EXPECT_GE(shown.size(), 4u * 500);
+        EXPECT_LE(shown.size(), 4u * kPackets);
         EXPECT_EQ(shown, Repeated("DATA", shown.size() / 4));
-        // The next packet tells the page again.
-        EXPECT_TRUE(host.WaitForPosted(1, 5000));
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RECEIVED), std::to_string(shown.size()));
+        // The next packet tells the page again (one more, where the gauge has sent them all).
+        gauge.Push("DATA");
+        EXPECT_TRUE(host.WaitForPosted(1, 60000));
         page.ClickButton(IDC_BTN_STOP_READ);
         EXPECT_FALSE(page.ReadThreadRunning());
     });

@@ -970,8 +970,9 @@ TEST_F(ExchangeTest, AnExchangeTheUserEndsEndsAtItsNextReadAsAFailure) {
         EXPECT_EQ(answer.text, "");
         EXPECT_EQ(answer.raw, "");
         for (const gaugeemu::WireEvent& e : emu.Events()) {
-            if (e.call == "usb_bulk_write")
+            if (e.call == "usb_bulk_write") {
                 EXPECT_LT(e.timeUs / 1000, services.endRequestedAtMs) << e.Text();
+            }
         }
         gauge.StopRepeating();
         link.Disconnect();
