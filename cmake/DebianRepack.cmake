@@ -4,8 +4,9 @@
 # - ldconfig from dpkg's trigger: CPack gives a package with a shared library in /usr/lib a
 #   postinst and a postrm that only call ldconfig; Debian runs ldconfig from the trigger
 #   instead (activate-noawait ldconfig), so those two scripts go;
-# - Multi-Arch: same on the packages of CPACK_VARNIX_MULTIARCH_SAME (the library and its
-#   development files, installable for several architectures at once);
+# - Multi-Arch of the packages of CPACK_VARNIX_MULTIARCH (package:value): same for the
+#   library and its development files (installable for several architectures at once),
+#   foreign for the architecture-independent package that serves every architecture;
 # - the symbols file of the packages of CPACK_VARNIX_SYMBOLS (package:file): dpkg-gensymbols
 #   compares the library with the file of the tree and fails on any difference (a new symbol
 #   is a new line of that file, with the version that brings it);
@@ -40,14 +41,20 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(WRITE ${tree}/DEBIAN/triggers "activate-noawait ldconfig\n")
   endif()
 
-  if(name IN_LIST CPACK_VARNIX_MULTIARCH_SAME)
-    file(READ ${tree}/DEBIAN/control control)
-    string(REGEX REPLACE "(Architecture: [^\n]*\n)" "\\1Multi-Arch: same\n" control "${control}")
-    if(NOT control MATCHES "\nMulti-Arch: same\n")
-      message(FATAL_ERROR "${package}: no Architecture field to put Multi-Arch after")
+  foreach(entry IN LISTS CPACK_VARNIX_MULTIARCH)
+    string(REPLACE ":" ";" entry ${entry})
+    list(GET entry 0 multiarch_package)
+    list(GET entry 1 multiarch)
+    if(name STREQUAL multiarch_package)
+      file(READ ${tree}/DEBIAN/control control)
+      string(REGEX REPLACE "(Architecture: [^\n]*\n)" "\\1Multi-Arch: ${multiarch}\n" control
+        "${control}")
+      if(NOT control MATCHES "\nMulti-Arch: ${multiarch}\n")
+        message(FATAL_ERROR "${package}: no Architecture field to put Multi-Arch after")
+      endif()
+      file(WRITE ${tree}/DEBIAN/control "${control}")
     endif()
-    file(WRITE ${tree}/DEBIAN/control "${control}")
-  endif()
+  endforeach()
 
   foreach(entry IN LISTS CPACK_VARNIX_SYMBOLS)
     string(REPLACE ":" ";" entry ${entry})

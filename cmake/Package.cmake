@@ -6,17 +6,21 @@ include(GNUInstallDirs)
 # The gauges' udev rules, where packages keep them: lib/udev/rules.d below the prefix, or an
 # absolute folder (scripts/package-deb: /lib/udev/rules.d, Debian's place for them). The
 # local folder /etc/udev/rules.d is the administrator's (scripts/install-udev-rules puts the
-# run-from-source copy there under a name of its own, which never hides this file). They are
-# Sondlink's component, as a library ships the rules of the devices it opens: a program built
-# on the library alone reaches the gauge as a normal user too, and Varnix gets them from it.
+# run-from-source copy there under a name of its own, which never hides this file). Sondlink
+# and Varnix both need them, so they are a component of their own (the package
+# libsondlink-common, which libsondlink1 and varnix depend on) with the AppStream metainfo
+# that names the gauges they serve: a program built on the library alone reaches the gauge as
+# a normal user too, and Varnix without the library it does not link.
 set(VARNIX_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
   "Where `cmake --install` puts the gauges' udev rules (relative: below the prefix)")
 set(VARNIX_UDEV_RULES ${PROJECT_SOURCE_DIR}/gaugelink/protocol/70-varnix-gauges.rules)
-install(FILES ${VARNIX_UDEV_RULES} DESTINATION ${VARNIX_UDEV_RULES_DIR} COMPONENT sondlink)
+install(FILES ${VARNIX_UDEV_RULES} DESTINATION ${VARNIX_UDEV_RULES_DIR}
+  COMPONENT sondlink-common)
 
 # The latest entry of the Debian changelog (cmake/debian/changelog) gives the packages' version,
-# the program's with a Debian revision, and the date of the release.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog changelog)
+# the program's with a Debian revision, and their date; the oldest entry of the program's
+# version gives the program's release date (a new Debian revision packs the same program).
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog changelog REGEX "^(varnix \\(| -- )")
 list(GET changelog 0 latest)
 if(NOT latest MATCHES "^varnix \\(([^-]+)-([^)]+)\\) ")
   message(FATAL_ERROR "cmake/debian/changelog: the latest entry has no version: ${latest}")
@@ -26,10 +30,30 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
     "the program is ${PROJECT_VERSION}")
 endif()
 set(VARNIX_DEBIAN_REVISION ${CMAKE_MATCH_2})
-list(FILTER changelog INCLUDE REGEX "^ -- ")
-list(GET changelog 0 trailer)
-if(NOT trailer MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-  message(FATAL_ERROR "cmake/debian/changelog: the latest entry has no date: ${trailer}")
+set(VARNIX_PACKAGE_VERSION ${PROJECT_VERSION}-${VARNIX_DEBIAN_REVISION})
+# Each entry is its heading and then its trailer: the trailer after the program's oldest
+# heading is that of its release.
+set(trailer "")
+set(release "")
+set(of_program FALSE)
+foreach(line IN LISTS changelog)
+  if(line MATCHES "^varnix \\(([^-]+)-")
+    set(of_program FALSE)
+    if(CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+      set(of_program TRUE)
+    endif()
+  else()
+    if(trailer STREQUAL "")
+      set(trailer "${line}")
+    endif()
+    if(of_program)
+      set(release "${line}")
+    endif()
+  endif()
+endforeach()
+if(NOT release MATCHES ", ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "cmake/debian/changelog: the oldest entry of ${PROJECT_VERSION} has no "
+    "date: ${release}")
 endif()
 set(day ${CMAKE_MATCH_1})
 set(year ${CMAKE_MATCH_3})
@@ -73,9 +97,11 @@ foreach(page app/varnix.1:varnix converter/program/Talvos_DL_File_Converter.1:co
     COMPONENT ${component})
 endforeach()
 
-# The AppStream metainfo: the program of the desktop entry, its commands and the gauges it
-# drives (the USB identities of the udev rules as modaliases), for software centres.
+# The AppStream metainfo, for software centres: of the program of the desktop entry (its
+# commands and the gauges it drives) and of the gauges' udev rules (the gauges they serve), each
+# gauge by the USB identity of its rule as a modalias.
 set(VARNIX_APPSTREAM_ID org.example.Varnix)
+set(VARNIX_GAUGES_APPSTREAM_ID org.example.Sondlink.Gauges)
 file(STRINGS ${VARNIX_UDEV_RULES} rules REGEX "idVendor")
 set(VARNIX_MODALIASES "")
 foreach(rule IN LISTS rules)
@@ -86,13 +112,21 @@ foreach(rule IN LISTS rules)
   string(TOUPPER ${CMAKE_MATCH_2} product)
   string(APPEND VARNIX_MODALIASES "    <modalias>usb:v${vendor}p${product}d*</modalias>\n")
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/app/varnix.metainfo.xml.in
-  ${package_files}/${VARNIX_APPSTREAM_ID}.metainfo.xml @ONLY)
-install(FILES ${package_files}/${VARNIX_APPSTREAM_ID}.metainfo.xml
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT varnix)
+foreach(metainfo varnix:${VARNIX_APPSTREAM_ID}:varnix
+    gauges:${VARNIX_GAUGES_APPSTREAM_ID}:sondlink-common)
+  string(REPLACE ":" ";" metainfo ${metainfo})
+  list(GET metainfo 0 source)
+  list(GET metainfo 1 id)
+  list(GET metainfo 2 component)
+  configure_file(${PROJECT_SOURCE_DIR}/app/${source}.metainfo.xml.in
+    ${package_files}/${id}.metainfo.xml @ONLY)
+  install(FILES ${package_files}/${id}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT ${component})
+endforeach()
 
 # Each package's copyright file and changelog in /usr/share/doc/<package>.
-set(VARNIX_PACKAGES varnix:varnix libsondlink1:sondlink libsondlink-dev:sondlink-dev)
+set(VARNIX_PACKAGES varnix:varnix libsondlink1:sondlink libsondlink-dev:sondlink-dev
+  libsondlink-common:sondlink-common)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog ${package_files}/changelog.Debian
   COPYONLY)
 varnix_gzip(${package_files}/changelog.Debian)
@@ -110,31 +144,39 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/varnix.lintian-overrides
 install(FILES ${package_files}/lintian/varnix DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   COMPONENT varnix)
 
-# `cpack -G DEB` (scripts/package-deb): three packages, in Debian's layout when configured with
+# `cpack -G DEB` (scripts/package-deb): four packages, in Debian's layout when configured with
 # CMAKE_INSTALL_PREFIX=/usr (GNUInstallDirs then puts libraries in lib/<multiarch>):
+# - libsondlink-common (component sondlink-common; Architecture: all, Multi-Arch: foreign): the
+#   gauges' udev rules and their AppStream metainfo, which libsondlink1 and varnix both need,
+#   in a package of their own as Debian keeps a library's udev rules (libmtp-common), so that
+#   each depends on them and neither on the other;
 # - libsondlink1 (component sondlink; Multi-Arch: same): libSondlink.so.1, with its symbols
 #   file (cmake/debian/libsondlink1.symbols), which makes a program built against it depend on
 #   libsondlink1 of the version that brought the symbols it uses, and the shlibs file
-#   (libsondlink1 of this version or later) for tools that read no symbols file, and the
-#   gauges' udev rules;
+#   (libsondlink1 of this version or later) for tools that read no symbols file;
 # - libsondlink-dev (sondlink-dev; Multi-Arch: same): sondlink.h, libSondlink.so and
 #   sondlink.pc;
 # - varnix (varnix and converter): the launcher and the converter on the PATH, the program and
 #   its modules in lib/<multiarch>/varnix, the desktop entry, icons, metainfo, manual pages and
-#   the shipped INI files. None of its files links or loads Sondlink: it depends on
-#   libsondlink1 by hand, for the udev rules that let its user open the gauge.
+#   the shipped INI files. None of its files links or loads Sondlink.
 # Each depends on what its files use: dpkg-shlibdeps finds what they link (Qt, the C and C++
 # libraries, the UNO runtime of the Calc module, CUPS of the print module, Sondlink's libusb
 # 0.1), which is only what they call (the linker's --as-needed, this compiler's default: not
-# the OpenGL libraries that Qt's targets name); libusb 0.1, which the program loads at run time, and libsondlink1, for
-# the udev rules, are named by hand. varnix recommends what it works without: LibreOffice
-# Calc (the Excel interface page), xdg-utils (xdg-open, which a double-click in the PC lists
-# and the File Merge lists runs) and Qt's Wayland plugin (`varnix -platform wayland`, and a
-# Wayland session where Qt's platform is left to choose).
-# Until 3.26.0.2-1 one package varnix held it all (3.26.0.2): the files that moved from it to
-# libsondlink1 and libsondlink-dev take them over on an upgrade (Debian policy 7.6: Breaks and
-# Replaces on the varnix before the split), the udev rules among them.
+# the OpenGL libraries that Qt's targets name); libusb 0.1, which the program loads at run
+# time, and libsondlink-common of this version, for the udev rules that let the user open the
+# gauge, are named by hand. varnix recommends what it works without: LibreOffice Calc (the
+# Excel interface page), xdg-utils (xdg-open, which a double-click in the PC lists and the
+# File Merge lists runs) and Qt's Wayland plugin (`varnix -platform wayland`, and a Wayland
+# session where Qt's platform is left to choose).
+# A file that moves to another package takes Breaks and Replaces on every earlier build of
+# the package it left (Debian policy 7.6), and every change of what a package holds comes
+# with a new version, so that each build of a version holds the same files:
+# - 3.26.0.2: one package varnix held it all; the library and its development files moved to
+#   libsondlink1 and libsondlink-dev in 3.26.0.2-1;
+# - 3.26.0.2-1: the udev rules were varnix's, in its earlier builds, and then libsondlink1's;
+#   they moved to libsondlink-common in 3.26.0.2-2.
 set(VARNIX_SPLIT "varnix (<< 3.26.0.2-1)")
+set(VARNIX_RULES_MOVED "varnix (<< 3.26.0.2-2), libsondlink1 (<< 3.26.0.2-2)")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME varnix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -142,18 +184,22 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${VARNIX_DEBIAN_REVISION})
 set(CPACK_PACKAGE_VENDOR "Varnix maintainers")
 set(CPACK_PACKAGE_CONTACT "Varnix maintainers <maintainers@users.noreply.example>")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL varnix converter sondlink sondlink-dev)
+set(CPACK_COMPONENTS_ALL varnix converter sondlink sondlink-dev sondlink-common)
 set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 set(CPACK_COMPONENT_VARNIX_GROUP program)
 set(CPACK_COMPONENT_CONVERTER_GROUP program)
 set(CPACK_COMPONENT_SONDLINK-DEV_DEPENDS sondlink)
+set(CPACK_COMPONENT_SONDLINK_DEPENDS sondlink-common)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME varnix)
 set(CPACK_DEBIAN_SONDLINK_PACKAGE_NAME libsondlink1)
 set(CPACK_DEBIAN_SONDLINK-DEV_PACKAGE_NAME libsondlink-dev)
+set(CPACK_DEBIAN_SONDLINK-COMMON_PACKAGE_NAME libsondlink-common)
+set(CPACK_DEBIAN_SONDLINK-COMMON_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_SONDLINK_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_SONDLINK-DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_SONDLINK-COMMON_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
   "PC side of ultrasonic thickness gauges: Varnix and the .TVO converter
 Varnix talks to one ultrasonic thickness gauge over USB: data file transfer,
@@ -170,6 +216,12 @@ Sondlink offers other programs the gauge's listing, file fetch, command
 exchange and firmware upgrade through a C interface. This package holds its
 header sondlink.h, the link to build against and its pkg-config file
 (pkg-config --cflags --libs sondlink).")
+set(CPACK_DEBIAN_SONDLINK-COMMON_DESCRIPTION
+  "udev rules of the ultrasonic thickness gauges for Varnix and Sondlink
+These rules give the desktop's user, and on machines without a seat manager
+the plugdev group, the ultrasonic thickness gauges over USB, in normal mode
+and in loader mode, for Varnix and for programs built on the Sondlink
+library. Their AppStream metainfo names the gauges.")
 set(CPACK_STRIP_FILES ON)
 # Installed with DESTDIR into the package's tree, so the absolute /lib/udev/rules.d lands there.
 set(CPACK_SET_DESTDIR ON)
@@ -177,14 +229,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS
-  "libusb-0.1-4, libsondlink1 (>= ${PROJECT_VERSION}-${VARNIX_DEBIAN_REVISION})")
+  "libusb-0.1-4, libsondlink-common (= ${VARNIX_PACKAGE_VERSION})")
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "libreoffice-calc, xdg-utils, qt6-wayland")
 # The library's packages are built from the source varnix, the changelog's (the package varnix
 # has its source's name, which stands without a Source field).
-foreach(component SONDLINK SONDLINK-DEV)
-  set(CPACK_DEBIAN_${component}_PACKAGE_BREAKS ${VARNIX_SPLIT})
-  set(CPACK_DEBIAN_${component}_PACKAGE_REPLACES ${VARNIX_SPLIT})
+foreach(component SONDLINK SONDLINK-DEV SONDLINK-COMMON)
   set(CPACK_DEBIAN_${component}_PACKAGE_SOURCE varnix)
+endforeach()
+foreach(field BREAKS REPLACES)
+  set(CPACK_DEBIAN_SONDLINK_PACKAGE_${field} ${VARNIX_SPLIT})
+  set(CPACK_DEBIAN_SONDLINK-DEV_PACKAGE_${field} ${VARNIX_SPLIT})
+  set(CPACK_DEBIAN_SONDLINK-COMMON_PACKAGE_${field} ${VARNIX_RULES_MOVED})
 endforeach()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
@@ -193,7 +248,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Multi-Arch, the symbols file, and every file dated by the changelog, so that two builds give
 # the same bytes.
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianRepack.cmake)
-set(CPACK_VARNIX_MULTIARCH_SAME libsondlink1 libsondlink-dev)
+set(CPACK_VARNIX_MULTIARCH libsondlink1:same libsondlink-dev:same libsondlink-common:foreign)
 set(CPACK_VARNIX_SYMBOLS libsondlink1:${CMAKE_CURRENT_LIST_DIR}/debian/libsondlink1.symbols)
 set(CPACK_VARNIX_SOURCE_DATE_EPOCH ${VARNIX_SOURCE_DATE_EPOCH})
 include(CPack)

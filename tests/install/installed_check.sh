@@ -58,11 +58,12 @@ cp "$scratch/tvo/SAMPLE.TVO" "$scratch/expected/"
 
 # What the prefix holds: on the PATH only the launcher and the converter, each with its manual
 # page; the program with its modules in lib/varnix; the icon at the theme's sizes, the
-# metainfo; sondlink.pc with the prefix written in.
+# program's metainfo, the udev rules with theirs; sondlink.pc with the prefix written in.
 for f in bin/varnix bin/Talvos_DL_File_Converter share/varnix/AppConfig.ini \
     share/varnix/Language.ini share/applications/varnix.desktop \
     share/man/man1/varnix.1.gz share/man/man1/Talvos_DL_File_Converter.1.gz \
     share/metainfo/org.example.Varnix.metainfo.xml lib/udev/rules.d/70-varnix-gauges.rules \
+    share/metainfo/org.example.Sondlink.Gauges.metainfo.xml \
     include/sondlink.h; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
