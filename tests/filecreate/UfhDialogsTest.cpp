@@ -160,18 +160,11 @@ TEST_F(UfhDialogs, ANotesFileGivesItsNotesAndAnotherFileTypeStopsCreateFile) {
 TEST_F(UfhDialogs, ANotesFileWithAHugeLineIsSaidAndStopsCreateFile) {
     ASSERT_TRUE(testsupport::WriteLongLineFile(work / "N1.CSV", Golden("NOTES_N1_WEST_WALL.CSV")));
     CFileType2DTALVO dlg;
-    dlg.m_strProduct = "TALVO 9";
-    dlg.m_strFileType = "2D";
     dlg.m_strNotesFile = work / "N1.CSV";
     host.AnswerBox("Error opening file", IDOK);
     bool stayedOpen = false;
-    host.OnModal([&](Dialog& d) {
-        for (const auto& [id, text] : kGrid1.texts) d.TypeInto(id, text);
-        d.ClickButton(IDOK);
-        stayedOpen = !d.IsEnded();
-        d.ClickButton(IDCANCEL);
-    });
-    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(Run(dlg, "TALVO 9", "2D", kGrid1, [&](Dialog& d) { stayedOpen = !d.IsEnded(); }),
+              IDCANCEL);
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + (work / "N1.CSV"));

@@ -341,6 +341,20 @@ int RowOf(ReportListControl& list, const std::string& name) {
     return -1;
 }
 
+// Clicks the transfer page's Data View on a file the view cannot open: the view opens empty
+// after its message, as for any such file, and is closed. Gives the message's text.
+std::string DataViewOfAFileItCannotOpen(CFileTransferPage& page) {
+    std::string box;
+    AnswerMessageBox(&box);
+    Click(WidgetOf(page, IDC_FT_BTN_DATAVIEW));
+    for (TopWindow* dv : DataViews()) {
+        EXPECT_EQ(static_cast<CDataViewDlg*>(dv->Model())->ReadingList()->GetItemCount(), 0);
+        dv->close();
+        Settle();
+    }
+    return box;
+}
+
 // A data folder holding a FIFO, a link to /dev/zero and a link to nothing under CSV names:
 // Varnix starts, shows its sheet and lists them without a type (nothing read from them), and a
 // file that becomes a FIFO after it was listed is refused by the data view and the export with
@@ -373,14 +387,7 @@ TEST_F(Journey, FilesThatAreNoRegularFilesInTheDataFolderNeitherHangNorPassForFi
         ASSERT_TRUE(WidgetOf(*page, IDC_FT_BTN_DATAVIEW)->isEnabled());
         ASSERT_EQ(mkfifo((data + "/swap").c_str(), 0600), 0);
         std::filesystem::rename(data + "/swap", data + "/PLAIN.CSV");
-        AnswerMessageBox(&dataViewBox);
-        Click(WidgetOf(*page, IDC_FT_BTN_DATAVIEW));
-        // The view opens empty after its message, as for any file it cannot open.
-        for (TopWindow* dv : DataViews()) {
-            EXPECT_EQ(static_cast<CDataViewDlg*>(dv->Model())->ReadingList()->GetItemCount(), 0);
-            dv->close();
-            Settle();
-        }
+        dataViewBox = DataViewOfAFileItCannotOpen(*page);
         AnswerMessageBox(&exportBox);
         Click(WidgetOf(*page, IDC_FT_BTN_EXPORT));
     };
@@ -419,13 +426,7 @@ TEST_F(Journey, FilesWithAHugeLineInTheDataFolderAreListedAndRefusedWithTheirMes
 
         ClickRow(view, RowOf(list, "LATE.CSV"));
         ASSERT_TRUE(WidgetOf(*page, IDC_FT_BTN_DATAVIEW)->isEnabled());
-        AnswerMessageBox(&dataViewBox);
-        Click(WidgetOf(*page, IDC_FT_BTN_DATAVIEW));
-        for (TopWindow* dv : DataViews()) {
-            EXPECT_EQ(static_cast<CDataViewDlg*>(dv->Model())->ReadingList()->GetItemCount(), 0);
-            dv->close();
-            Settle();
-        }
+        dataViewBox = DataViewOfAFileItCannotOpen(*page);
         ClickRow(view, RowOf(list, "HUGE.DAT"));
         ASSERT_TRUE(WidgetOf(*page, IDC_FT_BTN_IMPORT)->isEnabled());
         AnswerMessageBox(&importBox);
