@@ -7,13 +7,13 @@
 //
 // Every line is read only up to a bound, `kLongestLine` characters without its line end. The
 // longest lines of the files the gauge and the program write hold a few thousand characters at
-// most (the
-// gauge's datalogger lines, an A-scan's sample list of at most 320 values, a report's grid
-// line, an INI text); the widest the program can write is a merged file's line, with values up
-// to its last column, 100,000: about a megabyte. The bound, 16 MiB, is sixteen times that. A
-// longer line is not read: the reader stops before it, as after a read error (`Failed()`, and
-// `LineTooLong()` tells why), having held at most the bound and a chunk of it, so a file of
-// gigabytes without a line end costs a few megabytes and milliseconds, never its size.
+// most (the gauge's datalogger lines, an A-scan's sample list of at most 320 values, a
+// report's grid line, an INI text); the widest the program can write is a merged file's line,
+// with values up to its last column, 100,000: about a megabyte. The bound, 16 MiB, is sixteen
+// times that. A longer line is not read: the reader stops before it, as after a read error
+// (`Failed()`, and `LineTooLong()` tells why), having held at most the bound and a chunk of it,
+// so a file of gigabytes without a line end costs a few megabytes and milliseconds, never its
+// size.
 //
 // A file is read in chunks as the lines are asked for, so a reader holds one line at a time,
 // not the whole file.
