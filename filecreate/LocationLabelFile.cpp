@@ -30,12 +30,14 @@ std::vector<std::string> ParseLabelFile(std::string_view bytes) {
     return Labels(source);
 }
 
-bool ReadLabelFile(const std::string& path, std::vector<std::string>& labels) {
+LabelsRead ReadLabelFile(const std::string& path, std::vector<std::string>& labels) {
     datalog::LineSource source(path);
     labels.clear();
-    if (!source.IsOpen()) return false;
+    if (!source.IsOpen()) return LabelsRead::NotOpened;
     labels = Labels(source);
-    return true;
+    if (!source.Failed()) return LabelsRead::Read;
+    labels.clear();
+    return LabelsRead::Unreadable;
 }
 
 std::string LabelFileName(const std::string& chosen) {

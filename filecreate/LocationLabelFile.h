@@ -14,8 +14,12 @@ std::string LabelFileText(const std::vector<std::string>& labels);
 // The labels of a file's bytes (CR LF or LF line ends): every non-empty line with its double
 // quotes removed; empty lines are skipped.
 std::vector<std::string> ParseLabelFile(std::string_view bytes);
-// False when the file cannot be opened (no labels then).
-bool ReadLabelFile(const std::string& path, std::vector<std::string>& labels);
+enum class LabelsRead {
+    Read,        // the labels were taken
+    NotOpened,   // no such file, or none that can be opened: no labels
+    Unreadable,  // a read error or a line longer than platform::kLongestLine: no labels
+};
+LabelsRead ReadLabelFile(const std::string& path, std::vector<std::string>& labels);
 
 // The name a label file is saved under: ".ulb" added unless it ends in ".ulb" or ".ULB".
 std::string LabelFileName(const std::string& chosen);

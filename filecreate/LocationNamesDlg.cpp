@@ -137,7 +137,12 @@ void CLocationNames::OnOpenLabels() {
     const std::optional<std::string> chosen = shell::ChooseFileToOpen(options);
     if (!chosen || chosen->empty()) return;
     std::vector<std::string> labels;
-    if (!ReadLabelFile(*chosen, labels)) return;
+    const LabelsRead read = ReadLabelFile(*chosen, labels);
+    if (read == LabelsRead::Unreadable) {
+        GetKtrvApp()->LookupMessageText("IDS_ERR_FILEOPEN", IDS_SHELL_ERR_FILEOPEN, MB_ICONERROR,
+                                        " - " + *chosen);
+    }
+    if (read != LabelsRead::Read) return;
     auto* list = GetControl<ReportListControl>(IDC_FC_LIST_LABELS);
     for (int row = 0; list && row < m_nLocations && static_cast<std::size_t>(row) < labels.size();
          ++row)

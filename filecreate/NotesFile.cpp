@@ -82,7 +82,10 @@ NotesRead ReadNotesFile(const std::string& path, std::vector<std::string>& notes
         notes.clear();
         return NotesRead::NotOpened;
     }
-    return ReadLines(source, notes);
+    const NotesRead read = ReadLines(source, notes);
+    if (!source.Failed()) return read;
+    notes.clear();
+    return NotesRead::Unreadable;
 }
 
 }  // namespace filecreate

@@ -104,6 +104,12 @@ bool CUfhFileTypeDialog::ReadNotesFile(const std::string& path) {
     std::vector<std::string> notes;
     const NotesRead read = filecreate::ReadNotesFile(path, notes);
     if (read == NotesRead::NotNotes) return false;
+    if (read == NotesRead::Unreadable) {
+        // Not created without the notes the user chose.
+        GetKtrvApp()->LookupMessageText("IDS_ERR_FILEOPEN", IDS_SHELL_ERR_FILEOPEN, MB_ICONERROR,
+                                        " - " + path);
+        return false;
+    }
     m_arrNotes = notes;
     return true;
 }

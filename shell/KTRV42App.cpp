@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 
 #include "platform/base/Ini.h"
+#include "platform/base/LineReader.h"
 #include "platform/base/OsVersion.h"
 #include "platform/base/ShellFolders.h"
 #include "platform/ui/Constants.h"
@@ -292,6 +294,26 @@ void CKTRV42AppApp::LoadSettings() {
 
     m_strMediaType = GetProfileString(settings, "CONFIG", "MediaType", "", 127);
     LoadLanguageTable();
+    SayIniFilesNotRead();
+}
+
+// The INI files hold lines of some hundred characters; one far longer than any is not read at
+// all (the profile functions give their defaults), which the user is told here, as the
+// launcher tells of a missing or empty file.
+void CKTRV42AppApp::SayIniFilesNotRead() const {
+    const struct {
+        std::string path;
+        const char* instead;
+    } files[] = {
+        {AppConfigIniPath(), "Varnix starts with its built-in settings"},
+        {LanguageIniPath(), "Varnix starts with its built-in texts"},
+        {SettingsIniPath(), "Varnix starts without the choices kept there"},
+    };
+    for (const auto& file : files) {
+        if (!platform::HasLineTooLong(file.path)) continue;
+        std::fprintf(stderr, "Varnix: %s holds a line longer than %zu characters and is not read: %s\n",
+                     file.path.c_str(), platform::kLongestLine, file.instead);
+    }
 }
 
 void CKTRV42AppApp::LoadLanguageTable() {

@@ -1,5 +1,5 @@
 // The datalogger CSV module over any bytes: the line source whole and in pieces (which must
-// give the same text back), the field rule, the head and type reader and the block titles;
+// give the same text back) and as on disk (which must give the bytes back), the field rule, the head and type reader and the block titles;
 // then the writer, whose fields must split back into what was written.
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string whole = Walk(bytes, datalog::kWholeLines);
     if (Walk(bytes, 254) != whole || Walk(bytes, 7) != whole) std::abort();
+    // Read as on disk (as the INI files are), the lines joined are the bytes themselves.
+    {
+        datalog::LineSource disk(bytes, datalog::kWholeLines, platform::LineEnds::AsOnDisk);
+        std::string joined, line;
+        while (disk.Read(line)) joined += line;
+        if (joined != bytes || disk.Failed()) std::abort();
+    }
     (void)datalog::ParseFileType(bytes);
 
     // Fields without commas or line feeds come back from a written line as they went in.

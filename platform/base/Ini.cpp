@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/base/FileBytes.h"
+#include "platform/base/LineReader.h"
 
 namespace platform {
 
@@ -199,7 +200,7 @@ std::shared_ptr<const IniFile> ParsedIni(const std::string& path) {
         return found->second.parsed;
     }
     const long long readAt = NowNanoseconds();
-    std::optional<std::string> bytes = ReadFileBytes(path);
+    std::optional<std::string> bytes = ReadFileOfLines(path, LineEnds::AsOnDisk);
     if (!bytes) {
         if (found != cache.end()) cache.erase(found);
         return nullptr;
@@ -344,7 +345,7 @@ int GetProfileInt(const std::string& iniPath, const std::string& section, const 
 bool WriteProfileString(const std::string& iniPath, const std::string& section,
                         const std::string& key, const std::string& value) {
     // The write starts from the bytes on disk, never from the cache.
-    std::optional<std::string> text = ReadFileBytes(iniPath);
+    std::optional<std::string> text = ReadFileOfLines(iniPath, LineEnds::AsOnDisk);
     if (!text) {
         // Only a missing file starts empty; one that exists but cannot be read is not replaced.
         if (access(iniPath.c_str(), F_OK) == 0 || errno != ENOENT) return false;
@@ -364,7 +365,7 @@ std::vector<std::string> GetProfileSectionKeys(const std::string& iniPath,
 }
 
 bool IniFile::Load(const std::string& iniPath) {
-    const std::optional<std::string> text = ReadFileBytes(iniPath);
+    const std::optional<std::string> text = ReadFileOfLines(iniPath, LineEnds::AsOnDisk);
     LoadText(text ? std::string_view(*text) : std::string_view());
     return text.has_value();
 }

@@ -11,6 +11,10 @@
 // parsed once per change, not once per key: the parsed file is kept by path and used again
 // while the file's identity, size and time stamps are unchanged (and, within the time stamps'
 // granularity of a change, while its bytes are).
+//
+// A file is read through the program's one line reader (LineReader.h): a file holding a line
+// longer than kLongestLine is not read at all. It counts as a file that cannot be read: the
+// lookups give their defaults, and a write fails and leaves it as it is.
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/FileBytes.h"
+#include "platform/base/LineReader.h"
 
 namespace platform {
 
@@ -86,7 +86,7 @@ std::string PublicDocumentsFolder() {
     if (std::optional<std::string> documents = Env("XDG_DOCUMENTS_DIR")) return *documents;
     const std::string home = HomeFolder();
     if (const std::optional<std::string> file =
-            ReadFileBytes(LocalAppDataFolder() + "/user-dirs.dirs")) {
+            ReadFileOfLines(LocalAppDataFolder() + "/user-dirs.dirs", LineEnds::AsOnDisk)) {
         if (std::optional<std::string> documents = DocumentsFolderFromUserDirs(*file, home)) {
             return *documents;
         }

@@ -41,9 +41,7 @@ bool WriteTextFile(const std::string& path, std::string_view text) {
 }
 
 std::optional<std::string> ReadTextFile(const std::string& path) {
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) return std::nullopt;
-    return FromCrLf(*bytes);
+    return ReadFileOfLines(path, LineEnds::Text);
 }
 
 std::optional<std::string> ReadBinaryFile(const std::string& path) { return ReadFileBytes(path); }
@@ -131,56 +129,25 @@ bool TextFileWriter::Close() {
 }
 
 bool TextFileReader::Open(const std::string& path) {
-    Close();
-    failed_ = false;
-    file_ = OpenRegularFileStream(path);
-    return file_ != nullptr;
-}
-
-void TextFileReader::Close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-}
-
-int TextFileReader::Next() {
-    int c = getc_unlocked(file_);
-    if (c == '\r') {
-        const int after = getc_unlocked(file_);
-        if (after == '\n') return '\n';
-        if (after != EOF) ungetc(after, file_);
-    }
-    if (c == EOF && std::ferror(file_)) failed_ = true;
-    return c;
+    reader_.emplace(path);
+    return reader_->IsOpen();
 }
 
 bool TextFileReader::ReadLine(std::string& line, std::size_t maxChars) {
     line.clear();
-    if (file_ == nullptr || maxChars == 0) return false;
-    while (line.size() < maxChars) {
-        const int c = Next();
-        if (c == EOF) break;
-        line.push_back(static_cast<char>(c));
-        if (c == '\n') break;
-    }
-    return !line.empty() && !failed_;
+    if (!IsOpen() || maxChars == 0) return false;
+    return reader_->Read(line, maxChars);
 }
 
 bool TextFileReader::ReadWholeLine(std::string& line, bool* hadLineFeed) {
-    line.clear();
     if (hadLineFeed != nullptr) *hadLineFeed = false;
-    if (file_ == nullptr) return false;
-    bool any = false;
-    for (;;) {
-        const int c = Next();
-        if (c == EOF) break;
-        any = true;
-        if (c == '\n') {
-            if (hadLineFeed != nullptr) *hadLineFeed = true;
-            break;
-        }
-        line.push_back(static_cast<char>(c));
+    line.clear();
+    if (!IsOpen() || !reader_->Read(line, kWholeLines)) return false;
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+        if (hadLineFeed != nullptr) *hadLineFeed = true;
     }
-    return any && !failed_;
+    return true;
 }
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/LineReader.h"
+
 namespace platform {
 
 // LF -> CR LF for writing; CR LF -> LF for reading.
@@ -17,7 +19,8 @@ std::string FromCrLf(std::string_view bytes);
 
 // Writes the text with CR LF line ends through a temporary file and a rename; false on failure.
 bool WriteTextFile(const std::string& path, std::string_view text);
-// The whole file with CR LF turned into LF; nothing when it cannot be read.
+// The whole file with CR LF turned into LF; nothing when it cannot be read or holds a line
+// longer than kLongestLine (LineReader.h).
 std::optional<std::string> ReadTextFile(const std::string& path);
 
 // The file's bytes unchanged; nothing when it cannot be read.
@@ -67,36 +70,34 @@ private:
     std::string tempPath_;
 };
 
-// A text-mode input file read line by line.
+// A text-mode input file read line by line, through the program's one line reader
+// (LineReader.h): a line longer than kLongestLine is not read, and reading stops there as after
+// a read error.
 class TextFileReader {
 public:
     TextFileReader() = default;
     explicit TextFileReader(const std::string& path) { Open(path); }
-    ~TextFileReader() { Close(); }
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;
 
     bool Open(const std::string& path);
-    bool IsOpen() const { return file_ != nullptr; }
-    void Close();
+    bool IsOpen() const { return reader_ && reader_->IsOpen(); }
+    void Close() { reader_.reset(); }
 
     // Like fgets with a buffer of maxChars + 1: at most maxChars characters, up to and
     // including the line feed, so a longer line comes as several pieces. False at the end of
-    // the file (nothing read), on a read error and when maxChars is 0.
+    // the file (nothing read), on a read error, before a line longer than the bound and when
+    // maxChars is 0.
     bool ReadLine(std::string& line, std::size_t maxChars);
-    // The next whole line without its line feed, however long. False at the end of the file
-    // (nothing read) or on a read error. hadLineFeed tells whether the line ended with one (the
-    // last line of a file may not).
+    // The next whole line without its line feed, up to the bound. False at the end of the file
+    // (nothing read), on a read error or before a line longer than the bound. hadLineFeed tells
+    // whether the line ended with one (the last line of a file may not).
     bool ReadWholeLine(std::string& line, bool* hadLineFeed = nullptr);
-    // True after a read error (the end of the file is no error).
-    bool Failed() const { return failed_; }
+    // True after a read error or a line longer than the bound (the end of the file is no error).
+    bool Failed() const { return reader_ && reader_->Failed(); }
 
 private:
-    // The next character in text mode (CR LF read as LF), or EOF.
-    int Next();
-
-    std::FILE* file_ = nullptr;
-    bool failed_ = false;
+    std::optional<LineReader> reader_;
 };
 
 }  // namespace platform

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <cstdio>
 #include <string>
+
+#include "tests/support/LongLineFile.h"
 
 namespace {
 
@@ -124,6 +127,32 @@ TEST(Header, TheTypeIsTheValueUnderTypeOnTheLineAfterTheFilenameHeader) {
 TEST(Header, AFileThatCannotBeReadHasNoType) {
     EXPECT_EQ(datalog::ReadFileType("/nonexistent/file.csv"), "");
     EXPECT_EQ(datalog::ReadFileType("/"), "");
+}
+
+// The PC list's type of a file of hundreds of megabytes: one that is a single line, or has one
+// before its header or as its values line, is refused at the line (no type, read no further);
+// one whose huge line comes after the values line has its type, read from the lines before.
+TEST(Header, AHugeLineBeforeTheTypeLeavesTheTypeEmptyAndOneAfterItDoesNot) {
+    const std::string folder = testing::TempDir();
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;  // behind the huge line
+        const char* type;
+    } cases[] = {
+        {"noend.csv", "", "", ""},
+        {"lateheader.csv", "UFH: 1,Product: 83-524,\r\n", "", ""},
+        // The huge line would be the type, closed by the comma behind it.
+        {"hugetype.csv", "Filename,Type,# ID,\r\nPIPE.CSV,", ",0,\r\n", ""},
+        {"typed.csv", "Filename,Type,# ID,\r\nPIPE.CSV,LINEAR,0,\r\n", "", "LINEAR"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder + "/" + c.name;
+        ASSERT_TRUE(testsupport::WriteLongLineFile(path, c.before, testsupport::kLongLineLength,
+                                                   c.after));
+        EXPECT_EQ(datalog::ReadFileType(path), c.type) << c.name;
+        std::remove(path.c_str());
+    }
 }
 
 }  // namespace

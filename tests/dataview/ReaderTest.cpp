@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "dataview/DataFileDump.h"
 #include "dataview/DataFileReader.h"
 #include "tests/dataview/FixturePath.h"
+#include "tests/support/LongLineFile.h"
 
 using dataview::DataFile;
 using dataview::ParseDataFile;
@@ -47,6 +49,29 @@ TEST(DataFileReader, MissingFileAndFolderAreOpenErrors) {
     EXPECT_EQ(ReadDataFile(FixturePath("no-such-file.csv"), file), ReadStatus::OpenError);
     EXPECT_EQ(ReadDataFile(FixturePath(""), file), ReadStatus::OpenError);
     EXPECT_EQ(file.m_nReadingCount, 0);
+}
+
+// A file with a line longer than any that is read (hundreds of megabytes without a line end)
+// where the reader reads it, alone or in the middle of a fixture's reading table, is refused
+// as one that cannot be opened: the data view says "Error opening file" rather than showing
+// what came before it. Behind the whole fixture, where the reader reads nothing more, the file
+// reads as the fixture does.
+TEST(DataFileReader, AFileWithAHugeLineWhereItIsReadIsAnOpenError) {
+    const std::string path = testing::TempDir() + "/huge.csv";
+    const std::string plain = ReadBytes(FixturePath("plain.csv"));
+    // The file up to its first reading: six more are announced.
+    const std::string tableStart = plain.substr(0, plain.find('\n', plain.find("A01,")) + 1);
+    for (const std::string& before : {std::string(), tableStart}) {
+        ASSERT_TRUE(testsupport::WriteLongLineFile(path, before));
+        DataFile file;
+        EXPECT_EQ(ReadDataFile(path, file), ReadStatus::OpenError) << before;
+        EXPECT_EQ(file.m_nReadingCount, 0);
+    }
+    ASSERT_TRUE(testsupport::WriteLongLineFile(path, plain));
+    DataFile file;
+    EXPECT_EQ(ReadDataFile(path, file), ReadStatus::Ok);
+    EXPECT_EQ(file.m_nReadingCount, 7);
+    std::remove(path.c_str());
 }
 
 TEST(DataFileReader, SetupsCutShortByTheNotesTitleMakeAPartialFile) {

@@ -26,7 +26,7 @@ TEST(LocationLabelFile, ReadsLabelsWithoutQuotesAndSkipsEmptyLines) {
     };
     for (const auto& r : rows) EXPECT_EQ(filecreate::ParseLabelFile(r.bytes), r.labels) << r.bytes;
     std::vector<std::string> labels = {"old"};
-    EXPECT_FALSE(filecreate::ReadLabelFile("/no/such/file.ulb", labels));
+    EXPECT_EQ(filecreate::ReadLabelFile("/no/such/file.ulb", labels), filecreate::LabelsRead::NotOpened);
     EXPECT_TRUE(labels.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "FileCreateTestSupport.h"
 #include "filecreate/LocationNamesDlg.h"
 #include "resources/resource.h"
+#include "tests/support/LongLineFile.h"
 
 namespace {
 
@@ -118,6 +119,25 @@ TEST_F(LocationNames, LabelFilesAreSavedAndOpened) {
     });
     other.DoModal();
     EXPECT_EQ(fctest::ReadFile(work / "LABELS.ulb"), "\"A1\"\r\n\"B2\"\r\n\"C3\"\r\n");
+}
+
+// A label file with a line longer than any that is read (hundreds of megabytes after its
+// first label) gives no labels: the box says the file could not be opened and the labels stay.
+TEST_F(LocationNames, ALabelFileWithAHugeLineIsSaidAndGivesNoLabels) {
+    ASSERT_TRUE(testsupport::WriteLongLineFile(work / "HUGE.ulb", "\"A1\"\r\n"));
+    CLocationNames dlg;
+    Prepare(dlg, 2, {"Q", "R"});
+    host.AnswerOpenFile(work / "HUGE.ulb");
+    host.AnswerBox("Error opening file", IDOK);
+    host.OnModal([&](Dialog& d) {
+        d.ClickButton(IDC_FC_BTN_OPEN_LABELS);
+        EXPECT_EQ(Column(d, 1), (std::vector<std::string>{"Q", "R"}));
+        d.ClickButton(IDCANCEL);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(host.Boxes().size(), 1u);
+    EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + (work / "HUGE.ulb"));
+    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 #include "platform/base/OsVersion.h"
 #include "shell/KTRV42App.h"
+#include "tests/support/LongLineFile.h"
 
 namespace {
 
@@ -126,6 +127,33 @@ TEST_F(Startup, ReadsEveryKeyAndCutsLongValues) {
                           app.m_bFileConverter,
                           app.m_nWaitAfterMorvBootDownload};
     for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(actual[i], expected[i]) << i;
+}
+
+// AppConfig.ini, Language.ini or Settings.ini of hundreds of megabytes with a line longer than
+// any that is read: none of it is read (the built-in settings and texts), and stderr says which
+// file and what the program starts with. The files of the other tests say nothing.
+TEST_F(Startup, AnIniFileWithAHugeLineIsNotReadAndSaidOnStderr) {
+    const std::string said = " holds a line longer than 16777216 characters and is not read: ";
+    testing::internal::CaptureStderr();
+    Config("[CONFIG]\r\nGageName=TG\r\n");
+    app.LoadSettings();
+    EXPECT_EQ(app.m_strGageName, "TG");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    ASSERT_TRUE(testsupport::WriteLongLineFile(work / "AppConfig.ini", "[CONFIG]\r\nGageName=TG\r\n"));
+    ASSERT_TRUE(testsupport::WriteLongLineFile(work / "Language.ini", "[Language]\r\nSupported=ENU\r\n"));
+    ASSERT_TRUE(testsupport::WriteLongLineFile(work / "appdata/Varnix/Settings.ini",
+                                               "[Language]\r\nDefault=DEU\r\n"));
+    testing::internal::CaptureStderr();
+    app.LoadSettings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Varnix: " + (work / "AppConfig.ini") + said + "Varnix starts with its built-in settings\n"
+              "Varnix: " + (work / "Language.ini") + said + "Varnix starts with its built-in texts\n"
+              "Varnix: " + (work / "appdata/Varnix/Settings.ini") + said +
+                  "Varnix starts without the choices kept there\n");
+    EXPECT_EQ(app.m_strGageName, "RV-42");
+    EXPECT_EQ(app.m_strLanguage, "ENU");
+    EXPECT_EQ(app.UiText(96), "Data File Transfer");
 }
 
 TEST_F(Startup, HostDirPathIsCompletedUnderTheDocumentsFolder) {

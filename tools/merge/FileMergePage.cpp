@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "datalog/LineSource.h"
+#include "platform/base/LineReader.h"
 #include "platform/base/Dates.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
@@ -24,9 +25,12 @@ CKTRV42AppApp& App() { return *GetKtrvApp(); }
 
 // The file-error box of a file that cannot be read: what went wrong, with its path.
 void ShowFileError(const std::string& path) {
-    const std::string text = platform::FileExists(path)
-                                 ? "Access to " + path + " was denied."
-                                 : path + " was not found.";
+    const std::string text =
+        !platform::FileExists(path) ? path + " was not found."
+        : platform::HasLineTooLong(path)
+            ? path + " holds a line longer than " + std::to_string(platform::kLongestLine) +
+                  " characters and is not read."
+            : "Access to " + path + " was denied.";
     App().ShowMessage(text, MB_ICONEXCLAMATION);
 }
 
@@ -248,13 +252,21 @@ void CFileMergePage::FillMatchingList(const std::string& firstName) {
     if (m_strFolder.empty()) return;
     // Each file's key is compared with the first file's as both are read, so the search holds
     // a chunk of each and never a whole file or key, whatever their sizes.
-    const bool firstReadable = OpenLayoutKey(firstName, true)->IsOpen();
+    bool firstReadable = OpenLayoutKey(firstName, true)->IsOpen();
     std::vector<FileListItem> matches;
     for (FileListItem& item : ListCsvFiles(m_strFolder, false)) {
         const auto first = firstReadable ? OpenLayoutKey(firstName, false)
                                          : std::make_unique<tools::merge::LayoutKeySource>("");
-        const auto other = OpenLayoutKey(item.name, true);
+        const std::string name = item.name;
+        const auto other = OpenLayoutKey(name, true);
         if (tools::merge::SameLayoutKey(*first, *other)) matches.push_back(std::move(item));
+        // A file whose reading stopped (a line longer than any that is read) is said once;
+        // nothing matches a first file that stopped.
+        if (first->Failed()) {
+            ShowFileError(platform::JoinPath(m_strFolder, firstName));
+            firstReadable = false;
+        }
+        if (other->Failed() && name != firstName) ShowFileError(platform::JoinPath(m_strFolder, name));
     }
     EnableControl(IDC_FM_EDIT_MERGED_FILE, !matches.empty());
     if (!matches.empty()) SetFocus(IDC_FM_EDIT_MERGED_FILE);

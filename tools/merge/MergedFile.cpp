@@ -71,66 +71,17 @@ std::optional<std::vector<std::string>> ReadFileLines(const std::string& path) {
     return lines;
 }
 
-LayoutKeySource::LayoutKeySource(const std::string& path)
-    : file_(platform::OpenRegularFileStream(path)) {}
-
-LayoutKeySource::~LayoutKeySource() {
-    if (file_ != nullptr) std::fclose(file_);
-}
-
-// One byte of the file in text mode (a CR before a LF is dropped), through the key's rule: the
-// text before a line's first comma, or the whole line without one, or "-1" for a line that
-// starts with a comma.
-void LayoutKeySource::Take(char c, std::string& part) {
-    if (c == '\n') {
-        place_ = Place::LineStart;
-        return;
-    }
-    switch (place_) {
-        case Place::LineStart:
-            if (c == ',') {
-                part += "-1";
-                place_ = Place::AfterId;
-            } else {
-                part += c;
-                place_ = Place::InId;
-            }
-            break;
-        case Place::InId:
-            if (c == ',')
-                place_ = Place::AfterId;
-            else
-                part += c;
-            break;
-        case Place::AfterId:
-            break;
-    }
-}
-
+// A line's part of the key: the text before its first comma, or the whole line without one,
+// or "-1" for a line that starts with a comma.
 bool LayoutKeySource::Next(std::string& part) {
     part.clear();
-    char chunk[1 << 16];
-    while (part.empty() && file_ != nullptr) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file_);
-        if (got == 0) {
-            // A CR that ends the file is text: no line feed follows it.
-            if (pendingCr_) Take('\r', part);
-            pendingCr_ = false;
-            std::fclose(file_);
-            file_ = nullptr;
-            break;
-        }
-        for (std::size_t i = 0; i < got; ++i) {
-            const char c = chunk[i];
-            if (pendingCr_) {
-                pendingCr_ = false;
-                if (c != '\n') Take('\r', part);
-            }
-            if (c == '\r')
-                pendingCr_ = true;
-            else
-                Take(c, part);
-        }
+    while (part.empty() && lines_.Read(line_)) {
+        const std::string_view text = datalog::WithoutLineFeed(line_);
+        const std::size_t comma = text.find(',');
+        if (comma == 0)
+            part = "-1";
+        else
+            part.assign(text.substr(0, comma));
     }
     return !part.empty();
 }
@@ -147,7 +98,8 @@ bool SameLayoutKey(LayoutKeySource& a, LayoutKeySource& b) {
             atB = 0;
             if (!b.Next(partB)) partB.clear();
         }
-        if (partA.empty() || partB.empty()) return partA.empty() && partB.empty();
+        if (partA.empty() || partB.empty())
+            return partA.empty() && partB.empty() && !a.Failed() && !b.Failed();
         const std::size_t n = std::min(partA.size() - atA, partB.size() - atB);
         if (partA.compare(atA, n, partB, atB, n) != 0) return false;
         atA += n;

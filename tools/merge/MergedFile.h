@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/LineReader.h"
+
 namespace tools::merge {
 
 // The ID layout of a file: one ID per line (the text before the first comma; the whole line
@@ -29,29 +31,28 @@ IdLayout IdLayoutOf(const std::vector<std::string>& lines);
 std::optional<std::vector<std::string>> ReadFileLines(const std::string& path);
 
 // The layout key of a file read as a stream (text mode, as IdLayoutOf over its lines): the key
-// comes in parts while the file is read in chunks, so neither the file, nor a line of it, nor
-// its key is ever held whole. A file that cannot be opened gives the empty key.
+// comes in parts, a line's at a time, so neither the file nor its key is ever held whole. A
+// file that cannot be opened gives the empty key; reading stops at a read error or a line
+// longer than platform::kLongestLine (Failed()).
 class LayoutKeySource {
 public:
-    explicit LayoutKeySource(const std::string& path);
-    ~LayoutKeySource();
-    LayoutKeySource(const LayoutKeySource&) = delete;
-    LayoutKeySource& operator=(const LayoutKeySource&) = delete;
+    explicit LayoutKeySource(const std::string& path) : lines_(path) {}
 
-    bool IsOpen() const { return file_ != nullptr; }
-    // The next part of the key, not empty; false once the whole key was given.
+    bool IsOpen() const { return lines_.IsOpen(); }
+    // The next part of the key, not empty; false once the whole key was given or reading
+    // stopped.
     bool Next(std::string& part);
+    // True when reading stopped before the end of the file.
+    bool Failed() const { return lines_.Failed(); }
 
 private:
-    void Take(char c, std::string& part);
-
-    std::FILE* file_ = nullptr;
-    enum class Place { LineStart, InId, AfterId } place_ = Place::LineStart;
-    bool pendingCr_ = false;  // a CR whose next byte decides whether it ends the line
+    platform::LineReader lines_;
+    std::string line_;
 };
 
 // Whether two files have the same ID layout (equal keys, exact case), read side by side: the
-// comparison stops at the first difference and holds two chunks at most.
+// comparison stops at the first difference and holds a line of each at most. A file whose
+// reading stopped (Failed()) has no layout like any other's.
 bool SameLayoutKey(LayoutKeySource& a, LayoutKeySource& b);
 
 // Where the merged file goes: the name as typed when it ends in exactly ".csv" or ".CSV",

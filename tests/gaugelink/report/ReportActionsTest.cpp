@@ -15,6 +15,7 @@
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
+#include "tests/support/LongLineFile.h"
 
 namespace {
 
@@ -213,6 +214,40 @@ TEST_F(ReportActionsTest, AFileThatCannotBeReadIsNamedInAnErrorBox) {
     EXPECT_EQ(boxes_[1].text, "Error opening file - GONE.DAT");
     ExpectSelectionRestored();
     EXPECT_TRUE(std::filesystem::is_empty(folder_.Path()));
+}
+
+// A report or a datalogger file with a line longer than any that is read (a file of hundreds
+// of megabytes without a line end, or one behind a good start) is refused as one that cannot
+// be read, and nothing is written beside it.
+TEST_F(ReportActionsTest, AFileWithALineLongerThanAnyIsRefusedAsOneThatCannotBeRead) {
+    const std::string report = CrLf(
+        "FILE TYPE: GRID\n---------------------------------\nREADINGS\n"
+        "---------------------------------\n0.250 \n");
+    const std::string datalogger =
+        "Filename,Type,Start Row,End Row,\r\nX.CSV,LINEAR,0001,0001,\r\n";
+    struct Case {
+        const char* name;
+        std::string before;
+        bool import;
+    } cases[] = {
+        {"NOEND.DAT", "", true},
+        {"LATE.DAT", report, true},
+        {"NOEND.CSV", "", false},
+        {"LATE.CSV", datalogger, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_.clear();
+        ASSERT_TRUE(testsupport::WriteLongLineFile(folder_.File(c.name), c.before));
+        EXPECT_EQ((c.import ? Import(c.name) : Export(c.name)).outcome, ReportOutcome::OpenFailed);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text, std::string("Error opening file - ") + c.name);
+        EXPECT_EQ(boxes_[0].type, MB_ICONERROR);
+        ExpectSelectionRestored();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                            std::filesystem::directory_iterator()),
+              4);
 }
 
 TEST_F(ReportActionsTest, NoSelectionOpensNothingAndSelectsNothing) {

@@ -68,6 +68,7 @@
 #include "tests/platform/qt/PrintDialogs.h"
 #include "tests/platform/qt/PrintQueue.h"
 #include "tests/platform/qt/WindowStates.h"
+#include "tests/support/LongLineFile.h"
 
 namespace {
 
@@ -341,6 +342,20 @@ int RowOf(ReportListControl& list, const std::string& name) {
     return -1;
 }
 
+// Clicks the transfer page's Data View on a file the view cannot open: the view opens empty
+// after its message, as for any such file, and is closed. Gives the message's text.
+std::string DataViewOfAFileItCannotOpen(CFileTransferPage& page) {
+    std::string box;
+    AnswerMessageBox(&box);
+    Click(WidgetOf(page, IDC_FT_BTN_DATAVIEW));
+    for (TopWindow* dv : DataViews()) {
+        EXPECT_EQ(static_cast<CDataViewDlg*>(dv->Model())->ReadingList()->GetItemCount(), 0);
+        dv->close();
+        Settle();
+    }
+    return box;
+}
+
 // A data folder holding a FIFO, a link to /dev/zero and a link to nothing under CSV names:
 // Varnix starts, shows its sheet and lists them without a type (nothing read from them), and a
 // file that becomes a FIFO after it was listed is refused by the data view and the export with
@@ -373,14 +388,7 @@ TEST_F(Journey, FilesThatAreNoRegularFilesInTheDataFolderNeitherHangNorPassForFi
         ASSERT_TRUE(WidgetOf(*page, IDC_FT_BTN_DATAVIEW)->isEnabled());
         ASSERT_EQ(mkfifo((data + "/swap").c_str(), 0600), 0);
         std::filesystem::rename(data + "/swap", data + "/PLAIN.CSV");
-        AnswerMessageBox(&dataViewBox);
-        Click(WidgetOf(*page, IDC_FT_BTN_DATAVIEW));
-        // The view opens empty after its message, as for any file it cannot open.
-        for (TopWindow* dv : DataViews()) {
-            EXPECT_EQ(static_cast<CDataViewDlg*>(dv->Model())->ReadingList()->GetItemCount(), 0);
-            dv->close();
-            Settle();
-        }
+        dataViewBox = DataViewOfAFileItCannotOpen(*page);
         AnswerMessageBox(&exportBox);
         Click(WidgetOf(*page, IDC_FT_BTN_EXPORT));
     };
@@ -389,6 +397,49 @@ TEST_F(Journey, FilesThatAreNoRegularFilesInTheDataFolderNeitherHangNorPassForFi
     EXPECT_EQ(dataViewBox, "Error opening file - " + data + "/PLAIN.CSV");
     EXPECT_EQ(exportBox, "Error opening file - PLAIN.CSV");
     EXPECT_FALSE(std::filesystem::exists(data + "/PLAIN.DAT"));
+}
+
+// A data folder holding files of hundreds of megabytes with a line longer than any that is
+// read (a CSV and a report without a line end, a CSV whose reading table is cut by one):
+// Varnix starts and lists them all, the type of the good start shown; the data view and the
+// import refuse them with their open messages, and the sheet stays usable.
+TEST_F(Journey, FilesWithAHugeLineInTheDataFolderAreListedAndRefusedWithTheirMessages) {
+    const std::string data = work / "docs/Varnix/data";
+    const std::string source = std::getenv("VARNIX_SOURCE_DIR");
+    ASSERT_TRUE(testsupport::WriteLongLineFile(data + "/HUGE.CSV", ""));
+    ASSERT_TRUE(testsupport::WriteLongLineFile(data + "/HUGE.DAT", ""));
+    // The first reading of a file that announces seven, then the huge line.
+    const std::string plain = shelltest::ReadFile(source + "/tests/fixtures/datalog/plain.csv");
+    ASSERT_TRUE(testsupport::WriteLongLineFile(
+        data + "/LATE.CSV", plain.substr(0, plain.find('\n', plain.find("A01,")) + 1)));
+    std::string dataViewBox, importBox;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+        EXPECT_TRUE(window.isVisible());
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        auto& list = *page->HostList();
+        for (const char* name : {"HUGE.CSV", "HUGE.DAT", "LATE.CSV", "PLAIN.CSV"})
+            ASSERT_GE(RowOf(list, name), 0) << name << " is listed";
+        EXPECT_EQ(list.GetItemText(RowOf(list, "HUGE.CSV"), 1), "");
+        EXPECT_EQ(list.GetItemText(RowOf(list, "LATE.CSV"), 1), "LINEAR");
+        auto* view = dynamic_cast<QTableView*>(QtHost::WidgetOfControl(list));
+        ASSERT_NE(view, nullptr);
+
+        ClickRow(view, RowOf(list, "LATE.CSV"));
+        ASSERT_TRUE(WidgetOf(*page, IDC_FT_BTN_DATAVIEW)->isEnabled());
+        dataViewBox = DataViewOfAFileItCannotOpen(*page);
+        ClickRow(view, RowOf(list, "HUGE.DAT"));
+        ASSERT_TRUE(WidgetOf(*page, IDC_FT_BTN_IMPORT)->isEnabled());
+        AnswerMessageBox(&importBox);
+        Click(WidgetOf(*page, IDC_FT_BTN_IMPORT));
+        EXPECT_FALSE(sheet.IsEnded());
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(application.sheetEnded);
+    EXPECT_EQ(dataViewBox, "Error opening file - " + data + "/LATE.CSV");
+    EXPECT_EQ(importBox, "Error opening file - HUGE.DAT");
+    // Nothing was imported over the CSV beside the report.
+    EXPECT_EQ(std::filesystem::file_size(data + "/HUGE.CSV"), testsupport::kLongLineLength);
 }
 
 TEST_F(Journey, ADataViewTakesTheKeyboardAndStaysUsableBesideAFileCreationDialog) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "tests/support/FileRights.h"
+#include "tests/support/LongLineFile.h"
 #include "tests/tools/ToolTestSupport.h"
 #include "platform/ui/Controls.h"
 #include "shell/DirectoryDlg.h"
@@ -246,6 +247,33 @@ TEST_F(FileMergePageTest, AFileThatVanishedShowsTheFileErrorAndTheMergeGoesOn) {
         p.ClickButton(IDC_FM_BTN_MERGE);
     });
     EXPECT_EQ(ReadFile(folder + "/m.csv"), ",1,\r\nR1,a,,\r\n");
+}
+
+// A file with a line longer than any that is read (hundreds of megabytes after a good start)
+// is listed, has no type, matches no layout and is named in the file-error box with why; as
+// the first file it matches nothing, said once.
+TEST_F(FileMergePageTest, AFileWithAHugeLineIsListedMatchesNothingAndIsSaid) {
+    Put("A.CSV", ",1,\r\nR1,a,\r\n");
+    ASSERT_TRUE(testsupport::WriteLongLineFile(folder + "/H.CSV", ",1,\r\nR1,a,\r\n"));
+    ASSERT_TRUE(testsupport::WriteLongLineFile(folder + "/T.CSV", "Filename,Type\r\n"));
+    const std::string said = " holds a line longer than 16777216 characters and is not read.";
+    host.AnswerBox(said, IDOK);
+    host.AnswerBox(said, IDOK);
+    Run([&](CFileMergePage& p) {
+        EXPECT_EQ(Column(Folder(p), 0), (std::vector<std::string>{"A.CSV", "H.CSV", "T.CSV"}));
+        EXPECT_EQ(Column(Folder(p), 1), (std::vector<std::string>{"", "", ""}));
+        Folder(p).UserClick(Row(Folder(p), "A.CSV"));
+        p.ClickButton(IDC_FM_BTN_SEARCH);
+        EXPECT_EQ(Column(Matching(p), 0), (std::vector<std::string>{"A.CSV"}));
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text, folder + "/H.CSV" + said);
+        host.ClearBoxes();
+        Folder(p).UserClick(Row(Folder(p), "H.CSV"));
+        p.ClickButton(IDC_FM_BTN_SEARCH);
+        EXPECT_EQ(Column(Matching(p), 0), (std::vector<std::string>{}));
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text, folder + "/H.CSV" + said);
+    });
 }
 
 TEST_F(FileMergePageTest, TypingAFolderListsItWhenTheFocusLeaves) {
