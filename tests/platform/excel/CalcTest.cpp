@@ -992,47 +992,22 @@ TEST_F(CalcPage, ASheetMovedInsertedOrRemovedBetweenReadingsIsAskedItsOwnProtect
     struct Step {
         const char* what;
         std::function<void(User&)> change;
-        const char* shown;  // the sheet the reading goes into
+        const char* shown;  // the sheet the user shows then, which the reading goes into
         bool refused;
     };
     const std::vector<Step> steps = {
         {"readings into the first sheet", [](User&) {}, "Sheet1", false},
-        {"the protected sheet moved to the front and shown",
-         [](User& u) {
-             u.Move("Locked", 0);
-             u.Show("Locked");
-         },
+        {"the protected sheet moved to the front", [](User& u) { u.Move("Locked", 0); },
          "Locked", true},
-        {"a new sheet inserted in front and shown",
-         [](User& u) {
-             u.Insert("New", 0);
-             u.Show("New");
-         },
-         "New", false},
-        {"the protected sheet moved behind the first one shown",
-         [](User& u) {
-             u.Move("Locked", 3);
-             u.Show("Sheet1");
-         },
+        {"a new sheet inserted in front", [](User& u) { u.Insert("New", 0); }, "New", false},
+        {"the protected sheet moved behind the first one", [](User& u) { u.Move("Locked", 3); },
          "Sheet1", false},
-        {"the sheet in front removed, the protected one shown in the first one's place",
-         [](User& u) {
-             u.Remove("New");
-             u.Show("Locked");
-         },
-         "Locked", true},
-        {"a sheet inserted in front, the first one shown in the protected one's place",
-         [](User& u) {
-             u.Insert("Other", 0);
-             u.Show("Sheet1");
-         },
-         "Sheet1", false},
-        {"the sheet in front removed, the protected one shown in its place",
-         [](User& u) {
-             u.Remove("Other");
-             u.Show("Locked");
-         },
-         "Locked", true},
+        {"the sheet in front removed, the protected one in the first one's place",
+         [](User& u) { u.Remove("New"); }, "Locked", true},
+        {"a sheet inserted in front, the first one in the protected one's place",
+         [](User& u) { u.Insert("Other", 0); }, "Sheet1", false},
+        {"the sheet in front removed, the protected one in its place",
+         [](User& u) { u.Remove("Other"); }, "Locked", true},
     };
     InEverySendMode([&](CExcelInterface& fresh) {
         User user(*fresh.m_excelApp.at(0));
@@ -1045,6 +1020,7 @@ TEST_F(CalcPage, ASheetMovedInsertedOrRemovedBetweenReadingsIsAskedItsOwnProtect
             const Step& step = steps[i];
             SCOPED_TRACE(step.what);
             step.change(user);
+            user.Show(step.shown);
             // The reading comes a moment after the user's change, under a second after the one
             // before.
             std::this_thread::sleep_for(std::chrono::milliseconds(150));

@@ -72,6 +72,32 @@ protected:
         }
     }
 
+    // Single send by row into a workbook that takes each call a millisecond, and a fiftieth of
+    // one in real time, while the gauge sends a reading every millisecond: the readings come
+    // faster than the page writes them. The workbook's index.
+    int FloodIntoASlowerWorkbook() {
+        const int book = SingleSendByRow();
+        gauge.SetSilent(true);
+        spreadsheet.onCall = [this] {
+            clock.Advance(1000);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        };
+        bus.ClearLog();
+        gauge.RepeatPacket("0.2500 IN", 1);
+        return book;
+    }
+
+    // Use Existing Spreadsheet on the page's workbook, which then is gone (`gone`) or refuses
+    // every write, and the gauge silent until the test makes it send: the workbook's index.
+    int UseTheWorkbookWith(CExcelInterface& on, bool gone) {
+        on.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+        const int book = spreadsheet.Started() - 1;
+        spreadsheet.At(book).alive = !gone;
+        spreadsheet.failCellWrites = !gone;
+        gauge.SetSilent(true);
+        return book;
+    }
+
     // The gauge's packets the reader read, as the wire log holds them.
     int ReadingsDelivered() const {
         int n = 0;
@@ -642,11 +668,7 @@ TEST_F(ExcelPage, ABoxHoldsBackTheReadingsOfAGaugeThatSendsWithoutPauseUntilItPa
         CExcelInterface fresh;
         RunPageOn(fresh, [&] {
             ASSERT_TRUE(activated);
-            fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
-            const int book = spreadsheet.Started() - 1;
-            spreadsheet.At(book).alive = !fault.gone;
-            spreadsheet.failCellWrites = !fault.gone;
-            gauge.SetSilent(true);
+            const int book = UseTheWorkbookWith(fresh, fault.gone);
             bus.ClearLog();
             gauge.RepeatPacket("0.2500 IN", 1, kFlood);  // 1 ms apart on the test's clock
             EXPECT_TRUE(WaitFor([&] {
@@ -697,11 +719,7 @@ TEST_F(ExcelPage, ReadingsLessThanASecondApartThatCannotBeWrittenAreAllToldWithi
             CExcelInterface fresh;
             RunPageOn(fresh, [&] {
                 ASSERT_TRUE(activated);
-                fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
-                const int book = spreadsheet.Started() - 1;
-                spreadsheet.At(book).alive = !fault.gone;
-                spreadsheet.failCellWrites = !fault.gone;
-                gauge.SetSilent(true);
+                const int book = UseTheWorkbookWith(fresh, fault.gone);
                 std::vector<std::int64_t> shownAt;  // when each box came, on the test's clock
                 const auto note = [&] {
                     while (shownAt.size() < host.Boxes().size())
@@ -757,15 +775,8 @@ TEST_F(ExcelPage, AtMostTheBoundOfReadingsWaitAndThoseBeyondAreToldAsNotWritten)
     std::size_t mostWaiting = 0;
     RunPage([&] {
         ASSERT_TRUE(activated);
-        book = SingleSendByRow();
-        gauge.SetSilent(true);
-        spreadsheet.onCall = [&] {
-            clock.Advance(1000);
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-        };
-        bus.ClearLog();
         const std::int64_t start = clock.NowMicroseconds();
-        gauge.RepeatPacket("0.2500 IN", 1);
+        book = FloodIntoASlowerWorkbook();
         EXPECT_TRUE(WaitFor(
             [&] {
                 host.DrainPosted(100);
@@ -799,14 +810,7 @@ TEST_F(ExcelPage, ReadingsBeyondTheBoundAreToldWithinSecondsWhileTheGaugeSends) 
     std::size_t toldWhileSending = 0;
     RunPage([&] {
         ASSERT_TRUE(activated);
-        book = SingleSendByRow();
-        gauge.SetSilent(true);
-        spreadsheet.onCall = [&] {
-            clock.Advance(1000);
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-        };
-        bus.ClearLog();
-        gauge.RepeatPacket("0.2500 IN", 1);
+        book = FloodIntoASlowerWorkbook();
         std::optional<std::int64_t> droppedAt;  // when the page first counted a drop
         EXPECT_TRUE(WaitFor(
             [&] {
