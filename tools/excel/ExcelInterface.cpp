@@ -592,7 +592,11 @@ void CExcelInterface::TellReadingsNotWritten() {
     TellNotWrittenInAWhile();
 }
 
-void CExcelInterface::BoxAnswered() { m_nBoxAnsweredMs = platform::GetClock().NowMilliseconds(); }
+void CExcelInterface::BoxAnswered() {
+    m_nBoxAnsweredMs = platform::GetClock().NowMilliseconds();
+    // The user gets her time on the page before the next box.
+    if (m_bTellTimerSet) SetTimer(kTellTimer, static_cast<unsigned>(kTellAfterMs));
+}
 
 void CExcelInterface::TellNotWrittenInAWhile() {
     if (m_nNotWritten == 0 && g_readerTexts.DroppedCount() == 0) {

@@ -815,9 +815,10 @@ TEST_F(ExcelPage, ReadingsBeyondTheBoundAreToldWithinSecondsWhileTheGaugeSends) 
         EXPECT_TRUE(WaitFor(
             [&] {
                 host.DrainPosted(100);
+                if (!droppedAt && g_readerTexts.DroppedCount() > 0)
+                    droppedAt = clock.NowMicroseconds() / 1000;
                 host.AdvanceTime(1);  // the page's timers, on the test's clock
                 const std::int64_t now = clock.NowMicroseconds() / 1000;
-                if (!droppedAt && g_readerTexts.DroppedCount() > 0) droppedAt = now;
                 return !host.Boxes().empty() || (droppedAt && now - *droppedAt > 60000);
             },
             120000));
