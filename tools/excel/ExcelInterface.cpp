@@ -606,8 +606,8 @@ void CExcelInterface::TellNotWrittenInAWhile() {
     }
     if (m_bTellTimerSet || !IsWindowCreated()) return;
     const std::int64_t now = platform::GetClock().NowMilliseconds();
-    const std::int64_t wait = std::clamp<std::int64_t>(m_nBoxAnsweredMs + kTellAfterMs - now, 1,
-                                                       kTellAfterMs);
+    const std::int64_t wait =
+        std::clamp<std::int64_t>(m_nBoxAnsweredMs + kTellAfterMs - now, 1, kTellAfterMs);
     m_bTellTimerSet = true;
     SetTimer(kTellTimer, static_cast<unsigned>(wait));
 }

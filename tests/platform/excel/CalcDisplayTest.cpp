@@ -190,7 +190,8 @@ struct UsersWorkbook {
 };
 // A client of the user's own on Calc's pipe: runs `user` on each of her workbooks.
 void ForEachOfTheUsersWorkbooks(
-    const std::string& pipe, const std::function<void(const css::uno::Reference<css::uno::XInterface>&)>& user) {
+    const std::string& pipe,
+    const std::function<void(const css::uno::Reference<css::uno::XInterface>&)>& user) {
     const std::string program = "/usr/lib/libreoffice/program";
     setenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + program + "/fundamentalrc").c_str(), 0);
     const css::uno::Reference<css::uno::XComponentContext> local =
@@ -313,8 +314,9 @@ TEST(CalcOnADisplay, ACalcWhoseWindowTheUserClosedEndsWithTheProgram) {
     ASSERT_EQ(kill(starter, SIGUSR1), 0);
     ASSERT_TRUE(holder.WaitForExit(30000));
     EXPECT_EQ(holder.ExitCode(), 0);
-    EXPECT_TRUE(Within(std::chrono::seconds(20), [&] { return CalcStartedBy(starter).pids.empty(); }))
-        << "a Calc with no window outlived the program";
+    EXPECT_TRUE(Within(std::chrono::seconds(20), [&] {
+        return CalcStartedBy(starter).pids.empty();
+    })) << "a Calc with no window outlived the program";
     for (const pid_t pid : CalcStartedBy(starter).pids) kill(pid, SIGKILL);
 }
 

@@ -997,8 +997,8 @@ TEST_F(CalcPage, ASheetMovedInsertedOrRemovedBetweenReadingsIsAskedItsOwnProtect
     };
     const std::vector<Step> steps = {
         {"readings into the first sheet", [](User&) {}, "Sheet1", false},
-        {"the protected sheet moved to the front", [](User& u) { u.Move("Locked", 0); },
-         "Locked", true},
+        {"the protected sheet moved to the front", [](User& u) { u.Move("Locked", 0); }, "Locked",
+         true},
         {"a new sheet inserted in front", [](User& u) { u.Insert("New", 0); }, "New", false},
         {"the protected sheet moved behind the first one", [](User& u) { u.Move("Locked", 3); },
          "Sheet1", false},

@@ -696,7 +696,8 @@ TEST_F(ExcelPage, ABoxHoldsBackTheReadingsOfAGaugeThatSendsWithoutPauseUntilItPa
 // the count alone.
 int ToldByBox(const std::string& box) {
     if (box == "One reading was not written.") return 1;
-    if (box.find(" readings were not written.") != std::string::npos && box.find("\n") == std::string::npos)
+    if (box.find(" readings were not written.") != std::string::npos &&
+        box.find("\n") == std::string::npos)
         return std::stoi(box);
     return ToldInBox(box);
 }
