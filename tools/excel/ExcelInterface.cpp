@@ -41,6 +41,18 @@ int g_bFdGageTypePresent = 0;
 
 namespace {
 
+// Counts a handler of the user's under way while it lives.
+class UserHandler {
+public:
+    explicit UserHandler(int& count) : count_(count) { ++count_; }
+    ~UserHandler() { --count_; }
+    UserHandler(const UserHandler&) = delete;
+    UserHandler& operator=(const UserHandler&) = delete;
+
+private:
+    int& count_;
+};
+
 // The spreadsheet objects the page works through, one set per process like the page.
 std::shared_ptr<excel::Workbooks> g_excelWorkbooks;
 std::array<std::shared_ptr<excel::Workbook>, CExcelInterface::kExcelSlots> g_excelWorkbook;
@@ -312,6 +324,7 @@ int CExcelInterface::SelectTypedItem(int comboId) {
 
 void CExcelInterface::OnBnClickedOk() {
     WaitCursor wait;
+    UserHandler handler(m_nUserHandlers);
     UserActs();
     bool changed = false;
     auto apply = [&changed](int current, int& applied) {
@@ -451,6 +464,7 @@ void CExcelInterface::OnBnClickedCancel() {
 }
 
 void CExcelInterface::OnBnClickedOpenFile() {
+    UserHandler handler(m_nUserHandlers);
     UserActs();
     FileDialogOptions options;
     options.title =
@@ -535,6 +549,7 @@ void CExcelInterface::ShowNoActiveFile() {
     if (BoxAboutReadingLeftOut()) return;
     GetKtrvApp()->LookupMessageText("IDS_MSG_NO_ACTIVE_EXCEL_FILE", IDS_EXCEL_MSG_NO_ACTIVE_FILE,
                                     MB_ICONERROR, ReadingsNotWritten());
+    BoxAnswered();
 }
 
 void CExcelInterface::ShowReadingNotWritten(const std::string& value) {
@@ -543,6 +558,7 @@ void CExcelInterface::ShowReadingNotWritten(const std::string& value) {
     const std::string text =
         app->GetMessageText("IDS_MSG_READING_NOT_WRITTEN", IDS_EXCEL_MSG_READING_NOT_WRITTEN);
     app->ShowMessage(platform::FormatMessage(text, {value}) + ReadingsNotWritten(), MB_ICONERROR);
+    BoxAnswered();
 }
 
 std::string CExcelInterface::ReadingsNotWritten() {
@@ -560,8 +576,54 @@ void CExcelInterface::CountDroppedReadings() { m_nNotWritten += g_readerTexts.Ta
 
 void CExcelInterface::TellReadingsNotWritten() {
     CountDroppedReadings();
-    if (m_nNotWritten == 0) return;
+    if (m_nNotWritten == 0 || m_bTellingCount) {
+        TellNotWrittenInAWhile();
+        return;
+    }
+    // The readings that come while the box is up wait for its answer, and are written then.
+    m_bTellingCount = true;
     GetKtrvApp()->ShowMessage(ReadingsCountText(std::exchange(m_nNotWritten, 0)), MB_ICONERROR);
+    m_bTellingCount = false;
+    BoxAnswered();
+    if (g_readerTexts.PendingCount() > 0 && ReaderRunning() && !m_bTurnTaken) {
+        m_bTurnTaken = true;
+        PostMessage(WM_EXCEL_READER, m_nReaderNumber, kNextTurn);
+    }
+    TellNotWrittenInAWhile();
+}
+
+void CExcelInterface::BoxAnswered() {
+    m_nBoxAnsweredMs = platform::GetClock().NowMilliseconds();
+    // The user gets her time on the page before the next box.
+    if (m_bTellTimerSet) SetTimer(kTellTimer, static_cast<unsigned>(kTellAfterMs));
+}
+
+void CExcelInterface::TellNotWrittenInAWhile() {
+    if (m_nNotWritten == 0 && g_readerTexts.DroppedCount() == 0) {
+        if (m_bTellTimerSet) KillTimer(kTellTimer);
+        m_bTellTimerSet = false;
+        return;
+    }
+    if (m_bTellTimerSet || !IsWindowCreated()) return;
+    const std::int64_t now = platform::GetClock().NowMilliseconds();
+    const std::int64_t wait =
+        std::clamp<std::int64_t>(m_nBoxAnsweredMs + kTellAfterMs - now, 1, kTellAfterMs);
+    m_bTellTimerSet = true;
+    SetTimer(kTellTimer, static_cast<unsigned>(wait));
+}
+
+void CExcelInterface::OnTimer(unsigned id) {
+    if (id != kTellTimer) return PropertyPage::OnTimer(id);
+    KillTimer(kTellTimer);
+    m_bTellTimerSet = false;
+    // One box at a time: while another box of the page (or its file chooser) is up, or readings
+    // are being written, the count waits for the next turn of the timer.
+    if (m_bSendingReadings || m_bTellingCount || m_nUserHandlers > 0) {
+        m_bTellTimerSet = true;
+        SetTimer(kTellTimer, static_cast<unsigned>(kTellAfterMs));
+        return;
+    }
+    TellReadingsNotWritten();
 }
 
 void CExcelInterface::UserActs() {
@@ -571,9 +633,9 @@ void CExcelInterface::UserActs() {
 
 bool CExcelInterface::BoxAboutReadingLeftOut() {
     // A gauge that sends without pause would follow each box with the next one, and the user
-    // would never get to Close, leave the page or open a file.
+    // would never get to Close, leave the page or open a file. No box comes over another.
     if (!m_bSendingReadings) return false;
-    return std::exchange(m_bReadingFailureTold, true);
+    return std::exchange(m_bReadingFailureTold, true) || m_bTellingCount;
 }
 
 void CExcelInterface::ReleaseInstancesAfterFailedReattach() {
@@ -797,6 +859,7 @@ void CExcelInterface::CloseUsb() {
 }
 
 bool CExcelInterface::OnSetActive() {
+    UserHandler handler(m_nUserHandlers);
     if (g_bSkipNextSetActive == 1) {
         g_bSkipNextSetActive = 0;
         return false;
@@ -810,6 +873,7 @@ bool CExcelInterface::OnSetActive() {
 }
 
 bool CExcelInterface::OnKillActive() {
+    UserHandler handler(m_nUserHandlers);
     OnBnClickedCancel();
     StopReaderThread(true);
     CloseUsb();
@@ -820,6 +884,8 @@ bool CExcelInterface::OnKillActive() {
 }
 
 void CExcelInterface::OnDestroy() {
+    if (m_bTellTimerSet) KillTimer(kTellTimer);
+    m_bTellTimerSet = false;
     PropertyPage::OnDestroy();
     // The reader reads through the device: it is gone before the device goes.
     StopReaderThread();
@@ -920,11 +986,14 @@ LResult CExcelInterface::OnReaderMessage(std::uintptr_t readerNumber, std::intpt
         SetDlgItemText(IDC_EXCEL_RESPONSE, m_strResponse);
     }
     if (send) OnBnClickedStartSending();
+    // Readings the reader dropped (too many waited) are told in a while, as those not written.
+    TellNotWrittenInAWhile();
     return 0;
 }
 
 void CExcelInterface::OnBnClickedGetThickness() {
     WaitCursor wait;
+    UserHandler handler(m_nUserHandlers);
     UserActs();
     if (!m_link.Connected()) OpenUsb();
     if (!m_link.Connected()) return;
@@ -945,8 +1014,9 @@ void CExcelInterface::OnBnClickedGetThickness() {
 
 void CExcelInterface::OnBnClickedStartSending() {
     // A post that comes while a box of the writing is up leaves its readings to the writing
-    // under way.
-    if (m_bSendingReadings) return;
+    // under way; one that comes while the count of readings not written is told, to the turn
+    // after its answer.
+    if (m_bSendingReadings || m_bTellingCount) return;
     if (!g_bReaderRunning) {
         StartReaderThread();
         // The reader's first readings come meanwhile; the windows stay painted.
@@ -994,4 +1064,5 @@ void CExcelInterface::WriteWaitingReadings(int most, std::int64_t until) {
         m_bBurstWritten = true;
     }
     m_bSendingReadings = false;
+    TellNotWrittenInAWhile();
 }

@@ -14,8 +14,10 @@
 // (a gauge that sends without pause would follow each box with the next); the first reading
 // after the gauge paused for a second, the user's action on the page (Get Thickness, OK, Open
 // File, leaving it), or a workbook started or opened, ends that. The count is told in the next
-// box about a reading, or when the user next acts. At most ExcelReaderTexts::kMostWaiting
-// readings wait: those beyond are counted as not written.
+// box about a reading, when the user next acts, or else in a box of its own kTellAfterMs after
+// the page's last box was answered, however fast or slow the gauge goes on sending: one box at
+// a time, the user's clicks and keys served between them. At most ExcelReaderTexts::kMostWaiting
+// readings wait: those beyond are counted as not written, and told the same way.
 // Leaving the page sets the stop flag and joins the thread (at most one read time-out), writes
 // the readings the gauge delivered (for about a second; the rest are counted) and then closes
 // the device.
@@ -67,6 +69,7 @@ public:
     bool OnSetActive() override;
     bool OnKillActive() override;
     void OnDestroy() override;
+    void OnTimer(unsigned id) override;
     const platform::ui::MessageMap& GetMessageMap() const override;
 
     // Send modes and settings.
@@ -165,6 +168,11 @@ private:
     void CountDroppedReadings();
     // The readings counted as not written are told in a box of their own.
     void TellReadingsNotWritten();
+    // Readings counted as not written and not told yet are told by the timer, kTellAfterMs after
+    // the page's last box about readings was answered; with none left the timer goes.
+    void TellNotWrittenInAWhile();
+    // A box about readings was answered now.
+    void BoxAnswered();
     // The user acts on the page: the readings not written are told, and the next failure of a
     // reading gets its box.
     void UserActs();
@@ -201,6 +209,18 @@ private:
     bool m_bReadingFailureTold = false;
     // A box said that no workbook is left since this was cleared.
     bool m_bNoWorkbookShown = false;
+    // The box with the count of readings not written is up: the readings wait meanwhile.
+    bool m_bTellingCount = false;
+    // A handler of the user's (a button, the page's activation or its end) is under way: it may
+    // show boxes or the file chooser of its own, and a box of the timer waits for its end.
+    int m_nUserHandlers = 0;
+    // The timer that tells the readings not written, and whether it is set.
+    static constexpr unsigned kTellTimer = 1;
+    static constexpr std::int64_t kTellAfterMs = 3000;
+    bool m_bTellTimerSet = false;
+    // When the page's last box about readings was answered (milliseconds on the program's
+    // clock).
+    std::int64_t m_nBoxAnsweredMs = 0;
     // Readings not written that no box has told yet.
     int m_nNotWritten = 0;
     // How many readings the last box about a reading told as not written.

@@ -116,6 +116,11 @@ int ExcelReaderTexts::TakeDropped() {
     return std::exchange(dropped_, 0);
 }
 
+int ExcelReaderTexts::DroppedCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dropped_;
+}
+
 int ExcelReaderTexts::PendingCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<int>(pending_.size());

@@ -49,6 +49,8 @@ public:
     int PendingCount() const;
     // The readings dropped beyond kMostWaiting since the last call, taken.
     int TakeDropped();
+    // How many were dropped since TakeDropped, left where they are.
+    int DroppedCount() const;
     std::string Display() const;
 
 private:

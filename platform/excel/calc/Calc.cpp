@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <tuple>
 
 #include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
@@ -19,7 +20,6 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
-#include <com/sun/star/sheet/XCellRangesAccess.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
@@ -104,6 +104,17 @@ Bounds BoundsOf(const css::table::CellRangeAddress& a) {
     return {a.StartColumn, a.StartRow, a.EndColumn, a.EndRow, a.Sheet};
 }
 
+// One sheet of a document, as Calc's object for it: it stays that sheet whatever the user
+// moves, inserts or removes around it (Calc keeps its place up to date), so a cell taken from
+// it and the protection asked of it belong to the same sheet.
+struct Sheet {
+    Reference<css::sheet::XSpreadsheet> object;
+    Reference<css::sheet::XCellRangeAddressable> addressable;  // where it stands now
+    Reference<css::util::XProtectable> protectable;            // taken when first asked
+    bool isProtected = false;
+    std::chrono::steady_clock::time_point protectedAt{};
+};
+
 // One spreadsheet document of an office, with what its controller offers. Calc is asked, never
 // told to call back: a call of Calc's into this program while the program waits on Calc can
 // meet Calc's own locks and never arrive. What a call learnt of the view (the selection, the
@@ -115,7 +126,7 @@ public:
     Reference<css::frame::XModel> model;
     Reference<css::sheet::XSpreadsheetView> view;
     Reference<css::view::XSelectionSupplier> selection;
-    Reference<css::sheet::XCellRangesAccess> cells;  // any cell by its sheet's index
+    Reference<css::container::XIndexAccess> sheets;  // the sheets by their index
     Reference<css::awt::XWindow> window;
 
     // Throws when the document was closed (the user closed its window: its cells then take
@@ -169,57 +180,65 @@ public:
 
     // The index of the sheet the user shows, asked of Calc unless a call just now told it.
     sal_Int16 ActiveSheet() {
-        if (sheet_ && AtOnce(sheetAt_)) return *sheet_;
-        const Reference<css::sheet::XCellRangeAddressable> sheet(view->getActiveSheet(),
-                                                                 UNO_QUERY_THROW);
-        Saw(sheet->getRangeAddress().Sheet);
-        return *sheet_;
+        if (shownIndex_ && AtOnce(shownAt_)) return *shownIndex_;
+        auto shown = std::make_shared<Sheet>();
+        shown->object = view->getActiveSheet();
+        shown->addressable.set(shown->object, UNO_QUERY_THROW);
+        const sal_Int16 index = shown->addressable->getRangeAddress().Sheet;
+        Saw(index);
+        Hold(shown, index);
+        return index;
     }
 
-    // The cell or range at `bounds`: the selection's own object when it is that range.
-    Reference<css::uno::XInterface> At(const Bounds& bounds) {
-        if (selected_ && *selected_ == bounds && selectedObject_.is() && AtOnce(selectedAt_))
-            return selectedObject_;
+    // The sheet that stands at `index` now: the one taken before while a call just now, or
+    // Calc now, tells that it still stands there, else the one Calc has there. The user may
+    // have moved, inserted or removed sheets since it was taken.
+    std::shared_ptr<Sheet> SheetAt(sal_Int16 index) {
+        if (sheet_ && sheetIndex_ == index && AtOnce(sheetAt_)) return sheet_;
+        if (sheet_ && StandsAt(*sheet_, index)) {
+            Hold(sheet_, index);
+            return sheet_;
+        }
+        auto sheet = std::make_shared<Sheet>();
+        if (!(sheets->getByIndex(index) >>= sheet->object) || !sheet->object.is())
+            throw css::uno::RuntimeException();
+        Hold(sheet, index);
+        return sheet_;
+    }
+
+    // The cell or range at `bounds`, taken from the sheet that stands at its index, and that
+    // sheet.
+    std::pair<Reference<css::uno::XInterface>, std::shared_ptr<Sheet>> At(const Bounds& bounds) {
+        const std::shared_ptr<Sheet> sheet = SheetAt(bounds.sheet);
         Reference<css::uno::XInterface> object;
         if (bounds.Single()) {
-            object = cells->getCellByPosition(bounds.column, bounds.row, bounds.sheet);
+            object = sheet->object->getCellByPosition(bounds.column, bounds.row);
         } else {
-            object = cells->getCellRangeByPosition(bounds.column, bounds.row, bounds.lastColumn,
-                                                   bounds.lastRow, bounds.sheet);
+            object = sheet->object->getCellRangeByPosition(bounds.column, bounds.row,
+                                                           bounds.lastColumn, bounds.lastRow);
         }
         if (!object.is()) throw css::uno::RuntimeException();
         Open();
-        return object;
+        return {object, sheet};
     }
 
-    // Whether the sheet at `index` is protected, asked of Calc unless a call just now told it:
-    // the user may protect or unprotect it in Calc at any time, so what Calc told serves only
-    // the calls that follow at once, as the selection does (one question for a burst of
-    // readings). The sheet at the index is taken again after a second (the user may have moved
-    // the sheets meanwhile), or after a failed call.
-    bool Protected(sal_Int16 index) {
-        if (protectedSheet_ == index && AtOnce(protectedAt_)) return protected_;
-        if (protectedSheet_ != index || !protectable_.is() ||
-            Clock::now() - protectableAt_ >= kSheetHeld) {
-            protectable_.clear();
-            protectedSheet_.reset();
-            const Reference<css::container::XIndexAccess> sheets(cells, UNO_QUERY_THROW);
-            protectable_.set(sheets->getByIndex(index), UNO_QUERY_THROW);
-            protectableAt_ = Clock::now();
-        }
-        protected_ = protectable_->isProtected();
-        protectedSheet_ = index;
-        protectedAt_ = Clock::now();
-        return protected_;
+    // Whether the sheet is protected, asked of Calc unless a call just now told it: the user
+    // may protect or unprotect it in Calc at any time, so what Calc told serves only the calls
+    // that follow at once, as the selection does (one question for a burst of readings).
+    bool Protected(Sheet& sheet) {
+        if (AtOnce(sheet.protectedAt)) return sheet.isProtected;
+        if (!sheet.protectable.is()) sheet.protectable.set(sheet.object, UNO_QUERY_THROW);
+        sheet.isProtected = sheet.protectable->isProtected();
+        sheet.protectedAt = Clock::now();
+        return sheet.isProtected;
     }
 
     // After a failed call: the next one asks Calc again.
     void Forget() {
         selected_.reset();
         selectedObject_.clear();
+        shownIndex_.reset();
         sheet_.reset();
-        protectedSheet_.reset();
-        protectable_.clear();
         openAt_ = {};
     }
 
@@ -228,24 +247,37 @@ private:
     // How long what Calc told holds for the calls that follow.
     static constexpr auto kAtOnce = std::chrono::milliseconds(50);
     static bool AtOnce(Clock::time_point at) { return Clock::now() - at < kAtOnce; }
-    // How long a sheet taken by its index serves the questions about its protection.
-    static constexpr auto kSheetHeld = std::chrono::seconds(1);
 
-    void Saw(sal_Int16 sheet) {
+    void Saw(sal_Int16 shown) {
         Open();
-        sheet_ = sheet;
-        sheetAt_ = openAt_;
+        shownIndex_ = shown;
+        shownAt_ = openAt_;
+    }
+    void Hold(std::shared_ptr<Sheet> sheet, sal_Int16 index) {
+        sheet_ = std::move(sheet);
+        sheetIndex_ = index;
+        sheetAt_ = Clock::now();
+    }
+    // Whether Calc tells that the sheet stands at the index; a sheet the user removed stands
+    // nowhere.
+    static bool StandsAt(Sheet& sheet, sal_Int16 index) {
+        try {
+            if (!sheet.addressable.is()) sheet.addressable.set(sheet.object, UNO_QUERY_THROW);
+            return sheet.addressable->getRangeAddress().Sheet == index;
+        } catch (const css::lang::DisposedException&) {
+            throw;
+        } catch (const css::uno::RuntimeException&) {
+            return false;
+        }
     }
 
     bool closed_ = false;
     Clock::time_point openAt_{};
-    std::optional<sal_Int16> sheet_;
+    std::optional<sal_Int16> shownIndex_;  // the sheet the user shows, as Calc told
+    Clock::time_point shownAt_{};
+    std::shared_ptr<Sheet> sheet_;  // the sheet taken last, at sheetIndex_ when Calc last told
+    sal_Int16 sheetIndex_ = 0;
     Clock::time_point sheetAt_{};
-    std::optional<sal_Int16> protectedSheet_;         // the sheet whose protection was asked last
-    Reference<css::util::XProtectable> protectable_;  // that sheet, taken at protectableAt_
-    Clock::time_point protectableAt_{};
-    bool protected_ = false;
-    Clock::time_point protectedAt_{};
     std::optional<Bounds> selected_;
     Reference<css::uno::XInterface> selectedObject_;
     unsigned long selectedCall_ = 0;
@@ -254,10 +286,16 @@ private:
 
 class CalcRange final : public Range {
 public:
-    // `object` is the cell or range at `bounds`; when empty it is taken when first needed.
+    // `object` is the cell or range at `bounds` (the selection's own object, for a range of
+    // the selection), taken from `sheet`; what is empty is taken when first needed.
     CalcRange(std::shared_ptr<Document> document, Reference<css::uno::XInterface> object,
-              const Bounds& bounds)
-        : document_(std::move(document)), object_(std::move(object)), bounds_(bounds) {}
+              const Bounds& bounds, std::shared_ptr<Sheet> sheet = nullptr,
+              Reference<css::table::XCell> cell = nullptr)
+        : document_(std::move(document)),
+          object_(std::move(object)),
+          sheet_(std::move(sheet)),
+          cell_(std::move(cell)),
+          bounds_(bounds) {}
 
     std::optional<int> Column() override { return bounds_.column + 1; }
     std::optional<int> Row() override { return bounds_.row + 1; }
@@ -315,7 +353,7 @@ public:
         try {
             return document_->office->Call(kCallBound, [&]() -> bool {
                 document_->Check();
-                if (!object_.is()) object_ = document_->At(bounds_);
+                if (!object_.is()) std::tie(object_, sheet_) = document_->At(bounds_);
                 return document_->selection->select(css::uno::Any(object_));
             });
         } catch (const css::uno::Exception&) {
@@ -327,22 +365,26 @@ public:
 private:
     // A locked cell of a protected sheet takes no value, as the user who protected the sheet
     // meant: Calc's own cell calls would write it all the same. Cells are locked unless the
-    // user unlocked them; a cell is asked only on a protected sheet.
+    // user unlocked them; a cell is asked only on a protected sheet. The sheet asked is the one
+    // the cell was taken from, wherever the user moved it since.
     bool Locked(const Reference<css::table::XCell>& cell) {
-        if (!document_->Protected(bounds_.sheet)) return false;
+        if (!document_->Protected(*sheet_)) return false;
         css::util::CellProtection protection;
         const css::uno::Any value = Reference<css::beans::XPropertySet>(cell, UNO_QUERY_THROW)
                                         ->getPropertyValue(Ou("CellProtection"));
         return !(value >>= protection) || protection.IsLocked;
     }
 
-    // The range's first cell; throws when the document went away.
+    // The range's first cell, and the sheet it is on; throws when the document went away. A
+    // range of the selection takes its cell from the sheet that stands at the selection's
+    // sheet index.
     const Reference<css::table::XCell>& Cell() {
         document_->Check();
         if (!cell_.is()) {
-            if (!object_.is()) object_ = document_->At(bounds_);
-            cell_.set(object_, UNO_QUERY);
-            if (!cell_.is()) {
+            if (!sheet_) {
+                sheet_ = document_->SheetAt(bounds_.sheet);
+                cell_ = sheet_->object->getCellByPosition(bounds_.column, bounds_.row);
+            } else {
                 cell_ = Reference<css::table::XCellRange>(object_, UNO_QUERY_THROW)
                             ->getCellByPosition(0, 0);
             }
@@ -353,6 +395,7 @@ private:
 
     std::shared_ptr<Document> document_;
     Reference<css::uno::XInterface> object_;
+    std::shared_ptr<Sheet> sheet_;
     Reference<css::table::XCell> cell_;
     Bounds bounds_;
     std::optional<std::string> lastRead_;  // what Value2 read last, until the next put
@@ -372,15 +415,20 @@ public:
                     bounds.lastColumn = bounds.column;
                     bounds.lastRow = bounds.row;
                     bounds.sheet = document_->ActiveSheet();
-                    return std::make_shared<CalcRange>(document_, document_->At(bounds), bounds);
+                    const std::shared_ptr<Sheet> sheet = document_->SheetAt(bounds.sheet);
+                    const Reference<css::table::XCell> cell =
+                        sheet->object->getCellByPosition(bounds.column, bounds.row);
+                    if (!cell.is()) throw css::uno::RuntimeException();
+                    document_->Open();
+                    return std::make_shared<CalcRange>(document_, cell, bounds, sheet, cell);
                 }
-                const Reference<css::table::XCellRange> range =
-                    document_->view->getActiveSheet()->getCellRangeByName(
-                        Ou(first == last ? first : first + ":" + last));
+                const std::shared_ptr<Sheet> sheet = document_->SheetAt(document_->ActiveSheet());
+                const Reference<css::table::XCellRange> range = sheet->object->getCellRangeByName(
+                    Ou(first == last ? first : first + ":" + last));
                 const css::table::CellRangeAddress address =
                     Reference<css::sheet::XCellRangeAddressable>(range, UNO_QUERY_THROW)
                         ->getRangeAddress();
-                return std::make_shared<CalcRange>(document_, range, BoundsOf(address));
+                return std::make_shared<CalcRange>(document_, range, BoundsOf(address), sheet);
             });
         } catch (const css::uno::Exception&) {
             document_->Forget();
@@ -475,7 +523,7 @@ private:
             // damaged one that Calc could only read as plain text.
             const Reference<css::sheet::XSpreadsheetDocument> book(component, UNO_QUERY_THROW);
             if (LoadedAsText(document->model)) throw css::uno::RuntimeException();
-            document->cells.set(book->getSheets(), UNO_QUERY_THROW);
+            document->sheets.set(book->getSheets(), UNO_QUERY_THROW);
             const Reference<css::frame::XController> controller =
                 document->model->getCurrentController();
             document->view.set(controller, UNO_QUERY_THROW);

@@ -10,7 +10,11 @@
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
@@ -151,11 +155,14 @@ Office::~Office() {
 
 void Office::End() {
     if (handedToUser_ && !dead_ && !bridgeEnded_->Ended()) {
-        // The user's Calc lives on with her documents: only the connection goes.
+        // The user's Calc lives on with the document windows it shows: only the connection
+        // goes. One whose windows the user closed shows her nothing she could come back to or
+        // end, and it ends as a Calc of the program's does.
         watchdog_.Arm(process_.Pid(), std::chrono::steady_clock::now() + kCallBound);
-        DisposeBridge();
+        const bool shown = ShowsAWindow();
+        if (shown) DisposeBridge();
         watchdog_.Disarm();
-        if (!watchdog_.Fired()) {
+        if (shown && !watchdog_.Fired()) {
             process_.Detach();
             return;
         }
@@ -175,6 +182,30 @@ void Office::End() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     RemoveLocks();
+}
+
+bool Office::ShowsAWindow() {
+    Reference<css::frame::XFrames> frames;
+    sal_Int32 count = 0;
+    try {
+        frames = Reference<css::frame::XFramesSupplier>(desktop_, UNO_QUERY_THROW)->getFrames();
+        count = frames->getCount();
+    } catch (const css::uno::Exception&) {
+        return true;  // it cannot tell: the user's Calc is let go, as it always was
+    }
+    for (sal_Int32 i = 0; i < count; ++i) {
+        try {
+            Reference<css::frame::XFrame> frame;
+            if (!(frames->getByIndex(i) >>= frame) || !frame.is()) continue;
+            const Reference<css::awt::XWindow2> window(frame->getContainerWindow(), UNO_QUERY);
+            if (window.is() && window->isVisible()) return true;
+        } catch (const css::lang::DisposedException&) {
+            return !bridgeEnded_->Ended();
+        } catch (const css::uno::Exception&) {
+            // A window closing meanwhile: the others tell.
+        }
+    }
+    return false;
 }
 
 void Office::Enter() {

@@ -160,7 +160,7 @@ public:
     void Uses(const std::string& path);
 
     // The user has the instance (shown on a display, under her control): it outlives the
-    // program, which then only lets it go.
+    // program, which then only lets it go, while it shows a document window.
     void HandToUser() {
         if (headless_ || handedToUser_) return;
         handedToUser_ = true;
@@ -183,6 +183,8 @@ private:
     void Leave();
     // The end of the office when the program lets it go.
     void End();
+    // Whether Calc shows a document window (inside a call's bound); when it cannot tell, true.
+    bool ShowsAWindow();
     // Calc went away or stopped answering: it is ended and reaped now, and the office is dead.
     void Abandon();
     void DisposeBridge();

@@ -1,7 +1,8 @@
 // Calc on a real display (run under Xvfb): Visible shows the document's window, mapped on the
 // screen; the active cell follows the user's click and keys in that window (real X input by
 // xdotool); WindowState tells the window's state as the page reads it. A Calc shown to the user
-// outlives the program that started it, closed or killed, with its unsaved readings.
+// outlives the program that started it, closed or killed, with its unsaved readings; one whose
+// window the user closed ends with the program.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +29,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -185,8 +188,10 @@ struct UsersWorkbook {
     bool unsaved = false;
     bool saved = false;
 };
-UsersWorkbook SaveTheUsersWorkbook(const std::string& pipe, const std::string& path) {
-    UsersWorkbook result;
+// A client of the user's own on Calc's pipe: runs `user` on each of her workbooks.
+void ForEachOfTheUsersWorkbooks(
+    const std::string& pipe,
+    const std::function<void(const css::uno::Reference<css::uno::XInterface>&)>& user) {
     const std::string program = "/usr/lib/libreoffice/program";
     setenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + program + "/fundamentalrc").c_str(), 0);
     const css::uno::Reference<css::uno::XComponentContext> local =
@@ -204,22 +209,38 @@ UsersWorkbook SaveTheUsersWorkbook(const std::string& pipe, const std::string& p
         const css::uno::Reference<css::container::XEnumeration> documents =
             css::frame::Desktop::create(remote)->getComponents()->createEnumeration();
         while (documents->hasMoreElements()) {
-            const css::uno::Reference<css::util::XModifiable> book(documents->nextElement(),
-                                                                   css::uno::UNO_QUERY);
-            if (!book.is()) continue;
-            result.found = true;
-            result.unsaved = book->isModified();
-            css::beans::PropertyValue filter;
-            filter.Name = "FilterName";
-            filter.Value <<= rtl::OUString("Calc MS Excel 2007 XML");
-            css::uno::Reference<css::frame::XStorable>(book, css::uno::UNO_QUERY_THROW)
-                ->storeToURL(rtl::OUString::createFromAscii(("file://" + path).c_str()),
-                             css::uno::Sequence<css::beans::PropertyValue>(&filter, 1));
-            result.saved = true;
+            const css::uno::Reference<css::uno::XInterface> book(documents->nextElement(),
+                                                                 css::uno::UNO_QUERY);
+            if (book.is()) user(book);
         }
     }
     css::uno::Reference<css::lang::XComponent>(bridge, css::uno::UNO_QUERY_THROW)->dispose();
+}
+
+UsersWorkbook SaveTheUsersWorkbook(const std::string& pipe, const std::string& path) {
+    UsersWorkbook result;
+    ForEachOfTheUsersWorkbooks(pipe, [&](const css::uno::Reference<css::uno::XInterface>& any) {
+        const css::uno::Reference<css::util::XModifiable> book(any, css::uno::UNO_QUERY);
+        if (!book.is()) return;
+        result.found = true;
+        result.unsaved = book->isModified();
+        css::beans::PropertyValue filter;
+        filter.Name = "FilterName";
+        filter.Value <<= rtl::OUString("Calc MS Excel 2007 XML");
+        css::uno::Reference<css::frame::XStorable>(book, css::uno::UNO_QUERY_THROW)
+            ->storeToURL(rtl::OUString::createFromAscii(("file://" + path).c_str()),
+                         css::uno::Sequence<css::beans::PropertyValue>(&filter, 1));
+        result.saved = true;
+    });
     return result;
+}
+
+// The user closes her workbook's window and answers Don't Save: the document goes unsaved.
+void CloseTheUsersWorkbookWithoutSaving(const std::string& pipe) {
+    ForEachOfTheUsersWorkbooks(pipe, [](const css::uno::Reference<css::uno::XInterface>& any) {
+        const css::uno::Reference<css::util::XCloseable> book(any, css::uno::UNO_QUERY);
+        if (book.is()) book->close(true);
+    });
 }
 
 // The program ends normally, or is killed outright, after it showed Calc with two readings
@@ -268,6 +289,35 @@ TEST(CalcOnADisplay, AShownCalcOutlivesTheProgramWithItsUnsavedReadings) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(ShownWithin(false, std::chrono::seconds(10)));
     }
+}
+
+// The program showed Calc and handed it to the user, who closed its window (Don't Save): when
+// the program ends normally, that Calc ends too, for it shows her nothing she could come back
+// to or end.
+TEST(CalcOnADisplay, ACalcWhoseWindowTheUserClosedEndsWithTheProgram) {
+    platform::ChildProcess holder;
+    ASSERT_TRUE(holder.Start({CALC_HOLDER, "shown-until-signal"})) << holder.Error();
+    const pid_t starter = holder.Pid();
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           !holder.WaitForExit(50)) {
+        said += holder.ReadAvailable();
+    }
+    said += holder.ReadAvailable();
+    ASSERT_EQ(said, "ready\n");
+    const LeftCalc shown = CalcStartedBy(starter);
+    ASSERT_FALSE(shown.pids.empty());
+    ASSERT_TRUE(ShownWithin(true, std::chrono::seconds(10)));
+    CloseTheUsersWorkbookWithoutSaving(shown.pipe);
+    EXPECT_TRUE(ShownWithin(false, std::chrono::seconds(10)));
+    ASSERT_EQ(kill(starter, SIGUSR1), 0);
+    ASSERT_TRUE(holder.WaitForExit(30000));
+    EXPECT_EQ(holder.ExitCode(), 0);
+    EXPECT_TRUE(Within(std::chrono::seconds(20), [&] {
+        return CalcStartedBy(starter).pids.empty();
+    })) << "a Calc with no window outlived the program";
+    for (const pid_t pid : CalcStartedBy(starter).pids) kill(pid, SIGKILL);
 }
 
 }  // namespace

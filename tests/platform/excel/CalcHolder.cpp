@@ -2,17 +2,26 @@
 // starts a headless Calc with a workbook, says "ready" and waits to be killed. With "shown" it
 // starts Calc on the display, writes two readings into the workbook, shows it to the user and
 // hands it over (Visible, then UserControl, as the Excel page does), says "ready" and waits to
-// be killed; with "shown-then-end" it then lets its objects go and ends normally. With "open"
+// be killed; with "shown-then-end" it then lets its objects go and ends normally, and with
+// "shown-until-signal" it does so once it gets SIGUSR1 (the user closes the program). With "open"
 // and a path it opens that workbook in a headless Calc, says "ready" and waits to be killed.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/excel/calc/Calc.h"
 
+namespace {
+
+volatile std::sig_atomic_t g_end = 0;
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::signal(SIGUSR1, [](int) { g_end = 1; });
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool open = mode == "open" && argc > 2;
     if (mode.empty() || open) {
@@ -35,7 +44,10 @@ int main(int argc, char** argv) {
     }
     std::puts("ready");
     std::fflush(stdout);
-    if (mode == "shown-then-end") {
+    if (mode == "shown-until-signal") {
+        while (!g_end) usleep(10000);
+    }
+    if (mode == "shown-then-end" || mode == "shown-until-signal") {
         calc.reset();
         return 0;
     }

@@ -228,6 +228,39 @@ public:
         if (!on) sheet->unprotect(Ou("pw"));
         return sheet->isProtected();
     }
+    // The sheets as the user moves, inserts and removes them by their tabs, by name.
+    void Insert(const std::string& name, int index) {
+        Sheets()->getSheets()->insertNewByName(Ou(name), static_cast<sal_Int16>(index));
+    }
+    void Move(const std::string& name, int index) {
+        Sheets()->getSheets()->moveByName(Ou(name), static_cast<sal_Int16>(index));
+    }
+    void Remove(const std::string& name) { Sheets()->getSheets()->removeByName(Ou(name)); }
+    void Show(const std::string& name) {
+        view_->setActiveSheet(css::uno::Reference<css::sheet::XSpreadsheet>(
+            Sheets()->getSheets()->getByName(Ou(name)), css::uno::UNO_QUERY));
+    }
+    // The texts of the cells A1 to F8 of the named sheet, row by row; `fill` puts one first.
+    std::vector<std::string> Block(const std::string& name, const std::string& fill = "") {
+        const css::uno::Reference<css::sheet::XSpreadsheet> sheet(
+            Sheets()->getSheets()->getByName(Ou(name)), css::uno::UNO_QUERY);
+        std::vector<std::string> texts;
+        for (int row = 0; row < 8; ++row) {
+            for (int column = 0; column < 6; ++column) {
+                const css::uno::Reference<css::table::XCell> cell =
+                    sheet->getCellByPosition(column, row);
+                if (!fill.empty()) cell->setFormula(Ou(fill));
+                texts.push_back(cell->getFormula().toUtf8().getStr());
+            }
+        }
+        return texts;
+    }
+    // Protects the named sheet, as the user does in Calc.
+    void Protect(const std::string& name) {
+        css::uno::Reference<css::util::XProtectable>(Sheets()->getSheets()->getByName(Ou(name)),
+                                                     css::uno::UNO_QUERY_THROW)
+            ->protect(Ou("pw"));
+    }
     // Takes the lock off a cell of the first sheet: a protected sheet lets it be written.
     void Unlock(const std::string& address) {
         const css::uno::Reference<css::beans::XPropertySet> cell(
@@ -948,6 +981,66 @@ TEST_F(CalcPage, AReadingIntoAProtectedSheetIsToldAndWritesNothingInEverySendMod
         EXPECT_EQ(host.BoxTexts(),
                   std::vector<std::string>{
                       "The reading \"0.2500\" could not be written into the workbook."});
+    });
+}
+
+// The user moves, inserts and removes sheets in Calc between readings less than a second apart,
+// showing another sheet each time: each reading goes into the sheet she shows, a protected one
+// refuses it (told in its box) and keeps every locked cell, an unprotected one takes it, in
+// every send mode, whatever sheet stood at the shown sheet's place before.
+TEST_F(CalcPage, ASheetMovedInsertedOrRemovedBetweenReadingsIsAskedItsOwnProtection) {
+    struct Step {
+        const char* what;
+        std::function<void(User&)> change;
+        const char* shown;  // the sheet the user shows then, which the reading goes into
+        bool refused;
+    };
+    const std::vector<Step> steps = {
+        {"readings into the first sheet", [](User&) {}, "Sheet1", false},
+        {"the protected sheet moved to the front", [](User& u) { u.Move("Locked", 0); }, "Locked",
+         true},
+        {"a new sheet inserted in front", [](User& u) { u.Insert("New", 0); }, "New", false},
+        {"the protected sheet moved behind the first one", [](User& u) { u.Move("Locked", 3); },
+         "Sheet1", false},
+        {"the sheet in front removed, the protected one in the first one's place",
+         [](User& u) { u.Remove("New"); }, "Locked", true},
+        {"a sheet inserted in front, the first one in the protected one's place",
+         [](User& u) { u.Insert("Other", 0); }, "Sheet1", false},
+        {"the sheet in front removed, the protected one in its place",
+         [](User& u) { u.Remove("Other"); }, "Locked", true},
+    };
+    InEverySendMode([&](CExcelInterface& fresh) {
+        User user(*fresh.m_excelApp.at(0));
+        user.Insert("Locked", 1);
+        const std::vector<std::string> kept = user.Block("Locked", "kept");
+        user.Protect("Locked");
+        user.Show("Sheet1");
+        std::vector<std::string> refused;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const Step& step = steps[i];
+            SCOPED_TRACE(step.what);
+            step.change(user);
+            user.Show(step.shown);
+            // The reading comes a moment after the user's change, under a second after the one
+            // before.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const std::string value = std::to_string(i + 1) + ".5";
+            const std::vector<std::string> before = user.Block(step.shown);
+            gauge.SetThickness(value + " IN");
+            fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
+            Deliver(2);
+            const std::vector<std::string> after = user.Block(step.shown);
+            if (step.refused) {
+                refused.push_back("The reading \"" + value +
+                                  "\" could not be written into the workbook.");
+                EXPECT_EQ(after, before);
+            } else {
+                EXPECT_NE(std::find(after.begin(), after.end(), value), after.end())
+                    << "the reading is not in the sheet shown";
+            }
+            EXPECT_EQ(user.Block("Locked"), kept);
+            EXPECT_EQ(host.BoxTexts(), refused);
+        }
     });
 }
 

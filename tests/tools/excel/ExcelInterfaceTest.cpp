@@ -72,6 +72,32 @@ protected:
         }
     }
 
+    // Single send by row into a workbook that takes each call a millisecond, and a fiftieth of
+    // one in real time, while the gauge sends a reading every millisecond: the readings come
+    // faster than the page writes them. The workbook's index.
+    int FloodIntoASlowerWorkbook() {
+        const int book = SingleSendByRow();
+        gauge.SetSilent(true);
+        spreadsheet.onCall = [this] {
+            clock.Advance(1000);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        };
+        bus.ClearLog();
+        gauge.RepeatPacket("0.2500 IN", 1);
+        return book;
+    }
+
+    // Use Existing Spreadsheet on the page's workbook, which then is gone (`gone`) or refuses
+    // every write, and the gauge silent until the test makes it send: the workbook's index.
+    int UseTheWorkbookWith(CExcelInterface& on, bool gone) {
+        on.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
+        const int book = spreadsheet.Started() - 1;
+        spreadsheet.At(book).alive = !gone;
+        spreadsheet.failCellWrites = !gone;
+        gauge.SetSilent(true);
+        return book;
+    }
+
     // The gauge's packets the reader read, as the wire log holds them.
     int ReadingsDelivered() const {
         int n = 0;
@@ -642,11 +668,7 @@ TEST_F(ExcelPage, ABoxHoldsBackTheReadingsOfAGaugeThatSendsWithoutPauseUntilItPa
         CExcelInterface fresh;
         RunPageOn(fresh, [&] {
             ASSERT_TRUE(activated);
-            fresh.ClickButton(IDC_EXCEL_CHECK_USE_EXISTING);
-            const int book = spreadsheet.Started() - 1;
-            spreadsheet.At(book).alive = !fault.gone;
-            spreadsheet.failCellWrites = !fault.gone;
-            gauge.SetSilent(true);
+            const int book = UseTheWorkbookWith(fresh, fault.gone);
             bus.ClearLog();
             gauge.RepeatPacket("0.2500 IN", 1, kFlood);  // 1 ms apart on the test's clock
             EXPECT_TRUE(WaitFor([&] {
@@ -670,6 +692,75 @@ TEST_F(ExcelPage, ABoxHoldsBackTheReadingsOfAGaugeThatSendsWithoutPauseUntilItPa
     }
 }
 
+// How many readings a box tells as not written: a box about a reading (ToldInBox), or one of
+// the count alone.
+int ToldByBox(const std::string& box) {
+    if (box == "One reading was not written.") return 1;
+    if (box.find(" readings were not written.") != std::string::npos &&
+        box.find("\n") == std::string::npos)
+        return std::stoi(box);
+    return ToldInBox(box);
+}
+
+// The gauge's send key pressed every 0.5 s or 0.9 s while nothing can be written, for half a
+// minute: after the first box the next comes within 12 s of the answer to the one before,
+// however the readings go on (and once they stop), and together the boxes tell every reading
+// exactly once; the last box comes within seconds of the last reading. The user gets to the
+// page between the boxes.
+TEST_F(ExcelPage, ReadingsLessThanASecondApartThatCannotBeWrittenAreAllToldWithinSeconds) {
+    constexpr std::int64_t kReadingsForMs = 30000;
+    // The reader's reads wait a millisecond of real time and then end without moving the
+    // test's clock: it moves only with the gauge's pace.
+    app.m_nReadTimeout = 0;
+    bus.SetReadGraceMs(1);
+    for (const Fault& fault : kFaults) {
+        for (const std::int64_t paceMs : {500, 900}) {
+            SCOPED_TRACE(std::string(fault.name) + ", every " + std::to_string(paceMs) + " ms");
+            CountEveryBox();
+            CExcelInterface fresh;
+            RunPageOn(fresh, [&] {
+                ASSERT_TRUE(activated);
+                const int book = UseTheWorkbookWith(fresh, fault.gone);
+                std::vector<std::int64_t> shownAt;  // when each box came, on the test's clock
+                const auto note = [&] {
+                    while (shownAt.size() < host.Boxes().size())
+                        shownAt.push_back(clock.NowMicroseconds() / 1000);
+                };
+                int readings = 0;
+                std::int64_t lastReadingMs = 0;
+                for (std::int64_t at = 0; at < kReadingsForMs; at += paceMs) {
+                    host.AdvanceTime(paceMs);  // the timers due meanwhile fire at their time
+                    note();
+                    ++readings;
+                    lastReadingMs = clock.NowMicroseconds() / 1000;
+                    gauge.PushText(std::to_string(readings) + ".5 IN\r\n");
+                    ASSERT_TRUE(host.WaitForPosted(2, 5000));  // and the end packet
+                    host.DrainPosted();
+                    note();
+                }
+                for (int second = 0; second < 12; ++second) {
+                    host.AdvanceTime(1000);
+                    note();
+                }
+                const std::vector<std::string> boxes = host.BoxTexts();
+                ASSERT_GE(boxes.size(), 2u);
+                EXPECT_EQ(boxes[0], BoxAbout(fault, "1.5", 1));
+                int told = 0;
+                for (std::size_t i = 0; i < boxes.size(); ++i) {
+                    told += ToldByBox(boxes[i]);
+                    if (i > 0) EXPECT_LE(shownAt[i] - shownAt[i - 1], 12000) << "box " << i;
+                }
+                EXPECT_EQ(told, readings);
+                EXPECT_LE(shownAt.back() - lastReadingMs, 12000);
+                EXPECT_TRUE(spreadsheet.At(book).cells.empty());
+                spreadsheet.failCellWrites = false;
+                host.ClearBoxes();
+            });
+            EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();  // nothing more to tell
+        }
+    }
+}
+
 // ---- Readings waiting to be written --------------------------------------------------------
 
 // A gauge that sends a reading every millisecond into a workbook that takes each call a
@@ -685,15 +776,8 @@ TEST_F(ExcelPage, AtMostTheBoundOfReadingsWaitAndThoseBeyondAreToldAsNotWritten)
     std::size_t mostWaiting = 0;
     RunPage([&] {
         ASSERT_TRUE(activated);
-        book = SingleSendByRow();
-        gauge.SetSilent(true);
-        spreadsheet.onCall = [&] {
-            clock.Advance(1000);
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
-        };
-        bus.ClearLog();
         const std::int64_t start = clock.NowMicroseconds();
-        gauge.RepeatPacket("0.2500 IN", 1);
+        book = FloodIntoASlowerWorkbook();
         EXPECT_TRUE(WaitFor(
             [&] {
                 host.DrainPosted(100);
@@ -716,6 +800,48 @@ TEST_F(ExcelPage, AtMostTheBoundOfReadingsWaitAndThoseBeyondAreToldAsNotWritten)
     ASSERT_EQ(host.Boxes().size(), 1u);
     EXPECT_EQ(host.BoxTexts()[0],
               std::to_string(delivered - written) + " readings were not written.");
+}
+
+// The same flood: the readings dropped beyond the bound are told within seconds, while the
+// gauge goes on sending, in one box at a time; with the one at leaving the page, the boxes tell
+// every reading not in its cell exactly once.
+TEST_F(ExcelPage, ReadingsBeyondTheBoundAreToldWithinSecondsWhileTheGaugeSends) {
+    CountEveryBox();
+    int book = -1;
+    std::size_t toldWhileSending = 0;
+    RunPage([&] {
+        ASSERT_TRUE(activated);
+        book = FloodIntoASlowerWorkbook();
+        std::optional<std::int64_t> droppedAt;  // when the page first counted a drop
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                host.DrainPosted(100);
+                if (!droppedAt && g_readerTexts.DroppedCount() > 0)
+                    droppedAt = clock.NowMicroseconds() / 1000;
+                host.AdvanceTime(1);  // the page's timers, on the test's clock
+                const std::int64_t now = clock.NowMicroseconds() / 1000;
+                return !host.Boxes().empty() || (droppedAt && now - *droppedAt > 60000);
+            },
+            120000));
+        ASSERT_TRUE(droppedAt);
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_LE(clock.NowMicroseconds() / 1000 - *droppedAt, 12000);
+        toldWhileSending = host.Boxes().size();
+    });
+    gauge.StopRepeating();
+    spreadsheet.onCall = nullptr;
+    const int delivered = ReadingsDelivered();
+    host.DrainPosted();
+    ASSERT_GE(book, 0);
+    const int written = static_cast<int>(spreadsheet.At(book).cells.size());
+    EXPECT_GT(written, 0);
+    ASSERT_EQ(host.Boxes().size(), toldWhileSending + 1);
+    int told = 0;
+    for (const std::string& box : host.BoxTexts()) {
+        EXPECT_NE(box.find(" readings were not written."), std::string::npos) << box;
+        told += std::stoi(box);
+    }
+    EXPECT_EQ(told, delivered - written);
 }
 
 // ---- Headings the sheet refuses ------------------------------------------------------------

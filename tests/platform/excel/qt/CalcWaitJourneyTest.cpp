@@ -358,10 +358,10 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
 
 // A gauge that sends a reading every millisecond from the moment the page opens, and Calc
 // stopped outright until the program ends it at its call's bound: one box says that no
-// workbook is left; the readings that follow are counted without another box, and the user's
-// Close (a real click on the sheet's button, or the window manager's close) ends the sheet,
-// after one box that tells how many readings were not written since, well within 40 s of Calc's
-// bound.
+// workbook is left; the readings that follow are told within seconds of its answer, one box at
+// a time with their count, and the user's Close between two boxes (a real click on the sheet's
+// button, or the window manager's close) ends the sheet, after one box that tells how many
+// readings were not written since, well within 40 s of Calc's bound.
 TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
     ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
     const auto starter = [] {
@@ -389,9 +389,8 @@ TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
                 flood.AnswerBoxes([&bound] { bound = Clock::now(); });
                 ASSERT_TRUE(calctest::StopOutright(pid));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return !flood.boxes.empty(); }, 60000));
-                // The gauge goes on sending: no box follows.
-                QTest::qWait(3000);
-                EXPECT_EQ(flood.boxes.size(), 1u);
+                // The gauge goes on sending: the next box tells the readings since.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return flood.boxes.size() >= 2; }, 12000));
                 EXPECT_FALSE(page.m_excelApp[0]);
                 auto* close = calctest::ButtonShowing<QPushButton>(qt, sheet, "OK");
                 ASSERT_TRUE(close);
@@ -403,10 +402,14 @@ TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
         flood.Join();
         ASSERT_NE(bound, Clock::time_point{});
         EXPECT_LT(flood.ended - bound, std::chrono::seconds(40));
-        ASSERT_EQ(flood.boxes.size(), 2u);
+        ASSERT_GE(flood.boxes.size(), 2u);
         EXPECT_EQ(flood.boxes[0].rfind(noWorkbook, 0), 0u) << flood.boxes[0];
         EXPECT_NE(flood.boxes[0].find(kNotWritten), std::string::npos) << flood.boxes[0];
-        EXPECT_NE(flood.boxes[1].find(kNotWritten), std::string::npos) << flood.boxes[1];
+        for (std::size_t i = 1; i < flood.boxes.size(); ++i) {
+            const std::string& box = flood.boxes[i];
+            EXPECT_NE(box.find(kNotWritten), std::string::npos) << box;
+            EXPECT_EQ(box.find(noWorkbook), std::string::npos) << box;
+        }
         EXPECT_EQ(calctest::OurCalcs(), before);  // ended and reaped
     }
 }

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -196,6 +197,90 @@ TEST_F(ExcelQtSheet, EachReadingSecondsApartWithNoWorkbookGetsItsOwnBox) {
         "No active Excel workbooks are open - You must first start a new file";
     EXPECT_EQ(boxes[0], noWorkbook);
     EXPECT_EQ(boxes[1], noWorkbook);
+}
+
+// How many readings a box tells as not written: the count it adds or tells alone, else the one
+// it names.
+int ToldByBox(const std::string& box) {
+    if (box == "One reading was not written.") return 1;
+    const std::size_t at = box.find("\n\n");
+    if (at != std::string::npos) return std::stoi(box.substr(at + 2));
+    return box.find(" readings were not written.") != std::string::npos ? std::stoi(box) : 1;
+}
+
+// The workbook gone, or the sheet refusing the writes, while the gauge sends a reading every
+// 0.5 s or 0.9 s for a few seconds, as its send key pressed again and again: after the user
+// clicked OK in the first box the next one comes within 12 s, one box at a time, the boxes
+// together tell every reading the gauge sent exactly once, and between them the user's click
+// on the other tab leaves the page.
+TEST_F(ExcelQtSheet, ReadingsLessThanASecondApartAreEachToldOnceWithinSeconds) {
+    using Clock = std::chrono::steady_clock;
+    gaugeemu::Gauge& gauge = bus.AddNewModelGauge();
+    struct Case {
+        const char* fault;
+        bool gone;
+        int paceMs;
+    };
+    const Case cases[] = {{"no workbook", true, 500},
+                          {"no workbook", true, 900},
+                          {"refused", false, 500},
+                          {"refused", false, 900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + ", every " + std::to_string(c.paceMs) + " ms");
+        std::vector<std::string> boxes;
+        std::vector<Clock::time_point> shown;
+        bus.ClearLog();
+        RunSheet([&](PropertySheet& sheet, PropertyPage& first, CExcelInterface& page) {
+            QTabBar* tabs = qt.WidgetOf(sheet)->findChild<QTabWidget*>()->tabBar();
+            ClickTab(tabs, 1);
+            ASSERT_EQ(sheet.GetActivePage(), &page);
+            const int book = spreadsheet.Started() - 1;
+            spreadsheet.At(book).alive = !c.gone;
+            spreadsheet.failCellWrites = !c.gone;
+            QPointer<QTimer> answering = qttest::AnswerEveryBox([&](QMessageBox& box) {
+                boxes.push_back(box.text().toStdString());
+                shown.push_back(Clock::now());
+                return QMessageBox::Ok;
+            });
+            int told = 0;
+            const auto delivered = [&] {
+                int n = 0;
+                for (const gaugeemu::WireEvent& e : bus.Events())
+                    n += e.call == "usb_bulk_read" && e.result > 0;
+                return n;
+            };
+            gauge.RepeatPacket("0.2500 IN", c.paceMs, 6000);
+            // Every reading told: the gauge stopped, and the boxes have told all it sent.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    told = 0;
+                    for (const std::string& box : boxes) told += ToldByBox(box);
+                    return gauge.PendingPackets() == 0 && shown.size() >= 2 &&
+                           Clock::now() - shown.back() > std::chrono::seconds(1) &&
+                           told == delivered() && delivered() > 5;
+                },
+                40000))
+                << told << " told of " << delivered();
+            delete answering.data();
+            ClickTab(tabs, 0);
+            EXPECT_EQ(sheet.GetActivePage(), &first);
+            EXPECT_FALSE(page.ReaderRunning());
+            sheet.PressButton(IDCANCEL);
+            spreadsheet.failCellWrites = false;
+        });
+        ASSERT_GE(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0],
+                  c.gone ? "No active Excel workbooks are open - You must first start a new file"
+                         : "The reading \"0.2500\" could not be written into the workbook.");
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_LE(shown[i] - shown[i - 1], std::chrono::seconds(12)) << "box " << i;
+        int told = 0;
+        for (const std::string& box : boxes) told += ToldByBox(box);
+        int delivered = 0;
+        for (const gaugeemu::WireEvent& e : bus.Events())
+            delivered += e.call == "usb_bulk_read" && e.result > 0;
+        EXPECT_EQ(told, delivered);
+    }
 }
 
 // The gauge's faults of a scenario file: a write that fails once, and an unplug at the 22nd
