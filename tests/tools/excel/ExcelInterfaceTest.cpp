@@ -748,7 +748,9 @@ TEST_F(ExcelPage, ReadingsLessThanASecondApartThatCannotBeWrittenAreAllToldWithi
                 int told = 0;
                 for (std::size_t i = 0; i < boxes.size(); ++i) {
                     told += ToldByBox(boxes[i]);
-                    if (i > 0) EXPECT_LE(shownAt[i] - shownAt[i - 1], 12000) << "box " << i;
+                    if (i > 0) {
+                        EXPECT_LE(shownAt[i] - shownAt[i - 1], 12000) << "box " << i;
+                    }
                 }
                 EXPECT_EQ(told, readings);
                 EXPECT_LE(shownAt.back() - lastReadingMs, 12000);
