@@ -376,8 +376,10 @@ TEST_F(HeldClicks, ASecondRefreshClickedDuringTheListingListsAgainAfterThePointe
         platform::SetClock(&paced);
         QTimer::singleShot(300, window, [&] { ClickThroughWindow(window, refresh); });
         QTimer::singleShot(700, window, [&] {
-            QTest::mouseMove(window->windowHandle(),
-                             hostList->mapTo(window, hostList->rect().center()));
+            const QPoint from = refresh->mapTo(window, refresh->rect().center());
+            const QPoint to = hostList->mapTo(window, hostList->rect().center());
+            for (int step = 1; step <= 10; ++step)
+                QTest::mouseMove(window->windowHandle(), from + (to - from) * step / 10);
         });
         ClickThroughWindow(window, refresh);
         (void)QTest::qWaitFor([&] { return listings() >= 2; }, 20000);
