@@ -24,28 +24,16 @@ pid=""
 rm -rf "$scratch"
 mkdir -p "$scratch"
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+log=$scratch/wire.log
+source "$source_dir/tests/shell/window/window_helpers.sh"  # find_window
 fail() {
   echo "$check: $*" >&2
   [ -f "$scratch/stderr" ] && sed 's/^/  stderr: /' "$scratch/stderr" | tail -n 20 >&2
-  [ -f "$log" ] && sed 's/^/  wire: /' "$log" | grep -v "ep=0x01" | tail -n 12 >&2
+  [ -f "$log" ] && grep -v "ep=0x01" "$log" | sed 's/^/  wire: /' | tail -n 12 >&2
   exit 1
 }
 [ -f "$plugins/generic/libvarnix_test_input.so" ] || fail "no input plugin in $plugins/generic"
-say() { echo "$1" >"$scratch/input"; }
-# Asks the plugin one thing and waits for its answer, the plugin's next line, in $answer.
-answer=""
-ask() {
-  local before
-  before=$(grep -c "varnixtestinput:" "$scratch/stderr" || true)
-  say "$1"
-  for _ in $(seq 1 600); do
-    answer=$(grep "varnixtestinput:" "$scratch/stderr" | sed -n "$((before + 1))p")
-    [ -n "$answer" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "Varnix ended before: $1"
-    sleep 0.1
-  done
-  fail "no answer within a minute to: $1"
-}
+source "$(dirname "$0")/plugin_input.sh"  # say, ask
 # Asks again (a window not shown yet) until the answer says $1.
 ask_until() {
   local want=$1
@@ -59,8 +47,6 @@ ask_until() {
   fail "not done within a minute: $*"
 }
 
-log=$scratch/wire.log
-now() { date +%s.%N; }
 # Waits (up to $2 s) for the wire log to hold a line that matches $1.
 wait_wire() {
   for _ in $(seq 1 $(($2 * 10))); do
@@ -128,7 +114,6 @@ run() {
       break
     fi
     if grep -q "ERROR checksum" "$log" 2>/dev/null; then
-      before=$(grep -c "varnixtestinput: click on OK in Varnix" "$scratch/stderr" || true)
       say "click Varnix|OK"
       sleep 0.5
       boxes=$(grep -c "varnixtestinput: click on OK in Varnix" "$scratch/stderr" || true)
@@ -153,13 +138,6 @@ run() {
 }
 out_loader=$work/Talvo_USB_update_encrypted.bin
 
-source "$source_dir/tests/shell/window/window_helpers.sh"  # find_window
-fail() {
-  echo "$check: $*" >&2
-  [ -f "$scratch/stderr" ] && sed 's/^/  stderr: /' "$scratch/stderr" | tail -n 20 >&2
-  [ -f "$log" ] && grep -v "ep=0x01" "$log" | sed 's/^/  wire: /' | tail -n 12 >&2
-  exit 1
-}
 ways="esc close"
 [ -n "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && ways="$ways wm"
 for way in $ways; do
