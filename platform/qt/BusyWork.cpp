@@ -115,7 +115,8 @@ public:
 // handed back to them later.
 class BusyInputFilter final : public QObject {
 public:
-    explicit BusyInputFilter(std::function<bool(QObject*, QEvent*)> hold) : hold_(std::move(hold)) {}
+    explicit BusyInputFilter(std::function<bool(QObject*, QEvent*)> hold)
+        : hold_(std::move(hold)) {}
     bool eventFilter(QObject* watched, QEvent* event) override { return hold_(watched, event); }
 
 private:
@@ -243,7 +244,8 @@ void BusyWork::RunOrHoldTick(const void* dialog, unsigned id, std::function<void
 void BusyWork::Schedule() {
     if (scheduled_) return;
     scheduled_ = true;
-    QMetaObject::invokeMethod(context_.get(), [this] { RunHeld(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_.get(), [this] { RunHeld(); }, Qt::QueuedConnection);
 }
 
 void BusyWork::RunHeld() {
@@ -309,7 +311,8 @@ void BusyWork::RunCallKeepingWindowsPainted(const std::function<void()>& call) {
         }
         waited->ended.notify_one();
         // Nothing of the waiting frame is touched from here on: it may be gone.
-        QMetaObject::invokeMethod(wake, [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            wake, [] {}, Qt::QueuedConnection);
     });
     // A call that answers within a frame is waited for here, the event loop left alone: what
     // came meanwhile waits for it in order. A longer one keeps the windows painted; the user's
@@ -439,8 +442,8 @@ void BusyWork::Replay(HeldInput& input) {
         QCoreApplication::sendEvent(input.window, &event);
     } else if (input.type == QEvent::Wheel) {
         QWheelEvent event(input.local, input.global, input.pixelDelta, input.angleDelta,
-                          input.buttons, input.modifiers, input.phase, input.inverted,
-                          input.source, input.device);
+                          input.buttons, input.modifiers, input.phase, input.inverted, input.source,
+                          input.device);
         event.setTimestamp(input.timestamp);
         QCoreApplication::sendEvent(input.window, &event);
     } else if (input.other) {

@@ -58,8 +58,8 @@ public:
 private:
     struct HeldInput;
     struct Held {
-        std::function<void()> work;          // posted work or a tick, or
-        std::shared_ptr<HeldInput> input;    // the user's input
+        std::function<void()> work;        // posted work or a tick, or
+        std::shared_ptr<HeldInput> input;  // the user's input
     };
     bool HoldInput(QObject* receiver, QEvent* event);
     void Replay(HeldInput& input);
@@ -71,9 +71,9 @@ private:
     std::unique_ptr<QObject> context_;  // receiver of its own queued calls and signals
     std::deque<Held> held_;
     std::set<std::pair<const void*, unsigned>> heldTicks_;  // the timers with a tick in held_
-    int waits_ = 0;         // calls and paints under way: page work waits
-    int paints_ = 0;        // PaintKeepingInput calls under way
-    int heldInputs_ = 0;    // input kept and not yet handed on
+    int waits_ = 0;       // calls and paints under way: page work waits
+    int paints_ = 0;      // PaintKeepingInput calls under way
+    int heldInputs_ = 0;  // input kept and not yet handed on
     int closesWait_ = 0;
     bool endAsked_ = false;
     bool scheduled_ = false;     // a RunHeld is on its way

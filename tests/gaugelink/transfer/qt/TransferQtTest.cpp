@@ -349,7 +349,8 @@ protected:
     static QStringList DataViewsOf(const QString& name) {
         QStringList titles;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle().endsWith(" - " + name)) titles << w->windowTitle();
+            if (w->isVisible() && w->windowTitle().endsWith(" - " + name))
+                titles << w->windowTitle();
         return titles;
     }
 };
