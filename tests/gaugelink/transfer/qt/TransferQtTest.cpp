@@ -355,14 +355,17 @@ protected:
     }
 };
 
-// Refresh clicked a second time 0.3 s into its listing, and the pointer moved off the button
-// 0.4 s later (to the middle of the PC list): the second Refresh lists the gauge again.
+// Refresh clicked a second time 0.2 s into its listing, and the pointer moved off the button
+// 0.15 s later (to the middle of the PC list), while the listing goes on: the second Refresh
+// lists the gauge again.
 TEST_F(HeldClicks, ASecondRefreshClickedDuringTheListingListsAgainAfterThePointerMovedOff) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     g.PutFile("/dev/datalog", "PLANT1.CSV", "Filename,Type\nP1,LINEAR\n1,0.250\n", "LINEAR");
+    g.SetAnswerLatencyMs(800);  // the listing takes its time
     CFileTransferPage page;
     PacedClock paced(clock);
+    bool movedDuringTheListing = false;
     const auto listings = [&] {
         const auto commands = g.Commands();
         return std::count(commands.begin(), commands.end(), std::string("dir /dev/datalog"));
@@ -375,8 +378,9 @@ TEST_F(HeldClicks, ASecondRefreshClickedDuringTheListingListsAgainAfterThePointe
         ASSERT_NE(hostList, nullptr);
         qttest::SettleEvents();
         platform::SetClock(&paced);
-        QTimer::singleShot(300, window, [&] { ClickThroughWindow(window, refresh); });
-        QTimer::singleShot(700, window, [&] {
+        QTimer::singleShot(200, window, [&] { ClickThroughWindow(window, refresh); });
+        QTimer::singleShot(350, window, [&] {
+            movedDuringTheListing = page.GageList()->GetItemCount() == 0;
             const QPoint from = refresh->mapTo(window, refresh->rect().center());
             const QPoint to = hostList->mapTo(window, hostList->rect().center());
             for (int step = 1; step <= 10; ++step)
@@ -388,6 +392,7 @@ TEST_F(HeldClicks, ASecondRefreshClickedDuringTheListingListsAgainAfterThePointe
         platform::SetClock(&clock);
     });
     platform::SetClock(&clock);
+    EXPECT_TRUE(movedDuringTheListing);
     EXPECT_EQ(listings(), 2);
 }
 
