@@ -17,6 +17,7 @@ public:
     void (*keepWindowsPainted)() = nullptr;
     bool (*paintsHere)() = nullptr;
     bool (*endRequested)() = nullptr;
+    void (*keepClosesWaiting)(bool) = nullptr;
 
     int ReadTimeoutMs() override { return app->m_nReadTimeout; }
     std::string GageName() override { return app->m_strGageName; }
@@ -37,6 +38,9 @@ public:
     }
     bool KeepsWindowsPainted() override { return paintsHere && paintsHere(); }
     bool ExchangeEndRequested() override { return endRequested && endRequested(); }
+    void KeepClosesWaiting(bool wait) override {
+        if (keepClosesWaiting) keepClosesWaiting(wait);
+    }
 };
 
 ApplicationUsbLink g_link;
@@ -44,11 +48,12 @@ ApplicationUsbLink g_link;
 }  // namespace
 
 void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)(), bool (*paintsHere)(),
-                    bool (*endRequested)()) {
+                    bool (*endRequested)(), void (*keepClosesWaiting)(bool)) {
     g_link.app = &app;
     g_link.keepWindowsPainted = keepWindowsPainted;
     g_link.paintsHere = paintsHere;
     g_link.endRequested = endRequested;
+    g_link.keepClosesWaiting = keepClosesWaiting;
     gaugelink::usb::SetUsbLinkServices(&g_link);
 }
 
@@ -58,6 +63,7 @@ void RemoveUsbLink() {
     g_link.keepWindowsPainted = nullptr;
     g_link.paintsHere = nullptr;
     g_link.endRequested = nullptr;
+    g_link.keepClosesWaiting = nullptr;
 }
 
 }  // namespace varnix

@@ -12,9 +12,11 @@ namespace varnix {
 // (when given) paints the windows while an exchange reads on the user-interface thread;
 // `paintsHere` tells whether the calling thread is the one it paints on (a read there waits in
 // short slices, painting between them); `endRequested` whether the user closed a window during
-// the exchange, which then ends at its next read.
+// the exchange, which then ends at its next read; `keepClosesWaiting` turns that off and on
+// again around an exchange a close must never cut (a firmware upgrade).
 void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)() = nullptr,
-                    bool (*paintsHere)() = nullptr, bool (*endRequested)() = nullptr);
+                    bool (*paintsHere)() = nullptr, bool (*endRequested)() = nullptr,
+                    void (*keepClosesWaiting)(bool) = nullptr);
 // Takes it back (before that application goes); the layer is then on its defaults.
 void RemoveUsbLink();
 

@@ -31,7 +31,8 @@ public:
         // While an exchange reads the gauge's answer the windows stay painted and take no input.
         varnix::InstallUsbLink(theApp, platform::qt::PaintWindowsWhileBusy,
                                platform::qt::PaintsWindowsHere,
-                               platform::qt::ExchangeEndRequested);
+                               platform::qt::ExchangeEndRequested,
+                               platform::qt::KeepClosesWaiting);
         varnix::InstallDataViewChart();
         // While Calc works on a call the windows stay painted and take no input.
         platform::excel::SetApplicationStarter(

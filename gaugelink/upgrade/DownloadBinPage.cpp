@@ -227,6 +227,9 @@ int CDownloadBinPage::PauseAfterLoaderMs(int setting) {
 }
 
 void CDownloadBinPage::OnStartDownload() {
+    // A cut upgrade leaves the gauge with part of its firmware: a close of the window meanwhile
+    // waits, as the rest of the user's input does, and acts once the upgrade has ended.
+    const gaugelink::usb::ClosesWait uncut;
     UpdateData(true);
     if (IsOneStepImage(m_strFilePath)) {
         DownloadImage(m_strFilePath);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "gaugelink/usb/GaugeUsbProtocol.h"
-#include "gaugelink/usb/UsbLinkServices.h"
 #include "platform/base/Format.h"
 #include "platform/base/Path.h"
 #include "platform/ui/Constants.h"
@@ -16,12 +15,10 @@ using namespace gaugelink::usb;
 
 namespace {
 
-// The stages run on the user-interface thread: their pauses keep the windows painted, and
-// end early once the user has closed the window (the next read then ends the stage).
+// The stages run on the user-interface thread: their pauses keep the windows painted. A close
+// of the window never ends them (the page keeps closes waiting): a cut upgrade would leave the
+// gauge with part of its firmware.
 void Pause(int ms) { gaugelink::usb::WaitKeepingWindowsPainted(ms); }
-
-// The user closed the window during the upgrade: no further command or block goes out.
-bool EndRequested() { return gaugelink::usb::GetUsbLinkServices().ExchangeEndRequested(); }
 
 std::string Text(const char* key, int resource) {
     return GetKtrvApp()->GetMessageText(key, resource);
@@ -128,7 +125,6 @@ std::string VerdictMessage(const std::string& path, long total) {
 
 bool UpdateRequest(CGageUsb& usb, const std::string& command, UpgradeDebugFile& debug) {
     debug.Line("Talvo mode\n");
-    if (EndRequested()) return false;
     const int sent = usb.Write(kCommandEndpoint, command.data(), static_cast<int>(command.size()));
     debug.Line(
         platform::FormatC("Sent command - update - on EP 0x02, sentCommandBytes = %d\n", sent));
@@ -170,7 +166,7 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
     bool complete = false;
 
     while (!std::feof(setup.image)) {
-        if (std::ferror(setup.image) || EndRequested()) {
+        if (std::ferror(setup.image)) {
             failed = true;
             break;
         }
@@ -234,7 +230,6 @@ bool BlockTransfer(CGageUsb& usb, const BlockTransferSetup& setup, StageView& vi
         debug.Line(platform::FormatC("Total sent bytes = %ld\n", total));
     }
 
-    if (!failed && EndRequested()) failed = true;
     if (!failed) {
         const int sent = usb.Write(kCommandEndpoint, "term", 4);
         debug.Line(

@@ -11,6 +11,7 @@
 
 #include "gaugelink/protocol/GaugeProtocol.h"
 #include "gaugelink/usb/GageUsb.h"
+#include "gaugelink/usb/UsbLinkServices.h"
 
 namespace gaugelink::usb {
 
@@ -38,6 +39,19 @@ inline constexpr int kPaintEveryMs = 50;
 // It ends early, false, once the user asked to end the exchange
 // (UsbLinkServices::ExchangeEndRequested); true otherwise.
 bool WaitKeepingWindowsPainted(int ms);
+
+// While it lives, the user's close of a window ends no exchange (a firmware upgrade): it waits
+// with the rest of the input and acts afterwards (UsbLinkServices::KeepClosesWaiting).
+class ClosesWait {
+public:
+    ClosesWait() : services_(GetUsbLinkServices()) { services_.KeepClosesWaiting(true); }
+    ~ClosesWait() { services_.KeepClosesWaiting(false); }
+    ClosesWait(const ClosesWait&) = delete;
+    ClosesWait& operator=(const ClosesWait&) = delete;
+
+private:
+    UsbLinkServices& services_;
+};
 
 struct usb_device* FindGauge(CGageUsb& usb, const UsbIdSet& ids);
 

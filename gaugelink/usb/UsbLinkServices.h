@@ -40,6 +40,10 @@ public:
     // ended: the link's next read fails without a transfer, its waits end and it writes no
     // further command, so the exchange ends as a failure.
     virtual bool ExchangeEndRequested() { return false; }
+    // While on (a firmware upgrade, which a close must never cut; each on is followed by its
+    // off), a close of the window ends no exchange: it waits with the rest of the user's input
+    // and acts once the exchange has ended and shown its outcome.
+    virtual void KeepClosesWaiting(bool /*wait*/) {}
 };
 
 // The built-in English texts of the USB layer's string resources (102, 129, 130).

@@ -3,7 +3,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QAbstractButton>
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -18,8 +17,6 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImageReader>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -31,10 +28,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <clocale>
-#include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -47,7 +41,6 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WindowManager.h"
 #include "platform/qt/WindowWidgets.h"
-#include "platform/ui/PropertySheet.h"
 #include "platform/ui/ResourceRegistry.h"
 
 namespace platform::qt {
@@ -210,52 +203,6 @@ private:
     std::deque<std::function<void()>> queue_;
 };
 
-// The helper thread of RunKeepingWindowsPainted: runs the calls given to it one at a time, in
-// the order they came.
-class CallThread {
-public:
-    CallThread() : thread_([this] { Loop(); }) {}
-    ~CallThread() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-    }
-    CallThread(const CallThread&) = delete;
-    CallThread& operator=(const CallThread&) = delete;
-
-    void Run(std::function<void()> job) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
-
-private:
-    void Loop() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-                if (jobs_.empty()) return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            job();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    bool stop_ = false;
-    std::thread thread_;
-};
-
 // Keeps the user's input from the windows that modal runs block, as a disabled owner window
 // takes none (the other windows of the program stay usable), and brings the run's window to
 // the front when the user goes to its owner.
@@ -321,8 +268,11 @@ private:
 
 QtHost::QtHost()
     : context_(std::make_unique<QObject>()),
+      busy_(std::make_unique<BusyWork>(BusyWork::Windows{
+          [this](const QWidget* window) { return BlockerOf(window); },
+          [this] { return modalStack_.empty() ? nullptr : modalStack_.back(); }})),
       posted_(std::make_unique<PostedQueue>(
-          [this](std::function<void()> work) { RunOrHold(std::move(work)); })) {
+          [this](std::function<void()> work) { busy_->RunOrHold(std::move(work)); })) {
     // Every window of the program carries its icon, compiled into the program. Read as the PNG
     // it is: a reader that may detect the format loads every image format plugin first to ask
     // each of them.
@@ -336,23 +286,9 @@ QtHost::QtHost()
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
     }
     InstallHeldKeyRule();
-    loopSeen_ = platform::GetClock().NowMicroseconds();
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        auto seen = [this] { loopSeen_ = platform::GetClock().NowMicroseconds(); };
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, context_.get(), seen);
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, context_.get(), seen);
-    }
 }
 
-void QtHost::PaintWhileBusy(QWidget& widget) {
-    // On the program's clock, so work on virtual time (tests) paints as work on real time does.
-    const std::int64_t now = platform::GetClock().NowMicroseconds();
-    if (now - loopSeen_ < 50000 || now - lastPaint_ < 30000) return;
-    QWidget* window = widget.window();
-    if (!window || !window->isVisible()) return;
-    lastPaint_ = now;
-    window->repaint();
-}
+void QtHost::PaintWhileBusy(QWidget& widget) { busy_->PaintWhileBusy(widget); }
 
 QtHost::~QtHost() {
     for (auto& [key, timer] : timers_) delete timer;
@@ -470,11 +406,11 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
     if (def < buttons.size()) box.setDefaultButton(buttons[def].q);
     // The user closed a window during the work that ended just now: its boxes answer as
     // their close box would, unseen, and the close then acts.
-    if (!leaveAsked_) {
+    if (!LeaveAsked()) {
         KeyboardComesBack keyboard;
         box.exec();
     }
-    QAbstractButton* clicked = leaveAsked_ ? nullptr : box.clickedButton();
+    QAbstractButton* clicked = LeaveAsked() ? nullptr : box.clickedButton();
     for (const B& b : buttons)
         if (clicked && box.standardButton(clicked) == b.q) return b.id;
     // Closed without a button: the answer of Cancel (or OK for a box with OK alone).
@@ -931,17 +867,9 @@ void QtHost::SetTimer(Dialog& dialog, unsigned id, unsigned milliseconds) {
         std::weak_ptr<int> alive = dialog.AliveToken();
         Dialog* d = &dialog;
         QObject::connect(t, &QTimer::timeout, t, [this, d, alive, id] {
-            const TimerKey key{d, id};
-            if (callsWaited_ > 0) {
-                // One tick waits for the call, as a window's timer ticks once however late.
-                if (!heldTimers_.insert(key).second) return;
-                held_.push_back([this, key, d, alive] {
-                    heldTimers_.erase(key);
-                    if (alive.lock() && timers_.count(key)) d->DispatchTimer(key.id);
-                });
-                return;
-            }
-            if (alive.lock()) d->DispatchTimer(id);
+            busy_->RunOrHoldTick(d, id, [this, d, alive, id] {
+                if (alive.lock() && timers_.count({d, id})) d->DispatchTimer(id);
+            });
         });
         // Due when asked for: a coarse timer may be late by a twentieth of its time.
         t->setTimerType(Qt::PreciseTimer);
@@ -972,88 +900,15 @@ bool QtHost::ShellOpen(const std::string& path) {
 
 void QtHost::Post(std::function<void()> work) { posted_->Add(std::move(work)); }
 
-void QtHost::RunOrHold(std::function<void()> work) {
-    // Behind what is held already, so posted work keeps its order.
-    if (callsWaited_ > 0 || !held_.empty()) {
-        held_.push_back(std::move(work));
-        return;
-    }
-    work();
-}
-
-void QtHost::RunHeld() {
-    // One piece at a time, the event loop between two: work that calls again (each piece held
-    // anew while the call waits) leaves the user's input its turn.
-    if (callsWaited_ > 0 || held_.empty()) return;
-    const std::function<void()> work = std::move(held_.front());
-    held_.pop_front();
-    work();
-    if (callsWaited_ == 0 && !held_.empty())
-        QMetaObject::invokeMethod(context_.get(), [this] { RunHeld(); }, Qt::QueuedConnection);
-}
-
 void QtHost::RunKeepingWindowsPainted(const std::function<void()>& call) {
-    if (!callThread_) callThread_ = std::make_unique<CallThread>();
-    ++callsWaited_;
-    struct Waited {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-        std::exception_ptr failure;
-    };
-    const auto waited = std::make_shared<Waited>();
-    auto done = [&waited] {
-        const std::lock_guard<std::mutex> lock(waited->mutex);
-        return waited->done;
-    };
-    QObject* wake = context_.get();
-    callThread_->Run([&call, waited, wake] {
-        std::exception_ptr failure;
-        try {
-            call();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        {
-            const std::lock_guard<std::mutex> lock(waited->mutex);
-            waited->failure = failure;
-            waited->done = true;
-        }
-        waited->ended.notify_one();
-        // Nothing of the waiting frame is touched from here on: it may be gone.
-        QMetaObject::invokeMethod(wake, [] {}, Qt::QueuedConnection);
-    });
-    // A call that answers within a frame is waited for here, the event loop left alone: what
-    // came meanwhile waits for it in order. A longer one keeps the windows painted; the user's
-    // input (and a close the window manager asks for) stays in the window system's queue
-    // meanwhile, and the event loop serves it once the work that made the call has returned to
-    // it.
-    {
-        std::unique_lock<std::mutex> lock(waited->mutex);
-        waited->ended.wait_for(lock, std::chrono::milliseconds(20), [&] { return waited->done; });
-    }
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents |
-                                        QEventLoop::ExcludeUserInputEvents);
-    EndWait();
-    if (waited->failure) std::rethrow_exception(waited->failure);
+    busy_->RunCallKeepingWindowsPainted(call);
 }
 
 void QtHost::HoldPageWorkDuring(const std::function<void()>& wait) {
-    ++callsWaited_;
-    try {
-        wait();
-    } catch (...) {
-        EndWait();
-        throw;
-    }
-    EndWait();
+    busy_->HoldPageWorkDuring(wait);
 }
 
-void QtHost::EndWait() {
-    if (--callsWaited_ == 0 && !held_.empty())
-        QMetaObject::invokeMethod(context_.get(), [this] { RunHeld(); }, Qt::QueuedConnection);
-}
+void QtHost::PaintKeepingInput() { busy_->PaintKeepingInput(); }
 
 void RunWhileWindowsPainted(const std::function<void()>& call) {
     auto* host = HasHost() ? dynamic_cast<QtHost*>(&GetHost()) : nullptr;
@@ -1086,139 +941,8 @@ bool ExchangeEndRequested() {
     return static_cast<QtHost&>(GetHost()).LeaveAsked();
 }
 
-namespace {
-
-// While work keeps the event loop away, the loop runs now and then to paint; the user's input
-// that comes meanwhile is taken from the windows here (the work's window must see a close) and
-// handed back to them later.
-class BusyInputFilter final : public QObject {
-public:
-    explicit BusyInputFilter(std::function<bool(QObject*, QEvent*)> hold) : hold_(std::move(hold)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override { return hold_(watched, event); }
-
-private:
-    std::function<bool(QObject*, QEvent*)> hold_;
-};
-
-bool IsHeldInput(QEvent::Type type) {
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel:
-        case QEvent::TabletPress:
-        case QEvent::TabletMove:
-        case QEvent::TabletRelease:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The top-level widget a window of the window system shows.
-QWidget* WidgetOfWindow(const QWindow* window) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->windowHandle() == window) return widget;
-    return nullptr;
-}
-
-// The input closes the window it goes to: the window manager's close, Esc, or the left
-// button let go over the window's Cancel button (or a sheet's Close, its OK).
-bool ClosesItsWindow(QWindow* window, QEvent* event) {
-    if (event->type() == QEvent::Close) return true;
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        return key->key() == Qt::Key_Escape && !key->isAutoRepeat();
-    }
-    if (event->type() != QEvent::MouseButtonRelease) return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) return false;
-    auto* top = dynamic_cast<TopWindow*>(WidgetOfWindow(window));
-    if (!top || !top->Model()) return false;
-    for (QWidget* w = top->childAt(mouse->position().toPoint()); w && w != top;
-         w = w->parentWidget()) {
-        if (!qobject_cast<QAbstractButton*>(w)) continue;
-        auto* binding = static_cast<Binding*>(w->property("varnixBinding").value<void*>());
-        if (!binding || !binding->control()) return false;
-        const int id = binding->control()->GetDlgCtrlID();
-        const bool sheet = dynamic_cast<PropertySheet*>(top->Model()) != nullptr;
-        return id == IDCANCEL || (sheet && id == IDOK);
-    }
-    return false;
-}
-
-}  // namespace
-
-void QtHost::PaintKeepingInput() {
-    ++busyPaints_;
-    std::unique_ptr<BusyInputFilter> filter;
-    if (busyPaints_ == 1) {
-        filter = std::make_unique<BusyInputFilter>(
-            [this](QObject* watched, QEvent* event) { return HoldBusyInput(watched, event); });
-        qApp->installEventFilter(filter.get());
-    }
-    try {
-        HoldPageWorkDuring([] {
-            // A window uncovered asks for its paint, and the paint of a list's inside may come
-            // as an update posted meanwhile: the second turn paints that too.
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        });
-    } catch (...) {
-        --busyPaints_;
-        throw;
-    }
-    --busyPaints_;
-}
-
-bool QtHost::HoldBusyInput(QObject* receiver, QEvent* event) {
-    // A shortcut would act at once: the widget takes the key instead, so it reaches its
-    // window, which keeps it.
-    if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();
-        return true;
-    }
-    if (!receiver->isWindowType() || !IsHeldInput(event->type())) return false;
-    auto* window = static_cast<QWindow*>(receiver);
-    // The pointer passing over a window does nothing there: it is not kept.
-    if (event->type() == QEvent::MouseMove &&
-        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
-        return true;
-    // Only a close of the window the work runs in (the innermost modal run's) ends the work; a
-    // modeless window closed meanwhile (a data view) closes once the work is done, as the
-    // rest of the input does.
-    const QWidget* works = modalStack_.empty() ? nullptr : modalStack_.back();
-    const bool closes =
-        ClosesItsWindow(window, event) && (!works || WidgetOfWindow(window) == works);
-    if (closes) leaveAsked_ = true;
-    // A window system queue keeps so much input at most; past that it is dropped.
-    constexpr int kMostHeldInput = 10000;
-    if (heldInput_ >= kMostHeldInput && !closes) return true;
-    ++heldInput_;
-    std::shared_ptr<QEvent> copy(event->clone());
-    RunOrHold([this, target = QPointer<QWindow>(window), copy, closes] {
-        ReplayHeldInput(target, copy, closes);
-    });
-    return true;
-}
-
-void QtHost::ReplayHeldInput(QPointer<QWindow> window, std::shared_ptr<QEvent> event,
-                             bool closes) {
-    --heldInput_;
-    if (closes) leaveAsked_ = false;
-    if (!window) return;
-    QWidget* widget = WidgetOfWindow(window);
-    // A window a modal run blocks now (a box the work put up) takes no input, as Qt has it.
-    if (!widget || !widget->isVisible() || BlockerOf(widget) != nullptr) return;
-    QCoreApplication::sendEvent(window, event.get());
+void KeepClosesWaiting(bool wait) {
+    if (PaintsWindowsHere()) static_cast<QtHost&>(GetHost()).KeepClosesWaiting(wait);
 }
 
 void QtHost::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

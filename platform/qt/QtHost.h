@@ -8,16 +8,15 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/qt/BusyWork.h"
 #include "platform/qt/WindowHost.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
@@ -34,7 +33,6 @@ class QEvent;
 namespace platform::qt {
 
 class TopWindow;
-class CallThread;
 class PostedQueue;
 
 class QtHost : public platform::ui::Host, public WindowHost {
@@ -151,7 +149,9 @@ public:
     // kept for later (a close among it asks the work to end).
     void PaintKeepingInput();
     // A close came during such work and has not reached its window yet.
-    bool LeaveAsked() const { return leaveAsked_; }
+    bool LeaveAsked() const { return busy_->EndRequested(); }
+    // While on (counted), a close during such work ends none (KeepClosesWaiting).
+    void KeepClosesWaiting(bool wait) { busy_->KeepClosesWaiting(wait); }
 
 private:
     struct TimerKey {
@@ -190,8 +190,6 @@ private:
     std::unique_ptr<QObject> modalFilter_;  // keeps input from the windows the runs block
     std::vector<QWidget*> modalStack_;
     QPointer<QWidget> lastKeyboard_;  // the window that last had the keyboard, not blocked
-    std::int64_t loopSeen_ = 0;   // the event loop last waited or woke (program clock, us)
-    std::int64_t lastPaint_ = 0;  // the last paint of PaintWhileBusy
     std::map<TimerKey, QTimer*> timers_;
     std::map<const platform::ui::Dialog*, QWidget*> widgets_;
     std::map<const platform::ui::Dialog*, TopWindow*> windows_;
@@ -201,26 +199,9 @@ private:
     std::string pdfPath_;
     bool prepareWidgets_ = false;
     std::unique_ptr<QObject> context_;  // receiver of the host's own queued calls (UI thread)
+    // The work that keeps the event loop away: the posted work, timer ticks and input it holds.
+    std::unique_ptr<BusyWork> busy_;
     std::unique_ptr<PostedQueue> posted_;  // work posted from any thread, run on the UI thread
-    // Posted work and timers that came while RunKeepingWindowsPainted or HoldPageWorkDuring
-    // waited, run in order once nothing is waited for any more.
-    void RunOrHold(std::function<void()> work);
-    void RunHeld();
-    // One wait fewer; the held work runs once none is left.
-    void EndWait();
-    // Input that came while PaintWindowsWhileBusy painted: kept, to reach its window in order
-    // once the work has returned to the event loop (as the window system would have kept it);
-    // a close of a window among it (Close, Cancel, Esc, the window manager's close) asks the
-    // work to end (leaveAsked_).
-    bool HoldBusyInput(QObject* receiver, QEvent* event);
-    void ReplayHeldInput(QPointer<QWindow> window, std::shared_ptr<QEvent> event, bool closes);
-    bool leaveAsked_ = false;
-    int busyPaints_ = 0;     // PaintWindowsWhileBusy calls under way
-    int heldInput_ = 0;      // input events kept and not yet replayed
-    int callsWaited_ = 0;
-    std::deque<std::function<void()>> held_;
-    std::set<TimerKey> heldTimers_;  // the timers with a tick in held_
-    std::unique_ptr<CallThread> callThread_;
     // The base units of each template font, measured once while the application font stays.
     std::map<std::pair<std::string, int>, platform::ui::BaseUnits> baseUnits_;
     QFont baseUnitsFont_;  // the application font they were measured with
@@ -256,6 +237,12 @@ bool PaintsWindowsHere();
 // once the work has returned to the event loop; until then message boxes are not shown (they
 // answer as their close box would). False off the user-interface thread.
 bool ExchangeEndRequested();
+
+// While on (a firmware upgrade, which a close must never cut; counted, each on followed by an
+// off), a close during such work does not end it: it waits with the rest of the user's input,
+// the boxes the work shows are shown, and it acts once the work has returned to the event
+// loop. Off the user-interface thread it does nothing.
+void KeepClosesWaiting(bool wait);
 
 // Makes the QApplication (LC_NUMERIC then goes back to "C"), installs a QtHost and runs the
 // application object: InitInstance, ExitInstance; returns the exit code.

@@ -25,23 +25,7 @@ fail() {
   exit 1
 }
 [ -f "$plugins/generic/libvarnix_test_input.so" ] || fail "no input plugin in $plugins/generic"
-say() { echo "$1" >"$scratch/input"; }
-# Asks the plugin one thing and waits for its answer, the plugin's next line, in $answer: a
-# command asked again before the answer to the last (a slow start) could do it twice, and a
-# second Ctrl+Tab would leave the page.
-answer=""
-ask() {
-  local before
-  before=$(grep -c "varnixtestinput:" "$scratch/stderr" || true)
-  say "$1"
-  for _ in $(seq 1 600); do
-    answer=$(grep "varnixtestinput:" "$scratch/stderr" | sed -n "$((before + 1))p")
-    [ -n "$answer" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "Varnix ended before: $1"
-    sleep 0.1
-  done
-  fail "no answer within a minute to: $1"
-}
+source "$(dirname "$0")/plugin_input.sh"  # say, ask
 # Start Read, on the terminal page (Ctrl+Tab while its Start Read is not shown).
 start_read() {
   for _ in $(seq 1 200); do

@@ -330,3 +330,124 @@ TEST_F(TransferQt, AScreenCaptureUnderEndlessDataFailsWithinItsOwnBound) {
     EXPECT_FALSE(transfertest::fs::exists(dataDir + "/SCREEN.BMP"));
     EXPECT_EQ(emu.LeakReport(), "");
 }
+
+namespace {
+
+// Clicks the user makes while an exchange keeps the page busy reach the page once it is done,
+// each where it was made: the pointer moved away meanwhile, or the clicks that came after it,
+// do not move it. The exchange runs as long as with a gauge (PacedClock); the clicks go
+// through the window system's input, as the user's do.
+class HeldClicks : public TransferQt {
+protected:
+    // A click (press and release) on a widget of the sheet (its middle, or `at` in it), as the
+    // window gets it from the window system.
+    static void ClickThroughWindow(QWidget* window, QWidget* widget, QPoint at = {-1, -1}) {
+        if (at.x() < 0) at = widget->rect().center();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
+    }
+    // The titles of the data views shown (their file's name ends them).
+    static QStringList DataViewsOf(const QString& name) {
+        QStringList titles;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle().endsWith(" - " + name))
+                titles << w->windowTitle();
+        return titles;
+    }
+};
+
+// Refresh clicked a second time 0.2 s into its listing, and the pointer moved off the button
+// 0.15 s later (to the middle of the PC list), while the listing goes on: the second Refresh
+// lists the gauge again.
+TEST_F(HeldClicks, ASecondRefreshClickedDuringTheListingListsAgainAfterThePointerMovedOff) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "PLANT1.CSV", "Filename,Type\nP1,LINEAR\n1,0.250\n", "LINEAR");
+    g.SetAnswerLatencyMs(800);  // the listing takes its time
+    CFileTransferPage page;
+    PacedClock paced(clock);
+    bool movedDuringTheListing = false;
+    const auto listings = [&] {
+        const auto commands = g.Commands();
+        return std::count(commands.begin(), commands.end(), std::string("dir /dev/datalog"));
+    };
+    RunInSheet(page, [&] {
+        QWidget* window = qt.WidgetOf(page)->window();
+        QWidget* refresh = At(page, IDC_FT_BTN_GAGE_DIR);
+        QWidget* hostList = At(page, IDC_FT_LIST_HOST);
+        ASSERT_NE(refresh, nullptr);
+        ASSERT_NE(hostList, nullptr);
+        qttest::SettleEvents();
+        platform::SetClock(&paced);
+        QTimer::singleShot(200, window, [&] { ClickThroughWindow(window, refresh); });
+        QTimer::singleShot(350, window, [&] {
+            movedDuringTheListing = page.GageList()->GetItemCount() == 0;
+            const QPoint from = refresh->mapTo(window, refresh->rect().center());
+            const QPoint to = hostList->mapTo(window, hostList->rect().center());
+            for (int step = 1; step <= 10; ++step)
+                QTest::mouseMove(window->windowHandle(), from + (to - from) * step / 10);
+        });
+        ClickThroughWindow(window, refresh);
+        (void)QTest::qWaitFor([&] { return listings() >= 2; }, 20000);
+        qttest::SettleEvents();
+        platform::SetClock(&clock);
+    });
+    platform::SetClock(&clock);
+    EXPECT_TRUE(movedDuringTheListing);
+    EXPECT_EQ(listings(), 2);
+}
+
+// The gauge's file copied to the PC: in the copy's last second (the pause after the file is
+// saved and listed) the user clicks the copied file in the Host PC list and, 0.5 s later, Data
+// View. Once the copy is done the data view of that file opens.
+TEST_F(HeldClicks, TheCopiedFileAndDataViewClickedDuringTheCopyOpenItsDataView) {
+    Load();
+    app.m_nWaitAfterSendingFileReadCommand = 1000;
+    app.m_nWaitMultipleFileTransfer = 1500;
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    g.PutFile("/dev/datalog", "PLANT1.CSV",
+              "Filename,Type,# ID\r\nPLANT1,LINEAR,1\r\n\r\nID,THICKNESS,UNITS\r\nA01,0.250,IN\r\n",
+              "LINEAR");
+    CFileTransferPage page;
+    PacedClock paced(clock);
+    QStringList views;
+    bool clicked = false;
+    RunInSheet(page, [&] {
+        QWidget* window = qt.WidgetOf(page)->window();
+        Click(page, IDC_FT_BTN_GAGE_DIR);
+        ASSERT_EQ(page.GageList()->GetItemCount(), 1);
+        ClickRow(page, IDC_FT_LIST_GAGE, 0);
+        QTableView* hostList = ListView(page, IDC_FT_LIST_HOST);
+        QWidget* dataView = At(page, IDC_FT_BTN_DATAVIEW);
+        ASSERT_NE(hostList, nullptr);
+        ASSERT_NE(dataView, nullptr);
+        qttest::SettleEvents();
+        platform::SetClock(&paced);
+        // Once the list shows the copied file, while the copy still pauses.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, window, [&] {
+            const std::vector<std::string> names = NamesShown(page, IDC_FT_LIST_HOST);
+            const auto it = std::find(names.begin(), names.end(), "PLANT1.CSV");
+            if (clicked || it == names.end()) return;
+            clicked = true;
+            const int row = static_cast<int>(it - names.begin());
+            ClickThroughWindow(window, hostList->viewport(),
+                               hostList->visualRect(hostList->model()->index(row, 0)).center());
+            QTimer::singleShot(500, window, [&] { ClickThroughWindow(window, dataView); });
+        });
+        watch.start(20);
+        Click(page, IDC_FT_BTN_FROM_GAGE);
+        watch.stop();
+        (void)QTest::qWaitFor([] { return !DataViewsOf("PLANT1.CSV").isEmpty(); }, 20000);
+        qttest::SettleEvents();
+        views = DataViewsOf("PLANT1.CSV");
+        platform::SetClock(&clock);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle().endsWith(" - PLANT1.CSV")) w->close();
+        qttest::SettleEvents();
+    });
+    platform::SetClock(&clock);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(views.size(), 1) << views.join(", ").toStdString();
+}
+
+}  // namespace
