@@ -504,7 +504,12 @@ void Dialog::TypeText(const std::string& text) {
         if (auto* e = dynamic_cast<EditControl*>(focus_)) {
             e->UserType(std::string(1, ch));
         } else if (auto* cb = dynamic_cast<ComboBoxControl*>(focus_)) {
-            cb->UserSetEditText(cb->GetWindowText() + ch);
+            // At the end of the edit text, or over its selection (the keyboard's entry selects it).
+            std::string text = cb->GetWindowText();
+            int start = -1, end = -1;
+            cb->GetEditSel(start, end);
+            if (start < 0) start = end = static_cast<int>(text.size());
+            cb->UserSetEditText(text.replace(start, end - start, 1, ch));
         }
     }
 }

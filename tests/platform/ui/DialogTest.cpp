@@ -150,6 +150,8 @@ TEST_F(DialogTest, TabIntoAnEditSelectsItsTextAndTypingReplacesIt) {
         }
         d.SetDlgItemText(IDC_NAME, "kept");
         d.SetFocus(IDC_NAME);
+        d.TypeText("x");
+        EXPECT_EQ(d.GetDlgItemText(IDC_NAME), "xkept");
         int start = -1, end = -1;
         d.GetControl<EditControl>(IDC_NAME)->GetSel(start, end);
         EXPECT_EQ(start, end);
