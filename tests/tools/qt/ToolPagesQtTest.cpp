@@ -173,6 +173,13 @@ protected:
         });
         watch.timer.start(10);
     }
+    // A gauge whose user velocity 1 is this many in/us and user velocity 2 5920 m/s.
+    gaugeemu::Gauge& VelocityGauge(double velocity1) {
+        gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
+        g.SetUserVelocity(1, velocity1 * 25400.0);
+        g.SetUserVelocity(2, 5920);
+        return g;
+    }
     void StandIn(const std::string& name, const std::string& body) {
         WriteFile(work / name, "#!/bin/sh\n" + body);
         ::chmod((work / name).c_str(), 0755);
@@ -403,9 +410,7 @@ TEST_F(ToolPagesQt, FileMergeWithoutANameAsksForOne) {
 }
 
 TEST_F(ToolPagesQt, UserVelocityGetAndSetAgainstTheEmulator) {
-    gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
-    g.SetUserVelocity(1, 0.2330 * 25400.0);
-    g.SetUserVelocity(2, 5920);
+    gaugeemu::Gauge& g = VelocityGauge(0.2330);
     CUserVelocity page;
     Journey<CUserVelocity>(page, "user-velocity.png", [&](CUserVelocity& p) {
         auto* units2 = Must<QComboBox>(p, IDC_UV_COMBO_UNITS2);
@@ -448,9 +453,7 @@ TEST_F(ToolPagesQt, UserVelocityWithoutAGaugeShowsOneMessage) {
 // to the gauge as typed ("in" is not completed to "in/us", "M/S" keeps its case when the focus
 // leaves).
 TEST_F(ToolPagesQt, UserVelocityTypedOverWhatTheKeyboardSelectedIsSentAsTyped) {
-    gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
-    g.SetUserVelocity(1, 0.2331 * 25400.0);
-    g.SetUserVelocity(2, 5920);
+    gaugeemu::Gauge& g = VelocityGauge(0.2331);
     CUserVelocity page;
     Journey<CUserVelocity>(page, "user-velocity-keys.png", [&](CUserVelocity& p) {
         QWidget* window = host.WidgetOf(p)->window();
