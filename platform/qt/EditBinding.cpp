@@ -111,7 +111,7 @@ protected:
             const auto step = key == Qt::Key_Backspace ? QTextCursor::Left : QTextCursor::Right;
             const int start = cursor.position();
             while (StartsPiece(*document(), key == Qt::Key_Backspace ? cursor.position()
-                                                                      : cursor.position() + 1) &&
+                                                                     : cursor.position() + 1) &&
                    cursor.movePosition(step)) {
             }
             if (cursor.position() != start) {
@@ -160,7 +160,6 @@ private:
         setViewportMargins(kInset, kInset, 0, std::max(0, room - lines * line));
     }
 };
-
 
 bool IsLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
 

@@ -491,9 +491,9 @@ TEST_F(ToolPagesQt, UserVelocityTypedOverWhatTheKeyboardSelectedIsSentAsTyped) {
         EXPECT_EQ(Must<QComboBox>(p, IDC_UV_COMBO_UNITS2)->currentText(), "M/S");
         Click(p, IDC_UV_BTN_SET);
     });
-    EXPECT_EQ(g.Commands(),
-              (std::vector<std::string>{"get user velocity1 in/us", "get user velocity2 in/us",
-                                        "set user velocity1 1.5 in", "set user velocity2 0.2331 M/S"}));
+    EXPECT_EQ(g.Commands(), (std::vector<std::string>{
+                                "get user velocity1 in/us", "get user velocity2 in/us",
+                                "set user velocity1 1.5 in", "set user velocity2 0.2331 M/S"}));
     EXPECT_EQ(emu.LeakReport(), "");
 }
 

@@ -338,15 +338,17 @@ TEST_F(TransferQt, AScreenCaptureUnderEndlessDataFailsWithinItsOwnBound) {
 TEST_F(TransferQt, EnterEnterEnterOverATransferStartsNoScreenCapture) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
-    const std::string header = "UFH: 1,Product: 83-510 RV-42 ,Version: 1.20,\n"
-                               "Filename,Type,# ID,# Setup,# Notes,\nPLANT1,LINEAR,1,0,0,\n";
+    const std::string header =
+        "UFH: 1,Product: 83-510 RV-42 ,Version: 1.20,\n"
+        "Filename,Type,# ID,# Setup,# Notes,\nPLANT1,LINEAR,1,0,0,\n";
     g.PutFile("/dev/datalog", "PLANT1.CSV", header + "1,0.250\n", "LINEAR");
     WriteFile(dataDir + "/PLANT1.CSV", "an older copy\r\n");
     WriteFile(dataDir + "/SCREEN.BMP", "the screen before");
     const struct {
         int button, list;
         std::vector<std::string> boxes;
-    } transfers[] = {{IDC_FT_BTN_FROM_GAGE, IDC_FT_LIST_GAGE,
+    } transfers[] = {{IDC_FT_BTN_FROM_GAGE,
+                      IDC_FT_LIST_GAGE,
                       {"File already exists. Do you want to overwrite?"}},
                      {IDC_FT_BTN_TO_GAGE, IDC_FT_LIST_HOST, {}}};
     for (const auto& transfer : transfers) {

@@ -162,11 +162,13 @@ TEST_F(TerminalQt, TypingAfterTheKeyboardEntersTheCommandReplacesItsText) {
     } entries[] = {
         {"Alt+C", [this] { Key(Qt::Key_C, Qt::AltModifier); }},
         // From the tab strip (the stop before the page's first one) and back from Write to EP2.
-        {"Tab", [this] {
+        {"Tab",
+         [this] {
              page.GetSheet()->FocusTabStrip();
              Key(Qt::Key_Tab);
          }},
-        {"Shift+Tab", [this] {
+        {"Shift+Tab",
+         [this] {
              page.SetFocus(IDC_BTN_WRITEEP2);
              Key(Qt::Key_Backtab, Qt::ShiftModifier);
          }},
@@ -187,7 +189,8 @@ TEST_F(TerminalQt, TypingAfterTheKeyboardEntersTheCommandReplacesItsText) {
         // A click places the caret where it is, the text kept.
         page.SetDlgItemText(IDC_EDIT_COMMAND, "dir /dev/datalog");
         page.SetFocus(IDC_BTN_START_READ);
-        QTest::mouseClick(command, Qt::LeftButton, {}, QPoint(command->width() - 4, command->height() / 2));
+        QTest::mouseClick(command, Qt::LeftButton, {},
+                          QPoint(command->width() - 4, command->height() / 2));
         Type("x");
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_COMMAND), "dir /dev/datalogx");
     });
@@ -210,7 +213,8 @@ TEST_F(TerminalQt, ALongLineIsCopiedAndEditedAsTheGaugeSentIt) {
         Type("dump");
         Key(Qt::Key_W, Qt::AltModifier);
         Key(Qt::Key_S, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 10000));
         ASSERT_TRUE(page.GetDlgItemText(IDC_EDIT_RESPONSE) == answer);
 
         QGuiApplication::clipboard()->clear();
@@ -219,8 +223,8 @@ TEST_F(TerminalQt, ALongLineIsCopiedAndEditedAsTheGaugeSentIt) {
         Key(Qt::Key_A, Qt::ControlModifier);
         Key(Qt::Key_C, Qt::ControlModifier);
         EXPECT_TRUE(QGuiApplication::clipboard()->text() == AsShown(answer))
-            << "the copy's first line holds "
-            << QGuiApplication::clipboard()->text().indexOf('\n') << " characters";
+            << "the copy's first line holds " << QGuiApplication::clipboard()->text().indexOf('\n')
+            << " characters";
         if (QGuiApplication::clipboard()->supportsSelection()) {
             EXPECT_TRUE(QGuiApplication::clipboard()->text(QClipboard::Selection) ==
                         AsShown(answer));
