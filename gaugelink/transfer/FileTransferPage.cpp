@@ -196,13 +196,22 @@ void CFileTransferPage::OnTimer(unsigned id) { PropertyPage::OnTimer(id); }
 void CFileTransferPage::DisableTransferButtons() {
     for (int id : {IDC_FT_BTN_TO_GAGE, IDC_FT_BTN_FROM_GAGE, IDC_FT_BTN_DATAVIEW, IDC_FT_BTN_EXPORT,
                    IDC_FT_BTN_IMPORT})
-        EnableControl(id, false);
+        EnableTransferButton(id, false);
+}
+
+void CFileTransferPage::EnableTransferButton(int button, bool enable) {
+    // A button that goes while the keyboard is on it (the one just used, or one the new
+    // selection does not serve) leaves the focus on the list it acts on: the window would give
+    // it to the next button, Screen Capture perhaps, where Enter starts an exchange.
+    if (Control* focus = GetFocus(); !enable && focus && focus->GetDlgCtrlID() == button)
+        SetFocus(button == IDC_FT_BTN_FROM_GAGE ? IDC_FT_LIST_GAGE : IDC_FT_LIST_HOST);
+    EnableControl(button, enable);
 }
 
 void CFileTransferPage::OnClickGageList(NotifyInfo&, LResult*) {
     UpdateData(true);
     auto* list = GageList();
-    EnableControl(IDC_FT_BTN_FROM_GAGE, list && list->GetSelectedCount() > 0);
+    EnableTransferButton(IDC_FT_BTN_FROM_GAGE, list && list->GetSelectedCount() > 0);
     UpdateData(false);
 }
 
@@ -231,22 +240,22 @@ void CFileTransferPage::ApplyHostSelectionRule(int item) {
     if (!list || item < 0 || item >= list->GetItemCount()) {
         for (int id :
              {IDC_FT_BTN_TO_GAGE, IDC_FT_BTN_DATAVIEW, IDC_FT_BTN_EXPORT, IDC_FT_BTN_IMPORT})
-            EnableControl(id, false);
+            EnableTransferButton(id, false);
         return;
     }
     ShowControl(IDC_FT_BTN_TO_GAGE, true);
-    EnableControl(IDC_FT_BTN_TO_GAGE, true);
-    EnableControl(IDC_FT_BTN_IMPORT, false);
+    EnableTransferButton(IDC_FT_BTN_TO_GAGE, true);
+    EnableTransferButton(IDC_FT_BTN_IMPORT, false);
     const std::string name = list->GetItemText(item, 0);
     const std::string type = list->GetItemText(item, 1);
     // A datalogger file can be viewed, exported and sent; a setup file only sent; a .DAT
     // report only imported.
     const bool datalogger =
         HoldsExtension(name, ".CSV", ".csv") && !type.empty() && type != "SETUP";
-    EnableControl(IDC_FT_BTN_DATAVIEW, datalogger);
-    EnableControl(IDC_FT_BTN_EXPORT, datalogger);
-    EnableControl(IDC_FT_BTN_TO_GAGE, datalogger || type == "SETUP");
-    EnableControl(IDC_FT_BTN_IMPORT, !datalogger && HoldsExtension(name, ".DAT", ".dat"));
+    EnableTransferButton(IDC_FT_BTN_DATAVIEW, datalogger);
+    EnableTransferButton(IDC_FT_BTN_EXPORT, datalogger);
+    EnableTransferButton(IDC_FT_BTN_TO_GAGE, datalogger || type == "SETUP");
+    EnableTransferButton(IDC_FT_BTN_IMPORT, !datalogger && HoldsExtension(name, ".DAT", ".dat"));
 }
 
 // ---- PC folder -------------------------------------------------------------------------------
@@ -530,7 +539,7 @@ void CFileTransferPage::OnScreenCapture() {
 
 void CFileTransferPage::OnTransferToHost() {
     WaitCursor wait;
-    EnableControl(IDC_FT_BTN_TO_GAGE, false);
+    EnableTransferButton(IDC_FT_BTN_TO_GAGE, false);
     m_strStatus.clear();
     UpdateData(true);
 
@@ -558,7 +567,7 @@ void CFileTransferPage::OnTransferToHost() {
         notCopied += "\n" + gaugelink::transfer::PrintableName(name) + " - " + why;
     }
 
-    EnableControl(IDC_FT_BTN_FROM_GAGE, false);
+    EnableTransferButton(IDC_FT_BTN_FROM_GAGE, false);
     SetProgress(0);
     UpdateData(false);
     if (!notCopied.empty()) {
@@ -668,8 +677,8 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
 void CFileTransferPage::OnTransferToGage() {
     CKTRV42AppApp& app = App();
     WaitCursor wait;
-    EnableControl(IDC_FT_BTN_TO_GAGE, false);
-    EnableControl(IDC_FT_BTN_FROM_GAGE, false);
+    EnableTransferButton(IDC_FT_BTN_TO_GAGE, false);
+    EnableTransferButton(IDC_FT_BTN_FROM_GAGE, false);
     m_strStatus.clear();
     UpdateData(true);
 
@@ -697,8 +706,8 @@ void CFileTransferPage::OnTransferToGage() {
     }
     m_strStatus = allSent ? kTransferComplete : kTransferFailed;
 
-    EnableControl(IDC_FT_BTN_FROM_GAGE, false);
-    EnableControl(IDC_FT_BTN_TO_GAGE, false);
+    EnableTransferButton(IDC_FT_BTN_FROM_GAGE, false);
+    EnableTransferButton(IDC_FT_BTN_TO_GAGE, false);
     SetProgress(0);
     UpdateData(false);
     debug.Close();

@@ -61,6 +61,9 @@ public:
     // The listing text of the current media and folder ("" when nothing came).
     std::string GetGageDirListing();
     void DisableTransferButtons();
+    // Enables or disables one of the buttons that act on a list's selected files (transfer,
+    // Data View, Export, Import); one that goes with the focus leaves it on its list.
+    void EnableTransferButton(int button, bool enable);
     void SetupListColumns(platform::ui::ReportListControl& list);
     void FillHostFileList(const std::string& folder);
     void FillFileList(platform::ui::ReportListControl& list, std::vector<GageFileEntry> entries);

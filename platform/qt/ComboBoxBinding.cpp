@@ -37,6 +37,10 @@ protected:
         auto* cb = new ComboBox(parent);
         cb->setEditable(!Model<ComboBoxControl>().IsDropDownList());
         cb->setInsertPolicy(QComboBox::NoInsert);
+        // A drop-down takes the text as the user types it: no completion from the items, and
+        // no item put in its place when the focus leaves (Qt matches one case-insensitively
+        // through the completer).
+        if (cb->isEditable()) cb->setCompleter(nullptr);
         QObject::connect(cb, &QComboBox::activated, cb,
                          [this](int i) { User([&] { Model<ComboBoxControl>().UserSelect(i); }); });
         if (cb->lineEdit()) {
@@ -52,7 +56,7 @@ protected:
         r.setHeight(std::min(r.height(), w_->sizeHint().height()));
         return r;
     }
-    void SyncWidget(ControlChange) override {
+    void SyncWidget(ControlChange what) override {
         auto* cb = static_cast<QComboBox*>(w_);
         auto& m = Model<ComboBoxControl>();
         const QStringList texts = ItemTexts(m);
@@ -65,6 +69,11 @@ protected:
         cb->setCurrentIndex(m.GetCurSel());
         if (cb->isEditable() && cb->currentText() != ToQt(m.GetWindowText()))
             cb->setEditText(ToQt(m.GetWindowText()));
+        // The edit field's selection the program (or the keyboard's entry) set.
+        int start = 0, end = 0;
+        m.GetEditSel(start, end);
+        if (what == ControlChange::Selection && cb->lineEdit() && start >= 0)
+            cb->lineEdit()->setSelection(start, end - start);
     }
 };
 

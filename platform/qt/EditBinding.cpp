@@ -1,7 +1,9 @@
 // An edit field: a line edit, or a plain-text editor for multi-line edits (CR LF in the model,
 // LF in the widget).
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -11,6 +13,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/qt/Binding.h"
@@ -49,6 +52,34 @@ int ViewPosition(const std::string& s, int position, bool multiLine) {
     return static_cast<int>(EditToView(s.substr(0, n), multiLine).size());
 }
 
+// A line longer than this shows in pieces of this many characters, each on a line of its own:
+// the widget lays a paragraph out whole at each change, so one line that grows without end
+// (a gauge's answer without a line end) would cost its whole length at every piece added.
+constexpr int kLongestShownLine = 1024;
+// The user state of a line that goes on the one above it (no line end between them).
+constexpr int kGoesOn = 1;
+
+// True where `position` is the start of a piece that goes on the line above it: the break
+// before it is no character of the text.
+bool StartsPiece(const QTextDocument& document, int position) {
+    const QTextBlock block = document.findBlock(position);
+    return block.isValid() && block.position() == position && block.userState() == kGoesOn;
+}
+
+// The text from `start` to `end` of the widget's document as the program holds it (LF line
+// ends): the breaks between the pieces of a long line are left out.
+QString TextBetween(const QTextDocument& document, int start, int end) {
+    QString text;
+    for (QTextBlock block = document.findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (block.position() > start && block.userState() != kGoesOn) text += u'\n';
+        const int from = std::max(start - block.position(), 0);
+        const int to = std::min(end - block.position(), block.length() - 1);
+        if (to > from) text += block.text().mid(from, to - from);
+    }
+    return text;
+}
+
 // A multi-line edit shows whole lines only, as the dialogs' edit boxes do: the lines that fit
 // the box from its top, a line that would show only in part is left out (the strip below
 // them stays blank) and scrolling moves by whole lines.
@@ -62,6 +93,52 @@ public:
     }
 
 protected:
+    // A copy, a drag and the X selection hold the text the box holds, the long lines whole.
+    QMimeData* createMimeDataFromSelection() const override {
+        const QTextCursor cursor = textCursor();
+        auto* data = new QMimeData;
+        data->setText(TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd()));
+        return data;
+    }
+    // The caret steps over the break between two pieces of a long line as over no character,
+    // and Backspace and Delete there remove the character beyond it.
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        QTextCursor cursor = textCursor();
+        if (plain && !isReadOnly() && !cursor.hasSelection() &&
+            (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
+            const auto step = key == Qt::Key_Backspace ? QTextCursor::Left : QTextCursor::Right;
+            const int start = cursor.position();
+            while (StartsPiece(*document(), key == Qt::Key_Backspace ? cursor.position()
+                                                                     : cursor.position() + 1) &&
+                   cursor.movePosition(step)) {
+            }
+            if (cursor.position() != start) {
+                if (key == Qt::Key_Backspace)
+                    cursor.deletePreviousChar();
+                else
+                    cursor.deleteChar();
+                setTextCursor(cursor);
+                return;
+            }
+        }
+        const int from = cursor.position();
+        QPlainTextEdit::keyPressEvent(event);
+        if (!plain || (key != Qt::Key_Left && key != Qt::Key_Right)) return;
+        cursor = textCursor();
+        const auto mode = (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor
+                                                                   : QTextCursor::MoveAnchor;
+        const auto step = key == Qt::Key_Left ? QTextCursor::Left : QTextCursor::Right;
+        // A step that crossed only a break goes on by one.
+        int last = from;
+        while (std::abs(cursor.position() - last) == 1 &&
+               StartsPiece(*document(), std::max(cursor.position(), last))) {
+            last = cursor.position();
+            if (!cursor.movePosition(step, mode)) break;
+        }
+        if (cursor.position() != textCursor().position()) setTextCursor(cursor);
+    }
     void resizeEvent(QResizeEvent* event) override {
         FitWholeLines();
         QPlainTextEdit::resizeEvent(event);
@@ -83,13 +160,6 @@ private:
         setViewportMargins(kInset, kInset, 0, std::max(0, room - lines * line));
     }
 };
-
-// A line longer than this shows in pieces of this many characters, each on a line of its own:
-// the widget lays a paragraph out whole at each change, so one line that grows without end
-// (a gauge's answer without a line end) would cost its whole length at every piece added.
-constexpr int kLongestShownLine = 1024;
-// The user state of a line that goes on the one above it (no line end between them).
-constexpr int kGoesOn = 1;
 
 bool IsLineEnd(QChar c) { return c == u'\n' || c == u'\r'; }
 
@@ -277,12 +347,7 @@ private:
     // The widget's text without the breaks of long lines (LF line ends).
     QString Shown(const QPlainTextEdit& t) const {
         if (!piecesShown_) return t.toPlainText();
-        QString text;
-        for (QTextBlock block = t.document()->begin(); block.isValid(); block = block.next()) {
-            if (block != t.document()->begin() && block.userState() != kGoesOn) text += u'\n';
-            text += block.text();
-        }
-        return text;
+        return TextBetween(*t.document(), 0, t.document()->characterCount() - 1);
     }
 
     // The model's selection in a multi-line widget, the caret at its end and in view.

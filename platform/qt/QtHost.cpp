@@ -122,12 +122,13 @@ private:
     }
 };
 
-// The window that has the keyboard when a message box or chooser opens has it again once the
-// box has closed (with the focus where it was): without a window manager nothing else gives it
-// back, and the keyboard stays with the screen's root window until a click.
+// The window that has the keyboard when a message box, chooser or print dialog opens (the
+// box's parent) has it again once the box has closed (with the focus where it was): without a
+// window manager nothing else gives it back, and the keyboard stays with the screen's root
+// window until a click.
 class KeyboardComesBack {
 public:
-    KeyboardComesBack() : window_(QApplication::activeWindow()) {}
+    explicit KeyboardComesBack(QWidget* window) : window_(window) {}
     ~KeyboardComesBack() {
         if (window_ && window_->isVisible() && !window_->isMinimized()) window_->activateWindow();
     }
@@ -407,7 +408,7 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
     // The user closed a window during the work that ended just now: its boxes answer as
     // their close box would, unseen, and the close then acts.
     if (!LeaveAsked()) {
-        KeyboardComesBack keyboard;
+        KeyboardComesBack keyboard(BoxParent());
         box.exec();
     }
     QAbstractButton* clicked = LeaveAsked() ? nullptr : box.clickedButton();
@@ -421,9 +422,14 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
 
 QWidget* QtHost::BoxParent() const {
     // The active window while it is shown (a window closed a moment ago waits hidden for its
-    // deletion and must not take a box along with it), else the innermost modal run.
+    // deletion and must not take a box along with it); while none is, the window that had the
+    // keyboard last (a print dialog that closed a moment ago gave it back to the window it came
+    // from, which the window system has not told yet); else the innermost modal run.
     QWidget* active = QApplication::activeWindow();
     if (active && active->isVisible()) return active;
+    if (lastKeyboard_ && lastKeyboard_->isVisible() && !lastKeyboard_->isMinimized() &&
+        !BlockerOf(lastKeyboard_))
+        return lastKeyboard_;
     return modalStack_.empty() ? nullptr : modalStack_.back();
 }
 
@@ -764,7 +770,7 @@ int QtHost::RunFileDialog(QFileDialog& dialog) {
     dialog.setIconProvider(icons_.get());
     if (fileDialogHook_)
         QTimer::singleShot(0, &dialog, [this, &dialog] { fileDialogHook_(dialog); });
-    KeyboardComesBack keyboard;
+    KeyboardComesBack keyboard(BoxParent());
     return dialog.exec();
 }
 
@@ -856,6 +862,7 @@ PrintResult QtHost::Print(const PrintJob& job) {
             painter.drawImage(QRect(QPoint(0, 0), s), img);
         }
     };
+    KeyboardComesBack keyboard(printerJob.dialogParent);
     return print(printerJob);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ComboBoxControl.h"
 
+#include <algorithm>
+
 #include "platform/ui/Dialog.h"
 
 namespace platform::ui {
@@ -9,6 +11,7 @@ int ComboBoxControl::AddString(const std::string& text) {
 }
 
 void ComboBoxControl::ResetContent() {
+    editSelStart_ = editSelEnd_ = -1;
     items_.clear();
     cur_ = -1;
     text_.clear();
@@ -16,6 +19,7 @@ void ComboBoxControl::ResetContent() {
 }
 
 int ComboBoxControl::SetCurSel(int index) {
+    editSelStart_ = editSelEnd_ = -1;
     if (index < 0 || index >= GetCount()) {
         cur_ = -1;
         if (!IsDropDownList()) text_.clear();
@@ -40,7 +44,21 @@ void ComboBoxControl::SetWindowText(const std::string& text) {
         return;
     }
     text_ = text;
+    editSelStart_ = editSelEnd_ = -1;
     Changed(ControlChange::Text);
+}
+
+void ComboBoxControl::SetEditSel(int start, int end) {
+    if (IsDropDownList()) return;
+    const int n = static_cast<int>(GetWindowText().size());
+    editSelStart_ = start < 0 ? -1 : std::min(start, n);
+    editSelEnd_ = start < 0 ? -1 : end < 0 || end > n ? n : std::max(end, editSelStart_);
+    Changed(ControlChange::Selection);
+}
+
+void ComboBoxControl::GetEditSel(int& start, int& end) const {
+    start = editSelStart_;
+    end = editSelEnd_;
 }
 
 void ComboBoxControl::UserSelect(int index) {
@@ -54,6 +72,7 @@ void ComboBoxControl::UserSetEditText(const std::string& text) {
     if (!IsUsable() || IsDropDownList()) return;
     text_ = text;
     cur_ = -1;
+    editSelStart_ = editSelEnd_ = -1;
     Changed(ControlChange::Text);
     Send(Notify::EditChange);
 }

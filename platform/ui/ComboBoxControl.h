@@ -23,10 +23,19 @@ public:
     std::string GetWindowText() const override;
     void SetWindowText(const std::string& text) override;
 
+    // The selection of a drop-down's edit field (characters; end -1: to the end); start -1
+    // when none was set since the text last changed.
+    void SetEditSel(int start, int end);
+    void GetEditSel(int& start, int& end) const;
+
     // User's actions: pick an item from the list (SelChange), type into the edit field of a
     // drop-down (EditChange).
     void UserSelect(int index);
     void UserSetEditText(const std::string& text);
+
+private:
+    int editSelStart_ = -1;
+    int editSelEnd_ = -1;
 };
 
 }  // namespace platform::ui

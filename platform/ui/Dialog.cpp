@@ -373,7 +373,17 @@ void Dialog::NextDlgCtrl(bool previous) {
     int n = static_cast<int>(order.size());
     int at = it == order.end() ? (previous ? 0 : -1) : static_cast<int>(it - order.begin());
     int next = ((previous ? at - 1 : at + 1) % n + n) % n;
-    SetFocus(TabTarget(*this, order[next], focus_));
+    GoToDlgCtrl(TabTarget(*this, order[next], focus_));
+}
+
+void Dialog::GoToDlgCtrl(Control* control) {
+    SetFocus(control);
+    if (!control || focus_ != control) return;
+    if (auto* e = dynamic_cast<EditControl*>(control)) {
+        e->SetSel(0, -1);
+    } else if (auto* cb = dynamic_cast<ComboBoxControl*>(control); cb && !cb->IsDropDownList()) {
+        cb->SetEditSel(0, -1);
+    }
 }
 
 void Dialog::SetTimer(unsigned id, unsigned milliseconds) {
@@ -468,7 +478,7 @@ void Dialog::ActOnMnemonic(Control& control) {
             if (c.get() == &control) {
                 after = true;
             } else if (after && TakesFocus(*c) && (c->GetStyle() & WS_TABSTOP)) {
-                SetFocus(c.get());
+                GoToDlgCtrl(c.get());
                 return;
             }
         }
@@ -494,7 +504,12 @@ void Dialog::TypeText(const std::string& text) {
         if (auto* e = dynamic_cast<EditControl*>(focus_)) {
             e->UserType(std::string(1, ch));
         } else if (auto* cb = dynamic_cast<ComboBoxControl*>(focus_)) {
-            cb->UserSetEditText(cb->GetWindowText() + ch);
+            // At the end of the edit text, or over its selection (the keyboard's entry selects it).
+            std::string text = cb->GetWindowText();
+            int start = -1, end = -1;
+            cb->GetEditSel(start, end);
+            if (start < 0) start = end = static_cast<int>(text.size());
+            cb->UserSetEditText(text.replace(start, end - start, 1, ch));
         }
     }
 }

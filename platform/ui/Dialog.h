@@ -161,8 +161,13 @@ public:
     void SetFocus(int id);
     void SetFocus(Control* control);
     Control* GetFocus() const { return focus_; }
-    // Moves the focus to the next (or previous) usable control with a tab stop.
+    // Moves the focus to the next (or previous) usable control with a tab stop, as the keyboard
+    // does (GoToDlgCtrl).
     void NextDlgCtrl(bool previous = false);
+    // The focus brought to a control by the keyboard (Tab, Shift+Tab, a label's mnemonic): an
+    // edit field's whole text is selected, a drop-down's edit text too, so what the user types
+    // replaces it.
+    void GoToDlgCtrl(Control* control);
     // The usable controls with a tab stop in tab order (every usable one when none has a stop).
     std::vector<Control*> TabOrder() const;
 

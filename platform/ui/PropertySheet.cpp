@@ -90,7 +90,7 @@ void PropertySheet::NextSheetStop(bool previous) {
     if (!stops[next])
         FocusTabStrip();
     else
-        owners[next]->SetFocus(TabTarget(*owners[next], stops[next], from));
+        owners[next]->GoToDlgCtrl(TabTarget(*owners[next], stops[next], from));
 }
 
 void PropertySheet::StepPage(bool previous) {

@@ -127,6 +127,39 @@ TEST_F(DialogTest, TabIntoARadioGroupLandsOnItsCheckedButton) {
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
 
+// Tab and Shift+Tab into an edit select its whole text, so what the user types replaces it; a
+// focus the program sets selects nothing.
+TEST_F(DialogTest, TabIntoAnEditSelectsItsTextAndTypingReplacesIt) {
+    TestDialog dlg;
+    host.OnModal([&](Dialog& d) {
+        const struct {
+            int from;
+            bool back;
+        } entries[] = {{IDC_NAME, false}, {IDC_CODE, true}};
+        for (const auto& entry : entries) {
+            d.SetDlgItemText(IDC_COUNT, "0.2331");
+            d.SetFocus(entry.from);
+            d.PressKey(VK_TAB, false, entry.back);
+            ASSERT_EQ(d.GetFocus(), d.GetDlgItem(IDC_COUNT));
+            int start = -1, end = -1;
+            d.GetControl<EditControl>(IDC_COUNT)->GetSel(start, end);
+            EXPECT_EQ(start, 0);
+            EXPECT_EQ(end, 6);
+            d.TypeText("5");
+            EXPECT_EQ(d.GetDlgItemText(IDC_COUNT), "5") << (entry.back ? "Shift+Tab" : "Tab");
+        }
+        d.SetDlgItemText(IDC_NAME, "kept");
+        d.SetFocus(IDC_NAME);
+        d.TypeText("x");
+        EXPECT_EQ(d.GetDlgItemText(IDC_NAME), "xkept");
+        int start = -1, end = -1;
+        d.GetControl<EditControl>(IDC_NAME)->GetSel(start, end);
+        EXPECT_EQ(start, end);
+        d.PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogTest, BadIntegerShowsTheBoxAndKeepsTheDialogOpen) {
     TestDialog dlg;
     host.AnswerBox("Enter an integer.", IDOK);

@@ -1499,6 +1499,61 @@ TEST_F(Journey, APrintThePrintSystemDoesNotTakeIsToldInABox) {
     EXPECT_TRUE(application.sheetEnded);
 }
 
+// After the box that tells of a print the queue refused (Print Graph, its dialog answered with
+// Return), the keyboard is the data view's again, where the print came from: the next Enter
+// acts there (on its focused Close button, which closes it), never on the sheet behind it,
+// whose Data View button would open a second view of the file.
+TEST_F(Journey, AfterTheBoxOfARefusedPrintTheNextEnterActsInTheDataView) {
+    qttest::PrintQueue queue("VarnixPrinter");
+    if (!queue.Ready() && queue.Why().rfind("cupsd: ", 0) == 0)
+        GTEST_SKIP() << "no CUPS scheduler here: " << queue.Why();
+    ASSERT_TRUE(queue.Ready()) << queue.Why();
+    varnix::InstallDataViewChart();
+    application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost&) {
+        CDataViewDlg* view = OpenAScanView(sheet);
+        ASSERT_NE(view, nullptr);
+        CDataViewDlg& dv = *view;
+        ASSERT_EQ(DataViews().size(), 1u);
+        TopWindow* window = DataViews().front();
+        HomeIn home(work.Path());
+        ASSERT_TRUE(queue.SetPrinter("cupsreject"));
+        std::string box;
+        auto seen = std::make_shared<qttest::PrintDialogSeen>();
+        QPointer<QTimer> dialog = qttest::AnswerNextPrintDialog({"", 0, 0, "", true}, seen);
+        QPointer<QTimer> answer = qttest::AnswerNextBox([&box](QMessageBox& b) {
+            box = b.text().toStdString();
+            return QMessageBox::Ok;
+        });
+        // Enter on the focused Print Graph, where the keyboard is.
+        dv.SetFocus(IDC_DV_BTN_PRINT_GRAPH);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000));
+        if (!qttest::KeyOnTheServer("Return"))
+            QTest::keyClick(WidgetOf(dv, IDC_DV_BTN_PRINT_GRAPH), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !box.empty() && !QApplication::activeModalWidget(); }, 30000));
+        delete dialog.data();
+        delete answer.data();
+        EXPECT_TRUE(seen->shown);
+        EXPECT_EQ(box, "Printing failed: nothing was printed.");
+        dv.SetFocus(IDOK);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000))
+            << "the keyboard is with "
+            << (QApplication::activeWindow()
+                    ? QApplication::activeWindow()->windowTitle().toStdString()
+                    : std::string("no window"));
+        if (!qttest::KeyOnTheServer("Return")) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : window, Qt::Key_Return);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return DataViews().size() != 1; }, 5000));
+        EXPECT_TRUE(DataViews().empty()) << DataViews().size() << " data views";
+        for (TopWindow* w : DataViews()) Click(WidgetOf(*w->Model(), IDOK));
+    };
+    EXPECT_EQ(Run(), 0);
+    SetDataViewChartFactory(nullptr);
+    EXPECT_TRUE(application.sheetEnded);
+}
+
 // Clicks the down arrow of a vertical scroll bar, as the user scrolls a box a line down.
 void ClickDownArrow(QScrollBar* bar) {
     ASSERT_NE(bar, nullptr);

@@ -173,6 +173,13 @@ protected:
         });
         watch.timer.start(10);
     }
+    // A gauge whose user velocity 1 is this many in/us and user velocity 2 5920 m/s.
+    gaugeemu::Gauge& VelocityGauge(double velocity1) {
+        gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
+        g.SetUserVelocity(1, velocity1 * 25400.0);
+        g.SetUserVelocity(2, 5920);
+        return g;
+    }
     void StandIn(const std::string& name, const std::string& body) {
         WriteFile(work / name, "#!/bin/sh\n" + body);
         ::chmod((work / name).c_str(), 0755);
@@ -403,9 +410,7 @@ TEST_F(ToolPagesQt, FileMergeWithoutANameAsksForOne) {
 }
 
 TEST_F(ToolPagesQt, UserVelocityGetAndSetAgainstTheEmulator) {
-    gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
-    g.SetUserVelocity(1, 0.2330 * 25400.0);
-    g.SetUserVelocity(2, 5920);
+    gaugeemu::Gauge& g = VelocityGauge(0.2330);
     CUserVelocity page;
     Journey<CUserVelocity>(page, "user-velocity.png", [&](CUserVelocity& p) {
         auto* units2 = Must<QComboBox>(p, IDC_UV_COMBO_UNITS2);
@@ -441,6 +446,55 @@ TEST_F(ToolPagesQt, UserVelocityWithoutAGaugeShowsOneMessage) {
                            [&](CUserVelocity& p) { Click(p, IDC_UV_BTN_GET); });
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(text.contains("Make sure that RV-42 is ON"));
+}
+
+// Keys as a keyboard user gives them: Shift+Tab and Tab into Velocity1 select its text, so the
+// typed value replaces the one Get User Velocity showed; the units typed into the drop-downs go
+// to the gauge as typed ("in" is not completed to "in/us", "M/S" keeps its case when the focus
+// leaves).
+TEST_F(ToolPagesQt, UserVelocityTypedOverWhatTheKeyboardSelectedIsSentAsTyped) {
+    gaugeemu::Gauge& g = VelocityGauge(0.2331);
+    CUserVelocity page;
+    Journey<CUserVelocity>(page, "user-velocity-keys.png", [&](CUserVelocity& p) {
+        QWidget* window = host.WidgetOf(p)->window();
+        auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, k, modifiers);
+        };
+        auto type = [&](const QString& text) {
+            QTest::keyClicks(window->focusWidget() ? window->focusWidget() : window, text);
+        };
+        Click(p, IDC_UV_BTN_GET);
+        ASSERT_EQ(Text(p, IDC_UV_EDIT_VELOCITY1), "0.2331");
+        // Back from Velocity2 with Shift+Tab.
+        p.SetFocus(IDC_UV_EDIT_VELOCITY2);
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(p.GetFocus(), p.GetDlgItem(IDC_UV_EDIT_VELOCITY1));
+        type("5");
+        EXPECT_EQ(p.GetDlgItemText(IDC_UV_EDIT_VELOCITY1), "5");
+        // On from the tab strip, the stop before the page's first, with Tab.
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(p.GetSheet()->IsTabStripFocused());
+        key(Qt::Key_Tab);
+        ASSERT_EQ(p.GetFocus(), p.GetDlgItem(IDC_UV_EDIT_VELOCITY1));
+        type("1.5");
+        EXPECT_EQ(p.GetDlgItemText(IDC_UV_EDIT_VELOCITY1), "1.5");
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        ASSERT_EQ(p.GetFocus(), p.GetDlgItem(IDC_UV_COMBO_UNITS1));
+        type("in");
+        key(Qt::Key_Tab);
+        ASSERT_EQ(p.GetFocus(), p.GetDlgItem(IDC_UV_COMBO_UNITS2));
+        type("M/S");
+        key(Qt::Key_Tab);
+        ASSERT_EQ(p.GetFocus(), p.GetDlgItem(IDC_UV_BTN_GET));
+        EXPECT_EQ(Must<QComboBox>(p, IDC_UV_COMBO_UNITS1)->currentText(), "in");
+        EXPECT_EQ(Must<QComboBox>(p, IDC_UV_COMBO_UNITS2)->currentText(), "M/S");
+        Click(p, IDC_UV_BTN_SET);
+    });
+    EXPECT_EQ(g.Commands(), (std::vector<std::string>{
+                                "get user velocity1 in/us", "get user velocity2 in/us",
+                                "set user velocity1 1.5 in", "set user velocity2 0.2331 M/S"}));
+    EXPECT_EQ(emu.LeakReport(), "");
 }
 
 }  // namespace

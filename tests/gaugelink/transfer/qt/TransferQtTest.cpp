@@ -451,3 +451,63 @@ TEST_F(HeldClicks, TheCopiedFileAndDataViewClickedDuringTheCopyOpenItsDataView) 
 }
 
 }  // namespace
+
+// Enter on the focused >> Transfer >>, Enter on the box that asks whether the PC's file of that
+// name may be overwritten (Yes is its default), and one Enter more; Enter on << Transfer << and
+// Enter again: the button the copy disables leaves the focus on the list it acts on, so the
+// last Enter starts no screen capture and the PC's SCREEN.BMP keeps its bytes.
+TEST_F(TransferQt, EnterEnterEnterOverATransferStartsNoScreenCapture) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddOldModelGauge();
+    const std::string header =
+        "UFH: 1,Product: 83-510 RV-42 ,Version: 1.20,\n"
+        "Filename,Type,# ID,# Setup,# Notes,\nPLANT1,LINEAR,1,0,0,\n";
+    g.PutFile("/dev/datalog", "PLANT1.CSV", header + "1,0.250\n", "LINEAR");
+    WriteFile(dataDir + "/PLANT1.CSV", "an older copy\r\n");
+    WriteFile(dataDir + "/SCREEN.BMP", "the screen before");
+    const struct {
+        int button, list;
+        std::vector<std::string> boxes;
+    } transfers[] = {{IDC_FT_BTN_FROM_GAGE,
+                      IDC_FT_LIST_GAGE,
+                      {"File already exists. Do you want to overwrite?"}},
+                     {IDC_FT_BTN_TO_GAGE, IDC_FT_LIST_HOST, {}}};
+    for (const auto& transfer : transfers) {
+        SCOPED_TRACE(transfer.button == IDC_FT_BTN_FROM_GAGE ? ">> Transfer >>" : "<< Transfer <<");
+        std::vector<std::string> boxes;
+        CFileTransferPage page;
+        RunInSheet(page, [&] {
+            QWidget* window = qt.WidgetOf(page)->window();
+            auto key = [&](Qt::Key k) {
+                QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, k);
+            };
+            Click(page, IDC_FT_BTN_GAGE_DIR);
+            auto* list = page.GetControl<ReportListControl>(transfer.list);
+            ClickRow(page, transfer.list, Row(*list, "PLANT1.CSV"));
+            for (int i = 0; i < 20 && page.GetFocus() != page.GetDlgItem(transfer.button); ++i)
+                key(Qt::Key_Tab);
+            ASSERT_EQ(page.GetFocus(), page.GetDlgItem(transfer.button));
+            // Every box is answered with Enter, as it comes.
+            QTimer answering;
+            QObject::connect(&answering, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible() || box->property("keyed").toBool()) return;
+                box->setProperty("keyed", true);
+                boxes.push_back(box->text().toStdString());
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            answering.start(20);
+            key(Qt::Key_Return);  // returns once the copy and its box are done
+            EXPECT_EQ(page.GetFocus(), page.GetDlgItem(transfer.list));
+            key(Qt::Key_Return);
+            qttest::SettleEvents();
+        });
+        for (const std::string& command : g.Commands())
+            EXPECT_EQ(command.find("SCREEN"), std::string::npos) << command;
+        EXPECT_EQ(ReadFile(dataDir + "/SCREEN.BMP"), "the screen before");
+        EXPECT_EQ(boxes, transfer.boxes);
+    }
+    EXPECT_EQ(ReadFile(dataDir + "/PLANT1.CSV"),
+              "UFH: 1,Product: 83-510 RV-42 ,Version: 1.20,\r\nFilename,Type,# ID,# Setup,# "
+              "Notes,\r\nPLANT1,LINEAR,1,0,0,\r\n1,0.250\r\n");
+}

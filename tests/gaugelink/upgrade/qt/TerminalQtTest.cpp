@@ -1,10 +1,14 @@
 // The terminal page in the real window (Qt host), against the gauge emulator on real time: a
 // long answer streams into the response box while the user clicks Stop Read, and the click is
 // taken at once; the box shows what the page holds, from its first line, a CR LF cut between
-// two packets making one line end.
+// two packets making one line end. A line longer than the box shows in one row (in pieces) is
+// copied, selected and edited as the gauge sent it; the keyboard's entry into a field selects
+// its text, so typing replaces it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -75,6 +79,16 @@ protected:
         sheet.RemovePage(&page);
     }
     QPushButton* Button(int id) { return WidgetFor<QPushButton>(qt, page, id); }
+    // A key to the widget that has the focus in the page's window, as the keyboard gives it.
+    void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* window = qt.WidgetOf(page)->window();
+        QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+    }
+    void Type(const QString& text) {
+        QWidget* window = qt.WidgetOf(page)->window();
+        QTest::keyClicks(window->focusWidget() ? window->focusWidget() : window, text);
+    }
     QPlainTextEdit* Box() { return WidgetFor<QPlainTextEdit>(qt, page, IDC_EDIT_RESPONSE); }
 
     testsupport::WorkFolder work;
@@ -136,6 +150,94 @@ TEST_F(TerminalQt, TheBoxShowsTheWholeAnswerWithALineEndCutBetweenTwoPackets) {
         EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "A.CSV,CSV\r\nB.CSV,CSV\r\nend\xFF");
         EXPECT_TRUE(Box()->toPlainText() == QString::fromLatin1("A.CSV,CSV\nB.CSV,CSV\nend\xFF"))
             << Box()->toPlainText().toStdString();
+    });
+}
+
+// A field the keyboard enters has its whole text selected: typed text replaces the proposed
+// command, whether Alt+C (its label's mnemonic), Tab or Shift+Tab brought the focus there.
+TEST_F(TerminalQt, TypingAfterTheKeyboardEntersTheCommandReplacesItsText) {
+    const struct {
+        const char* how;
+        std::function<void()> enter;
+    } entries[] = {
+        {"Alt+C", [this] { Key(Qt::Key_C, Qt::AltModifier); }},
+        // From the tab strip (the stop before the page's first one) and back from Write to EP2.
+        {"Tab",
+         [this] {
+             page.GetSheet()->FocusTabStrip();
+             Key(Qt::Key_Tab);
+         }},
+        {"Shift+Tab",
+         [this] {
+             page.SetFocus(IDC_BTN_WRITEEP2);
+             Key(Qt::Key_Backtab, Qt::ShiftModifier);
+         }},
+    };
+    RunSheet([&](PropertySheet&) {
+        auto* command = WidgetFor<QLineEdit>(qt, page, IDC_EDIT_COMMAND);
+        ASSERT_NE(command, nullptr);
+        for (const auto& entry : entries) {
+            SCOPED_TRACE(entry.how);
+            page.SetDlgItemText(IDC_EDIT_COMMAND, "dir /dev/datalog");
+            page.SetFocus(IDC_BTN_START_READ);
+            entry.enter();
+            ASSERT_EQ(page.GetFocus(), page.GetDlgItem(IDC_EDIT_COMMAND));
+            EXPECT_EQ(command->selectedText(), "dir /dev/datalog");
+            Type("ver");
+            EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_COMMAND), "ver");
+        }
+        // A click places the caret where it is, the text kept.
+        page.SetDlgItemText(IDC_EDIT_COMMAND, "dir /dev/datalog");
+        page.SetFocus(IDC_BTN_START_READ);
+        QTest::mouseClick(command, Qt::LeftButton, {},
+                          QPoint(command->width() - 4, command->height() / 2));
+        Type("x");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_COMMAND), "dir /dev/datalogx");
+    });
+}
+
+// An answer with a line of 5,000 characters, which the box shows in pieces: Alt+R, Ctrl+A and
+// Ctrl+C copy what the gauge sent (the X selection holds the same), and the caret steps over
+// the break between two pieces as over no character: Backspace after it removes the
+// character before it.
+TEST_F(TerminalQt, ALongLineIsCopiedAndEditedAsTheGaugeSentIt) {
+    std::string line;
+    for (int i = 0; i < 5000; ++i) line += static_cast<char>('!' + i % 90);
+    std::vector<std::string> packets;
+    for (std::size_t at = 0; at < line.size(); at += 64) packets.push_back(line.substr(at, 64));
+    packets.push_back("\r\nend\xFF");
+    gauge.ScriptPackets("dump", packets);
+    const std::string answer = line + "\r\nend\xFF";
+    RunSheet([&](PropertySheet&) {
+        Key(Qt::Key_C, Qt::AltModifier);
+        Type("dump");
+        Key(Qt::Key_W, Qt::AltModifier);
+        Key(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 10000));
+        ASSERT_TRUE(page.GetDlgItemText(IDC_EDIT_RESPONSE) == answer);
+
+        QGuiApplication::clipboard()->clear();
+        Key(Qt::Key_R, Qt::AltModifier);
+        ASSERT_EQ(page.GetFocus(), page.GetDlgItem(IDC_EDIT_RESPONSE));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(QGuiApplication::clipboard()->text() == AsShown(answer))
+            << "the copy's first line holds " << QGuiApplication::clipboard()->text().indexOf('\n')
+            << " characters";
+        if (QGuiApplication::clipboard()->supportsSelection()) {
+            EXPECT_TRUE(QGuiApplication::clipboard()->text(QClipboard::Selection) ==
+                        AsShown(answer));
+        }
+
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 1025; ++i) Key(Qt::Key_Right);
+        Key(Qt::Key_Backspace);
+        std::string edited = line;
+        edited.erase(1024, 1);
+        const std::string text = page.GetDlgItemText(IDC_EDIT_RESPONSE);
+        EXPECT_TRUE(text.substr(0, text.find('\r')) == edited)
+            << "the line holds " << text.find('\r') << " characters";
     });
 }
 
