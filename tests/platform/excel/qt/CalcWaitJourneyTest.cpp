@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -252,10 +253,10 @@ public:
             gauge.RepeatPacket("0.2500 IN", 1);
         };
     }
-    void AnswerBoxes(const std::function<void()>& first = {}) {
-        answering_ = qttest::AnswerEveryBox([this, first](QMessageBox& box) {
-            if (boxes.empty() && first) first();
+    void AnswerBoxes() {
+        answering_ = qttest::AnswerEveryBox([this](QMessageBox& box) {
             boxes.push_back(box.text().toStdString());
+            shownAt.push_back(Clock::now());
             return QMessageBox::Ok;
         });
     }
@@ -289,6 +290,7 @@ public:
     Clock::time_point asked{};
     Clock::time_point ended{};  // the sheet ended (or the page was left, when a test says so)
     std::vector<std::string> boxes;
+    std::vector<Clock::time_point> shownAt;  // when each of them came
 
 private:
     gaugeemu::Gauge* gauge_ = nullptr;
@@ -303,8 +305,8 @@ const std::string kNotWritten = " readings were not written.";
 // Calc, Stay): the user's Close, a real click on the sheet's button or the window manager's
 // close, is served between the page's calls into Calc, and the sheet ends with the reader
 // stopped and the link closed, well within 20 s; so does a click on the other tab leave the
-// page. The readings delivered until then are written or told: at most one box, which says
-// how many were not written.
+// page. The readings delivered until then are written or told: at most one box after the
+// user's command, which says how many were not written.
 TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
     ASSERT_TRUE(OnTheXServer()) << "runs on an X server (scripts/with-display)";
     const auto starter = [] {
@@ -350,7 +352,11 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
             flood.Setup(), flood.AtSheetEnd());
         flood.Join();
         EXPECT_LT(flood.ended - flood.asked, std::chrono::seconds(20));
-        EXPECT_LE(flood.boxes.size(), 1u);
+        // Before the user's command, a loaded machine's Calc may have fallen behind by more
+        // readings than may wait: those are told as they are dropped, each box with its count.
+        EXPECT_LE(std::count_if(flood.shownAt.begin(), flood.shownAt.end(),
+                                [&](Clock::time_point at) { return at >= flood.asked; }),
+                  1);
         for (const std::string& box : flood.boxes)
             EXPECT_NE(box.find(kNotWritten), std::string::npos) << box;
     }
@@ -372,7 +378,8 @@ TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
     for (const std::string how : {"click", "close"}) {
         SCOPED_TRACE(how);
         const std::vector<pid_t> before = calctest::OurCalcs();
-        Clock::time_point bound{};  // the box that no workbook is left came
+        Clock::time_point bound{};     // the box that no workbook is left came
+        std::size_t noWorkbookBox = 0;  // and its place among the boxes
         Flood flood;
         calctest::OnTheExcelPageOn(
             starter,
@@ -383,14 +390,27 @@ TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
                 platform::excel::Application& calc = *page.m_excelApp[0];
                 const pid_t pid = calctest::CalcStartedSince(before);
                 ASSERT_GT(pid, 0);
+                // Boxes may come before Calc is stopped: on a loaded machine Calc can fall
+                // behind the gauge by more readings than may wait, and those are told.
+                flood.AnswerBoxes();
                 const long sent = platform::excel::calc::Traffic(calc).sent;
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] { return platform::excel::calc::Traffic(calc).sent > sent + 300; }, 60000));
-                flood.AnswerBoxes([&bound] { bound = Clock::now(); });
+                const std::size_t told = flood.boxes.size();
                 ASSERT_TRUE(calctest::StopOutright(pid));
-                ASSERT_TRUE(QTest::qWaitFor([&] { return !flood.boxes.empty(); }, 60000));
+                const auto saidNoWorkbook = [&] {
+                    for (std::size_t i = told; i < flood.boxes.size(); ++i) {
+                        if (flood.boxes[i].rfind(noWorkbook, 0) != 0) continue;
+                        noWorkbookBox = i;
+                        return true;
+                    }
+                    return false;
+                };
+                ASSERT_TRUE(QTest::qWaitFor(saidNoWorkbook, 60000));
+                bound = flood.shownAt[noWorkbookBox];
                 // The gauge goes on sending: the next box tells the readings since.
-                EXPECT_TRUE(QTest::qWaitFor([&] { return flood.boxes.size() >= 2; }, 12000));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return flood.boxes.size() >= noWorkbookBox + 2; }, 12000));
                 EXPECT_FALSE(page.m_excelApp[0]);
                 auto* close = calctest::ButtonShowing<QPushButton>(qt, sheet, "OK");
                 ASSERT_TRUE(close);
@@ -402,10 +422,12 @@ TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
         flood.Join();
         ASSERT_NE(bound, Clock::time_point{});
         EXPECT_LT(flood.ended - bound, std::chrono::seconds(40));
-        ASSERT_GE(flood.boxes.size(), 2u);
-        EXPECT_EQ(flood.boxes[0].rfind(noWorkbook, 0), 0u) << flood.boxes[0];
-        EXPECT_NE(flood.boxes[0].find(kNotWritten), std::string::npos) << flood.boxes[0];
-        for (std::size_t i = 1; i < flood.boxes.size(); ++i) {
+        ASSERT_GE(flood.boxes.size(), noWorkbookBox + 2);
+        const std::string& said = flood.boxes[noWorkbookBox];
+        EXPECT_EQ(said.rfind(noWorkbook, 0), 0u) << said;
+        EXPECT_NE(said.find(kNotWritten), std::string::npos) << said;
+        for (std::size_t i = 0; i < flood.boxes.size(); ++i) {
+            if (i == noWorkbookBox) continue;
             const std::string& box = flood.boxes[i];
             EXPECT_NE(box.find(kNotWritten), std::string::npos) << box;
             EXPECT_EQ(box.find(noWorkbook), std::string::npos) << box;
