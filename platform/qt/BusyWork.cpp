@@ -187,6 +187,14 @@ bool ClosesItsWindow(QWindow* window, QEvent* event) {
 // waits for it, as it waited for the work that showed it.
 bool BoxOpen() { return QApplication::activeModalWidget() != nullptr; }
 
+// Input made in the open box itself (its OK clicked while work ran in its loop) goes on while
+// it is open: it is what closes it.
+bool ForOpenBox(const QWindow* window) {
+    const QWidget* box = QApplication::activeModalWidget();
+    const QWidget* widget = window ? WidgetOfWindow(window) : nullptr;
+    return box && widget && widget->window() == box;
+}
+
 }  // namespace
 
 BusyWork::BusyWork(Windows windows)
@@ -252,11 +260,13 @@ void BusyWork::RunHeld() {
     scheduled_ = false;
     // One piece at a time, the event loop between two: work that calls again (each piece held
     // anew while the call waits) leaves the user's input its turn. Input waits while a box is
-    // open; posted work and ticks go past it meanwhile.
+    // open, but for the box's own; posted work and ticks go past it meanwhile.
     if (waits_ > 0) return;
     auto next = held_.begin();
     if (BoxOpen())
-        next = std::find_if(held_.begin(), held_.end(), [](const Held& h) { return !h.input; });
+        next = std::find_if(held_.begin(), held_.end(), [](const Held& h) {
+            return !h.input || ForOpenBox(h.input->window);
+        });
     if (next == held_.end()) return;
     Held piece = std::move(*next);
     held_.erase(next);

@@ -4,17 +4,21 @@
 // the call, in the order it came. Off the user-interface thread the call runs where it is.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/qt/QtHost.h"
+#include "platform/ui/Constants.h"
 #include "platform/ui/Host.h"
 #include "tests/platform/qt/TestApplication.h"
 
@@ -57,6 +61,51 @@ TEST(CallWait, TheLoopRunsDuringTheCallAndPostedWorkWaitsForItInOrder) {
     host.Post([&] { log.push_back("posted later"); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() == 5; }, 5000));
     EXPECT_EQ(log.back(), "posted later");
+}
+
+// A click on a box's OK made while work that keeps the event loop away runs in the box's own
+// loop (an exchange, painting the windows now and then) waits for the work like any input, and
+// closes the box once the work has returned.
+TEST(CallWait, AClickOnABoxMadeDuringBusyWorkInItsLoopClosesItAfterTheWork) {
+    Qt();
+    platform::qt::QtHost host;
+    platform::ui::ScopedHost use{host};
+    bool called = false;
+    bool clicked = false;
+    bool leftOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr;
+        if (!ok) return;
+        QTimer::singleShot(100, box, [&, box, ok] {
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                              ok->mapTo(box, ok->rect().center()));
+            clicked = true;
+        });
+        const auto busy = [](const std::function<bool()>& until) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!until() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                platform::qt::PaintWindowsWhileBusy();
+            }
+        };
+        busy([&] { return clicked; });
+        const auto after = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        busy([&] { return std::chrono::steady_clock::now() > after; });
+        called = true;
+        // Should the click be lost, the box is closed here, so the test ends.
+        QTimer::singleShot(10000, [&] {
+            if (auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                leftOpen = true;
+                open->reject();
+            }
+        });
+    });
+    const int answer = host.MessageBox("Readings", "Varnix", platform::ui::MB_OK);
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(leftOpen) << "the click made during the work did not reach the box";
+    EXPECT_EQ(answer, platform::ui::IDOK);
 }
 
 TEST(CallWait, WhatTheCallThrowsReachesItsCaller) {
