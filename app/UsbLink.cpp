@@ -18,6 +18,7 @@ public:
     bool (*paintsHere)() = nullptr;
     bool (*endRequested)() = nullptr;
     void (*keepClosesWaiting)(bool) = nullptr;
+    void (*exchangeFailed)() = nullptr;
 
     int ReadTimeoutMs() override { return app->m_nReadTimeout; }
     std::string GageName() override { return app->m_strGageName; }
@@ -41,6 +42,9 @@ public:
     void KeepClosesWaiting(bool wait) override {
         if (keepClosesWaiting) keepClosesWaiting(wait);
     }
+    void ExchangeFailed() override {
+        if (exchangeFailed) exchangeFailed();
+    }
 };
 
 ApplicationUsbLink g_link;
@@ -48,12 +52,14 @@ ApplicationUsbLink g_link;
 }  // namespace
 
 void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)(), bool (*paintsHere)(),
-                    bool (*endRequested)(), void (*keepClosesWaiting)(bool)) {
+                    bool (*endRequested)(), void (*keepClosesWaiting)(bool),
+                    void (*exchangeFailed)()) {
     g_link.app = &app;
     g_link.keepWindowsPainted = keepWindowsPainted;
     g_link.paintsHere = paintsHere;
     g_link.endRequested = endRequested;
     g_link.keepClosesWaiting = keepClosesWaiting;
+    g_link.exchangeFailed = exchangeFailed;
     gaugelink::usb::SetUsbLinkServices(&g_link);
 }
 
@@ -64,6 +70,7 @@ void RemoveUsbLink() {
     g_link.paintsHere = nullptr;
     g_link.endRequested = nullptr;
     g_link.keepClosesWaiting = nullptr;
+    g_link.exchangeFailed = nullptr;
 }
 
 }  // namespace varnix

@@ -13,10 +13,12 @@ namespace varnix {
 // `paintsHere` tells whether the calling thread is the one it paints on (a read there waits in
 // short slices, painting between them); `endRequested` whether the user closed a window during
 // the exchange, which then ends at its next read; `keepClosesWaiting` turns that off and on
-// again around an exchange a close must never cut (a firmware upgrade).
+// again around an exchange a close must never cut (a firmware upgrade); `exchangeFailed` is
+// told when the gauge sent more than an answer may hold (the user's input made meanwhile is
+// dropped).
 void InstallUsbLink(CKTRV42AppApp& app, void (*keepWindowsPainted)() = nullptr,
                     bool (*paintsHere)() = nullptr, bool (*endRequested)() = nullptr,
-                    void (*keepClosesWaiting)(bool) = nullptr);
+                    void (*keepClosesWaiting)(bool) = nullptr, void (*exchangeFailed)() = nullptr);
 // Takes it back (before that application goes); the layer is then on its defaults.
 void RemoveUsbLink();
 

@@ -32,7 +32,8 @@ public:
         varnix::InstallUsbLink(theApp, platform::qt::PaintWindowsWhileBusy,
                                platform::qt::PaintsWindowsHere,
                                platform::qt::ExchangeEndRequested,
-                               platform::qt::KeepClosesWaiting);
+                               platform::qt::KeepClosesWaiting,
+                               platform::qt::DropInputOfFailedExchange);
         varnix::InstallDataViewChart();
         // While Calc works on a call the windows stay painted and take no input.
         platform::excel::SetApplicationStarter(

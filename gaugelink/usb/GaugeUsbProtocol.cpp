@@ -235,6 +235,7 @@ CollectedAnswer CollectUntilReadFails(CGageUsb& usb, CollectMode mode,
         // A gauge that never stops sending must not take all memory or all time. What came so
         // far is no whole answer: it is dropped, so no caller can pass it off as one.
         answer.overflowed = !answer.endedByUser;
+        if (answer.overflowed) GetUsbLinkServices().ExchangeFailed();
         answer.text.clear();
         answer.text.shrink_to_fit();
         answer.raw.clear();

@@ -40,6 +40,11 @@ public:
     // ended: the link's next read fails without a transfer, its waits end and it writes no
     // further command, so the exchange ends as a failure.
     virtual bool ExchangeEndRequested() { return false; }
+    // The gauge sent more than an answer may hold, or for longer (the exchange fails): what
+    // the user typed or clicked while it ran was aimed at a page that the failure changes,
+    // and is dropped, as a box the exchange opened would drop it (a close the user asked for
+    // still acts).
+    virtual void ExchangeFailed() {}
     // While on (a firmware upgrade, which a close must never cut; each on is followed by its
     // off), a close of the window ends no exchange: it waits with the rest of the user's input
     // and acts once the exchange has ended and shown its outcome.

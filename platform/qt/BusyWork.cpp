@@ -79,7 +79,9 @@ private:
 // handed on.
 struct BusyWork::HeldInput {
     QPointer<QWindow> window;
-    bool closes = false;  // it ends the exchange (EndRequested)
+    bool closes = false;      // it ends the exchange (EndRequested)
+    bool asksClose = false;   // a close the user asked for (or the press of a click on Close)
+    bool afterBoxes = false;  // kept past a box the exchange opened: waits until none is open
     QEvent::Type type = QEvent::None;
     QPointF local, scene, global;
     Qt::MouseButton button = Qt::NoButton;
@@ -151,6 +153,12 @@ bool IsMouse(QEvent::Type type) {
            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
 }
 
+bool IsPress(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+}
+
+bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
+
 // The top-level widget a window of the window system shows.
 QWidget* WidgetOfWindow(const QWindow* window) {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -203,11 +211,15 @@ BusyWork::BusyWork(Windows windows)
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
         auto seen = [this] { loopSeen_ = platform::GetClock().NowMicroseconds(); };
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, context_.get(), seen);
-        // The event loop is idle: input that waited for a box goes on once the box has closed.
+        // The event loop is idle: input that waited for a box goes on once the box has closed
+        // (input that waits for no box, the keys that follow one that opened a box, goes on
+        // into it).
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, context_.get(),
                          [this, seen] {
                              seen();
-                             if (waits_ == 0 && heldInputs_ > 0 && !BoxOpen()) Schedule();
+                             if (waits_ != 0) return;
+                             paintsSeen_ = paintSerial_;
+                             if (heldInputs_ > (BoxOpen() ? afterBoxes_ : 0)) Schedule();
                          });
     }
 }
@@ -265,11 +277,13 @@ void BusyWork::RunHeld() {
     auto next = held_.begin();
     if (BoxOpen())
         next = std::find_if(held_.begin(), held_.end(), [](const Held& h) {
-            return !h.input || ForOpenBox(h.input->window);
+            return !h.input || !h.input->afterBoxes || ForOpenBox(h.input->window);
         });
     if (next == held_.end()) return;
     Held piece = std::move(*next);
     held_.erase(next);
+    // A box this piece opens without an exchange of its own drops no input.
+    paintsSeen_ = paintSerial_;
     if (piece.input)
         Replay(*piece.input);
     else
@@ -340,7 +354,38 @@ void BusyWork::RunCallKeepingWindowsPainted(const std::function<void()>& call) {
     if (waited->failure) std::rethrow_exception(waited->failure);
 }
 
+void BusyWork::DropInterruptedInput() {
+    if (paintSerial_ == paintsSeen_ || heldInputs_ == 0) return;
+    // The presses among the dropped input, by window and button: their releases go with them.
+    std::set<std::pair<const QWindow*, int>> pressed;
+    for (auto it = held_.begin(); it != held_.end();) {
+        HeldInput* input = it->input.get();
+        if (!input || input->afterBoxes) {
+            ++it;
+            continue;
+        }
+        const auto button = std::make_pair(input->window.data(), static_cast<int>(input->button));
+        bool keep = input->asksClose;
+        if (input->type == QEvent::MouseButtonRelease) {
+            // A release whose press a window had before the work (its button drawn down) still
+            // reaches it.
+            keep = keep || pressed.erase(button) == 0;
+        } else if (IsPress(input->type) && !keep) {
+            pressed.insert(button);
+        }
+        if (keep) {
+            input->afterBoxes = true;
+            ++afterBoxes_;
+            ++it;
+        } else {
+            --heldInputs_;
+            it = held_.erase(it);
+        }
+    }
+}
+
 void BusyWork::PaintKeepingInput() {
+    ++paintSerial_;
     ++paints_;
     std::unique_ptr<BusyInputFilter> filter;
     if (paints_ == 1) {
@@ -375,8 +420,9 @@ bool BusyWork::HoldInput(QObject* receiver, QEvent* event) {
     // modeless window closed meanwhile (a data view) closes once the work is done, as the
     // rest of the input does. While closes wait, a close is input like any other.
     const QWidget* works = windows_.working ? windows_.working() : nullptr;
-    const bool closes = closesWait_ == 0 && ClosesItsWindow(window, event) &&
-                        (!works || WidgetOfWindow(window) == works);
+    const bool asksClose = ClosesItsWindow(window, event);
+    const bool closes =
+        closesWait_ == 0 && asksClose && (!works || WidgetOfWindow(window) == works);
     if (closes) endAsked_ = true;
     const QEvent::Type type = event->type();
     const auto* mouse = IsMouse(type) ? static_cast<QMouseEvent*>(event) : nullptr;
@@ -400,7 +446,19 @@ bool BusyWork::HoldInput(QObject* receiver, QEvent* event) {
     }
     input->window = window;
     input->closes = closes;
+    input->asksClose = asksClose;
     input->type = type;
+    // The press of a click on Close goes with its release.
+    if (asksClose && type == QEvent::MouseButtonRelease) {
+        for (auto it = held_.rbegin() + 1; it != held_.rend(); ++it) {
+            HeldInput* press = it->input.get();
+            if (!press || press->window != window || !IsPress(press->type) ||
+                press->button != mouse->button())
+                continue;
+            press->asksClose = true;
+            break;
+        }
+    }
     if (mouse) {
         input->local = mouse->position();
         input->scene = mouse->scenePosition();
@@ -438,12 +496,21 @@ bool BusyWork::HoldInput(QObject* receiver, QEvent* event) {
 
 void BusyWork::Replay(HeldInput& input) {
     --heldInputs_;
+    if (input.afterBoxes) --afterBoxes_;
     if (input.closes) endAsked_ = false;
     if (!input.window) return;
     QWidget* widget = WidgetOfWindow(input.window);
-    // A window a modal run blocks now (a dialog a click before opened) takes no input, as Qt
-    // has it.
-    if (!widget || !widget->isVisible() || windows_.blockerOf(widget) != nullptr) return;
+    if (!widget || !widget->isVisible()) return;
+    // A window that a box or a modal run blocks now (a dialog the input before opened) takes
+    // no pointer input, as Qt has it; a key goes where the keyboard went, to that box or
+    // dialog, as it would have had the user typed it once the window was there.
+    QWindow* target = input.window;
+    QWidget* box = QApplication::activeModalWidget();
+    QWidget* blocker = box && widget->window() != box ? box : windows_.blockerOf(widget);
+    if (blocker) {
+        if (!IsKey(input.type) || !blocker->windowHandle()) return;
+        target = blocker->windowHandle();
+    }
     if (IsMouse(input.type)) {
         HeldMouseEvent event(input.type, input.local, input.scene, input.global, input.button,
                              input.buttons, input.modifiers, input.source, input.device,
@@ -457,7 +524,7 @@ void BusyWork::Replay(HeldInput& input) {
         event.setTimestamp(input.timestamp);
         QCoreApplication::sendEvent(input.window, &event);
     } else if (input.other) {
-        QCoreApplication::sendEvent(input.window, input.other.get());
+        QCoreApplication::sendEvent(target, input.other.get());
     }
 }
 

@@ -4,9 +4,12 @@
 // the pages' posted work and timer ticks wait, and so does the user's input: during a call it
 // stays in the window system's queue; during an exchange's paints it is taken from the windows
 // and kept, and it reaches them in order, each press, release and move where it was made,
-// once the work has returned to the event loop and no box it showed is open. A close among
-// it (the window manager's close, Esc, Cancel or a sheet's Close/OK) ends the exchange at its
-// next read, unless closes wait (a firmware upgrade): then it is input like any other.
+// once the work has returned to the event loop. A box the exchange opens drops what was kept
+// (it was aimed at windows the box now covers, and that changed since), all but the closes
+// the user asked for, which wait until no box is open. A close among it (the window
+// manager's close, Esc, Cancel or a sheet's Close/OK) ends the exchange at its next read,
+// unless closes wait (a firmware upgrade): then it acts once the exchange and its boxes are
+// done.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +57,13 @@ public:
     bool EndRequested() const { return endAsked_ && closesWait_ == 0; }
     // While on (counted, each on followed by an off), a close ends no exchange.
     void KeepClosesWaiting(bool wait) { closesWait_ += wait ? 1 : -1; }
+    // A message box or chooser is about to open, or the work failed. When the work has painted
+    // since the event loop last waited or since kept input was last handed on (an exchange's
+    // box), the input kept meanwhile is dropped, but for the closes the user asked for (and
+    // the press of a click on Close, and a release whose press a window had before), which
+    // reach their windows once no box is open. A box that input handed on opens (directly,
+    // without an exchange) drops nothing: the keys that follow go to it.
+    void DropInterruptedInput();
 
 private:
     struct HeldInput;
@@ -75,7 +85,10 @@ private:
     int paints_ = 0;      // PaintKeepingInput calls under way
     int heldInputs_ = 0;  // input kept and not yet handed on
     int closesWait_ = 0;
+    int afterBoxes_ = 0;  // inputs kept that wait until no box is open
     bool endAsked_ = false;
+    std::uint64_t paintSerial_ = 0;  // PaintKeepingInput calls ever made
+    std::uint64_t paintsSeen_ = 0;     // the count when the loop last waited or handed input on
     bool scheduled_ = false;     // a RunHeld is on its way
     std::int64_t loopSeen_ = 0;  // the event loop last waited or woke (program clock, us)
     std::int64_t lastPaint_ = 0;

@@ -405,6 +405,9 @@ int QtHost::MessageBox(const std::string& text, const std::string& caption, unsi
     for (const B& b : buttons) box.addButton(b.q);
     std::size_t def = ((type & MB_DEFMASK) >> 8);
     if (def < buttons.size()) box.setDefaultButton(buttons[def].q);
+    // What the user typed or clicked during the exchange that opens the box was aimed at the
+    // window the box now covers: it neither answers the box nor acts behind it.
+    busy_->DropInterruptedInput();
     // The user closed a window during the work that ended just now: its boxes answer as
     // their close box would, unseen, and the close then acts.
     if (!LeaveAsked()) {
@@ -770,6 +773,7 @@ int QtHost::RunFileDialog(QFileDialog& dialog) {
     dialog.setIconProvider(icons_.get());
     if (fileDialogHook_)
         QTimer::singleShot(0, &dialog, [this, &dialog] { fileDialogHook_(dialog); });
+    busy_->DropInterruptedInput();
     KeyboardComesBack keyboard(BoxParent());
     return dialog.exec();
 }
@@ -950,6 +954,10 @@ bool ExchangeEndRequested() {
 
 void KeepClosesWaiting(bool wait) {
     if (PaintsWindowsHere()) static_cast<QtHost&>(GetHost()).KeepClosesWaiting(wait);
+}
+
+void DropInputOfFailedExchange() {
+    if (PaintsWindowsHere()) static_cast<QtHost&>(GetHost()).DropInputOfFailedExchange();
 }
 
 void QtHost::PumpEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -152,6 +152,8 @@ public:
     bool LeaveAsked() const { return busy_->EndRequested(); }
     // While on (counted), a close during such work ends none (KeepClosesWaiting).
     void KeepClosesWaiting(bool wait) { busy_->KeepClosesWaiting(wait); }
+    // The work failed (DropInputOfFailedExchange): the input kept meanwhile is dropped.
+    void DropInputOfFailedExchange() { busy_->DropInterruptedInput(); }
 
 private:
     struct TimerKey {
@@ -243,6 +245,11 @@ bool ExchangeEndRequested();
 // the boxes the work shows are shown, and it acts once the work has returned to the event
 // loop. Off the user-interface thread it does nothing.
 void KeepClosesWaiting(bool wait);
+
+// Work that keeps the event loop away failed (the gauge sent more than an answer may hold):
+// the input the user made meanwhile is dropped, as a box the work opened would drop it, but
+// for the closes the user asked for. Off the user-interface thread it does nothing.
+void DropInputOfFailedExchange();
 
 // Makes the QApplication (LC_NUMERIC then goes back to "C"), installs a QtHost and runs the
 // application object: InitInstance, ExitInstance; returns the exit code.

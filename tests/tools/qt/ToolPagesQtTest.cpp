@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,6 +37,7 @@
 #include "shell/KTRV42App.h"
 #include "simulators/gauge/GaugeEmulator.h"
 #include "tests/platform/qt/MessageBoxes.h"
+#include "tests/platform/qt/PacedClock.h"
 #include "tests/platform/qt/TestApplication.h"
 #include "tests/support/WorkFolder.h"
 #include "tools/convert/FileConvertFilePage.h"
@@ -446,6 +448,62 @@ TEST_F(ToolPagesQt, UserVelocityWithoutAGaugeShowsOneMessage) {
                            [&](CUserVelocity& p) { Click(p, IDC_UV_BTN_GET); });
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(text.contains("Make sure that RV-42 is ON"));
+}
+
+// Set User Velocity clicked through the window 0.4 s into Get User Velocity, whose gauge
+// answers 0.4 s late and, after its first answer, sends data without end: the Get fails (its
+// answers are dropped at their bound, the fields stay empty, no box), and the click made
+// during it sends nothing (no value the user never saw).
+TEST_F(ToolPagesQt, UserVelocitySetClickedDuringAGetThatFailsSendsNothing) {
+    gaugeemu::Gauge& g = VelocityGauge(0.2330);
+    g.SetAnswerLatencyMs(400);
+    varnix::InstallUsbLink(app, platform::qt::PaintWindowsWhileBusy,  // as the program does
+                           platform::qt::PaintsWindowsHere, platform::qt::ExchangeEndRequested,
+                           platform::qt::KeepClosesWaiting,
+                           platform::qt::DropInputOfFailedExchange);
+    qttest::PacedClock paced(clock);
+    std::vector<std::string> boxes;
+    const std::unique_ptr<QTimer> answering(qttest::AnswerEveryBox([&](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        return QMessageBox::Ok;
+    }));
+    CUserVelocity page;
+    Journey<CUserVelocity>(page, "user-velocity-held-set.png", [&](CUserVelocity& p) {
+        QWidget* window = host.WidgetOf(p)->window();
+        const auto clickThroughWindow = [window](QWidget* button) {
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(window, button->rect().center()));
+        };
+        auto* get = Must<QPushButton>(p, IDC_UV_BTN_GET);
+        auto* set = Must<QPushButton>(p, IDC_UV_BTN_SET);
+        ASSERT_NE(get, nullptr);
+        ASSERT_NE(set, nullptr);
+        QTimer endless;
+        QObject::connect(&endless, &QTimer::timeout, [&] {
+            if (g.Commands().empty()) return;
+            g.RepeatPacket(std::string(64, 'D'), 1);
+            endless.stop();
+        });
+        endless.start(5);
+        QTimer::singleShot(400, window, [&] { clickThroughWindow(set); });
+        platform::SetClock(&paced);
+        clickThroughWindow(get);  // returns once the Get and its box are done
+        const auto sets = [&] {
+            const std::vector<std::string> commands = g.Commands();
+            return std::count_if(commands.begin(), commands.end(),
+                                 [](const std::string& c) { return c.rfind("set ", 0) == 0; });
+        };
+        (void)QTest::qWaitFor([&] { return sets() > 0; }, 1500);
+        platform::SetClock(&clock);
+        g.StopRepeating();
+    });
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    const std::vector<std::string> commands = g.Commands();
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                            [](const std::string& c) { return c.rfind("set ", 0) == 0; }),
+              0)
+        << ::testing::PrintToString(commands);
+    EXPECT_EQ(emu.LeakReport(), "");
 }
 
 // Keys as a keyboard user gives them: Shift+Tab and Tab into Velocity1 select its text, so the

@@ -35,6 +35,7 @@
 #include "tests/platform/qt/HoldKey.h"
 #include "tests/platform/qt/KeyboardCues.h"
 #include "tests/platform/qt/MessageBoxes.h"
+#include "tests/platform/qt/PacedClock.h"
 #include "tests/platform/qt/TestApplication.h"
 
 namespace {
@@ -155,23 +156,9 @@ TEST_F(TransferQt, AUserSeesTheGaugesFilesAfterARetriedListingAndCopiesANameWith
     EXPECT_EQ(ReadFile(dataDir + "/A..B.CSV"), "Filename,Type\r\nAB,LINEAR\r\n");
 }
 
-// The fixture's virtual clock, paced: each wait of the page also takes its time on the real
-// clock, so a listing keeps the page busy (its user-interface thread at work) about as long as
-// with a gauge (some 2 s: a read window for the drain, one after the end packet), and the keys
-// the user holds meanwhile queue up, as in the program.
-class PacedClock : public platform::Clock {
-public:
-    explicit PacedClock(platform::VirtualClock& inner) : inner_(inner) {}
-    std::int64_t NowMicroseconds() override { return inner_.NowMicroseconds(); }
-    void SleepMicroseconds(std::int64_t us) override {
-        inner_.Advance(us);
-        std::this_thread::sleep_for(std::chrono::microseconds(us));
-    }
-    void BusyWaitMicroseconds(std::int64_t us) override { SleepMicroseconds(us); }
-
-private:
-    platform::VirtualClock& inner_;
-};
+// The fixture's virtual clock, paced (a listing keeps the page busy some 2 s: a read window for
+// the drain, one after the end packet).
+using qttest::PacedClock;
 
 // Enter or Space held on the focused Refresh Gage Files List button (the page's first stop, so
 // where the keyboard is when the program starts) for 3 s and for 5 s, also on a loaded
@@ -345,6 +332,22 @@ protected:
         if (at.x() < 0) at = widget->rect().center();
         QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
     }
+    // Whether a window of that title has shown since it was made.
+    class WindowShows final : public QObject {
+    public:
+        explicit WindowShows(std::string title) : title_(std::move(title)) {
+            qApp->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* w = event->type() == QEvent::Show ? qobject_cast<QWidget*>(watched) : nullptr;
+            if (w && w->isWindow() && w->windowTitle().toStdString() == title_) shown = true;
+            return false;
+        }
+        bool shown = false;
+
+    private:
+        std::string title_;
+    };
     // The titles of the data views shown (their file's name ends them).
     static QStringList DataViewsOf(const QString& name) {
         QStringList titles;
@@ -448,6 +451,142 @@ TEST_F(HeldClicks, TheCopiedFileAndDataViewClickedDuringTheCopyOpenItsDataView) 
     platform::SetClock(&clock);
     EXPECT_TRUE(clicked);
     EXPECT_EQ(views.size(), 1) << views.join(", ").toStdString();
+}
+
+// What the user types or clicks 0.4 s into an exchange with a gauge that answers 0.4 s late.
+// A box that the exchange opens (whether the PC's TANK1.CSV or SCREEN.BMP may be overwritten)
+// was not there when the input was made: the input neither answers it nor acts behind it once
+// it is answered, on a window that changed meanwhile (the disabled button left the focus on a
+// list, where Return presses the sheet's default button Close; the capture's button kept it,
+// where Return would capture again). A press let go under the box leaves the button drawn up.
+// A close the user asked for (Esc) still ends the copy, writing nothing. Keys that follow a
+// key that opens a dialog (Alt+D: Select Directory) go to that dialog, as they would have
+// without the exchange.
+TEST_F(HeldClicks, InputMadeDuringAnExchangeNeitherAnswersItsBoxNorActsBehindIt) {
+    Load();
+    gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
+    g.PutFile("/dev/datalog", "TANK1.CSV", "Filename,Type\nTANK1,LINEAR\n1,0.250\n", "LINEAR");
+    g.SetAnswerLatencyMs(400);
+    PacedClock paced(clock);
+    const std::string before = "the PC's copy\r\n";
+    const std::string directoryTitle = "Select Directory for Data Files";
+    using Input = std::function<void(QWindow*, QWidget* refresh)>;
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        return [k, modifiers](QWindow* window, QWidget*) { QTest::keyClick(window, k, modifiers); };
+    };
+    const struct {
+        const char* what;
+        int button;  // clicked after a listing and a click on TANK1.CSV
+        Input during;
+        QMessageBox::StandardButton answer;
+        bool releaseUnderTheBox;  // the left button let go over Refresh as the box comes up
+        std::string outcome;
+    } rows[] = {
+        {">> Transfer >>, Return, No", IDC_FT_BTN_FROM_GAGE, key(Qt::Key_Return), QMessageBox::No,
+         false, "sheet runs, TANK1.CSV kept, SCREEN.BMP kept, boxes 1, listings 0, screen reads 0"},
+        {">> Transfer >>, Return, Yes", IDC_FT_BTN_FROM_GAGE, key(Qt::Key_Return),
+         QMessageBox::Yes, false,
+         "sheet runs, TANK1.CSV written, SCREEN.BMP kept, boxes 1, listings 0, screen reads 0"},
+        {"Screen Capture, Return, Yes", IDC_FT_BTN_SCREENCAPTURE, key(Qt::Key_Return),
+         QMessageBox::Yes, false,
+         "sheet runs, TANK1.CSV kept, SCREEN.BMP written, boxes 1, listings 0, screen reads 1"},
+        {">> Transfer >>, Refresh pressed, let go under the box, No", IDC_FT_BTN_FROM_GAGE,
+         [](QWindow* window, QWidget* refresh) {
+             QTest::mousePress(window, Qt::LeftButton, {},
+                               refresh->mapTo(refresh->window(), refresh->rect().center()));
+         },
+         QMessageBox::No, true,
+         "sheet runs, TANK1.CSV kept, SCREEN.BMP kept, boxes 1, listings 0, screen reads 0, "
+         "Refresh drawn up"},
+        {">> Transfer >>, Esc", IDC_FT_BTN_FROM_GAGE, key(Qt::Key_Escape), QMessageBox::Yes, false,
+         "sheet ended, TANK1.CSV kept, SCREEN.BMP kept, boxes 0, listings 0, screen reads 0"},
+        {"Refresh, Alt+D, Return", IDC_FT_BTN_GAGE_DIR,
+         [](QWindow* window, QWidget*) {
+             QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
+             QTest::keyClick(window, Qt::Key_Return);
+         },
+         QMessageBox::Yes, false,
+         "sheet runs, TANK1.CSV kept, SCREEN.BMP kept, boxes 0, listings 1, screen reads 0, "
+         "Select Directory closed by the Return"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteFile(dataDir + "/TANK1.CSV", before);
+        WriteFile(dataDir + "/SCREEN.BMP", before);
+        std::string outcome;
+        int boxes = 0;
+        QWidget* sheetWindow = nullptr;
+        QWidget* refresh = nullptr;
+        QPointer<QTimer> answerer = qttest::AnswerEveryBox([&](QMessageBox&) {
+            ++boxes;
+            if (row.releaseUnderTheBox)
+                QTest::mouseRelease(sheetWindow->windowHandle(), Qt::LeftButton, {},
+                                    refresh->mapTo(sheetWindow, refresh->rect().center()));
+            return row.answer;
+        });
+        // The directory dialog, seen open, and closed here should the keys not reach it.
+        WindowShows directory(directoryTitle);
+        bool& directoryShown = directory.shown;
+        bool directoryLeftOpen = false;
+        CFileTransferPage page;
+        PropertySheet* shown = nullptr;
+        RunInSheet(page, [&] {
+            shown = page.GetSheet();
+            sheetWindow = qt.WidgetOf(page)->window();
+            refresh = At(page, IDC_FT_BTN_GAGE_DIR);
+            QWidget* button = At(page, row.button);
+            ASSERT_NE(refresh, nullptr);
+            ASSERT_NE(button, nullptr);
+            Click(page, IDC_FT_BTN_GAGE_DIR);
+            ASSERT_EQ(page.GageList()->GetItemCount(), 1);
+            ClickRow(page, IDC_FT_LIST_GAGE, 0);
+            qttest::SettleEvents();
+            const auto commands = g.Commands().size();
+            platform::SetClock(&paced);
+            QTimer::singleShot(400, sheetWindow,
+                               [&] { row.during(sheetWindow->windowHandle(), refresh); });
+            ClickThroughWindow(sheetWindow, button);  // returns once the exchange is done
+            QTimer::singleShot(5000, sheetWindow, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (!w->isVisible() || w->windowTitle().toStdString() != directoryTitle)
+                        continue;
+                    directoryLeftOpen = true;
+                    w->close();
+                }
+            });
+            // What the input still acts once the exchange is done (the sheet ended, a dialog
+            // opened and closed) has done so by then.
+            (void)QTest::qWaitFor(
+                [&] {
+                    return shown->IsEnded() || (directoryShown && !directoryLeftOpen &&
+                                                !QApplication::activeModalWidget());
+                },
+                1500);
+            qttest::SettleEvents();
+            platform::SetClock(&clock);
+            const std::vector<std::string> all = g.Commands();
+            const auto count = [&](const std::string& command) {
+                return std::to_string(std::count(all.begin() + commands, all.end(), command));
+            };
+            outcome = std::string(shown->IsEnded() ? "sheet ended" : "sheet runs") +
+                      ", TANK1.CSV " +
+                      (ReadFile(dataDir + "/TANK1.CSV") == before ? "kept" : "written") +
+                      ", SCREEN.BMP " +
+                      (ReadFile(dataDir + "/SCREEN.BMP") == before ? "kept" : "written") +
+                      ", boxes " + std::to_string(boxes) + ", listings " +
+                      count("dir /dev/datalog") + ", screen reads " +
+                      count("read /sd/datalog/SCREEN");
+            if (row.releaseUnderTheBox)
+                outcome += std::string(", Refresh drawn ") +
+                           (qobject_cast<QPushButton*>(refresh)->isDown() ? "down" : "up");
+            if (directoryShown)
+                outcome += directoryLeftOpen ? ", Select Directory left open"
+                                             : ", Select Directory closed by the Return";
+        });
+        platform::SetClock(&clock);
+        delete answerer;
+        EXPECT_EQ(outcome, row.outcome);
+    }
 }
 
 }  // namespace
