@@ -6,7 +6,8 @@
 # loader stream or during the block stage (Esc, a click on Close, and on an X server the window
 # manager's close) never cuts the upgrade: the gauge gets the whole loader, every block of the
 # image and "term", and only then the program ends, with exit code 0. Where the gauge refuses a
-# block, the boxes that tell of it are shown and answered first; the program ends after them.
+# block, the boxes that tell of it are shown and answered first (the close, Esc or a click on
+# Close, made before them, answers none); the program ends after them.
 # Usage: upgrade_close_check.sh <Varnix> <emulator preload> <plugin dir> <source dir> <version>
 #        <ask_to_close> <scratch>
 set -euo pipefail
@@ -144,4 +145,6 @@ for way in $ways; do
   run "$way" loader
   run "$way" blocks
 done
-run esc blocks "wrong-checksum-at 20"
+for way in esc close; do
+  run "$way" blocks "wrong-checksum-at 20"
+done
