@@ -241,4 +241,50 @@ TEST_F(TerminalQt, ALongLineIsCopiedAndEditedAsTheGaugeSentIt) {
     });
 }
 
+// An answer of 2,002 characters without a line end, shown in two pieces: the whole text that
+// the keyboard's entry (Alt+R) selects is all of it, in the box and in the page's field, so
+// Ctrl+C copies all 2,002 characters and a typed letter replaces them all.
+TEST_F(TerminalQt, TheKeyboardsEntrySelectsALongLineWhole) {
+    std::string line;
+    for (int i = 0; i < 2001; ++i) line += static_cast<char>('!' + i % 90);
+    std::vector<std::string> packets;
+    for (std::size_t at = 0; at < line.size(); at += 64) packets.push_back(line.substr(at, 64));
+    packets.push_back("\xFF");
+    gauge.ScriptPackets("dump", packets);
+    const std::string answer = line + "\xFF";
+    RunSheet([&](PropertySheet&) {
+        Key(Qt::Key_C, Qt::AltModifier);
+        Type("dump");
+        Key(Qt::Key_W, Qt::AltModifier);
+        Key(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 10000));
+        ASSERT_TRUE(page.GetDlgItemText(IDC_EDIT_RESPONSE) == answer);
+        ASSERT_EQ(answer.size(), 2002u);
+        QPlainTextEdit* box = Box();
+        ASSERT_GT(box->blockCount(), 1) << "the line shows in pieces";
+
+        Key(Qt::Key_R, Qt::AltModifier);
+        ASSERT_EQ(page.GetFocus(), page.GetDlgItem(IDC_EDIT_RESPONSE));
+        int start = -1, end = -1;
+        page.GetControl<EditControl>(IDC_EDIT_RESPONSE)->GetSel(start, end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 2002);
+        const QTextCursor cursor = box->textCursor();
+        EXPECT_EQ(cursor.selectionStart(), 0);
+        EXPECT_EQ(cursor.selectionEnd(), box->document()->characterCount() - 1)
+            << "the selection ends short of the text's end";
+        // A Wayland session without a seat has no clipboard.
+        if (!QGuiApplication::platformName().startsWith("wayland")) {
+            QGuiApplication::clipboard()->clear();
+            Key(Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().size(), 2002);
+            EXPECT_TRUE(QGuiApplication::clipboard()->text() == AsShown(answer));
+        }
+        Type("X");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "X");
+        EXPECT_EQ(box->toPlainText(), "X");
+    });
+}
+
 }  // namespace
