@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
+#include "platform/base/Clock.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Ui.h"
 #include "tests/platform/ui/TestDialogs.h"
@@ -562,6 +564,47 @@ TEST_F(ControlsTest, TreeExpandingMayBeRefused) {
     t.DeleteItem(sd);
     EXPECT_EQ(t.GetSelectedItem(), 0u);
     EXPECT_EQ(t.GetCount(), 0);
+}
+
+// Typing in a tree moves to the next shown item whose text begins with what was typed:
+// characters within the interval make one prefix, the same character again goes on to the
+// next item it begins, a pause starts a new prefix; folded branches are passed over.
+TEST_F(ControlsTest, TypingInATreeMovesToTheItemItsTextBegins) {
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock{clock};
+    auto& t = Get<TreeControl>(IDC_TREE);
+    const TreeItem top = t.InsertItem("/");
+    std::map<std::string, TreeItem> items;
+    for (const char* name : {"bin", "Boot", "dev", "home", "hidden", "boxes"})
+        items[name] = t.InsertItem(name, top);
+    items["bbb"] = t.InsertItem("bbb", items["dev"]);  // folded: not shown
+    t.Expand(top, TVE_EXPAND);
+    t.SelectItem(top);
+    const struct {
+        const char* typed;
+        int pauseMs;  // before the characters
+        const char* selected;
+    } steps[] = {
+        {"b", 0, "bin"},
+        {"b", 0, "Boot"},     // the same letter again: the next it begins
+        {"b", 0, "boxes"},    // past the folded "bbb"
+        {"b", 0, "bin"},      // round to the first again
+        {"h", 2000, "home"},  // after a pause: a new prefix
+        {"i", 0, "hidden"},   // "hi"
+        {"D", 2000, "dev"},   // without regard to case
+        {"x", 2000, "dev"},   // nothing begins with it: the selection stays
+        {"BOO", 2000, "Boot"},  // "b" and "bo" hold on boxes, "boo" goes on to Boot
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        clock.Advance(step.pauseMs * 1000);
+        for (const char* c = step.typed; *c; ++c) {
+            t.UserChar(*c);
+            clock.Advance(100 * 1000);
+        }
+        const TreeItem selected = t.GetSelectedItem();
+        EXPECT_EQ(t.GetItemText(selected), step.selected);
+    }
 }
 
 TEST_F(ControlsTest, SliderMovesAndReports) {
