@@ -257,6 +257,11 @@ TEST_F(FileCreateQt, EnterInTheIdListStartsALineAtTheCaretTheUserMoved) {
             same();
             EXPECT_EQ(ids->GetWindowText(), "A1\r\nA2\r\nA3");
             EXPECT_EQ(box->toPlainText(), "A1\nA2\nA3");
+            // Letters the box puts in capitals land at the caret one after another.
+            QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClicks(box, "b0");
+            same();
+            EXPECT_EQ(ids->GetWindowText(), "B0A1\r\nA2\r\nA3");
             d.EndDialog(IDCANCEL);
         });
         dlg.DoModal();
