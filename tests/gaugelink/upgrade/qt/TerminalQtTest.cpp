@@ -90,6 +90,28 @@ protected:
         QTest::keyClicks(window->focusWidget() ? window->focusWidget() : window, text);
     }
     QPlainTextEdit* Box() { return WidgetFor<QPlainTextEdit>(qt, page, IDC_EDIT_RESPONSE); }
+    // A line of `length` characters without a line end, and the gauge's answer to "dump": the
+    // line in packets of 64 bytes, then `tail`.
+    static std::string LongLine(int length) {
+        std::string line;
+        for (int i = 0; i < length; ++i) line += static_cast<char>('!' + i % 90);
+        return line;
+    }
+    void ScriptDump(const std::string& line, const std::string& tail) {
+        std::vector<std::string> packets;
+        for (std::size_t at = 0; at < line.size(); at += 64) packets.push_back(line.substr(at, 64));
+        packets.push_back(tail);
+        gauge.ScriptPackets("dump", packets);
+    }
+    // The user sends "dump" with the keys and waits for the answer's end.
+    void AskForDump() {
+        Key(Qt::Key_C, Qt::AltModifier);
+        Type("dump");
+        Key(Qt::Key_W, Qt::AltModifier);
+        Key(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 10000));
+    }
 
     testsupport::WorkFolder work;
     CKTRV42AppApp app;
@@ -201,20 +223,11 @@ TEST_F(TerminalQt, TypingAfterTheKeyboardEntersTheCommandReplacesItsText) {
 // the break between two pieces as over no character: Backspace after it removes the
 // character before it.
 TEST_F(TerminalQt, ALongLineIsCopiedAndEditedAsTheGaugeSentIt) {
-    std::string line;
-    for (int i = 0; i < 5000; ++i) line += static_cast<char>('!' + i % 90);
-    std::vector<std::string> packets;
-    for (std::size_t at = 0; at < line.size(); at += 64) packets.push_back(line.substr(at, 64));
-    packets.push_back("\r\nend\xFF");
-    gauge.ScriptPackets("dump", packets);
+    const std::string line = LongLine(5000);
+    ScriptDump(line, "\r\nend\xFF");
     const std::string answer = line + "\r\nend\xFF";
     RunSheet([&](PropertySheet&) {
-        Key(Qt::Key_C, Qt::AltModifier);
-        Type("dump");
-        Key(Qt::Key_W, Qt::AltModifier);
-        Key(Qt::Key_S, Qt::AltModifier);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 10000));
+        AskForDump();
         ASSERT_TRUE(page.GetDlgItemText(IDC_EDIT_RESPONSE) == answer);
 
         QGuiApplication::clipboard()->clear();
@@ -245,20 +258,10 @@ TEST_F(TerminalQt, ALongLineIsCopiedAndEditedAsTheGaugeSentIt) {
 // the keyboard's entry (Alt+R) selects is all of it, in the box and in the page's field, so
 // Ctrl+C copies all 2,002 characters and a typed letter replaces them all.
 TEST_F(TerminalQt, TheKeyboardsEntrySelectsALongLineWhole) {
-    std::string line;
-    for (int i = 0; i < 2001; ++i) line += static_cast<char>('!' + i % 90);
-    std::vector<std::string> packets;
-    for (std::size_t at = 0; at < line.size(); at += 64) packets.push_back(line.substr(at, 64));
-    packets.push_back("\xFF");
-    gauge.ScriptPackets("dump", packets);
-    const std::string answer = line + "\xFF";
+    const std::string answer = LongLine(2001) + "\xFF";  // the end mark is the 2,002nd
+    ScriptDump(answer.substr(0, 2001), "\xFF");
     RunSheet([&](PropertySheet&) {
-        Key(Qt::Key_C, Qt::AltModifier);
-        Type("dump");
-        Key(Qt::Key_W, Qt::AltModifier);
-        Key(Qt::Key_S, Qt::AltModifier);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 10000));
+        AskForDump();
         ASSERT_TRUE(page.GetDlgItemText(IDC_EDIT_RESPONSE) == answer);
         ASSERT_EQ(answer.size(), 2002u);
         QPlainTextEdit* box = Box();
