@@ -375,8 +375,10 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
     // A character typed in a tree is its search (after the key's own notification); the
     // widget's own search is not the model's.
     const QString typed = ke->text();
-    const bool treeChar = c->Type() == ControlType::Tree && !ctrl && typed.size() == 1 &&
-                          typed[0].unicode() > u' ' && typed[0].unicode() < 0x7F;
+    const bool treeChar = c->Type() == ControlType::Tree &&
+                          !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                          typed.size() == 1 && typed[0].unicode() > u' ' &&
+                          typed[0].unicode() < 0x7F;
     if (vk == 0 && !treeChar) return false;
     if (ke->key() == Qt::Key_Backtab) shift = true;
     KeyStateScope keys(ctrl, shift);
@@ -390,7 +392,8 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
         routeAll = true;
     if (routeAll) {
         if (c->Type() == ControlType::Tree) {
-            if (c->PreTranslateKey(WM_KEYDOWN, vk) || d->RunKeyHooks(WM_KEYDOWN, vk)) return true;
+            if (vk != 0 && (c->PreTranslateKey(WM_KEYDOWN, vk) || d->RunKeyHooks(WM_KEYDOWN, vk)))
+                return true;
             if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB) {
                 d->PressKey(vk, ctrl, shift);
                 return true;
