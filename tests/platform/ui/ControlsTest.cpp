@@ -185,6 +185,29 @@ TEST_F(ControlsTest, EditFiltersApplyToTypedInputOnly) {
     EXPECT_EQ(multi.GetLineCount(), 3);
 }
 
+// The selection the user makes in the editor is the field's: after the keyboard's entry
+// selected the whole text, a caret moved to the end takes Enter there, and a change typed in
+// the middle leaves the caret where the editor shows it, for the next letter.
+TEST_F(ControlsTest, AnEditKeepsTheUsersSelectionForTheKeysTheDialogTakes) {
+    auto& multi = Get<EditControl>(IDC_MULTI);
+    dlg.SetFocus(&multi);
+    dlg.TypeText("a1\r\na2");
+    dlg.GoToDlgCtrl(&multi);  // the keyboard's entry selects it all
+    const int n = static_cast<int>(multi.GetWindowText().size());
+    multi.UserSelect(n, n);  // End, as the editor reports it
+    dlg.PressKey(VK_RETURN);
+    dlg.TypeText("a3");
+    EXPECT_EQ(multi.GetWindowText(), "a1\r\na2\r\na3");
+    multi.UserSelect(4, 0);  // a selection made backwards
+    int start = -1, end = -1;
+    multi.GetSel(start, end);
+    EXPECT_EQ(std::to_string(start) + "-" + std::to_string(end), "0-4");
+    // A letter typed after "a1" as the editor reports it: its text and its caret.
+    multi.UserSetText("a1b\r\na2\r\na3", 3, 3);
+    dlg.TypeText("c");
+    EXPECT_EQ(multi.GetWindowText(), "a1bc\r\na2\r\na3");
+}
+
 // A digits-only box refuses a letter typed over its selected value: the value, the selection
 // and the page (no Change) stay as they were; a digit typed over it replaces it.
 TEST_F(ControlsTest, ADigitsOnlyEditRefusesALetterTypedOverItsSelection) {
