@@ -259,21 +259,23 @@ protected:
             t->setTabChangesFocus(true);
             // The model holds the text, the selection and the caret the widget shows: the keys
             // the dialog takes itself (Enter in a box that wants it) act where the user sees.
-            QObject::connect(t, &QPlainTextEdit::textChanged, t, [this, t] {
+            connections_.push_back(QObject::connect(t, &QPlainTextEdit::textChanged, t, [this, t] {
                 User([&] {
                     const QString shown = Shown(*t);
                     const auto [start, end] = EditedSelection(*t, shown);
                     Model<EditControl>().UserSetText(EditToModel(shown, true), start, end);
                 });
-            });
+            }));
             const auto select = [this, t] {
                 User([&] {
                     const auto [start, end] = SelectionOf(*t);
                     Model<EditControl>().UserSelect(start, end);
                 });
             };
-            QObject::connect(t, &QPlainTextEdit::cursorPositionChanged, t, select);
-            QObject::connect(t, &QPlainTextEdit::selectionChanged, t, select);
+            connections_.push_back(
+                QObject::connect(t, &QPlainTextEdit::cursorPositionChanged, t, select));
+            connections_.push_back(
+                QObject::connect(t, &QPlainTextEdit::selectionChanged, t, select));
             return t;
         }
         auto* l = new QLineEdit(parent);
@@ -285,13 +287,14 @@ protected:
         unsigned a = e.GetStyle() & 0x3;
         if (a == ES_RIGHT) l->setAlignment(Qt::AlignRight);
         if (a == ES_CENTER) l->setAlignment(Qt::AlignHCenter);
-        QObject::connect(l, &QLineEdit::textEdited, l, [this, l](const QString& s) {
-            User([&] {
-                const auto [from, to] = WidgetSelection(*l);
-                Model<EditControl>().UserSetText(FromQt(s), ModelPosition(s, from, false),
-                                                 ModelPosition(s, to, false));
-            });
-        });
+        connections_.push_back(
+            QObject::connect(l, &QLineEdit::textEdited, l, [this, l](const QString& s) {
+                User([&] {
+                    const auto [from, to] = WidgetSelection(*l);
+                    Model<EditControl>().UserSetText(FromQt(s), ModelPosition(s, from, false),
+                                                     ModelPosition(s, to, false));
+                });
+            }));
         const auto select = [this, l] {
             User([&] {
                 const auto [from, to] = WidgetSelection(*l);
@@ -299,9 +302,14 @@ protected:
                 Model<EditControl>().UserSelect(map.Model(from), map.Model(to));
             });
         };
-        QObject::connect(l, &QLineEdit::cursorPositionChanged, l, select);
-        QObject::connect(l, &QLineEdit::selectionChanged, l, select);
+        connections_.push_back(QObject::connect(l, &QLineEdit::cursorPositionChanged, l, select));
+        connections_.push_back(QObject::connect(l, &QLineEdit::selectionChanged, l, select));
         return l;
+    }
+    // A widget that outlives its binding (its deletion deferred) reports nothing more.
+    void Detached() override {
+        for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
+        connections_.clear();
     }
     void SyncWidget(ControlChange what) override {
         auto& e = Model<EditControl>();
@@ -500,6 +508,7 @@ private:
         t.ensureCursorVisible();
     }
 
+    std::vector<QMetaObject::Connection> connections_;  // the widget's reports to the model
     bool endsInCr_ = false;  // the model's text ends in a CR, which the widget shows as a line end
     bool piecesShown_ = false;  // a long line shows in pieces
 };
