@@ -1,9 +1,9 @@
 #include "platform/ui/TreeControl.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/base/Clock.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/Dialog.h"
 
 namespace platform::ui {
@@ -251,23 +251,10 @@ void TreeControl::UserKeyDown(int key) {
     }
 }
 
-namespace {
-
-bool BeginsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
-
-}  // namespace
-
 void TreeControl::UserChar(char c) {
     if (!IsUsable()) return;
     const std::int64_t now = platform::GetClock().NowMilliseconds();
-    if (typed_.empty() || now - typedAt_ > kTypeAheadMilliseconds) typed_.clear();
+    if (now - typedAt_ > kTypeAheadMilliseconds) typed_.clear();
     typed_ += c;
     typedAt_ = now;
     const std::vector<TreeItem> vis = VisibleItems();
@@ -275,8 +262,7 @@ void TreeControl::UserChar(char c) {
     // One character, or the same one over and over, steps on from the selected item to the
     // next it begins; a longer prefix may still be the selected item's.
     const bool repeated = std::all_of(typed_.begin(), typed_.end(), [&](char t) {
-        return std::tolower(static_cast<unsigned char>(t)) ==
-               std::tolower(static_cast<unsigned char>(typed_.front()));
+        return platform::EqualsNoCase(std::string_view(&t, 1), typed_.substr(0, 1));
     });
     const std::string prefix = repeated ? typed_.substr(0, 1) : typed_;
     const auto at = std::find(vis.begin(), vis.end(), selected_);
@@ -285,7 +271,7 @@ void TreeControl::UserChar(char c) {
     if (at != vis.end()) first = static_cast<int>(at - vis.begin()) + (repeated ? 1 : 0);
     for (int k = 0; k < n; ++k) {
         const TreeItem item = vis[(first + k) % n];
-        if (!BeginsWithNoCase(Find(item)->text, prefix)) continue;
+        if (!platform::StartsWithNoCase(Find(item)->text, prefix)) continue;
         if (parent_) parent_->SetFocus(this);
         SelectItem(item);
         return;
