@@ -1,7 +1,8 @@
 // File creation in real windows (Qt host, offscreen): the choice page and the older dialogs
 // are grabbed to PNGs with every control inside its window and its text drawn, and a user
 // picks a product and a type with the keyboard, types the fields, clicks Create File,
-// answers the overwrite question and finds the file.
+// answers the overwrite question and finds the file; Enter in MANUAL's Id list starts a line
+// at the caret the user moved.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

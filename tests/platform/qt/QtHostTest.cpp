@@ -59,6 +59,14 @@ void Type(QWidget* w, const QString& text) {
     }
 }
 
+// A dialog of one multi-line edit (id 1) of the given size.
+DialogTemplate OneMultiLineEdit(int id, const char* caption, int width, int height) {
+    return {id, caption, width + 20, 60, "MS Shell Dlg", 8, {
+        {ControlType::Edit, 1, 7, 7, width, height,
+         ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP, ""},
+    }, WS_CAPTION | WS_SYSMENU};
+}
+
 class QtHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -201,11 +209,7 @@ TEST_F(QtHostTest, WindowsCarryTheProgramsIconAndTheFolderPickerTheStylesIcons) 
 // (SetSel at the text's length shows its end), and ReplaceSel leaves the caret after the text
 // it put in.
 TEST_F(QtHostTest, AMultiLineEditShowsANewTextFromItsFirstLineAndScrollsToTheProgramsCaret) {
-    const DialogTemplate t{90002, "Lines", 120, 60, "MS Shell Dlg", 8, {
-        {ControlType::Edit, 1, 7, 7, 100, 24, ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-         ""},
-    }, WS_CAPTION | WS_SYSMENU};
-    Dialog dialog(t);
+    Dialog dialog(OneMultiLineEdit(90002, "Lines", 100, 24));
     host.SetModalHook([&](Dialog& d) {
         auto* box = WidgetFor<QPlainTextEdit>(host, d, 1);
         auto* edit = d.GetControl<EditControl>(1);
@@ -269,11 +273,7 @@ TEST_F(QtHostTest, AMultiLineEditShowsANewTextFromItsFirstLineAndScrollsToThePro
 // between the pieces and over a character of two bytes, for what is typed and what the
 // program replaces.
 TEST_F(QtHostTest, ALongLineInPiecesHasOneSelectionInTheBoxAndItsField) {
-    const DialogTemplate t{90003, "Note", 160, 60, "MS Shell Dlg", 8, {
-        {ControlType::Edit, 1, 7, 7, 140, 40, ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-         ""},
-    }, WS_CAPTION | WS_SYSMENU};
-    Dialog dialog(t);
+    Dialog dialog(OneMultiLineEdit(90003, "Note", 140, 40));
     host.SetModalHook([&](Dialog& d) {
         auto* box = WidgetFor<QPlainTextEdit>(host, d, 1);
         auto* edit = d.GetControl<EditControl>(1);
