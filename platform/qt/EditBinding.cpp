@@ -8,12 +8,14 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/Binding.h"
@@ -46,10 +48,64 @@ QString EditToView(const std::string& s, bool multiLine) {
     return ToQt(out);
 }
 
-// Where a position of the model's text (bytes, CR LF) lies in the widget's text.
-int ViewPosition(const std::string& s, int position, bool multiLine) {
-    const std::size_t n = std::min<std::size_t>(std::max(position, 0), s.size());
-    return static_cast<int>(EditToView(s.substr(0, n), multiLine).size());
+// Positions of the model's text (bytes, CR LF) and of the text the widget holds (LF, as ToQt
+// reads the bytes: UTF-8, or Latin-1 where they are no UTF-8), one to the other.
+class PositionMap {
+public:
+    PositionMap(std::string text, bool multiLine)
+        : text_(std::move(text)), multiLine_(multiLine), latin1_(!IsUtf8(text_)) {}
+
+    // The widget's position of a model position; one between a CR and its LF is the line end's.
+    int Shown(int position) const {
+        const std::size_t end = std::min<std::size_t>(std::max(position, 0), text_.size());
+        int shown = 0;
+        for (std::size_t at = 0; at < end;) {
+            const Step step = StepAt(at);
+            if (at + step.bytes > end) break;
+            at += step.bytes;
+            shown += step.shown;
+        }
+        return shown;
+    }
+    // The model's position of a widget position.
+    int Model(int shown) const {
+        std::size_t at = 0;
+        for (int count = 0; at < text_.size() && count < shown;) {
+            const Step step = StepAt(at);
+            at += step.bytes;
+            count += step.shown;
+        }
+        return static_cast<int>(at);
+    }
+
+private:
+    struct Step {
+        std::size_t bytes;  // of the model's text
+        int shown;          // characters of the widget's
+    };
+    static bool IsUtf8(const std::string& text) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // The decoder finds a fault only as it makes the text.
+        const QString decoded =
+            utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+        return !utf8.hasError();
+    }
+    Step StepAt(std::size_t at) const {
+        const auto c = static_cast<unsigned char>(text_[at]);
+        if (multiLine_ && c == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n')
+            return {2, 1};
+        if (latin1_ || c < 0x80) return {1, 1};
+        const std::size_t bytes = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        return {std::min(bytes, text_.size() - at), bytes == 4 ? 2 : 1};
+    }
+    std::string text_;
+    bool multiLine_;
+    bool latin1_;
+};
+
+// A position of a text the user changed in the widget, in the model's text it becomes.
+int ModelPosition(const QString& shown, int position, bool multiLine) {
+    return static_cast<int>(EditToModel(shown.left(std::max(position, 0)), multiLine).size());
 }
 
 // A line longer than this shows in pieces of this many characters, each on a line of its own:
@@ -64,6 +120,25 @@ constexpr int kGoesOn = 1;
 bool StartsPiece(const QTextDocument& document, int position) {
     const QTextBlock block = document.findBlock(position);
     return block.isValid() && block.position() == position && block.userState() == kGoesOn;
+}
+
+// Where a position of the text the widget holds lies in its document, where each break
+// between two pieces of a long line is one character more. A position at a break is the end
+// of the piece before it.
+int DocumentPosition(const QTextDocument& document, int position) {
+    for (QTextBlock block = document.begin(); block.isValid() && block.position() <= position;
+         block = block.next())
+        if (block.userState() == kGoesOn) ++position;
+    return position;
+}
+
+// The reverse: the breaks before a position of the document are no characters of the text.
+int TextPosition(const QTextDocument& document, int position) {
+    int breaks = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && block.position() <= position;
+         block = block.next())
+        if (block.userState() == kGoesOn) ++breaks;
+    return position - breaks;
 }
 
 // The text from `start` to `end` of the widget's document as the program holds it (LF line
@@ -182,9 +257,25 @@ protected:
         if (e.IsMultiLine()) {
             auto* t = new WholeLinesEdit(parent);
             t->setTabChangesFocus(true);
-            QObject::connect(t, &QPlainTextEdit::textChanged, t, [this, t] {
-                User([&] { Model<EditControl>().UserSetText(EditToModel(Shown(*t), true)); });
-            });
+            // The model holds the text, the selection and the caret the widget shows: the keys
+            // the dialog takes itself (Enter in a box that wants it) act where the user sees.
+            connections_.push_back(QObject::connect(t, &QPlainTextEdit::textChanged, t, [this, t] {
+                User([&] {
+                    const QString shown = Shown(*t);
+                    const auto [start, end] = EditedSelection(*t, shown);
+                    Model<EditControl>().UserSetText(EditToModel(shown, true), start, end);
+                });
+            }));
+            const auto select = [this, t] {
+                User([&] {
+                    const auto [start, end] = SelectionOf(*t);
+                    Model<EditControl>().UserSelect(start, end);
+                });
+            };
+            connections_.push_back(
+                QObject::connect(t, &QPlainTextEdit::cursorPositionChanged, t, select));
+            connections_.push_back(
+                QObject::connect(t, &QPlainTextEdit::selectionChanged, t, select));
             return t;
         }
         auto* l = new QLineEdit(parent);
@@ -196,10 +287,29 @@ protected:
         unsigned a = e.GetStyle() & 0x3;
         if (a == ES_RIGHT) l->setAlignment(Qt::AlignRight);
         if (a == ES_CENTER) l->setAlignment(Qt::AlignHCenter);
-        QObject::connect(l, &QLineEdit::textEdited, l, [this](const QString& s) {
-            User([&] { Model<EditControl>().UserSetText(FromQt(s)); });
-        });
+        connections_.push_back(
+            QObject::connect(l, &QLineEdit::textEdited, l, [this, l](const QString& s) {
+                User([&] {
+                    const auto [from, to] = WidgetSelection(*l);
+                    Model<EditControl>().UserSetText(FromQt(s), ModelPosition(s, from, false),
+                                                     ModelPosition(s, to, false));
+                });
+            }));
+        const auto select = [this, l] {
+            User([&] {
+                const auto [from, to] = WidgetSelection(*l);
+                const PositionMap map(Model<EditControl>().GetWindowText(), false);
+                Model<EditControl>().UserSelect(map.Model(from), map.Model(to));
+            });
+        };
+        connections_.push_back(QObject::connect(l, &QLineEdit::cursorPositionChanged, l, select));
+        connections_.push_back(QObject::connect(l, &QLineEdit::selectionChanged, l, select));
         return l;
+    }
+    // A widget that outlives its binding (its deletion deferred) reports nothing more.
+    void Detached() override {
+        for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
+        connections_.clear();
     }
     void SyncWidget(ControlChange what) override {
         auto& e = Model<EditControl>();
@@ -216,7 +326,8 @@ protected:
             if (auto* l = dynamic_cast<QLineEdit*>(w_)) {
                 int start = 0, end = 0;
                 e.GetSel(start, end);
-                l->setSelection(start, end - start);
+                const PositionMap map(e.GetWindowText(), false);
+                l->setSelection(map.Shown(start), map.Shown(end) - map.Shown(start));
             } else if (auto* t = dynamic_cast<QPlainTextEdit*>(w_)) {
                 ShowCaret(*t);
             }
@@ -350,6 +461,35 @@ private:
         return TextBetween(*t.document(), 0, t.document()->characterCount() - 1);
     }
 
+    // The widget's selection as positions of its text (the breaks between pieces left out).
+    std::pair<int, int> WidgetSelection(const QPlainTextEdit& t) const {
+        const QTextCursor cursor = t.textCursor();
+        if (!piecesShown_) return {cursor.selectionStart(), cursor.selectionEnd()};
+        return {TextPosition(*t.document(), cursor.selectionStart()),
+                TextPosition(*t.document(), cursor.selectionEnd())};
+    }
+    static std::pair<int, int> WidgetSelection(const QLineEdit& l) {
+        if (!l.hasSelectedText()) return {l.cursorPosition(), l.cursorPosition()};
+        return {l.selectionStart(), l.selectionEnd()};
+    }
+    // The widget's selection in the model's text, which is the widget's.
+    std::pair<int, int> SelectionOf(const QPlainTextEdit& t) const {
+        const auto [from, to] = WidgetSelection(t);
+        const PositionMap map(Model<EditControl>().GetWindowText(), true);
+        return {map.Model(from), map.Model(to)};
+    }
+    // The same after the user changed the text, in the model's text it becomes (`shown`).
+    std::pair<int, int> EditedSelection(const QPlainTextEdit& t, const QString& shown) const {
+        const auto [from, to] = WidgetSelection(t);
+        return {ModelPosition(shown, from, true), ModelPosition(shown, to, true)};
+    }
+
+    // Where a position of the model's text lies in a multi-line widget's document.
+    int DocumentPositionOf(const QPlainTextEdit& t, const std::string& s, int position) const {
+        const int shown = PositionMap(s, true).Shown(position);
+        return piecesShown_ ? DocumentPosition(*t.document(), shown) : shown;
+    }
+
     // The model's selection in a multi-line widget, the caret at its end and in view.
     void ShowCaret(QPlainTextEdit& t) {
         auto& e = Model<EditControl>();
@@ -361,13 +501,14 @@ private:
         if (start == n && end == n) {
             cursor.movePosition(QTextCursor::End);  // the caret after the last part, at once
         } else {
-            cursor.setPosition(ViewPosition(s, start, true));
-            cursor.setPosition(ViewPosition(s, end, true), QTextCursor::KeepAnchor);
+            cursor.setPosition(DocumentPositionOf(t, s, start));
+            cursor.setPosition(DocumentPositionOf(t, s, end), QTextCursor::KeepAnchor);
         }
         t.setTextCursor(cursor);
         t.ensureCursorVisible();
     }
 
+    std::vector<QMetaObject::Connection> connections_;  // the widget's reports to the model
     bool endsInCr_ = false;  // the model's text ends in a CR, which the widget shows as a line end
     bool piecesShown_ = false;  // a long line shows in pieces
 };

@@ -370,9 +370,16 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
         return true;
     }
     int vk = VirtualKeyOf(ke->key());
-    if (vk == 0) return false;
     bool ctrl = ke->modifiers() & Qt::ControlModifier;
     bool shift = ke->modifiers() & Qt::ShiftModifier;
+    // A character typed in a tree is its search (after the key's own notification); the
+    // widget's own search is not the model's.
+    const QString typed = ke->text();
+    const bool treeChar = c->Type() == ControlType::Tree &&
+                          !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                          typed.size() == 1 && typed[0].unicode() > u' ' &&
+                          typed[0].unicode() < 0x7F;
+    if (vk == 0 && !treeChar) return false;
     if (ke->key() == Qt::Key_Backtab) shift = true;
     KeyStateScope keys(ctrl, shift);
     if (d->GetFocus() != c) d->SetFocus(c);
@@ -385,12 +392,16 @@ bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
         routeAll = true;
     if (routeAll) {
         if (c->Type() == ControlType::Tree) {
-            if (c->PreTranslateKey(WM_KEYDOWN, vk) || d->RunKeyHooks(WM_KEYDOWN, vk)) return true;
+            if (vk != 0 && (c->PreTranslateKey(WM_KEYDOWN, vk) || d->RunKeyHooks(WM_KEYDOWN, vk)))
+                return true;
             if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB) {
                 d->PressKey(vk, ctrl, shift);
-            } else {
-                static_cast<TreeControl*>(c)->UserKeyDown(vk);
+                return true;
             }
+            auto* tree = static_cast<TreeControl*>(c);
+            const std::weak_ptr<int> alive = d->AliveToken();
+            if (vk != 0) tree->UserKeyDown(vk);
+            if (treeChar && !alive.expired()) tree->UserChar(static_cast<char>(typed[0].unicode()));
             return true;
         }
         d->PressKey(vk, ctrl, shift);

@@ -95,7 +95,9 @@ void EditControl::UserType(const std::string& text) {
     Send(Notify::Change);
 }
 
-void EditControl::UserSetText(const std::string& text) {
+void EditControl::UserSetText(const std::string& text) { UserSetText(text, -1, -1); }
+
+void EditControl::UserSetText(const std::string& text, int selStart, int selEnd) {
     if (!IsUsable() || IsReadOnly()) {
         Changed(ControlChange::Text);
         return;
@@ -104,9 +106,20 @@ void EditControl::UserSetText(const std::string& text) {
     if (static_cast<int>(t.size()) > limit_) t.resize(limit_);
     bool differs = t != text_;
     text_ = t;
-    selStart_ = selEnd_ = static_cast<int>(t.size());
+    if (selStart < 0 || selEnd < 0)
+        selStart_ = selEnd_ = static_cast<int>(t.size());
+    else
+        UserSelect(selStart, selEnd);
     Changed(ControlChange::Text);
     if (differs) Send(Notify::Change);
+}
+
+void EditControl::UserSelect(int start, int end) {
+    const int n = static_cast<int>(text_.size());
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, 0, n);
+    selStart_ = std::min(start, end);
+    selEnd_ = std::max(start, end);
 }
 
 bool EditControl::HandleKey(int key, bool ctrl, bool shift) {

@@ -39,6 +39,12 @@ public:
     // limit cuts what does not fit. Each change sends Change.
     void UserType(const std::string& text);
     void UserSetText(const std::string& text);
+    // The same with the selection the editor shows after the change (start to end; a caret
+    // where they are equal) in place of the caret at the end.
+    void UserSetText(const std::string& text, int selStart, int selEnd);
+    // The selection the user made in the editor (the keys, the mouse): taken as it stands, the
+    // editor showing it already. Start and end in either order; a caret where they are equal.
+    void UserSelect(int start, int end);
 
     bool HandleKey(int key, bool ctrl, bool shift) override;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/Clock.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/Dialog.h"
 
 namespace platform::ui {
@@ -246,6 +248,33 @@ void TreeControl::UserKeyDown(int key) {
             break;
         default:
             break;
+    }
+}
+
+void TreeControl::UserChar(char c) {
+    if (!IsUsable()) return;
+    const std::int64_t now = platform::GetClock().NowMilliseconds();
+    if (now - typedAt_ > kTypeAheadMilliseconds) typed_.clear();
+    typed_ += c;
+    typedAt_ = now;
+    const std::vector<TreeItem> vis = VisibleItems();
+    if (vis.empty()) return;
+    // One character, or the same one over and over, steps on from the selected item to the
+    // next it begins; a longer prefix may still be the selected item's.
+    const bool repeated = std::all_of(typed_.begin(), typed_.end(), [&](char t) {
+        return platform::EqualsNoCase(std::string_view(&t, 1), typed_.substr(0, 1));
+    });
+    const std::string prefix = repeated ? typed_.substr(0, 1) : typed_;
+    const auto at = std::find(vis.begin(), vis.end(), selected_);
+    const int n = static_cast<int>(vis.size());
+    int first = 0;
+    if (at != vis.end()) first = static_cast<int>(at - vis.begin()) + (repeated ? 1 : 0);
+    for (int k = 0; k < n; ++k) {
+        const TreeItem item = vis[(first + k) % n];
+        if (!platform::StartsWithNoCase(Find(item)->text, prefix)) continue;
+        if (parent_) parent_->SetFocus(this);
+        SelectItem(item);
+        return;
     }
 }
 

@@ -48,6 +48,12 @@ public:
     void UserExpand(TreeItem item, bool expand);
     void UserSelect(TreeItem item);
     void UserKeyDown(int key);
+    // A character typed in the tree: selects the next shown item whose text begins with what
+    // was typed, without regard to case. Characters that follow one another within
+    // kTypeAheadMilliseconds make one prefix, searched from the selected item on; the same
+    // character again goes on to the next item it begins.
+    void UserChar(char c);
+    static constexpr int kTypeAheadMilliseconds = 1000;
 
 private:
     struct Node;
@@ -60,6 +66,8 @@ private:
     std::map<TreeItem, Node*> index_;
     TreeItem selected_ = 0;
     TreeItem nextHandle_ = 1;
+    std::string typed_;         // the prefix typed so far
+    std::int64_t typedAt_ = 0;  // when its last character came (milliseconds)
 };
 
 }  // namespace platform::ui

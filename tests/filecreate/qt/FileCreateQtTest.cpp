@@ -1,7 +1,8 @@
 // File creation in real windows (Qt host, offscreen): the choice page and the older dialogs
 // are grabbed to PNGs with every control inside its window and its text drawn, and a user
 // picks a product and a type with the keyboard, types the fields, clicks Create File,
-// answers the overwrite question and finds the file.
+// answers the overwrite question and finds the file; Enter in MANUAL's Id list starts a line
+// at the caret the user moved.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -80,6 +82,12 @@ void ExpectControlsInsideWithText(platform::qt::QtHost& host, Dialog& d) {
             EXPECT_EQ(qttest::TextIsDrawn(host, d, c->GetDlgCtrlID()), "");
         }
     }
+}
+
+// A field's text as a plain-text box holds it (LF line ends).
+std::string AsShownLf(std::string text) {
+    std::erase(text, '\r');
+    return text;
 }
 
 using FileCreateQt = fctest::FileCreateQtTest;
@@ -184,6 +192,81 @@ TEST_F(FileCreateQt, AUserCreatesALinearFileAndIsAskedBeforeItIsReplaced) {
     EXPECT_EQ(boxes.size(), 3u);
     EXPECT_EQ(DataFile("PIPE1.CSV"),
               fctest::ReadFile(fctest::SourceDir() + "/golden/OLDER_LINEAR_PIPE1.CSV"));
+}
+
+// MANUAL's Id list is a multi-line box where Enter starts a line. The keyboard's way back in
+// (Shift+Tab, Tab) selects the whole list; a caret move after it (End, Ctrl+End, a click
+// below the text) is where the next Enter and the letters after it go, the box and the
+// dialog holding one text, one selection and one caret at every step.
+TEST_F(FileCreateQt, EnterInTheIdListStartsALineAtTheCaretTheUserMoved) {
+    const struct {
+        const char* how;
+        std::function<void(QPlainTextEdit*)> move;
+    } moves[] = {
+        {"End", [](QPlainTextEdit* box) { QTest::keyClick(box, Qt::Key_End); }},
+        {"Ctrl+End",
+         [](QPlainTextEdit* box) { QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier); }},
+        {"a click below the text",
+         [](QPlainTextEdit* box) {
+             QWidget* lines = box->viewport();
+             QTest::mouseClick(lines, Qt::LeftButton, {},
+                               QPoint(lines->width() / 2, lines->height() - 4));
+         }},
+    };
+    for (const auto& entry : moves) {
+        SCOPED_TRACE(entry.how);
+        CFileTypeManualTALVO dlg;
+        dlg.m_strProduct = "TALVO 9";
+        dlg.m_strFileType = "MANUAL";
+        qt.SetModalHook([&](Dialog& d) {
+            auto* box = WidgetFor<QPlainTextEdit>(qt, d, IDC_FC_EDIT_ID_LIST);
+            auto* ids = d.GetControl<EditControl>(IDC_FC_EDIT_ID_LIST);
+            ASSERT_TRUE(box && ids);
+            // The box and the dialog's field show one text and one selection.
+            const auto same = [&] {
+                const std::string text = ids->GetWindowText();
+                int start = 0, end = 0;
+                ids->GetSel(start, end);
+                const auto shown = [&](int at) {
+                    return static_cast<int>(AsShownLf(text.substr(0, at)).size());
+                };
+                const QTextCursor cursor = box->textCursor();
+                EXPECT_EQ(box->toPlainText().toStdString(), AsShownLf(text));
+                EXPECT_EQ(cursor.selectionStart(), shown(start));
+                EXPECT_EQ(cursor.selectionEnd(), shown(end));
+            };
+            const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+                QTest::keyClick(platform::qt::QtHost::WidgetOfControl(*d.GetFocus()), k,
+                                modifiers);
+            };
+            d.SetFocus(ids);
+            QTest::keyClicks(box, "a1");
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClicks(box, "a2");
+            same();
+            key(Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_NE(d.GetFocus(), ids);
+            key(Qt::Key_Tab);
+            ASSERT_EQ(d.GetFocus(), ids);
+            EXPECT_EQ(box->textCursor().selectedText(), QString("A1") + QChar(0x2029) + "A2");
+            same();
+            entry.move(box);
+            same();
+            QTest::keyClick(box, Qt::Key_Return);
+            same();
+            QTest::keyClicks(box, "a3");
+            same();
+            EXPECT_EQ(ids->GetWindowText(), "A1\r\nA2\r\nA3");
+            EXPECT_EQ(box->toPlainText(), "A1\nA2\nA3");
+            // Letters the box puts in capitals land at the caret one after another.
+            QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+            QTest::keyClicks(box, "b0");
+            same();
+            EXPECT_EQ(ids->GetWindowText(), "B0A1\r\nA2\r\nA3");
+            d.EndDialog(IDCANCEL);
+        });
+        dlg.DoModal();
+    }
 }
 
 TEST_F(FileCreateQt, ARefusedValueKeepsTheDialogOpenWithTheFocusOnTheField) {

@@ -59,6 +59,14 @@ void Type(QWidget* w, const QString& text) {
     }
 }
 
+// A dialog of one multi-line edit (id 1) of the given size.
+DialogTemplate OneMultiLineEdit(int id, const char* caption, int width, int height) {
+    return {id, caption, width + 20, 60, "MS Shell Dlg", 8, {
+        {ControlType::Edit, 1, 7, 7, width, height,
+         ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP, ""},
+    }, WS_CAPTION | WS_SYSMENU};
+}
+
 class QtHostTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -201,11 +209,7 @@ TEST_F(QtHostTest, WindowsCarryTheProgramsIconAndTheFolderPickerTheStylesIcons) 
 // (SetSel at the text's length shows its end), and ReplaceSel leaves the caret after the text
 // it put in.
 TEST_F(QtHostTest, AMultiLineEditShowsANewTextFromItsFirstLineAndScrollsToTheProgramsCaret) {
-    const DialogTemplate t{90002, "Lines", 120, 60, "MS Shell Dlg", 8, {
-        {ControlType::Edit, 1, 7, 7, 100, 24, ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-         ""},
-    }, WS_CAPTION | WS_SYSMENU};
-    Dialog dialog(t);
+    Dialog dialog(OneMultiLineEdit(90002, "Lines", 100, 24));
     host.SetModalHook([&](Dialog& d) {
         auto* box = WidgetFor<QPlainTextEdit>(host, d, 1);
         auto* edit = d.GetControl<EditControl>(1);
@@ -257,6 +261,78 @@ TEST_F(QtHostTest, AMultiLineEditShowsANewTextFromItsFirstLineAndScrollsToThePro
         EXPECT_EQ(firstShown(), "PAINTED");
         EXPECT_EQ(box->textCursor().position(), 0);
         EXPECT_EQ(box->verticalScrollBar()->value(), 0);
+        d.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    host.SetModalHook(nullptr);
+}
+
+// A box that shows a long line in pieces (a note of 2,500 characters) and the box's field
+// hold one selection: the keyboard's whole-text selection is the whole text, the program's
+// selection shows where it is, and the caret the user moves is the field's, across the breaks
+// between the pieces and over a character of two bytes, for what is typed and what the
+// program replaces.
+TEST_F(QtHostTest, ALongLineInPiecesHasOneSelectionInTheBoxAndItsField) {
+    Dialog dialog(OneMultiLineEdit(90003, "Note", 140, 40));
+    host.SetModalHook([&](Dialog& d) {
+        auto* box = WidgetFor<QPlainTextEdit>(host, d, 1);
+        auto* edit = d.GetControl<EditControl>(1);
+        ASSERT_TRUE(box && edit);
+        std::string line;
+        for (int i = 0; i < 2500; ++i) line += static_cast<char>('a' + i % 26);
+        const std::string text = line + "\r\nnext \xC3\xA9 line";  // "é": two bytes
+        const int n = static_cast<int>(text.size());
+        edit->SetWindowText(text);
+        ASSERT_EQ(box->blockCount(), 4) << "three pieces and the next line";
+        const auto selection = [&] {
+            int start = 0, end = 0;
+            edit->GetSel(start, end);
+            return std::to_string(start) + "-" + std::to_string(end);
+        };
+        const auto shown = [&] {
+            const QTextCursor cursor = box->textCursor();
+            return std::to_string(cursor.selectionStart()) + "-" +
+                   std::to_string(cursor.selectionEnd());
+        };
+        // The document holds a break after each full piece: the text's position 1030 shows
+        // at 1031, 2050 at 2052, the end (2,512 characters) at 2514.
+        d.GoToDlgCtrl(edit);
+        EXPECT_EQ(selection(), "0-" + std::to_string(n));
+        EXPECT_EQ(shown(), "0-2514");
+        edit->SetSel(1030, 2050);
+        EXPECT_EQ(shown(), "1031-2052");
+        const struct {
+            const char* keys;
+            std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> press;
+            int repeat;
+            std::string selection;
+        } moves[] = {
+            {"Ctrl+End", {{Qt::Key_End, Qt::ControlModifier}}, 1, std::to_string(n) + "-" + std::to_string(n)},
+            {"Ctrl+Home", {{Qt::Key_Home, Qt::ControlModifier}}, 1, "0-0"},
+            {"Right", {{Qt::Key_Right, {}}}, 1025, "1025-1025"},
+            {"Shift+Right", {{Qt::Key_Right, Qt::ShiftModifier}}, 1024, "1025-2049"},
+            {"Ctrl+End, Left", {{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Left, {}}}, 1,
+             std::to_string(n - 1) + "-" + std::to_string(n - 1)},
+            {"Left past the é", {{Qt::Key_Left, {}}}, 5,  // "é line" less the "e" already passed
+             std::to_string(n - 7) + "-" + std::to_string(n - 7)},
+        };
+        for (const auto& move : moves) {
+            SCOPED_TRACE(move.keys);
+            for (int i = 0; i < move.repeat; ++i)
+                for (const auto& [key, modifiers] : move.press) QTest::keyClick(box, key, modifiers);
+            EXPECT_EQ(selection(), move.selection);
+        }
+        // Typed at the caret before the é, and the program's text after it.
+        QTest::keyClicks(box, "X");
+        edit->ReplaceSel("Y");
+        EXPECT_EQ(edit->GetWindowText(), line + "\r\nnext XY\xC3\xA9 line");
+        EXPECT_EQ(selection(), std::to_string(n - 5) + "-" + std::to_string(n - 5));
+        EXPECT_EQ(shown(), "2510-2510");
+        // The keyboard's entry again: what is typed replaces the whole text.
+        d.GoToDlgCtrl(edit);
+        QTest::keyClicks(box, "Z");
+        EXPECT_EQ(edit->GetWindowText(), "Z");
+        EXPECT_EQ(box->toPlainText(), "Z");
         d.EndDialog(IDCANCEL);
     });
     dialog.DoModal();

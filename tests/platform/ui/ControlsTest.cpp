@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
+#include "platform/base/Clock.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Ui.h"
 #include "tests/platform/ui/TestDialogs.h"
@@ -181,6 +183,29 @@ TEST_F(ControlsTest, EditFiltersApplyToTypedInputOnly) {
     multi.ReplaceSel("b\r\n");
     EXPECT_EQ(multi.GetWindowText(), "a\r\nb\r\n");
     EXPECT_EQ(multi.GetLineCount(), 3);
+}
+
+// The selection the user makes in the editor is the field's: after the keyboard's entry
+// selected the whole text, a caret moved to the end takes Enter there, and a change typed in
+// the middle leaves the caret where the editor shows it, for the next letter.
+TEST_F(ControlsTest, AnEditKeepsTheUsersSelectionForTheKeysTheDialogTakes) {
+    auto& multi = Get<EditControl>(IDC_MULTI);
+    dlg.SetFocus(&multi);
+    dlg.TypeText("a1\r\na2");
+    dlg.GoToDlgCtrl(&multi);  // the keyboard's entry selects it all
+    const int n = static_cast<int>(multi.GetWindowText().size());
+    multi.UserSelect(n, n);  // End, as the editor reports it
+    dlg.PressKey(VK_RETURN);
+    dlg.TypeText("a3");
+    EXPECT_EQ(multi.GetWindowText(), "a1\r\na2\r\na3");
+    multi.UserSelect(4, 0);  // a selection made backwards
+    int start = -1, end = -1;
+    multi.GetSel(start, end);
+    EXPECT_EQ(std::to_string(start) + "-" + std::to_string(end), "0-4");
+    // A letter typed after "a1" as the editor reports it: its text and its caret.
+    multi.UserSetText("a1b\r\na2\r\na3", 3, 3);
+    dlg.TypeText("c");
+    EXPECT_EQ(multi.GetWindowText(), "a1bc\r\na2\r\na3");
 }
 
 // A digits-only box refuses a letter typed over its selected value: the value, the selection
@@ -562,6 +587,47 @@ TEST_F(ControlsTest, TreeExpandingMayBeRefused) {
     t.DeleteItem(sd);
     EXPECT_EQ(t.GetSelectedItem(), 0u);
     EXPECT_EQ(t.GetCount(), 0);
+}
+
+// Typing in a tree moves to the next shown item whose text begins with what was typed:
+// characters within the interval make one prefix, the same character again goes on to the
+// next item it begins, a pause starts a new prefix; folded branches are passed over.
+TEST_F(ControlsTest, TypingInATreeMovesToTheItemItsTextBegins) {
+    platform::VirtualClock clock;
+    platform::ScopedClock useClock{clock};
+    auto& t = Get<TreeControl>(IDC_TREE);
+    const TreeItem top = t.InsertItem("/");
+    std::map<std::string, TreeItem> items;
+    for (const char* name : {"bin", "Boot", "dev", "home", "hidden", "boxes"})
+        items[name] = t.InsertItem(name, top);
+    items["bbb"] = t.InsertItem("bbb", items["dev"]);  // folded: not shown
+    t.Expand(top, TVE_EXPAND);
+    t.SelectItem(top);
+    const struct {
+        const char* typed;
+        int pauseMs;  // before the characters
+        const char* selected;
+    } steps[] = {
+        {"b", 0, "bin"},
+        {"b", 0, "Boot"},     // the same letter again: the next it begins
+        {"b", 0, "boxes"},    // past the folded "bbb"
+        {"b", 0, "bin"},      // round to the first again
+        {"h", 2000, "home"},  // after a pause: a new prefix
+        {"i", 0, "hidden"},   // "hi"
+        {"D", 2000, "dev"},   // without regard to case
+        {"x", 2000, "dev"},   // nothing begins with it: the selection stays
+        {"BOO", 2000, "Boot"},  // "b" and "bo" hold on boxes, "boo" goes on to Boot
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        clock.Advance(step.pauseMs * 1000);
+        for (const char* c = step.typed; *c; ++c) {
+            t.UserChar(*c);
+            clock.Advance(100 * 1000);
+        }
+        const TreeItem selected = t.GetSelectedItem();
+        EXPECT_EQ(t.GetItemText(selected), step.selected);
+    }
 }
 
 TEST_F(ControlsTest, SliderMovesAndReports) {

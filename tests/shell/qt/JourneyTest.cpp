@@ -564,6 +564,62 @@ TEST_F(Journey, TheFolderPickerShowsDriveAndFolderIconsAndNoMaximiseButton) {
     EXPECT_TRUE(picked);
 }
 
+// Typing in the folder picker's tree moves to the next folder whose name begins with what was
+// typed (letters typed one after another make one name, the same letter again goes on to the
+// next folder it begins); the field shows the folder chosen. The picker opens on the data
+// folder, which the first key opens.
+TEST_F(Journey, ALetterTypedInTheFolderTreeSelectsTheFolderItBegins) {
+    const std::string data = work / "docs/Varnix/data";
+    for (const char* folder : {"alpha", "Beta", "bravo"})
+        std::filesystem::create_directories(data + "/" + folder);
+    const struct {
+        const char* how;
+        std::vector<Qt::Key> keys;
+        std::vector<std::string> chosen;  // the folder after each letter
+    } rows[] = {
+        {"a", {Qt::Key_A}, {"alpha"}},
+        {"b, b", {Qt::Key_B, Qt::Key_B}, {"Beta", "bravo"}},
+        {"b, r", {Qt::Key_B, Qt::Key_R}, {"Beta", "bravo"}},
+        {"b, pause, b", {Qt::Key_B, Qt::Key_unknown, Qt::Key_B}, {"Beta", "bravo"}},
+    };
+    int picked = 0;
+    application.inSheet = [&](PropertySheet& sheet, TopWindow&, QtHost&) {
+        auto* page = dynamic_cast<CFileTransferPage*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.how);
+            application.inDialog = [&](Dialog& dialog, TopWindow&) {
+                ++picked;
+                const auto key = [&](Qt::Key k) {
+                    QTest::keyClick(WidgetOf(dialog, IDC_DIRECTORY_TREE), k);
+                    Settle();
+                };
+                key(Qt::Key_Right);
+                std::vector<std::string> chosen;
+                for (Qt::Key k : row.keys) {
+                    if (k == Qt::Key_unknown) {
+                        clock.Advance(2'000'000);  // longer than the typing interval
+                        continue;
+                    }
+                    key(k);
+                    auto* tree = dynamic_cast<QTreeWidget*>(WidgetOf(dialog, IDC_DIRECTORY_TREE));
+                    ASSERT_NE(tree, nullptr);
+                    ASSERT_NE(tree->currentItem(), nullptr);
+                    const std::string name = tree->currentItem()->text(0).toStdString();
+                    chosen.push_back(name);
+                    EXPECT_EQ(dialog.GetDlgItemText(IDC_DIRECTORY_PATH), data + "/" + name);
+                }
+                EXPECT_EQ(chosen, row.chosen);
+                key(Qt::Key_Escape);
+            };
+            Click(WidgetOf(*page, IDC_FT_BTN_HOST_DIR));
+        }
+        application.inDialog = nullptr;
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(picked, 4);
+}
+
 TEST_F(Journey, MinimizeFromTheSheetsMenuMinimisesItAndARestoreBringsItBack) {
     application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
         TopWindow* hostWindow = nullptr;

@@ -90,6 +90,28 @@ protected:
         QTest::keyClicks(window->focusWidget() ? window->focusWidget() : window, text);
     }
     QPlainTextEdit* Box() { return WidgetFor<QPlainTextEdit>(qt, page, IDC_EDIT_RESPONSE); }
+    // A line of `length` characters without a line end, and the gauge's answer to "dump": the
+    // line in packets of 64 bytes, then `tail`.
+    static std::string LongLine(int length) {
+        std::string line;
+        for (int i = 0; i < length; ++i) line += static_cast<char>('!' + i % 90);
+        return line;
+    }
+    void ScriptDump(const std::string& line, const std::string& tail) {
+        std::vector<std::string> packets;
+        for (std::size_t at = 0; at < line.size(); at += 64) packets.push_back(line.substr(at, 64));
+        packets.push_back(tail);
+        gauge.ScriptPackets("dump", packets);
+    }
+    // The user sends "dump" with the keys and waits for the answer's end.
+    void AskForDump() {
+        Key(Qt::Key_C, Qt::AltModifier);
+        Type("dump");
+        Key(Qt::Key_W, Qt::AltModifier);
+        Key(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 10000));
+    }
 
     testsupport::WorkFolder work;
     CKTRV42AppApp app;
@@ -201,20 +223,11 @@ TEST_F(TerminalQt, TypingAfterTheKeyboardEntersTheCommandReplacesItsText) {
 // the break between two pieces as over no character: Backspace after it removes the
 // character before it.
 TEST_F(TerminalQt, ALongLineIsCopiedAndEditedAsTheGaugeSentIt) {
-    std::string line;
-    for (int i = 0; i < 5000; ++i) line += static_cast<char>('!' + i % 90);
-    std::vector<std::string> packets;
-    for (std::size_t at = 0; at < line.size(); at += 64) packets.push_back(line.substr(at, 64));
-    packets.push_back("\r\nend\xFF");
-    gauge.ScriptPackets("dump", packets);
+    const std::string line = LongLine(5000);
+    ScriptDump(line, "\r\nend\xFF");
     const std::string answer = line + "\r\nend\xFF";
     RunSheet([&](PropertySheet&) {
-        Key(Qt::Key_C, Qt::AltModifier);
-        Type("dump");
-        Key(Qt::Key_W, Qt::AltModifier);
-        Key(Qt::Key_S, Qt::AltModifier);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return Button(IDC_BTN_START_READ)->isEnabled(); }, 10000));
+        AskForDump();
         ASSERT_TRUE(page.GetDlgItemText(IDC_EDIT_RESPONSE) == answer);
 
         QGuiApplication::clipboard()->clear();
@@ -238,6 +251,42 @@ TEST_F(TerminalQt, ALongLineIsCopiedAndEditedAsTheGaugeSentIt) {
         const std::string text = page.GetDlgItemText(IDC_EDIT_RESPONSE);
         EXPECT_TRUE(text.substr(0, text.find('\r')) == edited)
             << "the line holds " << text.find('\r') << " characters";
+    });
+}
+
+// An answer of 2,002 characters without a line end, shown in two pieces: the whole text that
+// the keyboard's entry (Alt+R) selects is all of it, in the box and in the page's field, so
+// Ctrl+C copies all 2,002 characters and a typed letter replaces them all.
+TEST_F(TerminalQt, TheKeyboardsEntrySelectsALongLineWhole) {
+    const std::string answer = LongLine(2001) + "\xFF";  // the end mark is the 2,002nd
+    ScriptDump(answer.substr(0, 2001), "\xFF");
+    RunSheet([&](PropertySheet&) {
+        AskForDump();
+        ASSERT_TRUE(page.GetDlgItemText(IDC_EDIT_RESPONSE) == answer);
+        ASSERT_EQ(answer.size(), 2002u);
+        QPlainTextEdit* box = Box();
+        ASSERT_GT(box->blockCount(), 1) << "the line shows in pieces";
+
+        Key(Qt::Key_R, Qt::AltModifier);
+        ASSERT_EQ(page.GetFocus(), page.GetDlgItem(IDC_EDIT_RESPONSE));
+        int start = -1, end = -1;
+        page.GetControl<EditControl>(IDC_EDIT_RESPONSE)->GetSel(start, end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 2002);
+        const QTextCursor cursor = box->textCursor();
+        EXPECT_EQ(cursor.selectionStart(), 0);
+        EXPECT_EQ(cursor.selectionEnd(), box->document()->characterCount() - 1)
+            << "the selection ends short of the text's end";
+        // A Wayland session without a seat has no clipboard.
+        if (!QGuiApplication::platformName().startsWith("wayland")) {
+            QGuiApplication::clipboard()->clear();
+            Key(Qt::Key_C, Qt::ControlModifier);
+            EXPECT_EQ(QGuiApplication::clipboard()->text().size(), 2002);
+            EXPECT_TRUE(QGuiApplication::clipboard()->text() == AsShown(answer));
+        }
+        Type("X");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_RESPONSE), "X");
+        EXPECT_EQ(box->toPlainText(), "X");
     });
 }
 
