@@ -620,10 +620,10 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         ConnectGage();
         DrainGageInput();
     }
+    // No gauge: its box tells it, and the status line stays as it was ("File transfer failed"
+    // tells a file of which nothing came).
     if (!m_link.Connected()) {
         app.ShowMessage(gaugelink::usb::UsbOpenFailureMessage(), MB_ICONERROR);
-        m_strStatus = kTransferFailed;
-        UpdateData(false);
         return false;
     }
 
