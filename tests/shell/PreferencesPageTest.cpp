@@ -121,7 +121,8 @@ TEST_F(Preferences, TwoLanguagesOfOneNameWriteTheChosenCode) {
 TEST_F(Preferences, UnwritableSettingsAreToldInOneBoxThatSaysWhatTheNextStartShows) {
     const std::string settings = work / "appdata/Varnix/Settings.ini";
     const std::string before = "[Language]\r\nDefault=ENU\r\n";
-    const std::string error = "Error opening file - " + settings + "\n\nThe language chosen is not kept: ";
+    const std::string error =
+        "Error opening file - " + settings + "\n\nThe language chosen is not kept: ";
     const std::string restart =
         "Please shutdown and restart the application for language selection changes to take "
         "effect";
