@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +16,21 @@ namespace {
 // The gauge answered the part of a command that went through, and no drain has read that answer
 // since (the reconnect after that write failed): the next command drains it first.
 bool g_partAnswerUnread = false;
+// When the gauge last took a part of a command: its answer comes within one read window of it.
+std::int64_t g_partWrittenAtMs = 0;
+
+// Reads and drops the gauge's answer to the part of a command that went through. That answer
+// may come as late as any answer, up to one read window after the part was written: its first
+// packet is waited for that long (one short read when the window has passed, as the answer
+// waits by then), what follows it is read by the drain rule for one short read window.
+void DrainAnswerToPart() {
+    const std::int64_t left = g_partWrittenAtMs + kWindowMs - NowMilliseconds();
+    char packet[kPacketSize + 1];
+    const int first =
+        g_gageUsb.Read(packet, static_cast<int>(std::max<std::int64_t>(left, kPartAnswerDrainMs)));
+    if (first >= 0) DrainGageInput(kPartAnswerDrainMs);
+    g_partAnswerUnread = false;
+}
 }  // namespace
 
 bool ConnectGage() {
@@ -52,7 +68,12 @@ void ResetAndCloseGage() {
 }
 
 int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect) {
-    auto write = [&] { return g_gageUsb.Write(kCommandEndpoint, text, length); };
+    auto write = [&] {
+        const int taken = g_gageUsb.Write(kCommandEndpoint, text, length);
+        if (taken > 0 && !gaugelink::protocol::WholeCommandWritten(taken, length))
+            g_partWrittenAtMs = NowMilliseconds();
+        return taken;
+    };
     const int written = write();
     if (gaugelink::protocol::WholeCommandWritten(written, length)) return kOk;
     CloseGage();
@@ -69,7 +90,7 @@ int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect) {
     // it for the answer to the whole command (after the first write), or to its next command
     // (after the second, when the command failed).
     auto dropAnswerToPart = [&](int taken) {
-        if (!drainOnReconnect && taken > 0) DrainGageInput(kPartAnswerDrainMs);
+        if (!drainOnReconnect && taken > 0) DrainAnswerToPart();
     };
     dropAnswerToPart(written);
     const int writtenAgain = write();
@@ -80,7 +101,7 @@ int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect) {
 
 int SendCommandInternal(const char* text) {
     if (!ConnectGage()) return kErrNoDevice;
-    if (g_partAnswerUnread) DrainGageInput(kPartAnswerDrainMs);
+    if (g_partAnswerUnread) DrainAnswerToPart();
     const std::size_t length = std::strlen(text);
     if (length > INT_MAX) return kErrWriteFailed;
     return WriteCommandWithRetry(text, static_cast<int>(length), /*drainOnReconnect=*/false);

@@ -16,8 +16,9 @@ inline constexpr int kErrNoResponse = -1004;
 inline constexpr int kErrFileNotFound = -1005;
 
 inline constexpr int kReconnectPauseMs = 500;
-// After a command write that the gauge took only part of: a drain of one short read window,
-// which takes the answer the gauge gave to that part.
+// After a command write that the gauge took only part of, the answer the gauge gave to that
+// part is drained: its first packet is waited for up to one read window after the write, and
+// what follows it for one short read window.
 inline constexpr int kPartAnswerDrainMs = gaugelink::protocol::kDrainFollowUpMs;
 // The longest gauge folder the library keeps ("/dev/datalog", "/sd/datalog").
 inline constexpr int kGageDirSize = 16;
@@ -41,11 +42,11 @@ void ResetAndCloseGage();
 
 // Writes the command while connected; when it does not go through whole: close, 500 ms, reconnect
 // (and drain, for the exchanges that drained their first connection) and write once more.
-// The command exports, which never drain, drain the link for one short read window
-// (kPartAnswerDrainMs) after each write of which the gauge took a part: that part was a command
-// to the gauge, whose answer would come before the whole command's, or before the next
-// command's when the second write too was short; where the reconnect failed, the next command
-// drains it before it writes. 0, or -1003.
+// The command exports, which never drain, drain the gauge's answer to the part after each
+// write of which the gauge took a part (see kPartAnswerDrainMs): that part was a command to the
+// gauge, whose answer would come before the whole command's, or before the next command's when
+// the second write too was short; where the reconnect failed, the next command drains it before
+// it writes. 0, or -1003.
 int WriteCommandWithRetry(const char* text, int length, bool drainOnReconnect);
 // Connect on demand (no drain, but for the answer to the part of an earlier command that no
 // drain has read) and WriteCommandWithRetry: 0, -1001 or -1003.

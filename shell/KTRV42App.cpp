@@ -392,9 +392,8 @@ bool CKTRV42AppApp::WriteLanguage(const std::string& code) {
 }
 
 bool CKTRV42AppApp::WriteDownloadDirPath(const std::string& path) {
-    if (!WriteSetting("CONFIG", "DownloadDirPath", path)) return false;
     m_strDownloadDirPath = path;
-    return true;
+    return WriteSetting("CONFIG", "DownloadDirPath", path);
 }
 
 bool CKTRV42AppApp::WriteHostDirPath(const std::string& path) {

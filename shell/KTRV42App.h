@@ -57,8 +57,10 @@ public:
     // Says on stderr which INI file holds a line longer than any that is read.
     void SayIniFilesNotRead() const;
 
-    // Writers of Settings.ini. Each returns false (and changes no field) when the file could
-    // not be written: not writable, or the value holds a line break.
+    // Writers of Settings.ini. Each returns false when the file could not be written: not
+    // writable, or the value holds a line break. The folder of firmware files is this session's
+    // all the same (the next choice of a file opens there); the other writers then change no
+    // field.
     bool WriteLanguage(const std::string& code);
     bool WriteDownloadDirPath(const std::string& path);
     bool WriteHostDirPath(const std::string& path);

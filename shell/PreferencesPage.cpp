@@ -53,9 +53,17 @@ void CPreferencesPage::OnSelchangeLanguage() {
     std::string code = "ENU";
     if (index >= 0 && static_cast<std::size_t>(index) < app.m_arrLanguageCodes.size())
         code = app.m_arrLanguageCodes[static_cast<std::size_t>(index)];
-    // A choice that cannot be kept is said before the restart message, which follows as ever.
-    if (!app.WriteLanguage(code))
+    // A choice that cannot be kept gets one box, which says so and what the next start shows,
+    // in place of the restart message, which would say the opposite.
+    if (app.WriteLanguage(code)) {
+        m_bLanguageKept = true;
+        app.LookupMessageText("IDS_MSG_LANGCHANGE_EFFECT", IDS_SHELL_MSG_LANGCHANGE_EFFECT, MB_OK);
+    } else if (m_bLanguageKept) {
         app.TellSettingsNotWritten(
-            "The language chosen is not kept: the next start shows the language of this one.");
-    app.LookupMessageText("IDS_MSG_LANGCHANGE_EFFECT", IDS_SHELL_MSG_LANGCHANGE_EFFECT, MB_OK);
+            "The language chosen is not kept: the next start shows the last one that was kept.");
+    } else {
+        app.TellSettingsNotWritten(
+            "The language chosen is not kept: the language stays the one this session started "
+            "with, at the next start too.");
+    }
 }

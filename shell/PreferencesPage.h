@@ -12,4 +12,8 @@ public:
     const platform::ui::MessageMap& GetMessageMap() const override;
 
     void OnSelchangeLanguage();
+
+private:
+    // A language chosen on the page was written to Settings.ini: the next start shows it.
+    bool m_bLanguageKept = false;
 };

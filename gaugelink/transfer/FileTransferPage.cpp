@@ -64,6 +64,7 @@ CFileTransferPage::CFileTransferPage()
       m_gageEntries(std::make_unique<ListStore>()),
       m_hostEntries(std::make_unique<ListStore>()) {
     m_strMedia = App().m_strMediaType;
+    m_strStartMedia = m_strMedia;
 }
 
 CFileTransferPage::~CFileTransferPage() = default;
@@ -140,6 +141,7 @@ bool CFileTransferPage::OnInitDialog() {
     SetDlgItemText(IDC_FT_EDIT_HOST_DIR, folder);
     if (!platform::SetCurrentFolder(folder)) platform::CreateFolders(folder);
     m_strHostDir = folder;
+    m_strStartHostDir = folder;
     app.m_strHostDirPath = folder;
     FillHostFileList(folder);
 
@@ -179,12 +181,16 @@ void CFileTransferPage::OnShowWindow() { OnRefreshDirectory(); }
 void CFileTransferPage::OnDestroy() {
     PropertyPage::OnDestroy();
     CKTRV42AppApp& app = App();
-    const bool folderKept = app.WriteHostDirPath(m_strHostDir);
-    const bool mediaKept = app.WriteMediaType(m_strMedia);
-    if (folderKept && mediaKept) return;
-    const char* lost = folderKept  ? "The gauge media of this session is"
-                       : mediaKept ? "The PC data folder of this session is"
-                                   : "The PC data folder and the gauge media of this session are";
+    // Both are written at every close; a write that fails loses something only where the user
+    // changed the value in this session (a media counts by what it selects, the card or not).
+    const bool folderLost =
+        !app.WriteHostDirPath(m_strHostDir) && m_strHostDir != m_strStartHostDir;
+    const bool mediaLost =
+        !app.WriteMediaType(m_strMedia) && IsSd(m_strMedia) != IsSd(m_strStartMedia);
+    if (!folderLost && !mediaLost) return;
+    const char* lost = !folderLost ? "The gauge media of this session is"
+                       : !mediaLost ? "The PC data folder of this session is"
+                                    : "The PC data folder and the gauge media of this session are";
     app.TellSettingsNotWritten(std::string(lost) +
                                " not kept: the next start uses what this one started with.");
 }
@@ -614,10 +620,10 @@ bool CFileTransferPage::ReadOneGageFile(const std::string& name) {
         ConnectGage();
         DrainGageInput();
     }
+    // No gauge: its box tells it, and the status line stays as it was ("File transfer failed"
+    // tells a file of which nothing came).
     if (!m_link.Connected()) {
         app.ShowMessage(gaugelink::usb::UsbOpenFailureMessage(), MB_ICONERROR);
-        m_strStatus = kTransferFailed;
-        UpdateData(false);
         return false;
     }
 

@@ -87,6 +87,11 @@ public:
 private:
     struct ListStore;
 
+    // The PC data folder and the media this session started with: a write of Settings.ini that
+    // fails at the close is told only for a value the user changed.
+    std::string m_strStartHostDir;
+    std::string m_strStartMedia;
+
     void ApplyHostSelectionRule(int item);
     void ShowMediaAndFolderCombos();
     gaugelink::usb::GaugeFolderChoice FolderChoice() const;

@@ -207,8 +207,8 @@ void CDownloadBinPage::OnSelectFile() {
         if (slash != std::string::npos && slash != 0) {
             if (!app.WriteDownloadDirPath(path.substr(0, slash)))
                 app.TellSettingsNotWritten(
-                    "The folder of the chosen file is not kept, for this session nor for the "
-                    "next start: the next choice of a file opens where this one did.");
+                    "The folder of the chosen file is kept for this session only: the next "
+                    "choice of a file opens there, the next start does not.");
         }
     }
     Refresh();

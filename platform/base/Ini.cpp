@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -120,8 +121,10 @@ std::string LineEndOf(std::string_view text) {
     return (lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
 }
 
+// The text as a Windows buffer of maxChars + 1 characters receives it: a value is a C string
+// there, so it ends at a NUL byte in it, and at most maxChars characters of it are kept.
 std::string CutTo(std::string_view s, std::size_t maxChars) {
-    return std::string(s.substr(0, maxChars));
+    return std::string(s.substr(0, std::min(s.find('\0'), maxChars)));
 }
 
 std::string LowerKey(std::string_view s) {

@@ -28,7 +28,8 @@ namespace platform {
 
 // The value of [section] key, or the default when the file, the section or the key is missing.
 // maxChars is the most characters returned (a Windows buffer of maxChars + 1 characters):
-// longer values and defaults are cut to their first maxChars characters.
+// longer values and defaults are cut to their first maxChars characters, and a value ends at a
+// NUL byte in it, as the C string of that buffer does.
 std::string GetProfileString(const std::string& iniPath, const std::string& section,
                              const std::string& key, const std::string& defaultValue,
                              std::size_t maxChars);

@@ -194,26 +194,36 @@ TEST_F(ConnectionTest, AfterAShortCommandWriteTheAnswerReadIsTheWholeCommands) {
 // the gauge: one is mended by the command written again; after two the command fails, and the
 // next command gets its own answer all the same, not the gauge's answer to the part of the
 // failed one; a third falls on that next command, which is written again. The same when the
-// reconnect after one short write fails. With and without Ext.
+// reconnect after one short write fails. With and without Ext, on a gauge that answers at once
+// and on one that answers late, after the pause before the reconnect and after the short read
+// that follows an answer.
 TEST_F(ConnectionTest, AfterACommandThatFailedOnShortWritesTheNextCommandGetsItsOwnAnswer) {
     struct Case {
         int shortWrites;
         bool reconnectFails;
+        int latencyMs;
         int firstResult;
         std::vector<std::string> commands;  // as the gauge received them
     } cases[] = {
-        {1, false, GAGE_OK, {"ge", "get thk", "ver"}},
-        {2, false, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ver"}},
-        {3, false, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ve", "ver"}},
-        {1, true, GAGE_ERR_WRITE_FAILED, {"ge", "ver"}},
+        {1, false, 0, GAGE_OK, {"ge", "get thk", "ver"}},
+        {2, false, 0, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ver"}},
+        {3, false, 0, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ve", "ver"}},
+        {1, true, 0, GAGE_ERR_WRITE_FAILED, {"ge", "ver"}},
+        {1, false, 700, GAGE_OK, {"ge", "get thk", "ver"}},
+        {2, false, 150, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ver"}},
+        {2, false, 700, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ver"}},
+        {3, false, 700, GAGE_ERR_WRITE_FAILED, {"ge", "ge", "ve", "ver"}},
+        {1, true, 700, GAGE_ERR_WRITE_FAILED, {"ge", "ver"}},
     };
     for (const Case& c : cases) {
         for (const bool ext : {false, true}) {
             SCOPED_TRACE(std::to_string(c.shortWrites) + " short writes" +
-                         (c.reconnectFails ? ", the reconnect fails" : "") + (ext ? ", Ext" : ""));
+                         (c.reconnectFails ? ", the reconnect fails" : "") + ", latency " +
+                         std::to_string(c.latencyMs) + " ms" + (ext ? ", Ext" : ""));
             gaugeemu::Gauge& gauge = emu.AddNewModelGauge();
             gauge.Script("ver", "V1.00\n");
             gauge.ForceWriteResult(2, c.shortWrites);
+            gauge.SetAnswerLatencyMs(c.latencyMs);
             if (c.reconnectFails) {
                 ASSERT_EQ(OpenUSB(), GAGE_OK);
                 gauge.FailOpen(1);

@@ -11,10 +11,10 @@
 # a link that is right already is left as it is; one it cannot make at all is replaced by a
 # new temporary folder of the user's, filled and named, never the folder it was started from.
 # Where it has no folder at all (no temporary one either, HOME not set or relative, each said
-# as it is) it says so in words of its own, never the shell's, starts nothing and ends with exit code 2; a relative
-# TMPDIR is /tmp. An empty INI file is kept and said. On a full disk (a small tmpfs in a mount
-# namespace) each shipped file is put whole or not at all, and the next start with room puts
-# the missing ones.
+# as it is) it says so in words of its own, never the shell's, starts nothing and ends with
+# exit code 2; a relative TMPDIR is /tmp. A relative HOME never reaches the program. An empty
+# INI file is kept and said. On a full disk (a small tmpfs in a mount namespace) each shipped
+# file is put whole or not at all, and the next start with room puts the missing ones.
 # Usage: launcher_check.sh <build folder> <scratch folder>
 set -euo pipefail
 build=$1
@@ -44,6 +44,7 @@ cat > "$program" <<'STANDIN'
 echo "folder=$(pwd)"
 echo "args=$*"
 echo "env=$(env | grep -c '^VARNIX_' || true)"
+echo "home=${HOME-(not set)}"
 exit "${STANDIN_EXIT:-0}"
 STANDIN
 chmod +x "$program"
@@ -64,6 +65,7 @@ work=$home/.local/share/varnix
 [ "$(grep '^folder=' <<<"$out")" = "folder=$work" ] || fail "not started in $work: $out"
 [ "$(grep '^args=' <<<"$out")" = "args=one two words" ] || fail "arguments: $out"
 [ "$(grep '^env=' <<<"$out")" = "env=0" ] || fail "the launcher's settings reached the program"
+[ "$(grep '^home=' <<<"$out")" = "home=$home" ] || fail "the program's HOME: $out"
 for f in AppConfig.ini Language.ini; do
   cmp -s "$shipped/$f" "$work/$f" || fail "$f is not the shipped one"
   [ -w "$work/$f" ] || fail "$f cannot be changed by its user"
@@ -210,9 +212,19 @@ no_folder "HOME not set, a relative XDG_DATA_HOME" "$unset_home" env -u HOME XDG
 mkdir -p "$scratch/relative"
 no_folder "HOME relative" "HOME is not an absolute path (relative), so there is no working folder ~/.local/share/varnix (set HOME or XDG_DATA_HOME to an absolute path)" HOME=relative
 [ -z "$(find "$scratch/relative" -mindepth 1)" ] || fail "a relative HOME: files below the start folder"
-# Without HOME, an absolute XDG_DATA_HOME still names the working folder.
-out=$(as_user env -u HOME XDG_DATA_HOME="$scratch/data" "$launcher")
-[ "$(grep '^folder=' <<<"$out")" = "folder=$scratch/data/varnix" ] || fail "HOME not set: XDG_DATA_HOME not used: $out"
+# Without HOME, or with a relative one, an absolute XDG_DATA_HOME still names the working
+# folder; the program never gets a relative HOME, which would put its settings and caches below
+# the start folder, but the user's home from the user database (and without HOME, none).
+user_home=$(getent passwd "$(id -u)" | cut -d: -f6)
+for without in "env -u HOME|(not set)" "HOME=relative|$user_home"; do
+  given=${without%%|*}
+  # shellcheck disable=SC2086 # the words of the case
+  out=$(cd "$scratch/relative" && as_user $given XDG_DATA_HOME="$scratch/data" "$launcher")
+  [ "$(grep '^folder=' <<<"$out")" = "folder=$scratch/data/varnix" ] ||
+    fail "$given: XDG_DATA_HOME not used: $out"
+  [ "$(grep '^home=' <<<"$out")" = "home=${without#*|}" ] || fail "$given: the program's HOME: $out"
+done
+[ -z "$(find "$scratch/relative" -mindepth 1)" ] || fail "a relative HOME: files below the start folder"
 chmod -R u+w "$work" "$scratch/readonly" "$scratch/no-data"
 
 # Through a link to the launcher (a user's ~/bin/varnix), the installed files are still found.

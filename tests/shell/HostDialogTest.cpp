@@ -198,20 +198,40 @@ TEST_F(Host, HostWindowIsMinimisedWithTheAboutCommand) {
 
 // The version in the sheet's title and in the About box is the project's
 // (project() of the top CMakeLists.txt), whichever the release: none keeps a version of its own.
+// The title is AppTitle's and the version, also where AppTitle holds a NUL byte, which ends
+// what is read of it.
 TEST_F(Host, TheSheetsTitleAndTheAboutBoxGiveTheBuildsVersion) {
     const std::string version = VARNIX_PROJECT_VERSION;
-    std::vector<std::string> aboutTexts;
-    Run([&](PropertySheet& sheet) {
-        EXPECT_EQ(sheet.GetWindowText(), "Varnix - Version " + version);
-        host.OnModal(IDD_ABOUTBOX, [&](Dialog& about) {
-            for (const auto& control : about.Controls())
-                aboutTexts.push_back(control->GetWindowText());
-            about.ClickButton(IDOK);
-        });
-        sheet.DispatchSysCommand(IDM_ABOUTBOX, 0);
-        sheet.ClickButton(IDOK);
-    });
-    EXPECT_THAT(aboutTexts, ::testing::Contains("File Transfer Application - Version " + version));
+    struct Case {
+        std::string appConfig;
+        std::string title;
+    } cases[] = {
+        {"", "Varnix - Version " + version},
+        {"[CONFIG]\r\nAppTitle=Plant" + std::string(1, '\0') + " B\r\n",
+         "Plant - Version " + version},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        WriteFile(work / "AppConfig.ini", c.appConfig);
+        CKTRV42AppApp fresh;
+        fresh.m_environment = app.m_environment;
+        fresh.m_pageFactories = app.m_pageFactories;
+        std::vector<std::string> aboutTexts;
+        Run(
+            [&](PropertySheet& sheet) {
+                EXPECT_EQ(sheet.GetWindowText(), c.title);
+                host.OnModal(IDD_ABOUTBOX, [&](Dialog& about) {
+                    for (const auto& control : about.Controls())
+                        aboutTexts.push_back(control->GetWindowText());
+                    about.ClickButton(IDOK);
+                });
+                sheet.DispatchSysCommand(IDM_ABOUTBOX, 0);
+                sheet.ClickButton(IDOK);
+            },
+            &fresh);
+        EXPECT_THAT(aboutTexts,
+                    ::testing::Contains("File Transfer Application - Version " + version));
+    }
 }
 
 TEST_F(Host, CurrentFolderIsRestoredAfterTheSheet) {

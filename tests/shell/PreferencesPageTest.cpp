@@ -114,28 +114,50 @@ TEST_F(Preferences, TwoLanguagesOfOneNameWriteTheChosenCode) {
     EXPECT_NE(Settings().find("Default=XXB"), std::string::npos);
 }
 
-// Settings.ini that cannot be written (read-only, or a folder in its place): the file error
-// says what becomes of the choice, and the restart message follows it as after every choice.
-TEST_F(Preferences, UnwritableSettingsAreToldBeforeTheRestartMessage) {
+// Settings.ini that cannot be written (read-only, or a folder in its place): one box, the file
+// error, says the choice is not kept and which language the next start shows, in place of the
+// restart message, which would say the opposite: the one this session started with, or the one
+// of an earlier choice of this session that was written before the file became unwritable.
+TEST_F(Preferences, UnwritableSettingsAreToldInOneBoxThatSaysWhatTheNextStartShows) {
     const std::string settings = work / "appdata/Varnix/Settings.ini";
-    for (bool folder : {false, true}) {
-        SCOPED_TRACE(folder ? "a folder" : "read-only");
-        testsupport::MakeUnwritable(settings, folder, "[Language]\r\nDefault=ENU\r\n");
+    const std::string before = "[Language]\r\nDefault=ENU\r\n";
+    const std::string error =
+        "Error opening file - " + settings + "\n\nThe language chosen is not kept: ";
+    const std::string restart =
+        "Please shutdown and restart the application for language selection changes to take "
+        "effect";
+    struct Case {
+        bool folder;
+        bool keptBefore;  // a first choice is written while the file still can be
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {false, false,
+         {error + "the language stays the one this session started with, at the next start too."}},
+        {true, false,
+         {error + "the language stays the one this session started with, at the next start too."}},
+        {false, true, {restart, error + "the next start shows the last one that was kept."}},
+        {true, true, {restart, error + "the next start shows the last one that was kept."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder ? "a folder" : "read-only") +
+                     (c.keptBefore ? ", a choice kept before" : ""));
+        std::filesystem::remove_all(settings);
+        if (!c.keptBefore) testsupport::MakeUnwritable(settings, c.folder, before);
         host.ClearBoxes();
-        host.AnswerBox(IDOK);
-        host.AnswerBox(IDOK);
-        Show(kThreeLanguages, "",
-             [&](CPreferencesPage&, ComboBoxControl& combo) { combo.UserSelect(1); });
-        EXPECT_TRUE(testsupport::StillUnwritten(settings, folder, "[Language]\r\nDefault=ENU\r\n"));
-        ASSERT_EQ(host.Boxes().size(), 2u);
-        EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + settings +
-                                            "\n\nThe language chosen is not kept: the next "
-                                            "start shows the language of this one.");
-        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
-        EXPECT_EQ(host.Boxes()[1].text,
-                  "Please shutdown and restart the application for language selection changes "
-                  "to take effect");
-        EXPECT_EQ(host.Boxes()[1].type, MB_OK);
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) host.AnswerBox(IDOK);
+        Show(kThreeLanguages, c.keptBefore ? before : "",
+             [&](CPreferencesPage&, ComboBoxControl& combo) {
+                 if (c.keptBefore) {
+                     combo.UserSelect(2);
+                     testsupport::MakeUnwritable(settings, c.folder, Settings());
+                 }
+                 combo.UserSelect(1);
+             });
+        EXPECT_EQ(host.BoxTexts(), c.boxes);
+        EXPECT_EQ(host.Boxes().back().Icon(), MB_ICONERROR);
+        if (!c.keptBefore) EXPECT_TRUE(testsupport::StillUnwritten(settings, c.folder, before));
+        if (c.keptBefore && !c.folder) EXPECT_NE(Settings().find("Default=FRA"), std::string::npos);
+        EXPECT_EQ(app.m_strLanguage, "ENU");
     }
 }
 

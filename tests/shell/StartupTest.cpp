@@ -261,6 +261,9 @@ TEST_F(Startup, WritersKeepOtherBytesAndReportFailures) {
     ::chmod(settings.c_str(), 0444);  // read-only, for root too
     EXPECT_FALSE(app.WriteHostDirPath("/elsewhere"));
     EXPECT_NE(app.m_strHostDirPath, "/elsewhere");
+    // The folder of firmware files is this session's all the same.
+    EXPECT_FALSE(app.WriteDownloadDirPath("/elsewhere"));
+    EXPECT_EQ(app.m_strDownloadDirPath, "/elsewhere");
     EXPECT_EQ(ReadFile(settings), good);
 }
 

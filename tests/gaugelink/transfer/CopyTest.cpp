@@ -343,23 +343,40 @@ TEST_F(CopyToPc, LongDataFolderIsUsedWholeAndOneTheSystemRefusesIsReportedWhole)
               (std::vector<std::string>{"Error opening file - " + refused + "/A.CSV"}));
 }
 
-TEST_F(CopyToPc, NothingReceivedOrNoGaugeFailsTheFile) {
+// Nothing received fails the file: "File transfer failed", progress 0. No gauge on the bus is
+// told by its box alone, for << Transfer << and for Screen Capture: the status line stays as
+// it was, empty as each copy starts.
+TEST_F(CopyToPc, NothingReceivedFailsTheFileAndNoGaugeIsToldByItsBoxAlone) {
+    struct Case {
+        const char* what;
+        bool unplugged;
+        int button;
+        const char* status;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"nothing received", false, IDC_FT_BTN_FROM_GAGE, "File transfer failed", {}},
+        {"no gauge, << Transfer <<", true, IDC_FT_BTN_FROM_GAGE, "", {kUsbOpenFailure}},
+        {"no gauge, Screen Capture", true, IDC_FT_BTN_SCREENCAPTURE, "", {kUsbOpenFailure}},
+    };
     Load();
-    gaugeemu::Gauge& g = emu.AddOldModelGauge();
-    g.Script("dir /dev/datalog", "GONE.CSV,CSV,12/18/2026 09:45:00,\r\n");  // no such file
-    host.AnswerBox(IDOK);
-    RunPage([&](CFileTransferPage& page) {
-        ListAndSelect(page, {"GONE.CSV"});
-        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
-        EXPECT_EQ(Status(page), "File transfer failed");
-        EXPECT_EQ(page.GetControl<ProgressControl>(IDC_FT_PROGRESS)->GetPos(), 0);
-        g.Unplug();
-        page.GageList()->UserClick(0);
-        page.ClickButton(IDC_FT_BTN_FROM_GAGE);
-        EXPECT_EQ(Status(page), "File transfer failed");
-    });
-    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{kUsbOpenFailure}));
-    EXPECT_FALSE(exists(dataDir + "/GONE.CSV"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gaugeemu::Gauge& g = emu.AddOldModelGauge();
+        g.Script("dir /dev/datalog", "GONE.CSV,CSV,12/18/2026 09:45:00,\r\n");  // no such file
+        host.ClearBoxes();
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) host.AnswerBox(IDOK);
+        RunPage([&](CFileTransferPage& page) {
+            ListAndSelect(page, {"GONE.CSV"});
+            if (c.unplugged) g.Unplug();
+            page.ClickButton(c.button);
+            EXPECT_EQ(Status(page), c.status);
+            EXPECT_EQ(page.GetControl<ProgressControl>(IDC_FT_PROGRESS)->GetPos(), 0);
+        });
+        EXPECT_EQ(host.BoxTexts(), c.boxes);
+        EXPECT_FALSE(exists(dataDir + "/GONE.CSV"));
+        EXPECT_FALSE(exists(dataDir + "/SCREEN.BMP"));
+        if (!c.unplugged) g.Unplug();
+    }
 }
 
 // A text answer is a whole file only when its end packet came and the gauge then fell silent;
@@ -624,7 +641,7 @@ TEST_F(CopyToPc, OpenRefusedByPermissionsShowsTheOpenMessageAndTracesWhy) {
         ListAndSelect(page, {"A.CSV"});
         g.FailOpen(1, EACCES);
         page.ClickButton(IDC_FT_BTN_FROM_GAGE);
-        EXPECT_EQ(Status(page), "File transfer failed");
+        EXPECT_EQ(Status(page), "");  // the boxes tell it
     });
     // The layer's box and the page's, as for a gauge that is not there.
     EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{kUsbOpenFailure, kUsbOpenFailure}));

@@ -357,29 +357,56 @@ TEST_F(HostListTest, TypedFolderIsListedAndKeptForTheNextStart) {
 }
 
 // Settings.ini that cannot be written when the page closes (a folder in its place, or a
-// read-only file): one box says it, after the page has gone, and what the next start uses.
-TEST_F(HostListTest, UnwritableSettingsAreToldWhenThePageCloses) {
-    for (bool folder : {true, false}) {
-        SCOPED_TRACE(folder ? "a folder" : "read-only");
-        const std::string before = "[CONFIG]\r\nHostDirPath=" + (work / "data") + "\r\n";
-        testsupport::MakeUnwritable(SettingsPath(), folder, before);
-        Load();
-        host.ClearBoxes();
-        host.AnswerBox(IDOK);
-        const std::string other = work / "other";
-        std::filesystem::create_directories(other);
-        RunPage([&](CFileTransferPage& page) {
-            page.TypeInto(IDC_FT_EDIT_HOST_DIR, other);
-            page.SetFocus(IDC_FT_BTN_GAGE_DIR);
-            EXPECT_TRUE(host.Boxes().empty());  // told at the close, not before
-        });
-        EXPECT_TRUE(testsupport::StillUnwritten(SettingsPath(), folder, before));
-        ASSERT_EQ(host.Boxes().size(), 1u);
-        EXPECT_EQ(host.Boxes()[0].text,
-                  "Error opening file - " + SettingsPath() +
-                      "\n\nThe PC data folder and the gauge media of this session are not kept: "
-                      "the next start uses what this one started with.");
-        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+// read-only file): one box says it, after the page has gone, for the values the user changed in
+// this session (the PC data folder typed, the media chosen), and what the next start uses; a
+// session that changed neither, or chose the media it started with again, gets none.
+TEST_F(HostListTest, UnwritableSettingsAreToldWhenThePageClosesForWhatTheUserChanged) {
+    struct Case {
+        const char* what;
+        bool typeFolder;
+        int media;  // the media chosen in the combo: -1 none, 0 the gauge's memory, 1 the card
+        const char* lost;  // nullptr: no box
+    } cases[] = {
+        {"nothing changed", false, -1, nullptr},
+        {"the media it started with chosen again", false, 0, nullptr},
+        {"the folder typed", true, -1, "The PC data folder of this session is"},
+        {"the card chosen", false, 1, "The gauge media of this session is"},
+        {"both", true, 1, "The PC data folder and the gauge media of this session are"},
+    };
+    for (const Case& c : cases) {
+        for (bool folder : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (folder ? ", a folder" : ", read-only"));
+            const std::string before = "[CONFIG]\r\nHostDirPath=" + (work / "data") + "\r\n";
+            testsupport::MakeUnwritable(SettingsPath(), folder, before);
+            Load();
+            host.ClearBoxes();
+            if (c.lost) host.AnswerBox(IDOK);
+            gaugeemu::Gauge& g = emu.AddNewModelGauge(0x237A, 0x1000);
+            const std::string other = work / "other";
+            std::filesystem::create_directories(other);
+            RunPage([&](CFileTransferPage& page) {
+                if (c.typeFolder) {
+                    page.TypeInto(IDC_FT_EDIT_HOST_DIR, other);
+                    page.SetFocus(IDC_FT_BTN_GAGE_DIR);
+                }
+                if (c.media >= 0) {
+                    page.ClickButton(IDC_FT_BTN_GAGE_DIR);
+                    page.GetControl<ComboBoxControl>(IDC_FT_COMBO_MEDIA)->UserSelect(c.media);
+                }
+                EXPECT_TRUE(host.Boxes().empty());  // told at the close, not before
+            });
+            g.Unplug();
+            EXPECT_TRUE(testsupport::StillUnwritten(SettingsPath(), folder, before));
+            if (!c.lost) {
+                EXPECT_TRUE(host.Boxes().empty());
+                continue;
+            }
+            ASSERT_EQ(host.Boxes().size(), 1u);
+            EXPECT_EQ(host.Boxes()[0].text,
+                      "Error opening file - " + SettingsPath() + "\n\n" + c.lost +
+                          " not kept: the next start uses what this one started with.");
+            EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+        }
     }
 }
 

@@ -589,7 +589,7 @@ TEST_F(Upgrade, FileChooserFolderAndDownloadDirPath) {
 }
 
 // Settings.ini that cannot be written (a folder in its place, or a read-only file): the choice
-// of a file says the folder is not kept, and the next choice opens where the first did.
+// of a file says the folder is kept for this session only, and the next choice opens in it.
 TEST_F(Upgrade, UnwritableSettingsAreToldWhenAFileIsChosen) {
     const std::string settings = app.SettingsIniPath();
     const std::string chosen = work / "images/fw.bin";
@@ -606,9 +606,8 @@ TEST_F(Upgrade, UnwritableSettingsAreToldWhenAFileIsChosen) {
             ASSERT_EQ(host.Boxes().size(), 1u);
             EXPECT_EQ(host.Boxes()[0].text,
                       "Error opening file - " + settings +
-                          "\n\nThe folder of the chosen file is not kept, for this session nor "
-                          "for the next start: the next choice of a file opens where this one "
-                          "did.");
+                          "\n\nThe folder of the chosen file is kept for this session only: "
+                          "the next choice of a file opens there, the next start does not.");
             EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
             // The file chosen is taken all the same.
             EXPECT_EQ(page.GetDlgItemText(IDC_EDIT_DOWNLOAD_FILE), chosen);
@@ -616,7 +615,7 @@ TEST_F(Upgrade, UnwritableSettingsAreToldWhenAFileIsChosen) {
             host.AnswerOpenFile(std::nullopt);
             page.ClickButton(IDC_BTN_SELECT_FILE);
         });
-        EXPECT_EQ(host.Choosers().back().options.initialFolder, "/pc/fw");
+        EXPECT_EQ(host.Choosers().back().options.initialFolder, work / "images");
         EXPECT_TRUE(testsupport::StillUnwritten(settings, folder, before));
     }
 }

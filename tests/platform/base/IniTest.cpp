@@ -31,17 +31,20 @@ const char kAppConfig[] =
     "Empty=\r\n"
     "NoEqualsSign\r\n"
     "Equation=a=b\r\n"
+    "WithNul=Var\0nix Pro\r\n"
     "gagename=second one is ignored\r\n"
     "\r\n"
     "[ log ]\r\n"
     "Debug=1\r\n"
     "[Other]\r\n"
     "Debug=7\r\n";
+// Its bytes, the NUL inside a value included.
+std::string AppConfigBytes() { return std::string(kAppConfig, sizeof kAppConfig - 1); }
 
 TEST(IniRead, FindsValuesLikeTheProfileFunctions) {
     TempFolder dir;
     const std::string ini = dir.File("AppConfig.ini");
-    WriteBytes(ini, kAppConfig);
+    WriteBytes(ini, AppConfigBytes());
     struct Case {
         const char* section;
         const char* key;
@@ -59,6 +62,7 @@ TEST(IniRead, FindsValuesLikeTheProfileFunctions) {
         {"CONFIG", "Empty", "dflt", 49, ""},                 // present but empty: not default
         {"CONFIG", "NoEqualsSign", "dflt", 49, "dflt"},
         {"CONFIG", "Equation", "", 49, "a=b"},  // value runs to the line end
+        {"CONFIG", "WithNul", "", 49, "Var"},   // a C string: it ends at a NUL byte
         {"LOG", "Debug", "0", 9, "1"},          // blanks inside the brackets
         {"Other", "Debug", "0", 9, "7"},
         {"Missing", "GageName", "fallback", 49, "fallback"},
@@ -347,7 +351,7 @@ TEST(IniRead, EveryReadSeesTheFileAsItIsNow) {
 TEST(IniRead, RepeatedReadsOfAnUnchangedFileAgree) {
     TempFolder dir;
     const std::string ini = dir.File("Language.ini");
-    WriteBytes(ini, kAppConfig);
+    WriteBytes(ini, AppConfigBytes());
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(platform::GetProfileString(ini, "CONFIG", "AppTitle", "", 99), "Varnix Pro");
         EXPECT_EQ(platform::GetProfileSectionKeys(ini, "log"), std::vector<std::string>{"Debug"});

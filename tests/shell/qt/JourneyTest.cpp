@@ -1697,11 +1697,14 @@ TEST_F(Journey, TheNotesBoxShowsTheNotesFromTheirFirstLine) {
     EXPECT_EQ(Run(), 0);
 }
 
-// Settings.ini that cannot be written (a folder in its place): a language chosen with the
-// keyboard on the Preferences page brings the file error, which says the choice is not kept,
-// then the restart message; the sheet's Close brings the transfer page's file error; each box
-// is closed with a click on its OK, and the program ends with exit code 0.
-TEST_F(Journey, UnwritableSettingsAreToldAtEachWriteAndTheProgramEndsAsEver) {
+// Settings.ini that cannot be written (a folder in its place), in sessions that each do one
+// thing: a language chosen with the keyboard on the Preferences page brings one box, the file
+// error, which says the choice is not kept and what the next start shows (no restart message
+// after it), and the sheet's Close then says nothing more; a PC data folder typed on the
+// transfer page is told in a box at the sheet's Close; a session that changed nothing closes
+// without a box. Each box is closed with a click on its OK, and the program ends with exit
+// code 0.
+TEST_F(Journey, UnwritableSettingsAreToldOnceWhereAChoiceIsLostAndTheProgramEndsAsEver) {
     std::string languages = shelltest::ReadFile(work / "Language.ini");
     for (const auto& [from, to] :
          {std::pair<std::string, std::string>{"Supported=ENU\r\n", "Supported=ENU,DEU\r\n"},
@@ -1713,39 +1716,72 @@ TEST_F(Journey, UnwritableSettingsAreToldAtEachWriteAndTheProgramEndsAsEver) {
     shelltest::WriteFile(work / "Language.ini", languages);
     const std::string settings = work / "appdata/Varnix/Settings.ini";
     std::filesystem::create_directories(settings);
-
-    std::vector<std::string> boxes;
-    QPointer<QTimer> answerer;
-    application.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
-        answerer = qttest::AnswerEveryBox([&](QMessageBox& box) {
-            boxes.push_back(box.text().toStdString());
-            return QMessageBox::Ok;
-        });
-        ClickTab(window.findChild<QTabWidget*>(), "Preferences");
-        PropertyPage* preferences = PageTitled(sheet, "Preferences");
-        ASSERT_NE(preferences, nullptr);
-        ASSERT_EQ(sheet.GetActivePage(), preferences);
-        QWidget* combo = WidgetOf(*preferences, IDC_COMBO_LANGUAGE);
-        ASSERT_NE(combo, nullptr);
-        QTest::keyClick(combo, Qt::Key_Down);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() == 2; }, 10000));
-        Settle();
-        EXPECT_FALSE(sheet.IsEnded());
-        Key(&window, Qt::Key_C, Qt::AltModifier);  // Close
-    };
-    EXPECT_EQ(Run(), 0);
-    delete answerer;
-    EXPECT_TRUE(application.sheetEnded);
+    const std::string other = work / "other";
+    std::filesystem::create_directories(other);
     const std::string error = "Error opening file - " + settings + "\n\n";
-    EXPECT_EQ(boxes,
-              (std::vector<std::string>{
-                  error + "The language chosen is not kept: the next start shows the language "
-                          "of this one.",
-                  "Please shutdown and restart the application for language selection changes "
-                  "to take effect",
-                  error + "The PC data folder and the gauge media of this session are not kept: "
-                          "the next start uses what this one started with."}));
-    EXPECT_TRUE(std::filesystem::is_directory(settings));
+
+    struct Case {
+        const char* what;
+        std::function<void(PropertySheet&, TopWindow&)> act;  // boxes come in `boxesInSheet`
+        std::size_t boxesInSheet;
+        std::vector<std::string> boxes;  // all boxes of the session, the Close's included
+    } cases[] = {
+        {"a language chosen",
+         [](PropertySheet& sheet, TopWindow& window) {
+             ClickTab(window.findChild<QTabWidget*>(), "Preferences");
+             PropertyPage* preferences = PageTitled(sheet, "Preferences");
+             ASSERT_NE(preferences, nullptr);
+             ASSERT_EQ(sheet.GetActivePage(), preferences);
+             QWidget* combo = WidgetOf(*preferences, IDC_COMBO_LANGUAGE);
+             ASSERT_NE(combo, nullptr);
+             QTest::keyClick(combo, Qt::Key_Down);
+         },
+         1,
+         {error + "The language chosen is not kept: the language stays the one this session "
+                  "started with, at the next start too."}},
+        {"the PC data folder typed",
+         [&](PropertySheet& sheet, TopWindow& window) {
+             PropertyPage* transfer = PageTitled(sheet, "Data File Transfer");
+             ASSERT_NE(transfer, nullptr);
+             ASSERT_EQ(sheet.GetActivePage(), transfer);
+             QWidget* field = WidgetOf(*transfer, IDC_FT_EDIT_HOST_DIR);
+             Click(field);
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);  // over the field's text
+             QTest::keyClicks(field, QString::fromStdString(other));
+             Key(&window, Qt::Key_Tab);  // the field loses the focus: the folder is listed
+             EXPECT_EQ(transfer->GetDlgItemText(IDC_FT_EDIT_HOST_DIR), other);
+         },
+         0,
+         {error + "The PC data folder of this session is not kept: the next start uses what "
+                  "this one started with."}},
+        {"nothing changed", [](PropertySheet&, TopWindow&) {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> boxes;
+        QPointer<QTimer> answerer;
+        JourneyApplication session;
+        session.app.m_environment = application.app.m_environment;
+        session.inSheet = [&](PropertySheet& sheet, TopWindow& window, QtHost&) {
+            answerer = qttest::AnswerEveryBox([&](QMessageBox& box) {
+                boxes.push_back(box.text().toStdString());
+                return QMessageBox::Ok;
+            });
+            c.act(sheet, window);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() >= c.boxesInSheet; }, 10000));
+            Settle();
+            EXPECT_EQ(boxes.size(), c.boxesInSheet);
+            EXPECT_FALSE(sheet.IsEnded());
+            Key(&window, Qt::Key_C, Qt::AltModifier);  // Close
+        };
+        char name[] = "shell_qt_journey_tests";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(platform::qt::RunQtApplication(session, 1, argv), 0);
+        delete answerer;
+        EXPECT_TRUE(session.sheetEnded);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_TRUE(std::filesystem::is_directory(settings));
+    }
 }
 
 }  // namespace
