@@ -3,11 +3,14 @@
 // the settings the page leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "TransferTestSupport.h"
+#include "dataview/DataViewDlg.h"
 #include "platform/base/Dates.h"
 #include "shell/DirectoryDlg.h"
 
@@ -287,6 +290,75 @@ TEST_F(HostListTest, DataViewOpensOneWindowPerPressAndDoubleClickOpensTheFile) {
         EXPECT_EQ(host.OpenedFiles(), (std::vector<std::string>{dataDir + "/Plain.csv"}));
         for (Dialog* view : std::vector<Dialog*>(host.ModelessWindows())) view->DestroyWindow();
     });
+}
+
+#ifdef TVOGEN_EXE
+// The converter's detailed output of a LINEAR file made by the file generator, with a B-scan or
+// an A-scan on every reading, written into `folder` as `name`; its size.
+std::uintmax_t WriteConverterOutput(const std::string& folder, const std::string& name, bool bScan,
+                                    int readings) {
+    const std::string tvo = folder + "/GEN.TVO";
+    const std::string count = std::to_string(readings);
+    const std::string generate = std::string("'") + TVOGEN_EXE + "' " +
+                                 (bScan ? "--bscan-mark '" + tvo + "' 0 5 " + count + " 1"
+                                        : "'" + tvo + "' 0 5 " + count + " 0 20 1");
+    const std::string convert = std::string("'") + CONVERTER_EXE + "' '" + tvo + "' d a >/dev/null";
+    EXPECT_EQ(std::system(generate.c_str()), 0) << generate;
+    EXPECT_EQ(std::system(convert.c_str()), 0) << convert;
+    std::filesystem::rename(folder + "/GEN_detailed_output.csv", folder + "/" + name);
+    std::filesystem::remove(tvo);
+    return std::filesystem::file_size(folder + "/" + name);
+}
+#endif
+
+// Every file the converter writes opens in the data view through the Data View button: its
+// detailed output with a B-scan or an A-scan on every reading, of 2,000 and 20,000 readings
+// (the table shows 10,000 of them and says so).
+TEST_F(HostListTest, DataViewOpensConverterOutputsWithAScanOnEveryReading) {
+#ifndef TVOGEN_EXE
+    GTEST_SKIP() << "the file generator is built with the benchmarks (Google Benchmark)";
+#else
+    Load();
+    const struct {
+        const char* name;
+        bool bScan;
+        int readings;
+    } cases[] = {
+        {"BSCAN2K.CSV", true, 2000},
+        {"BSCAN20K.CSV", true, 20000},
+        {"ASCAN2K.CSV", false, 2000},
+        {"ASCAN20K.CSV", false, 20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteConverterOutput(dataDir, c.name, c.bScan, c.readings);
+        host.ClearBoxes();
+        if (c.readings > dataview::kMaxReadings) host.AnswerBox(IDOK);  // the readings not shown
+        RunPage([&](CFileTransferPage& page) {
+            auto& list = *page.HostList();
+            list.UserClick(Row(list, c.name));
+            ASSERT_EQ(Buttons(page), "send view export ");
+            page.ClickButton(IDC_FT_BTN_DATAVIEW);
+            ASSERT_EQ(host.ModelessWindows().size(), 1u) << testing::PrintToString(host.BoxTexts());
+            auto* view = dynamic_cast<CDataViewDlg*>(host.ModelessWindows()[0]);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->m_file.m_nReadingsInFile, c.readings);
+            EXPECT_EQ(view->m_file.m_nReadingCount, std::min(c.readings, dataview::kMaxReadings));
+            if (c.bScan) {
+                EXPECT_EQ(view->m_file.m_nLastBScanRecord, dataview::kMaxRecords);
+                EXPECT_EQ(view->m_file.m_anRecordLastPoint[dataview::kMaxRecords - 1], 158);
+            } else {
+                EXPECT_EQ(view->m_file.m_arrMaxData.size(),
+                          static_cast<std::size_t>(std::min(c.readings, dataview::kMaxReadings)));
+            }
+            std::vector<std::string> said;
+            if (c.readings > dataview::kMaxReadings) said.push_back(host.BoxTexts().at(0));
+            EXPECT_EQ(host.BoxTexts(), said) << "no \"Error opening file\"";
+            view->DestroyWindow();
+        });
+        std::filesystem::remove(dataDir + "/" + c.name);
+    }
+#endif
 }
 
 TEST_F(HostListTest, ExportAndImportReadTheSelectedFile) {
