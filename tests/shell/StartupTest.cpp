@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 #include "platform/base/OsVersion.h"
 #include "shell/KTRV42App.h"
+#include "platform/base/LineReader.h"
 #include "tests/support/LongLineFile.h"
 
 namespace {
@@ -130,8 +131,9 @@ TEST_F(Startup, ReadsEveryKeyAndCutsLongValues) {
 }
 
 // AppConfig.ini, Language.ini or Settings.ini of hundreds of megabytes with a line longer than
-// any that is read: none of it is read (the built-in settings and texts), and stderr says which
-// file and what the program starts with. The files of the other tests say nothing.
+// any that is read, or of short lines and larger than any INI file may be: none of it is read
+// (the built-in settings and texts), and stderr says which file, why, and what the program
+// starts with. The files of the other tests say nothing.
 TEST_F(Startup, AnIniFileWithAHugeLineIsNotReadAndSaidOnStderr) {
     const std::string said = " holds a line longer than 16777216 characters and is not read: ";
     testing::internal::CaptureStderr();
@@ -154,6 +156,23 @@ TEST_F(Startup, AnIniFileWithAHugeLineIsNotReadAndSaidOnStderr) {
     EXPECT_EQ(app.m_strGageName, "RV-42");
     EXPECT_EQ(app.m_strLanguage, "ENU");
     EXPECT_EQ(app.UiText(96), "Data File Transfer");
+
+    // Files of short lines, larger than any INI file may be: not read either, and said so.
+    const std::string large = " is larger than 33554432 bytes and is not read: ";
+    const std::size_t size = platform::kLargestSmallFile + 1;
+    ASSERT_TRUE(testsupport::WriteFileOfShortLines(work / "AppConfig.ini", "[CONFIG]\r\nGageName=TG\r\n", size));
+    ASSERT_TRUE(testsupport::WriteFileOfShortLines(work / "Language.ini", "[Language]\r\nSupported=ENU\r\n", size));
+    ASSERT_TRUE(testsupport::WriteFileOfShortLines(work / "appdata/Varnix/Settings.ini",
+                                                   "[Language]\r\nDefault=DEU\r\n", size));
+    testing::internal::CaptureStderr();
+    app.LoadSettings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Varnix: " + (work / "AppConfig.ini") + large + "Varnix starts with its built-in settings\n"
+              "Varnix: " + (work / "Language.ini") + large + "Varnix starts with its built-in texts\n"
+              "Varnix: " + (work / "appdata/Varnix/Settings.ini") + large +
+                  "Varnix starts without the choices kept there\n");
+    EXPECT_EQ(app.m_strGageName, "RV-42");
+    EXPECT_EQ(app.m_strLanguage, "ENU");
 }
 
 TEST_F(Startup, HostDirPathIsCompletedUnderTheDocumentsFolder) {
