@@ -292,24 +292,6 @@ TEST_F(HostListTest, DataViewOpensOneWindowPerPressAndDoubleClickOpensTheFile) {
     });
 }
 
-#ifdef TVOGEN_EXE
-// The converter's detailed output of a LINEAR file made by the file generator, with a B-scan or
-// an A-scan on every reading, written into `folder` as `name`; its size.
-std::uintmax_t WriteConverterOutput(const std::string& folder, const std::string& name, bool bScan,
-                                    int readings) {
-    const std::string tvo = folder + "/GEN.TVO";
-    const std::string count = std::to_string(readings);
-    const std::string generate = std::string("'") + TVOGEN_EXE + "' " +
-                                 (bScan ? "--bscan-mark '" + tvo + "' 0 5 " + count + " 1"
-                                        : "'" + tvo + "' 0 5 " + count + " 0 20 1");
-    const std::string convert = std::string("'") + CONVERTER_EXE + "' '" + tvo + "' d a >/dev/null";
-    EXPECT_EQ(std::system(generate.c_str()), 0) << generate;
-    EXPECT_EQ(std::system(convert.c_str()), 0) << convert;
-    std::filesystem::rename(folder + "/GEN_detailed_output.csv", folder + "/" + name);
-    std::filesystem::remove(tvo);
-    return std::filesystem::file_size(folder + "/" + name);
-}
-#endif
 
 // Every file the converter writes opens in the data view through the Data View button: its
 // detailed output with a B-scan or an A-scan on every reading, of 2,000 and 20,000 readings
@@ -319,19 +301,9 @@ TEST_F(HostListTest, DataViewOpensConverterOutputsWithAScanOnEveryReading) {
     GTEST_SKIP() << "the file generator is built with the benchmarks (Google Benchmark)";
 #else
     Load();
-    const struct {
-        const char* name;
-        bool bScan;
-        int readings;
-    } cases[] = {
-        {"BSCAN2K.CSV", true, 2000},
-        {"BSCAN20K.CSV", true, 20000},
-        {"ASCAN2K.CSV", false, 2000},
-        {"ASCAN20K.CSV", false, 20000},
-    };
-    for (const auto& c : cases) {
+    for (const transfertest::ConverterOutput& c : transfertest::kConverterOutputs) {
         SCOPED_TRACE(c.name);
-        WriteConverterOutput(dataDir, c.name, c.bScan, c.readings);
+        transfertest::WriteConverterOutput(dataDir, c.name, c.bScan, c.readings);
         host.ClearBoxes();
         if (c.readings > dataview::kMaxReadings) host.AnswerBox(IDOK);  // the readings not shown
         RunPage([&](CFileTransferPage& page) {
