@@ -829,7 +829,8 @@ TEST(ConverterRunTest, TheNextRunRemovesWhatRunsThatAreGoneLeftBesideTheOutput) 
 }
 
 // Runs at once over one output, of two inputs (X.TVO and X.tvo) that give different CSV files:
-// written in place (the earlier CSV has a second hard link) and written beside it. The CSV
+// written in place (the earlier CSV has a second hard link, or the folder takes no new file)
+// and written beside it. The CSV
 // file they leave is one run's whole output, and each run ends as a whole run does or says
 // that it failed.
 TEST(ConverterRunTest, RunsAtOnceOverOneOutputLeaveOneRunsWholeOutput) {
@@ -841,14 +842,22 @@ TEST(ConverterRunTest, RunsAtOnceOverOneOutputLeaveOneRunsWholeOutput) {
         ASSERT_FALSE(references[i].empty());
     }
     ASSERT_NE(references[0], references[1]);
+    enum class Way {
+        Beside,
+        HardLink,      // a second name, other.csv, for the earlier CSV: written in place
+        LockedFolder,  // a folder of mode 555 for the runs (as a user): written in place
+    };
     struct Case {
-        bool hardLink;  // a second name, other.csv, for the earlier CSV: written in place
+        Way way;
         int runs;
-    } cases[] = {{true, 2}, {true, 4}, {true, 8}, {false, 2}, {false, 8}};
+    } cases[] = {{Way::HardLink, 2},     {Way::HardLink, 4}, {Way::HardLink, 8},
+                 {Way::LockedFolder, 8}, {Way::Beside, 2},   {Way::Beside, 8}};
+    const char* const wayNames[] = {"beside", "in place over a second hard link",
+                                    "in place in a folder that takes no file"};
     int n = 0;
     for (const Case& c : cases) {
         for (int round = 0; round < 3; ++round) {
-            SCOPED_TRACE(std::string(c.hardLink ? "in place" : "beside") + ", " +
+            SCOPED_TRACE(std::string(wayNames[static_cast<int>(c.way)]) + ", " +
                          std::to_string(c.runs) + " runs, round " + std::to_string(round));
             const std::string folder = dir + "/" + std::to_string(++n);
             ASSERT_TRUE(std::filesystem::create_directory(folder));
@@ -856,12 +865,18 @@ TEST(ConverterRunTest, RunsAtOnceOverOneOutputLeaveOneRunsWholeOutput) {
             ASSERT_TRUE(WriteBytesToFile(folder + "/X.tvo", inputs[1]));
             const std::string output = folder + "/X_detailed_output.csv";
             ASSERT_TRUE(WriteBytesToFile(output, {'o', 'l', 'd'}));
-            if (c.hardLink) {
+            if (c.way == Way::HardLink) {
                 ASSERT_EQ(link(output.c_str(), (folder + "/other.csv").c_str()), 0);
+            }
+            const bool asUser = c.way == Way::LockedFolder;
+            if (asUser) {
+                ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
             }
             std::vector<Started> started;
             for (int r = 0; r < c.runs; ++r)
-                started.push_back(StartConverter({folder + (r % 2 ? "/X.tvo" : "/X.TVO"), "d", "a"}));
+                started.push_back(
+                    StartConverter({folder + (r % 2 ? "/X.tvo" : "/X.TVO"), "d", "a"}, ".", asUser));
+            bool rightsKept = false;
             for (const Started& run : started) {
                 std::string printed;
                 char buffer[4096];
@@ -871,18 +886,27 @@ TEST(ConverterRunTest, RunsAtOnceOverOneOutputLeaveOneRunsWholeOutput) {
                 int status = 0;
                 ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
                 ASSERT_TRUE(WIFEXITED(status)) << status;
+                rightsKept = rightsKept || WEXITSTATUS(status) == kRootsRightsKept;
                 if (WEXITSTATUS(status) == 0) {
                     EXPECT_EQ(printed, kDone);
-                } else {
+                } else if (WEXITSTATUS(status) != kRootsRightsKept) {
                     EXPECT_NE(printed.find("ERROR: "), std::string::npos) << printed;
                 }
+            }
+            chmod(folder.c_str(), 0755);
+            if (rightsKept) {
+                GTEST_SKIP() << "root's rights to write anywhere cannot be given up here";
             }
             const std::string csv = Slurp(output);
             EXPECT_TRUE(csv == references[0] || csv == references[1])
                 << csv.size() << " bytes, neither run's output (" << references[0].size() << ", "
                 << references[1].size() << ")";
-            if (c.hardLink) {
+            if (c.way == Way::HardLink) {
                 EXPECT_EQ(Slurp(folder + "/other.csv"), csv);
+            }
+            if (c.way != Way::Beside) {
+                EXPECT_EQ(Names(folder).size(), c.way == Way::HardLink ? 4u : 3u)
+                    << "nothing left beside it";
             }
         }
     }
