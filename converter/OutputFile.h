@@ -35,9 +35,9 @@ public:
     // output: something other than nothing or a regular file is there (a FIFO, a device, a
     // folder, a dangling link), an existing file may not be written, or the folder takes no
     // new file. The output gets the permissions and extended attributes an existing file of
-    // that name has, else those a new file gets. A symbolic link at the path keeps pointing at the file it names, which
-    // is the one written. Temporary files of earlier runs that are gone, left beside that
-    // file, are removed first (only those a run made: named by their own inode number).
+    // that name has, else those a new file gets. A symbolic link at the path keeps pointing at the
+    // file it names, which is the one written. Temporary files of earlier runs that are gone, left
+    // beside that file, are removed first (only those a run made: named by their own inode number).
     // Written in place, it waits while another run writes the file in place.
     bool Create(const std::string& path);
     std::FILE* Stream() const { return stream_; }

@@ -24,9 +24,9 @@ std::string NotesFileText(const datalog::Product& product, const std::string& fi
                           const std::vector<std::string>& notes);
 
 enum class NotesRead {
-    Read,       // the note lines were taken
-    NotOpened,  // no such file: no notes, no complaint
-    NotNotes,   // the value line under "Filename" names another file type
+    Read,        // the note lines were taken
+    NotOpened,   // no such file: no notes, no complaint
+    NotNotes,    // the value line under "Filename" names another file type
     Unreadable,  // a read error, a line longer than platform::kLongestLine or a file larger
                  // than platform::kLargestSmallFile: no notes
 };

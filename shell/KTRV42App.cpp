@@ -314,9 +314,10 @@ void CKTRV42AppApp::SayIniFilesNotRead() const {
             case platform::SmallFileRefusal::None:
                 break;
             case platform::SmallFileRefusal::LineTooLong:
-                std::fprintf(stderr,
-                             "Varnix: %s holds a line longer than %zu characters and is not read: %s\n",
-                             file.path.c_str(), platform::kLongestLine, file.instead);
+                std::fprintf(
+                    stderr,
+                    "Varnix: %s holds a line longer than %zu characters and is not read: %s\n",
+                    file.path.c_str(), platform::kLongestLine, file.instead);
                 break;
             case platform::SmallFileRefusal::FileTooLarge:
                 std::fprintf(stderr, "Varnix: %s is larger than %zu bytes and is not read: %s\n",

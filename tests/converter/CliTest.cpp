@@ -763,11 +763,12 @@ TEST(ConverterRunTest, TheNextRunRemovesWhatRunsThatAreGoneLeftBesideTheOutput) 
         close(started.output);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         // The run's temporary, named by its process and its own inode number.
-        const std::string leftStart = "held_detailed_output.csv.tmp" + std::to_string(started.pid) + "-";
+        const std::string leftStart =
+            "held_detailed_output.csv.tmp" + std::to_string(started.pid) + "-";
         const std::vector<std::string> seenNames = Names(dir);
-        const auto left = std::find_if(seenNames.begin(), seenNames.end(), [&](const std::string& n) {
-            return n.rfind(leftStart, 0) == 0;
-        });
+        const auto left =
+            std::find_if(seenNames.begin(), seenNames.end(),
+                         [&](const std::string& n) { return n.rfind(leftStart, 0) == 0; });
         ASSERT_NE(left, seenNames.end()) << testing::PrintToString(seenNames);
         struct stat leftStat {};
         ASSERT_EQ(stat((dir + "/" + *left).c_str(), &leftStat), 0);
@@ -788,10 +789,10 @@ TEST(ConverterRunTest, TheNextRunRemovesWhatRunsThatAreGoneLeftBesideTheOutput) 
         const std::string first = output + ".tmp" + std::to_string(getpid()) + "-0";
         const int fd = open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         struct stat st {};
-        const bool named =
-            fd >= 0 && fstat(fd, &st) == 0 &&
-            rename(first.c_str(), (output + ".tmp" + std::to_string(getpid()) + "-" +
-                                   std::to_string(st.st_ino)).c_str()) == 0;
+        const bool named = fd >= 0 && fstat(fd, &st) == 0 &&
+                           rename(first.c_str(), (output + ".tmp" + std::to_string(getpid()) + "-" +
+                                                  std::to_string(st.st_ino))
+                                                     .c_str()) == 0;
         const char ok = named && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
         if (write(ready[1], &ok, 1) != 1) _exit(1);
         alarm(60);
@@ -818,7 +819,8 @@ TEST(ConverterRunTest, TheNextRunRemovesWhatRunsThatAreGoneLeftBesideTheOutput) 
     waitpid(gone, nullptr, 0);
     std::vector<std::string> usersOwn = names;
     for (const std::string& number : {std::string("0"), std::string("123456")}) {
-        const std::string name = "held_detailed_output.csv.tmp" + std::to_string(gone) + "-" + number;
+        const std::string name =
+            "held_detailed_output.csv.tmp" + std::to_string(gone) + "-" + number;
         ASSERT_TRUE(WriteBytesToFile(dir + "/" + name, {'m', 'i', 'n', 'e'}));
         usersOwn.push_back(name);
     }
@@ -874,14 +876,15 @@ TEST(ConverterRunTest, RunsAtOnceOverOneOutputLeaveOneRunsWholeOutput) {
             }
             std::vector<Started> started;
             for (int r = 0; r < c.runs; ++r)
-                started.push_back(
-                    StartConverter({folder + (r % 2 ? "/X.tvo" : "/X.TVO"), "d", "a"}, ".", asUser));
+                started.push_back(StartConverter({folder + (r % 2 ? "/X.tvo" : "/X.TVO"), "d", "a"},
+                                                 ".", asUser));
             bool rightsKept = false;
             for (const Started& run : started) {
                 std::string printed;
                 char buffer[4096];
                 ssize_t got;
-                while ((got = read(run.output, buffer, sizeof buffer)) > 0) printed.append(buffer, got);
+                while ((got = read(run.output, buffer, sizeof buffer)) > 0)
+                    printed.append(buffer, got);
                 close(run.output);
                 int status = 0;
                 ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);

@@ -2,8 +2,8 @@
 // labeller over a range of rows, and label files saved and opened.
 #include "FileCreateTestSupport.h"
 #include "filecreate/LocationNamesDlg.h"
-#include "resources/resource.h"
 #include "platform/base/LineReader.h"
+#include "resources/resource.h"
 #include "tests/support/LongLineFile.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "filecreate/CustomPoints.h"
 #include "filecreate/NotesDialog.h"
 #include "filecreate/UfhDialogs.h"
+#include "platform/base/LineReader.h"
 #include "platform/base/TextFile.h"
 #include "resources/resource.h"
-#include "platform/base/LineReader.h"
 #include "tests/support/LongLineFile.h"
 
 namespace {
@@ -161,8 +161,8 @@ TEST_F(UfhDialogs, ANotesFileGivesItsNotesAndAnotherFileTypeStopsCreateFile) {
 // The same for a notes file of short lines larger than any notes file may be.
 TEST_F(UfhDialogs, ANotesFileWithAHugeLineIsSaidAndStopsCreateFile) {
     ASSERT_TRUE(testsupport::WriteLongLineFile(work / "N1.CSV", Golden("NOTES_N1_WEST_WALL.CSV")));
-    ASSERT_TRUE(testsupport::WriteFileOfShortLines(work / "N2.CSV", Golden("NOTES_N1_WEST_WALL.CSV"),
-                                                   platform::kLargestSmallFile + 1));
+    ASSERT_TRUE(testsupport::WriteFileOfShortLines(
+        work / "N2.CSV", Golden("NOTES_N1_WEST_WALL.CSV"), platform::kLargestSmallFile + 1));
     for (const char* name : {"N1.CSV", "N2.CSV"}) {
         SCOPED_TRACE(name);
         host.ClearBoxes();

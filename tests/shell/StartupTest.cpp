@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "platform/base/LineReader.h"
 #include "platform/base/OsVersion.h"
 #include "shell/KTRV42App.h"
-#include "platform/base/LineReader.h"
 #include "tests/support/LongLineFile.h"
 
 namespace {
@@ -152,7 +152,8 @@ TEST_F(Startup, AnIniFileWithAHugeLineIsNotReadAndSaidOnStderr) {
          }},
         {" is larger than 33554432 bytes and is not read: ",
          [](const std::string& path, const std::string& before) {
-             return testsupport::WriteFileOfShortLines(path, before, platform::kLargestSmallFile + 1);
+             return testsupport::WriteFileOfShortLines(path, before,
+                                                       platform::kLargestSmallFile + 1);
          }},
     };
     for (const auto& c : cases) {
@@ -164,9 +165,13 @@ TEST_F(Startup, AnIniFileWithAHugeLineIsNotReadAndSaidOnStderr) {
         testing::internal::CaptureStderr();
         app.LoadSettings();
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Varnix: " + (work / "AppConfig.ini") + said + "Varnix starts with its built-in settings\n"
-                  "Varnix: " + (work / "Language.ini") + said + "Varnix starts with its built-in texts\n"
-                  "Varnix: " + (work / "appdata/Varnix/Settings.ini") + said +
+                  "Varnix: " + (work / "AppConfig.ini") + said +
+                      "Varnix starts with its built-in settings\n"
+                      "Varnix: " +
+                      (work / "Language.ini") + said +
+                      "Varnix starts with its built-in texts\n"
+                      "Varnix: " +
+                      (work / "appdata/Varnix/Settings.ini") + said +
                       "Varnix starts without the choices kept there\n");
         EXPECT_EQ(app.m_strGageName, "RV-42");
         EXPECT_EQ(app.m_strLanguage, "ENU");

@@ -10,12 +10,12 @@
 #include "ReportTestSupport.h"
 #include "gaugelink/report/DataloggerExportReader.h"
 #include "gaugelink/report/ReportActions.h"
+#include "platform/base/LineReader.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Ui.h"
 #include "resources/Strings.h"
 #include "resources/resource.h"
 #include "shell/KTRV42App.h"
-#include "platform/base/LineReader.h"
 #include "tests/support/LongLineFile.h"
 
 namespace {
@@ -233,18 +233,17 @@ TEST_F(ReportActionsTest, AFileWithALineLongerThanAnyIsRefusedAsOneThatCannotBeR
         bool import;
         bool shortLines;  // of short lines, larger than any report may be
     } cases[] = {
-        {"NOEND.DAT", "", true, false},
-        {"LATE.DAT", report, true, false},
-        {"NOEND.CSV", "", false, false},
-        {"LATE.CSV", datalogger, false, false},
+        {"NOEND.DAT", "", true, false},    {"LATE.DAT", report, true, false},
+        {"NOEND.CSV", "", false, false},   {"LATE.CSV", datalogger, false, false},
         {"LARGE.DAT", report, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes_.clear();
-        ASSERT_TRUE(c.shortLines ? testsupport::WriteFileOfShortLines(folder_.File(c.name), c.before,
-                                                                      platform::kLargestSmallFile + 1)
-                                 : testsupport::WriteLongLineFile(folder_.File(c.name), c.before));
+        ASSERT_TRUE(c.shortLines
+                        ? testsupport::WriteFileOfShortLines(folder_.File(c.name), c.before,
+                                                             platform::kLargestSmallFile + 1)
+                        : testsupport::WriteLongLineFile(folder_.File(c.name), c.before));
         EXPECT_EQ((c.import ? Import(c.name) : Export(c.name)).outcome, ReportOutcome::OpenFailed);
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].text, std::string("Error opening file - ") + c.name);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "TransferTestSupport.h"
-#include "tests/support/LongLineFile.h"
 #include "dataview/DataFileDump.h"
 #include "dataview/DataFileReader.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "tests/support/LongLineFile.h"
 
 namespace {
 

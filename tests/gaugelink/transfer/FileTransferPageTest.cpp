@@ -292,7 +292,6 @@ TEST_F(HostListTest, DataViewOpensOneWindowPerPressAndDoubleClickOpensTheFile) {
     });
 }
 
-
 // Every file the converter writes opens in the data view through the Data View button: its
 // detailed output with a B-scan or an A-scan on every reading, of 2,000 and 20,000 readings
 // (the table shows 10,000 of them and says so).

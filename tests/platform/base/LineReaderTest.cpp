@@ -1,5 +1,3 @@
-#include "platform/base/LineReader.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/Ini.h"
+#include "platform/base/LineReader.h"
 #include "platform/base/ShellFolders.h"
 #include "platform/base/TextFile.h"
 #include "tests/platform/base/TempFolder.h"
@@ -151,22 +150,26 @@ TEST(LineReader, WholeFileReadersRefuseAFileLargerThanTheSmallFileBound) {
         const bool large = size > platform::kLargestSmallFile;
         SCOPED_TRACE(size);
         ASSERT_TRUE(testsupport::WriteFileOfShortLines(ini, start, size));
-        ASSERT_TRUE(testsupport::WriteFileOfShortLines(userDirs, "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n", size));
+        ASSERT_TRUE(testsupport::WriteFileOfShortLines(
+            userDirs, "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n", size));
         LineReader reader(ini);
         reader.LimitFileSize(platform::kLargestSmallFile);
         std::string line;
         EXPECT_EQ(reader.Read(line), !large) << "nothing of a larger file is read";
         EXPECT_EQ(reader.FileTooLarge(), large);
         EXPECT_EQ(reader.Failed(), large);
-        EXPECT_EQ(platform::WhySmallFileIsRefused(ini),
-                  large ? platform::SmallFileRefusal::FileTooLarge : platform::SmallFileRefusal::None);
-        const std::optional<std::string> whole = platform::ReadFileOfLines(ini, platform::LineEnds::AsOnDisk);
+        EXPECT_EQ(
+            platform::WhySmallFileIsRefused(ini),
+            large ? platform::SmallFileRefusal::FileTooLarge : platform::SmallFileRefusal::None);
+        const std::optional<std::string> whole =
+            platform::ReadFileOfLines(ini, platform::LineEnds::AsOnDisk);
         EXPECT_EQ(whole.has_value(), !large);
         if (whole) {
             EXPECT_EQ(whole->size(), size) << "read byte for byte";
         }
         EXPECT_EQ(platform::ReadTextFile(ini).has_value(), !large);
-        EXPECT_EQ(platform::GetProfileString(ini, "CONFIG", "GageName", "RV-42", 49), large ? "RV-42" : "TG");
+        EXPECT_EQ(platform::GetProfileString(ini, "CONFIG", "GageName", "RV-42", 49),
+                  large ? "RV-42" : "TG");
         platform::IniFile file;
         EXPECT_EQ(file.Load(ini), !large);
         EXPECT_EQ(platform::WriteProfileString(ini, "CONFIG", "Other", "1"), !large);

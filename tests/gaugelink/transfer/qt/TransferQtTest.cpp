@@ -361,11 +361,14 @@ TEST_F(TransferQt, DataViewOpensConverterOutputsWithAScanOnEveryReading) {
             ClickRow(page, IDC_FT_LIST_HOST, 0);
             Click(page, IDC_FT_BTN_DATAVIEW);
             QWidget* view = nullptr;
-            (void)QTest::qWaitFor([&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && w->windowTitle().endsWith(QString(" - ") + c.name)) view = w;
-                return view != nullptr;
-            }, 20000);
+            (void)QTest::qWaitFor(
+                [&] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible() && w->windowTitle().endsWith(QString(" - ") + c.name))
+                            view = w;
+                    return view != nullptr;
+                },
+                20000);
             ASSERT_NE(view, nullptr) << testing::PrintToString(boxes);
             for (QTableView* table : view->findChildren<QTableView*>())
                 rowsShown = std::max(rowsShown, table->model()->rowCount());
@@ -375,7 +378,8 @@ TEST_F(TransferQt, DataViewOpensConverterOutputsWithAScanOnEveryReading) {
         delete answerer;
         EXPECT_EQ(rowsShown, std::min(c.readings, 10000));
         EXPECT_EQ(boxes.size(), c.readings > 10000 ? 1u : 0u) << testing::PrintToString(boxes);
-        for (const std::string& box : boxes) EXPECT_EQ(box.find("Error opening file"), std::string::npos);
+        for (const std::string& box : boxes)
+            EXPECT_EQ(box.find("Error opening file"), std::string::npos);
         transfertest::fs::remove(dataDir + "/" + c.name);
     }
 #endif
