@@ -64,38 +64,52 @@ TempPlace TempPlaceOf(const std::string& target) {
     return place;
 }
 
-// The process id in a temporary file's name (<start>.tmp<pid>-<number>); 0 for another name.
-pid_t TempOwner(const char* entry, const std::string& start) {
-    if (std::string_view(entry).substr(0, start.size()) != start) return 0;
+// A temporary file of a run is named <start>.tmp<pid>-<number>: the process id of the run and
+// the file's own inode number, which no other file in the folder has. A name of that form
+// whose number is not the file's is no temporary of a run (a user's own file, say).
+struct TempEntry {
+    pid_t owner = 0;  // 0: a name of another form
+    unsigned long long inode = 0;
+};
+
+TempEntry ParseTempName(const char* entry, const std::string& start) {
+    if (std::string_view(entry).substr(0, start.size()) != start) return {};
     const char* p = entry + start.size();
     long pid = 0;
     const char* digits = p;
     while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');
-    if (p == digits || *p != '-' || pid <= 0 || pid > INT_MAX) return 0;
+    if (p == digits || *p != '-' || pid <= 0 || pid > INT_MAX) return {};
     const char* number = ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    return p != number && *p == '\0' ? static_cast<pid_t>(pid) : 0;
+    unsigned long long inode = 0;
+    while (*p >= '0' && *p <= '9' && p - number < 20) inode = inode * 10 + (*p++ - '0');
+    if (p == number || *p != '\0') return {};
+    return {static_cast<pid_t>(pid), inode};
 }
 
-// A run holds a lock on its temporary file while it writes it. A file beside the output whose
-// process no longer lives and whose lock nobody holds was left by a run that was killed (a
-// signal no handler sees): it is removed. Both are asked, since neither alone is sure: a
+std::string TempPathOf(const TempPlace& place, unsigned long long number) {
+    return place.folder + place.name + std::to_string(getpid()) + "-" + std::to_string(number);
+}
+
+// A run holds a lock on its temporary file while it writes it. A temporary beside the output
+// whose process no longer lives and whose lock nobody holds was left by a run that was killed
+// (a signal no handler sees): it is removed. Both are asked, since neither alone is sure: a
 // process id comes back for another process, and a file is made a moment before it is locked.
+// Only a file the name says a run made (its own inode number) is ever removed.
 void RemoveLeftTemporaries(const TempPlace& place) {
     DIR* dir = opendir(place.folder.empty() ? "." : place.folder.c_str());
     if (dir == nullptr) return;
     const int dirFd = dirfd(dir);
     while (const dirent* entry = readdir(dir)) {
-        const pid_t owner = TempOwner(entry->d_name, place.name);
-        if (owner == 0 || owner == getpid()) continue;
-        if (kill(owner, 0) == 0 || errno != ESRCH) continue;  // that run may still write it
+        const TempEntry temp = ParseTempName(entry->d_name, place.name);
+        if (temp.owner == 0 || temp.owner == getpid()) continue;
+        if (kill(temp.owner, 0) == 0 || errno != ESRCH) continue;  // that run may still write it
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
         int fd = openat(dirFd, entry->d_name, O_RDONLY | flags);
         if (fd < 0) fd = openat(dirFd, entry->d_name, O_WRONLY | flags);  // a write-only copy
         if (fd < 0) continue;
         struct stat opened {};
         struct stat named {};
-        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == temp.inode &&
             flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
@@ -146,6 +160,20 @@ bool CopyExtendedAttributes(const char* from, int to) {
     return true;
 }
 
+// Removes from the open file every extended attribute the file at `from` does not have (the
+// ACL a new file takes from its folder's default ACL, say): true when none is left.
+bool RemoveAttributesNotOn(const char* from, int to) {
+    std::string names;
+    if (!ReadSized([&](char* b, std::size_t n) { return flistxattr(to, b, n); }, names))
+        return errno == ENOTSUP;
+    for (const char* name = names.c_str(); name < names.c_str() + names.size();
+         name += std::strlen(name) + 1) {
+        if (getxattr(from, name, nullptr, 0) >= 0 || errno != ENODATA) continue;
+        if (fremovexattr(to, name) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool OutputFile::Create(const std::string& path) {
@@ -174,9 +202,21 @@ bool OutputFile::Create(const std::string& path) {
             break;
     }
 
-    // Written over the file itself, as a run without a file beside it does.
-    stream_ = platform::OpenRegularFileStreamForWriting(path_, false);
-    if (stream_ == nullptr) return false;
+    // Written over the file itself. Runs that write one file in place at once take turns: each
+    // holds a lock on the file from before it empties it until it has closed it, so that the
+    // file is one run's whole output. The file is opened without emptying it (appending), and
+    // emptied once the lock is held.
+    const int fd = platform::OpenRegularFileForWriting(path_, true);
+    if (fd < 0) return false;
+    const int flags = fcntl(fd, F_GETFL);
+    int locked = -1;
+    while (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_APPEND) == 0 &&
+           (locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0 || ftruncate(fd, 0) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
+        close(fd);
+        return false;
+    }
     way_ = Way::InPlace;
     return true;
 }
@@ -199,8 +239,7 @@ OutputFile::Beside OutputFile::CreateBeside(bool exists, const struct stat& exis
     // Beside the target, under a name of its own that a longest output name leaves room for.
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_ = place.folder + place.name + std::to_string(getpid()) + "-" +
-                std::to_string(attempt);
+        temp_ = TempPathOf(place, static_cast<unsigned long long>(attempt));
         // 0666 as for any new file: the umask takes its bits away.
         fd = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && errno != EEXIST) break;
@@ -212,19 +251,32 @@ OutputFile::Beside OutputFile::CreateBeside(bool exists, const struct stat& exis
     }
     // Held until the process ends, so that no later run takes the file for a left one.
     flock(fd, LOCK_EX | LOCK_NB);
+    // Named by its inode number, which marks it as a run's own (a second name made without
+    // replacing anything, then the first removed). Where the folder takes no second name the
+    // file keeps its first, and no later run removes it.
+    struct stat made {};
+    if (fstat(fd, &made) == 0) {
+        const std::string marked = TempPathOf(place, made.st_ino);
+        if (marked != temp_ && link(temp_.c_str(), marked.c_str()) == 0) {
+            unlink(temp_.c_str());
+            temp_ = marked;
+        }
+    }
     // The new file is the earlier one's like: its owner, group, permissions and extended
     // attributes (the ACL among them, given after the permissions, whose group bits it holds).
     // An owner or group this user cannot give (another user's file it may write), or an
     // attribute, is kept by writing the file in place.
+    // The new file has no attribute the earlier one lacks (the folder's default ACL is not
+    // given to a file that had no ACL): those are removed before the permissions are set.
     bool same = true;
     if (exists) {
-        struct stat made {};
         if (fstat(fd, &made) != 0) {
             same = false;
         } else if (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) {
             same = fchown(fd, existing.st_uid, existing.st_gid) == 0;
         }
-        same = same && fchmod(fd, existing.st_mode & 07777) == 0 &&
+        same = same && RemoveAttributesNotOn(target_.c_str(), fd) &&
+               fchmod(fd, existing.st_mode & 07777) == 0 &&
                CopyExtendedAttributes(target_.c_str(), fd);
     }
     if (!same) {

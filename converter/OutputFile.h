@@ -6,7 +6,8 @@
 // ACL among them). Where no file can be made beside the name, or a rename would not give the
 // same file as writing over it (a second hard link, an owner or an extended attribute the run
 // cannot give the new file, a sticky folder that lets no one but the owner replace it), the
-// file is written in place instead.
+// file is written in place instead, under a lock on the file that runs writing it at once take
+// in turn.
 #pragma once
 
 #include <sys/stat.h>
@@ -34,9 +35,10 @@ public:
     // output: something other than nothing or a regular file is there (a FIFO, a device, a
     // folder, a dangling link), an existing file may not be written, or the folder takes no
     // new file. The output gets the permissions and extended attributes an existing file of
-    // that name has, else those a new file gets. A symbolic link at the path keeps pointing at the file it names, which
-    // is the one written. Temporary files of earlier runs that are gone, left beside that
-    // file, are removed first.
+    // that name has, else those a new file gets. A symbolic link at the path keeps pointing at the
+    // file it names, which is the one written. Temporary files of earlier runs that are gone, left
+    // beside that file, are removed first (only those a run made: named by their own inode number).
+    // Written in place, it waits while another run writes the file in place.
     bool Create(const std::string& path);
     std::FILE* Stream() const { return stream_; }
     Way way() const { return way_; }

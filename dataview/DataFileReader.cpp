@@ -151,9 +151,18 @@ private:
         return fields;
     }
     // B-scan point blocks are written behind a leading comma that opens no field.
-    Fields SplitPoint(std::string_view line) {
+    static std::string_view PointFields(std::string_view line) {
         if (!line.empty() && line.front() == ',') line.remove_prefix(1);
-        return Split(line);
+        return line;
+    }
+    Fields SplitPoint(std::string_view line) { return Split(PointFields(line)); }
+    static bool HasPointField(std::string_view line) {
+        bool any = false;
+        datalog::ForEachFieldOfLine(PointFields(line), [&](std::string_view) {
+            any = true;
+            return false;
+        });
+        return any;
     }
 
     LineSource in_;
@@ -507,15 +516,17 @@ void Reader::ReadBScanBlock(int record) {
     }
     int k = 0;
     while (in_.Next() && !endOfBlock()) {
-        Fields fields = SplitPoint(in_.line());
         // A line without a field is no point: filling it up with "-" would put dashes in
         // front of the next point's own values.
-        if (fields.empty()) continue;
-        for (std::string& field : fields) field = datalog::DashForBlank(field);
-        Hold((f_.m_arrBScanColumnNames.size() - std::min(f_.m_arrBScanColumnNames.size(), fields.size())) *
-             sizeof(std::string));
-        while (fields.size() < f_.m_arrBScanColumnNames.size()) fields.push_back("-");
+        if (!HasPointField(in_.line())) continue;
+        // Only the points the model keeps are split and paid for: a record past the room, or
+        // a point past a record's room, is counted and dropped.
         if (recordRoom && k < kMaxPoints) {
+            Fields fields = SplitPoint(in_.line());
+            for (std::string& field : fields) field = datalog::DashForBlank(field);
+            const std::size_t columns = f_.m_arrBScanColumnNames.size();
+            Hold((columns - std::min(columns, fields.size())) * TextCost("-"));
+            while (fields.size() < columns) fields.push_back("-");
             Fields* point = Slot(*recordPoints, k, kMaxPoints);
             point->insert(point->end(), fields.begin(), fields.end());
             for (const std::string& field : fields) Hold(TextCost(field));  // the second copy

@@ -34,6 +34,7 @@ LabelsRead ReadLabelFile(const std::string& path, std::vector<std::string>& labe
     datalog::LineSource source(path);
     labels.clear();
     if (!source.IsOpen()) return LabelsRead::NotOpened;
+    source.LimitFileSize(platform::kLargestSmallFile);
     labels = Labels(source);
     if (!source.Failed()) return LabelsRead::Read;
     labels.clear();

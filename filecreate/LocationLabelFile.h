@@ -17,7 +17,8 @@ std::vector<std::string> ParseLabelFile(std::string_view bytes);
 enum class LabelsRead {
     Read,        // the labels were taken
     NotOpened,   // no such file, or none that can be opened: no labels
-    Unreadable,  // a read error or a line longer than platform::kLongestLine: no labels
+    Unreadable,  // a read error, a line longer than platform::kLongestLine or a file larger
+                 // than platform::kLargestSmallFile: no labels
 };
 LabelsRead ReadLabelFile(const std::string& path, std::vector<std::string>& labels);
 

@@ -82,6 +82,7 @@ NotesRead ReadNotesFile(const std::string& path, std::vector<std::string>& notes
         notes.clear();
         return NotesRead::NotOpened;
     }
+    source.LimitFileSize(platform::kLargestSmallFile);
     const NotesRead read = ReadLines(source, notes);
     if (!source.Failed()) return read;
     notes.clear();

@@ -24,10 +24,11 @@ std::string NotesFileText(const datalog::Product& product, const std::string& fi
                           const std::vector<std::string>& notes);
 
 enum class NotesRead {
-    Read,       // the note lines were taken
-    NotOpened,  // no such file: no notes, no complaint
-    NotNotes,   // the value line under "Filename" names another file type
-    Unreadable,  // a read error or a line longer than platform::kLongestLine: no notes
+    Read,        // the note lines were taken
+    NotOpened,   // no such file: no notes, no complaint
+    NotNotes,    // the value line under "Filename" names another file type
+    Unreadable,  // a read error, a line longer than platform::kLongestLine or a file larger
+                 // than platform::kLargestSmallFile: no notes
 };
 
 // The note lines of a notes file's text (as on disk, CR LF or LF): every line that begins

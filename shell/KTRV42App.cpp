@@ -297,9 +297,9 @@ void CKTRV42AppApp::LoadSettings() {
     SayIniFilesNotRead();
 }
 
-// The INI files hold lines of some hundred characters; one far longer than any is not read at
-// all (the profile functions give their defaults), which the user is told here, as the
-// launcher tells of a missing or empty file.
+// The INI files hold lines of some hundred characters and a few kilobytes; one with a line far
+// longer than any, or far larger than any, is not read at all (the profile functions give their
+// defaults), which the user is told here, as the launcher tells of a missing or empty file.
 void CKTRV42AppApp::SayIniFilesNotRead() const {
     const struct {
         std::string path;
@@ -310,9 +310,20 @@ void CKTRV42AppApp::SayIniFilesNotRead() const {
         {SettingsIniPath(), "Varnix starts without the choices kept there"},
     };
     for (const auto& file : files) {
-        if (!platform::HasLineTooLong(file.path)) continue;
-        std::fprintf(stderr, "Varnix: %s holds a line longer than %zu characters and is not read: %s\n",
-                     file.path.c_str(), platform::kLongestLine, file.instead);
+        switch (platform::WhySmallFileIsRefused(file.path)) {
+            case platform::SmallFileRefusal::None:
+                break;
+            case platform::SmallFileRefusal::LineTooLong:
+                std::fprintf(
+                    stderr,
+                    "Varnix: %s holds a line longer than %zu characters and is not read: %s\n",
+                    file.path.c_str(), platform::kLongestLine, file.instead);
+                break;
+            case platform::SmallFileRefusal::FileTooLarge:
+                std::fprintf(stderr, "Varnix: %s is larger than %zu bytes and is not read: %s\n",
+                             file.path.c_str(), platform::kLargestSmallFile, file.instead);
+                break;
+        }
     }
 }
 

@@ -42,8 +42,9 @@ public:
     // process exit code is ExitCode().
     bool InitInstance();
     // Steps of start-up before the host dialog (every field filled, trace lines written). An
-    // INI file that holds a line longer than platform::kLongestLine is not read: said on
-    // stderr, with what the program starts with in its place.
+    // INI file that holds a line longer than platform::kLongestLine, or is larger than
+    // platform::kLargestSmallFile, is not read: said on stderr, with what the program starts
+    // with in its place.
     void LoadSettings();
     int ExitCode() const { return m_nExitCode; }
 
@@ -54,7 +55,8 @@ public:
     static bool CreateFolderPath(const std::string& path);
 
     void LoadLanguageTable();
-    // Says on stderr which INI file holds a line longer than any that is read.
+    // Says on stderr which INI file holds a line longer than any that is read, or is larger
+    // than any that is read.
     void SayIniFilesNotRead() const;
 
     // Writers of Settings.ini. Each returns false when the file could not be written: not

@@ -262,6 +262,21 @@ void OpenShape(benchmark::State& state, const std::string& name,
                 refused ? ", refused with the open error" : "");
 }
 
+// The converter's detailed output of a generated LINEAR file of `readings` readings, each with
+// a B-scan (its points) or an A-scan (its waveform), written at `path`.
+void WriteConverterOutput(const std::string& path, bool bScan, int readings) {
+    const std::string tvo = path + ".TVO";
+    const std::string count = std::to_string(readings);
+    const std::string generate = std::string("'") + TVOGEN_EXE + "' " +
+                                 (bScan ? "--bscan-mark '" + tvo + "' 0 5 " + count + " 1"
+                                        : "'" + tvo + "' 0 5 " + count + " 0 20 1");
+    const std::string convert = std::string("'") + CONVERTER_EXE + "' '" + tvo + "' d a >/dev/null";
+    if (std::system(generate.c_str()) != 0 || std::system(convert.c_str()) != 0)
+        std::fprintf(stderr, "dataview_bench: the converter's output was not made\n");
+    std::filesystem::rename(path + "_detailed_output.csv", path);
+    std::filesystem::remove(tvo);
+}
+
 // The memory cases: files of other shapes, each opened in a process of its own (this program
 // started again with --memory-case=NAME), so no heap kept from another case's open counts in
 // its size before.
@@ -286,6 +301,16 @@ const MemoryCase kMemoryCases[] = {
     // A file of 5 million readings (about 200 MB): the table shows 10,000 of them.
     {"200mb", "dataview-bench-200mb.csv",
      [](const std::string& path) { dataview_bench::WriteReadingsFile(path, 5 * 1000 * 1000); }},
+    // The converter's detailed outputs with a B-scan (159 points) or an A-scan on every
+    // reading, of 2,000 and 20,000 readings (about 8 MB and 83 MB; 1 MB and 11 MB).
+    {"converter-bscan-2000", "dataview-bench-converter-bscan-2000.csv",
+     [](const std::string& path) { WriteConverterOutput(path, true, 2000); }},
+    {"converter-bscan-20000", "dataview-bench-converter-bscan-20000.csv",
+     [](const std::string& path) { WriteConverterOutput(path, true, 20000); }},
+    {"converter-ascan-2000", "dataview-bench-converter-ascan-2000.csv",
+     [](const std::string& path) { WriteConverterOutput(path, false, 2000); }},
+    {"converter-ascan-20000", "dataview-bench-converter-ascan-20000.csv",
+     [](const std::string& path) { WriteConverterOutput(path, false, 20000); }},
 };
 
 // Runs this program again for one memory case and waits for it; false when it failed.

@@ -162,7 +162,7 @@ TvoBuilder MakeSample(const SampleRecipe& recipe) {
         if (recipe.emptyEvery != 0 && i % recipe.emptyEvery == recipe.emptyEvery - 1) continue;
         if (recipe.waveformEvery != 0 && i % recipe.waveformEvery == recipe.waveformEvery - 1) {
             TvoWaveform w;
-            w.head.word0 = 1u << 11;
+            w.head.word0 = 1u << 11 | (recipe.bScanMark ? 1u << 19 : 0u);
             w.sampleCount = 159;
             for (int k = 0; k < 318; ++k)
                 w.samples.push_back(static_cast<std::uint16_t>((k * 37 + i) & 0x3FFF));

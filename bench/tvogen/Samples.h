@@ -24,6 +24,7 @@ struct SampleRecipe {
     bool dimension2First = false;    // the walk steps dimension 2 first (order 2, 1, ...)
     std::uint32_t velocityEvery = 0; // of the readings held in entries, every k-th a velocity
     std::uint32_t emptyEvery = 0;    // every k-th position left empty (0: none)
+    bool bScanMark = false;          // the waveform records' heads say B-scan ("B SCAN" ON)
 };
 
 // The grid shape of a text "S1xS2[xS3[xS4]]" (sizes of dimensions 1 to 4); false when the

@@ -7,6 +7,7 @@
 //     --dim2-first            the walk steps dimension 2 first
 //     --velocity-every K      of the readings held in entries, every K-th a velocity
 //     --empty-every K         every K-th position left empty
+//     --bscan-mark            the waveform records say B-scan (their rows' B SCAN is ON)
 //   tvogen --corpus DIR      the seed corpus of the .TVO reader's fuzzer
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
         const std::string option = argv[first];
         if (option == "--dim2-first") {
             recipe.dimension2First = true;
+        } else if (option == "--bscan-mark") {
+            recipe.bScanMark = true;
         } else if (first + 1 < argc && option == "--grid") {
             usable = ParseGridShape(argv[++first], &recipe.sizes);
         } else if (first + 1 < argc && option == "--velocity-every") {
@@ -51,7 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: tvogen [--grid S1xS2[xS3[xS4]]] [--dim2-first] [--velocity-every K]"
-            " [--empty-every K]\n"
+            " [--empty-every K] [--bscan-mark]\n"
             "              FILE.TVO [type 0-12] [gauge 5-7] [readings] [waveformEvery] [version]"
             " [thicknessEvery]\n"
             "       tvogen --corpus DIR\n");

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "dataview/DataViewDlg.h"
@@ -752,7 +754,13 @@ bool CFileTransferPage::SendOneHostFile(const std::string& name, gaugelink::tran
 
     const std::string path = HostPath(name);
     debug.Write("\nBefore opening file " + path);
-    const std::optional<std::string> content = platform::ReadBinaryFile(path);
+    // No gauge holds a file larger than any answer it may give (kAnswerBounds): a larger PC
+    // file is refused as one that cannot be read, by its size, before any of it is read.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+    const bool tooLarge = !sizeError && size > gaugelink::protocol::kAnswerBounds.maxBytes;
+    const std::optional<std::string> content =
+        tooLarge ? std::nullopt : platform::ReadBinaryFile(path);
     if (!content) {
         debug.Write("\nError opening file " + path);
         DisconnectGage();

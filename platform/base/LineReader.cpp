@@ -1,5 +1,9 @@
 #include "platform/base/LineReader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "platform/base/RegularFile.h"
 
 namespace platform {
@@ -21,6 +25,24 @@ LineReader::~LineReader() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
+void LineReader::LimitFileSize(std::size_t maxBytes) {
+    maxFile_ = maxBytes;
+    CheckFileSize();
+}
+
+void LineReader::CheckFileSize() {
+    if (maxFile_ == SIZE_MAX) return;
+    std::size_t size = fileRead_;
+    struct stat st {};
+    if (inMemory_) {
+        size = memory_.size();
+    } else if (file_ != nullptr && fstat(fileno(file_), &st) == 0) {
+        // A file that grows meanwhile is caught by what is read of it.
+        size = std::max(size, static_cast<std::size_t>(st.st_size));
+    }
+    if (size > maxFile_) tooLarge_ = failed_ = true;
+}
+
 bool LineReader::Refill() {
     if (fileEnded_ || file_ == nullptr) return false;
     // Keep only what is not read yet, then add a chunk behind it. A long line grows the
@@ -34,6 +56,11 @@ bool LineReader::Refill() {
     buffer_.resize(held + kChunk);
     const std::size_t got = std::fread(buffer_.data() + held, 1, kChunk, file_);
     buffer_.resize(held + got);
+    fileRead_ += got;
+    if (fileRead_ > maxFile_) {
+        tooLarge_ = failed_ = true;
+        return false;
+    }
     if (got < kChunk) {
         fileEnded_ = true;
         if (std::ferror(file_)) failed_ = true;
@@ -109,15 +136,18 @@ void LineReader::Rewind() {
     lineFeed_ = std::string_view::npos;
     failed_ = false;
     tooLong_ = false;
+    tooLarge_ = false;
     lastLine_ = false;
+    fileRead_ = 0;
     if (inMemory_) {
         data_ = memory_;
-        return;
+    } else {
+        buffer_.clear();
+        data_ = std::string_view();
+        fileEnded_ = file_ == nullptr;
+        if (file_ != nullptr) std::rewind(file_);
     }
-    buffer_.clear();
-    data_ = std::string_view();
-    fileEnded_ = file_ == nullptr;
-    if (file_ != nullptr) std::rewind(file_);
+    CheckFileSize();
 }
 
 std::optional<std::string> ReadFileOfLines(const std::string& path, LineEnds ends,
@@ -125,6 +155,13 @@ std::optional<std::string> ReadFileOfLines(const std::string& path, LineEnds end
     if (lineTooLong != nullptr) *lineTooLong = false;
     LineReader reader(path, kWholeLines, ends);
     if (!reader.IsOpen()) return std::nullopt;
+    reader.LimitFileSize(kLargestSmallFile);
+    if (reader.FileTooLarge()) {
+        // Nothing of it is held; a line too long in its first bytes is still told as such.
+        if (lineTooLong != nullptr)
+            *lineTooLong = WhySmallFileIsRefused(path) == SmallFileRefusal::LineTooLong;
+        return std::nullopt;
+    }
     std::string text;
     std::string line;
     while (reader.Read(line)) text += line;
@@ -139,6 +176,16 @@ bool HasLineTooLong(const std::string& path) {
     while (reader.Read(line)) {
     }
     return reader.LineTooLong();
+}
+
+SmallFileRefusal WhySmallFileIsRefused(const std::string& path) {
+    LineReader reader(path);
+    std::string line;
+    std::size_t read = 0;
+    while (read <= kLargestSmallFile && reader.Read(line)) read += line.size();
+    if (reader.LineTooLong()) return SmallFileRefusal::LineTooLong;
+    reader.LimitFileSize(kLargestSmallFile);
+    return reader.FileTooLarge() ? SmallFileRefusal::FileTooLarge : SmallFileRefusal::None;
 }
 
 }  // namespace platform

@@ -17,9 +17,18 @@
 //
 // A file is read in chunks as the lines are asked for, so a reader holds one line at a time,
 // not the whole file.
+//
+// Files that are only ever small (the INI files, the desktop's user-dirs.dirs, the label and
+// notes files, the .DAT reports; a few kilobytes, a report of the largest datalogger file some
+// megabytes) are read whole by their readers, and bounded as a line is: a reader asked for it
+// (`LimitFileSize`, and `ReadFileOfLines`, which those readers go through) takes a file of at
+// most `kLargestSmallFile` bytes, 32 MiB, room for two of the longest lines. Before a larger
+// file it stops as after a read error (`Failed()`, and `FileTooLarge()` tells why), having read
+// nothing of it where its size is known, and no more than the bound and a chunk otherwise.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -30,6 +39,9 @@ namespace platform {
 
 // The most characters of a line, without its line end, that a reader takes.
 inline constexpr std::size_t kLongestLine = std::size_t{16} << 20;
+
+// The most bytes of a file that is only ever small that a reader takes (LimitFileSize).
+inline constexpr std::size_t kLargestSmallFile = std::size_t{32} << 20;
 
 // Lines whole (up to the bound), not in pieces.
 inline constexpr std::size_t kWholeLines = 0;
@@ -53,6 +65,9 @@ public:
     LineReader& operator=(const LineReader&) = delete;
 
     bool IsOpen() const { return inMemory_ || file_ != nullptr; }
+    // Takes a file of at most `maxBytes` bytes: a larger one is not read (Failed(),
+    // FileTooLarge()). Asked before the first read.
+    void LimitFileSize(std::size_t maxBytes);
     // The next line (or piece) with its line feed; false at the end of the file, after a read
     // error and before a line longer than the bound, with `line` emptied.
     bool Read(std::string& line);
@@ -64,6 +79,8 @@ public:
     bool Failed() const { return failed_; }
     // True when reading stopped before a line longer than the bound.
     bool LineTooLong() const { return tooLong_; }
+    // True when the file is larger than LimitFileSize admits.
+    bool FileTooLarge() const { return tooLarge_; }
     // Back to the first line.
     void Rewind();
 
@@ -73,6 +90,8 @@ private:
     // the line too long.
     std::size_t FindLineFeed();
     bool Refill();
+    // Marks the file too large when its size, or what was read of it, is past the limit.
+    void CheckFileSize();
 
     std::size_t maxPiece_;
     LineEnds ends_;
@@ -86,15 +105,25 @@ private:
     bool fileEnded_ = false;
     bool failed_ = false;
     bool tooLong_ = false;
+    std::size_t maxFile_ = SIZE_MAX;
+    std::size_t fileRead_ = 0;  // bytes read from the file so far
+    bool tooLarge_ = false;
     bool lastLine_ = false;  // the rest of the data holds no line feed
 };
 
-// The whole file through a LineReader: nothing when it cannot be opened or read or holds a
-// line longer than the bound (then *lineTooLong is set, when given).
+// The whole of a file that is only ever small, through a LineReader: nothing when it cannot
+// be opened or read, is larger than kLargestSmallFile or holds a line longer than the bound
+// (then *lineTooLong is set, when given).
 std::optional<std::string> ReadFileOfLines(const std::string& path, LineEnds ends,
                                            bool* lineTooLong = nullptr);
 
 // Whether the file at `path` holds a line longer than the bound (false when it cannot be read).
 bool HasLineTooLong(const std::string& path);
+
+// Why a file that is only ever small is not read whole (ReadFileOfLines): a line longer than
+// the bound within its first kLargestSmallFile bytes, else its size past kLargestSmallFile.
+// None also when it cannot be opened.
+enum class SmallFileRefusal { None, LineTooLong, FileTooLarge };
+SmallFileRefusal WhySmallFileIsRefused(const std::string& path);
 
 }  // namespace platform

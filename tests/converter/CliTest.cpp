@@ -650,9 +650,11 @@ TEST(ConverterRunTest, AnEarlierCsvKeepsItsExtendedAttributesItsAclAmongThem) {
     struct Case {
         const char* what;
         bool securityAttribute;
+        bool folderAclOnly;  // the earlier file has no ACL, its folder a default ACL
     } cases[] = {
-        {"a user attribute and an ACL", false},
-        {"a user attribute, an ACL and a security attribute", true},
+        {"a user attribute and an ACL", false, false},
+        {"a user attribute, an ACL and a security attribute", true, false},
+        {"a user attribute and no ACL, in a folder with a default ACL", false, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -664,7 +666,9 @@ TEST(ConverterRunTest, AnEarlierCsvKeepsItsExtendedAttributesItsAclAmongThem) {
             GTEST_SKIP() << "the file system of " << dir << " takes no user attributes: "
                          << std::strerror(errno);
         }
-        const std::string setfacl = "setfacl -m u:65534:rw '" + output + "' 2>&1";
+        const std::string setfacl = c.folderAclOnly
+                                        ? "setfacl -d -m u:65534:rw '" + folder + "' 2>&1"
+                                        : "setfacl -m u:65534:rw '" + output + "' 2>&1";
         if (std::system(setfacl.c_str()) != 0) {
             GTEST_SKIP() << "no ACL could be set on a file in " << dir
                          << " (setfacl, from the acl package, on a file system with ACLs)";
@@ -676,7 +680,7 @@ TEST(ConverterRunTest, AnEarlierCsvKeepsItsExtendedAttributesItsAclAmongThem) {
         }
         const std::map<std::string, std::string> attributes = Attributes(output);
         ASSERT_EQ(attributes.count("user.origin"), 1u);
-        ASSERT_EQ(attributes.count("system.posix_acl_access"), 1u);
+        ASSERT_EQ(attributes.count("system.posix_acl_access"), c.folderAclOnly ? 0u : 1u);
         struct stat before {};
         struct stat after {};
         if (!ConvertAsUserOverEarlierOutput(folder, reference, before, after)) {
@@ -758,8 +762,17 @@ TEST(ConverterRunTest, TheNextRunRemovesWhatRunsThatAreGoneLeftBesideTheOutput) 
         ASSERT_EQ(waitpid(started.pid, &status, 0), started.pid);
         close(started.output);
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        const std::string left = output + ".tmp" + std::to_string(started.pid) + "-0";
-        ASSERT_TRUE(std::filesystem::exists(left)) << testing::PrintToString(Names(dir));
+        // The run's temporary, named by its process and its own inode number.
+        const std::string leftStart =
+            "held_detailed_output.csv.tmp" + std::to_string(started.pid) + "-";
+        const std::vector<std::string> seenNames = Names(dir);
+        const auto left =
+            std::find_if(seenNames.begin(), seenNames.end(),
+                         [&](const std::string& n) { return n.rfind(leftStart, 0) == 0; });
+        ASSERT_NE(left, seenNames.end()) << testing::PrintToString(seenNames);
+        struct stat leftStat {};
+        ASSERT_EQ(stat((dir + "/" + *left).c_str(), &leftStat), 0);
+        EXPECT_EQ(*left, leftStart + std::to_string(leftStat.st_ino));
 
         const RunResult next = RunConverter({input, "d", "a"});
         EXPECT_EQ(next.output, kDone);
@@ -767,14 +780,20 @@ TEST(ConverterRunTest, TheNextRunRemovesWhatRunsThatAreGoneLeftBesideTheOutput) 
         EXPECT_EQ(Slurp(output), whole);
     }
 
-    // A run that still writes: a process that holds the lock on its file.
+    // A run that still writes: a process that holds the lock on its file, named as a run
+    // names it.
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t writer = fork();
     if (writer == 0) {
-        const std::string own = output + ".tmp" + std::to_string(getpid()) + "-0";
-        const int fd = open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        const std::string first = output + ".tmp" + std::to_string(getpid()) + "-0";
+        const int fd = open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        struct stat st {};
+        const bool named = fd >= 0 && fstat(fd, &st) == 0 &&
+                           rename(first.c_str(), (output + ".tmp" + std::to_string(getpid()) + "-" +
+                                                  std::to_string(st.st_ino))
+                                                     .c_str()) == 0;
+        const char ok = named && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
         if (write(ready[1], &ok, 1) != 1) _exit(1);
         alarm(60);
         pause();
@@ -785,14 +804,115 @@ TEST(ConverterRunTest, TheNextRunRemovesWhatRunsThatAreGoneLeftBesideTheOutput) 
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
     close(ready[0]);
     ASSERT_EQ(ok, 'y');
-    const std::string writing = output + ".tmp" + std::to_string(writer) + "-0";
     EXPECT_EQ(RunConverter({input, "d", "a"}).output, kDone);
-    EXPECT_TRUE(std::filesystem::exists(writing));
+    EXPECT_EQ(Names(dir).size(), names.size() + 1) << "the living run's file stays";
     kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
     EXPECT_EQ(RunConverter({input, "d", "a"}).output, kDone);
     EXPECT_EQ(Names(dir), names);
     EXPECT_EQ(Slurp(output), whole);
+
+    // Files of the temporaries' form that no run made stay, whatever process their name
+    // gives and whatever lock they hold: the user's own, named as the user chose.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::vector<std::string> usersOwn = names;
+    for (const std::string& number : {std::string("0"), std::string("123456")}) {
+        const std::string name =
+            "held_detailed_output.csv.tmp" + std::to_string(gone) + "-" + number;
+        ASSERT_TRUE(WriteBytesToFile(dir + "/" + name, {'m', 'i', 'n', 'e'}));
+        usersOwn.push_back(name);
+    }
+    std::sort(usersOwn.begin(), usersOwn.end());
+    EXPECT_EQ(RunConverter({input, "d", "a"}).output, kDone);
+    EXPECT_EQ(Names(dir), usersOwn);
+    EXPECT_EQ(Slurp(dir + "/held_detailed_output.csv.tmp" + std::to_string(gone) + "-0"), "mine");
+}
+
+// Runs at once over one output, of two inputs (X.TVO and X.tvo) that give different CSV files:
+// written in place (the earlier CSV has a second hard link, or the folder takes no new file)
+// and written beside it. The CSV
+// file they leave is one run's whole output, and each run ends as a whole run does or says
+// that it failed.
+TEST(ConverterRunTest, RunsAtOnceOverOneOutputLeaveOneRunsWholeOutput) {
+    const std::string dir = ScratchDir();
+    const std::vector<std::uint8_t> inputs[] = {LongFile2D(9000).Build(), LongFile2D(7000).Build()};
+    std::string references[2];
+    for (int i = 0; i < 2; ++i) {
+        references[i] = ReferenceRun(dir + "/reference", inputs[i]).csv;
+        ASSERT_FALSE(references[i].empty());
+    }
+    ASSERT_NE(references[0], references[1]);
+    enum class Way {
+        Beside,
+        HardLink,      // a second name, other.csv, for the earlier CSV: written in place
+        LockedFolder,  // a folder of mode 555 for the runs (as a user): written in place
+    };
+    struct Case {
+        Way way;
+        int runs;
+    } cases[] = {{Way::HardLink, 2},     {Way::HardLink, 4}, {Way::HardLink, 8},
+                 {Way::LockedFolder, 8}, {Way::Beside, 2},   {Way::Beside, 8}};
+    const char* const wayNames[] = {"beside", "in place over a second hard link",
+                                    "in place in a folder that takes no file"};
+    int n = 0;
+    for (const Case& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(wayNames[static_cast<int>(c.way)]) + ", " +
+                         std::to_string(c.runs) + " runs, round " + std::to_string(round));
+            const std::string folder = dir + "/" + std::to_string(++n);
+            ASSERT_TRUE(std::filesystem::create_directory(folder));
+            ASSERT_TRUE(WriteBytesToFile(folder + "/X.TVO", inputs[0]));
+            ASSERT_TRUE(WriteBytesToFile(folder + "/X.tvo", inputs[1]));
+            const std::string output = folder + "/X_detailed_output.csv";
+            ASSERT_TRUE(WriteBytesToFile(output, {'o', 'l', 'd'}));
+            if (c.way == Way::HardLink) {
+                ASSERT_EQ(link(output.c_str(), (folder + "/other.csv").c_str()), 0);
+            }
+            const bool asUser = c.way == Way::LockedFolder;
+            if (asUser) {
+                ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+            }
+            std::vector<Started> started;
+            for (int r = 0; r < c.runs; ++r)
+                started.push_back(StartConverter({folder + (r % 2 ? "/X.tvo" : "/X.TVO"), "d", "a"},
+                                                 ".", asUser));
+            bool rightsKept = false;
+            for (const Started& run : started) {
+                std::string printed;
+                char buffer[4096];
+                ssize_t got;
+                while ((got = read(run.output, buffer, sizeof buffer)) > 0)
+                    printed.append(buffer, got);
+                close(run.output);
+                int status = 0;
+                ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
+                ASSERT_TRUE(WIFEXITED(status)) << status;
+                rightsKept = rightsKept || WEXITSTATUS(status) == kRootsRightsKept;
+                if (WEXITSTATUS(status) == 0) {
+                    EXPECT_EQ(printed, kDone);
+                } else if (WEXITSTATUS(status) != kRootsRightsKept) {
+                    EXPECT_NE(printed.find("ERROR: "), std::string::npos) << printed;
+                }
+            }
+            chmod(folder.c_str(), 0755);
+            if (rightsKept) {
+                GTEST_SKIP() << "root's rights to write anywhere cannot be given up here";
+            }
+            const std::string csv = Slurp(output);
+            EXPECT_TRUE(csv == references[0] || csv == references[1])
+                << csv.size() << " bytes, neither run's output (" << references[0].size() << ", "
+                << references[1].size() << ")";
+            if (c.way == Way::HardLink) {
+                EXPECT_EQ(Slurp(folder + "/other.csv"), csv);
+            }
+            if (c.way != Way::Beside) {
+                EXPECT_EQ(Names(folder).size(), c.way == Way::HardLink ? 4u : 3u)
+                    << "nothing left beside it";
+            }
+        }
+    }
 }
 
 // An output name as long as a folder's names may be (255 bytes) is written as any other.

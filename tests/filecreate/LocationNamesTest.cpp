@@ -2,6 +2,7 @@
 // labeller over a range of rows, and label files saved and opened.
 #include "FileCreateTestSupport.h"
 #include "filecreate/LocationNamesDlg.h"
+#include "platform/base/LineReader.h"
 #include "resources/resource.h"
 #include "tests/support/LongLineFile.h"
 
@@ -122,22 +123,29 @@ TEST_F(LocationNames, LabelFilesAreSavedAndOpened) {
 }
 
 // A label file with a line longer than any that is read (hundreds of megabytes after its
-// first label) gives no labels: the box says the file could not be opened and the labels stay.
+// first label), or of short lines and larger than any label file may be, gives no labels: the
+// box says the file could not be opened and the labels stay.
 TEST_F(LocationNames, ALabelFileWithAHugeLineIsSaidAndGivesNoLabels) {
     ASSERT_TRUE(testsupport::WriteLongLineFile(work / "HUGE.ulb", "\"A1\"\r\n"));
-    CLocationNames dlg;
-    Prepare(dlg, 2, {"Q", "R"});
-    host.AnswerOpenFile(work / "HUGE.ulb");
-    host.AnswerBox("Error opening file", IDOK);
-    host.OnModal([&](Dialog& d) {
-        d.ClickButton(IDC_FC_BTN_OPEN_LABELS);
-        EXPECT_EQ(Column(d, 1), (std::vector<std::string>{"Q", "R"}));
-        d.ClickButton(IDCANCEL);
-    });
-    dlg.DoModal();
-    ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + (work / "HUGE.ulb"));
-    EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+    ASSERT_TRUE(testsupport::WriteFileOfShortLines(work / "LARGE.ulb", "\"A1\"\r\n",
+                                                   platform::kLargestSmallFile + 1));
+    for (const char* name : {"HUGE.ulb", "LARGE.ulb"}) {
+        SCOPED_TRACE(name);
+        host.ClearBoxes();
+        CLocationNames dlg;
+        Prepare(dlg, 2, {"Q", "R"});
+        host.AnswerOpenFile(work / name);
+        host.AnswerBox("Error opening file", IDOK);
+        host.OnModal([&](Dialog& d) {
+            d.ClickButton(IDC_FC_BTN_OPEN_LABELS);
+            EXPECT_EQ(Column(d, 1), (std::vector<std::string>{"Q", "R"}));
+            d.ClickButton(IDCANCEL);
+        });
+        dlg.DoModal();
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + (work / name));
+        EXPECT_EQ(host.Boxes()[0].Icon(), MB_ICONERROR);
+    }
 }
 
 }  // namespace

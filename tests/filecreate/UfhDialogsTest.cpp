@@ -7,6 +7,7 @@
 #include "filecreate/CustomPoints.h"
 #include "filecreate/NotesDialog.h"
 #include "filecreate/UfhDialogs.h"
+#include "platform/base/LineReader.h"
 #include "platform/base/TextFile.h"
 #include "resources/resource.h"
 #include "tests/support/LongLineFile.h"
@@ -157,18 +158,25 @@ TEST_F(UfhDialogs, ANotesFileGivesItsNotesAndAnotherFileTypeStopsCreateFile) {
 
 // A notes file with a line longer than any that is read, behind its good notes: Create File
 // says the file could not be opened and writes nothing without the notes the user chose.
+// The same for a notes file of short lines larger than any notes file may be.
 TEST_F(UfhDialogs, ANotesFileWithAHugeLineIsSaidAndStopsCreateFile) {
     ASSERT_TRUE(testsupport::WriteLongLineFile(work / "N1.CSV", Golden("NOTES_N1_WEST_WALL.CSV")));
-    CFileType2DTALVO dlg;
-    dlg.m_strNotesFile = work / "N1.CSV";
-    host.AnswerBox("Error opening file", IDOK);
-    bool stayedOpen = false;
-    EXPECT_EQ(Run(dlg, "TALVO 9", "2D", kGrid1, [&](Dialog& d) { stayedOpen = !d.IsEnded(); }),
-              IDCANCEL);
-    EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(host.Boxes().size(), 1u);
-    EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + (work / "N1.CSV"));
-    EXPECT_FALSE(std::filesystem::exists(DataPath("GRID1.CSV")));
+    ASSERT_TRUE(testsupport::WriteFileOfShortLines(
+        work / "N2.CSV", Golden("NOTES_N1_WEST_WALL.CSV"), platform::kLargestSmallFile + 1));
+    for (const char* name : {"N1.CSV", "N2.CSV"}) {
+        SCOPED_TRACE(name);
+        host.ClearBoxes();
+        CFileType2DTALVO dlg;
+        dlg.m_strNotesFile = work / name;
+        host.AnswerBox("Error opening file", IDOK);
+        bool stayedOpen = false;
+        EXPECT_EQ(Run(dlg, "TALVO 9", "2D", kGrid1, [&](Dialog& d) { stayedOpen = !d.IsEnded(); }),
+                  IDCANCEL);
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(host.Boxes().size(), 1u);
+        EXPECT_EQ(host.Boxes()[0].text, "Error opening file - " + (work / name));
+        EXPECT_FALSE(std::filesystem::exists(DataPath("GRID1.CSV")));
+    }
 }
 
 TEST_F(UfhDialogs, KvlHidesTheNotesControls) {

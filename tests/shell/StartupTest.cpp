@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ShellTestSupport.h"
+#include "platform/base/LineReader.h"
 #include "platform/base/OsVersion.h"
 #include "shell/KTRV42App.h"
 #include "tests/support/LongLineFile.h"
@@ -130,30 +131,52 @@ TEST_F(Startup, ReadsEveryKeyAndCutsLongValues) {
 }
 
 // AppConfig.ini, Language.ini or Settings.ini of hundreds of megabytes with a line longer than
-// any that is read: none of it is read (the built-in settings and texts), and stderr says which
-// file and what the program starts with. The files of the other tests say nothing.
+// any that is read, or of short lines and larger than any INI file may be: none of it is read
+// (the built-in settings and texts), and stderr says which file, why, and what the program
+// starts with. The files of the other tests say nothing.
 TEST_F(Startup, AnIniFileWithAHugeLineIsNotReadAndSaidOnStderr) {
-    const std::string said = " holds a line longer than 16777216 characters and is not read: ";
     testing::internal::CaptureStderr();
     Config("[CONFIG]\r\nGageName=TG\r\n");
     app.LoadSettings();
     EXPECT_EQ(app.m_strGageName, "TG");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-    ASSERT_TRUE(testsupport::WriteLongLineFile(work / "AppConfig.ini", "[CONFIG]\r\nGageName=TG\r\n"));
-    ASSERT_TRUE(testsupport::WriteLongLineFile(work / "Language.ini", "[Language]\r\nSupported=ENU\r\n"));
-    ASSERT_TRUE(testsupport::WriteLongLineFile(work / "appdata/Varnix/Settings.ini",
-                                               "[Language]\r\nDefault=DEU\r\n"));
-    testing::internal::CaptureStderr();
-    app.LoadSettings();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Varnix: " + (work / "AppConfig.ini") + said + "Varnix starts with its built-in settings\n"
-              "Varnix: " + (work / "Language.ini") + said + "Varnix starts with its built-in texts\n"
-              "Varnix: " + (work / "appdata/Varnix/Settings.ini") + said +
-                  "Varnix starts without the choices kept there\n");
-    EXPECT_EQ(app.m_strGageName, "RV-42");
-    EXPECT_EQ(app.m_strLanguage, "ENU");
-    EXPECT_EQ(app.UiText(96), "Data File Transfer");
+    // A huge line, and files of short lines larger than any INI file may be.
+    const struct {
+        const char* said;
+        bool (*write)(const std::string& path, const std::string& before);
+    } cases[] = {
+        {" holds a line longer than 16777216 characters and is not read: ",
+         [](const std::string& path, const std::string& before) {
+             return testsupport::WriteLongLineFile(path, before);
+         }},
+        {" is larger than 33554432 bytes and is not read: ",
+         [](const std::string& path, const std::string& before) {
+             return testsupport::WriteFileOfShortLines(path, before,
+                                                       platform::kLargestSmallFile + 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const std::string said = c.said;
+        ASSERT_TRUE(c.write(work / "AppConfig.ini", "[CONFIG]\r\nGageName=TG\r\n"));
+        ASSERT_TRUE(c.write(work / "Language.ini", "[Language]\r\nSupported=ENU\r\n"));
+        ASSERT_TRUE(c.write(work / "appdata/Varnix/Settings.ini", "[Language]\r\nDefault=DEU\r\n"));
+        testing::internal::CaptureStderr();
+        app.LoadSettings();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Varnix: " + (work / "AppConfig.ini") + said +
+                      "Varnix starts with its built-in settings\n"
+                      "Varnix: " +
+                      (work / "Language.ini") + said +
+                      "Varnix starts with its built-in texts\n"
+                      "Varnix: " +
+                      (work / "appdata/Varnix/Settings.ini") + said +
+                      "Varnix starts without the choices kept there\n");
+        EXPECT_EQ(app.m_strGageName, "RV-42");
+        EXPECT_EQ(app.m_strLanguage, "ENU");
+        EXPECT_EQ(app.UiText(96), "Data File Transfer");
+    }
 }
 
 TEST_F(Startup, HostDirPathIsCompletedUnderTheDocumentsFolder) {

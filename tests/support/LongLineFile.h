@@ -30,4 +30,19 @@ inline bool WriteLongLineFile(const std::string& path, const std::string& before
     return (::close(fd) == 0) && ok;
 }
 
+// A file of `size` bytes of short lines: the given text, then lines of a comment (";" and
+// dots, CR LF) up to that size, the last one cut to fit. Written for real: its lines must be
+// there to be read.
+inline bool WriteFileOfShortLines(const std::string& path, const std::string& before,
+                                  std::size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    std::string bytes = before;
+    const std::string line = ";" + std::string(61, '.') + "\r\n";
+    while (bytes.size() < size) bytes += line;
+    bytes.resize(size);
+    const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return (::close(fd) == 0) && ok;
+}
+
 }  // namespace testsupport

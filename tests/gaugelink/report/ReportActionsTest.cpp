@@ -10,6 +10,7 @@
 #include "ReportTestSupport.h"
 #include "gaugelink/report/DataloggerExportReader.h"
 #include "gaugelink/report/ReportActions.h"
+#include "platform/base/LineReader.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Ui.h"
 #include "resources/Strings.h"
@@ -217,8 +218,9 @@ TEST_F(ReportActionsTest, AFileThatCannotBeReadIsNamedInAnErrorBox) {
 }
 
 // A report or a datalogger file with a line longer than any that is read (a file of hundreds
-// of megabytes without a line end, or one behind a good start) is refused as one that cannot
-// be read, and nothing is written beside it.
+// of megabytes without a line end, or one behind a good start), and a report of short lines
+// larger than any report may be, is refused as one that cannot be read, and nothing is written
+// beside it.
 TEST_F(ReportActionsTest, AFileWithALineLongerThanAnyIsRefusedAsOneThatCannotBeRead) {
     const std::string report = CrLf(
         "FILE TYPE: GRID\n---------------------------------\nREADINGS\n"
@@ -229,16 +231,19 @@ TEST_F(ReportActionsTest, AFileWithALineLongerThanAnyIsRefusedAsOneThatCannotBeR
         const char* name;
         std::string before;
         bool import;
+        bool shortLines;  // of short lines, larger than any report may be
     } cases[] = {
-        {"NOEND.DAT", "", true},
-        {"LATE.DAT", report, true},
-        {"NOEND.CSV", "", false},
-        {"LATE.CSV", datalogger, false},
+        {"NOEND.DAT", "", true, false},    {"LATE.DAT", report, true, false},
+        {"NOEND.CSV", "", false, false},   {"LATE.CSV", datalogger, false, false},
+        {"LARGE.DAT", report, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes_.clear();
-        ASSERT_TRUE(testsupport::WriteLongLineFile(folder_.File(c.name), c.before));
+        ASSERT_TRUE(c.shortLines
+                        ? testsupport::WriteFileOfShortLines(folder_.File(c.name), c.before,
+                                                             platform::kLargestSmallFile + 1)
+                        : testsupport::WriteLongLineFile(folder_.File(c.name), c.before));
         EXPECT_EQ((c.import ? Import(c.name) : Export(c.name)).outcome, ReportOutcome::OpenFailed);
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].text, std::string("Error opening file - ") + c.name);
@@ -247,7 +252,7 @@ TEST_F(ReportActionsTest, AFileWithALineLongerThanAnyIsRefusedAsOneThatCannotBeR
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
                             std::filesystem::directory_iterator()),
-              4);
+              5);
 }
 
 TEST_F(ReportActionsTest, NoSelectionOpensNothingAndSelectsNothing) {

@@ -16,6 +16,7 @@
 #include "dataview/DataFileReader.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "tests/support/LongLineFile.h"
 
 namespace {
 
@@ -936,25 +937,34 @@ TEST_F(CopyToGage, NameWithNothingBeforeItsFirstDotIsNotSent) {
     }
 }
 
+// A file larger than any the gauge holds (one byte past the largest answer it may give) is
+// refused by its size, as one that cannot be read, before it is read (and so before its zero
+// bytes are seen).
 TEST_F(CopyToGage, FileHoldingAZeroByteOrNoGaugeIsNotSent) {
     Load();
     gaugeemu::Gauge& g = emu.AddOldModelGauge();
     WriteFile(dataDir + "/NUL.CSV", std::string("Filename,Type\nA,LI\0NEAR,\n", 25));
     WriteFile(dataDir + "/PLANT1.CSV", FiveLines());
+    ASSERT_TRUE(testsupport::WriteLongLineFile(dataDir + "/HUGE.CSV", "",
+                                               gaugelink::protocol::kAnswerBounds.maxBytes + 1));
+    host.AnswerBox(IDOK);
     host.AnswerBox(IDOK);
     host.AnswerBox(IDOK);
     RunPage([&](CFileTransferPage& page) {
         Send(page, "NUL.CSV");
+        EXPECT_EQ(Status(page), "File transfer failed");
+        Send(page, "HUGE.CSV");
         EXPECT_EQ(Status(page), "File transfer failed");
         g.Unplug();
         Send(page, "PLANT1.CSV");
         EXPECT_EQ(Status(page), "File transfer failed");
     });
     EXPECT_TRUE(g.Commands().empty());
-    ASSERT_EQ(host.Boxes().size(), 2u);
+    ASSERT_EQ(host.Boxes().size(), 3u);
     EXPECT_EQ(host.Boxes()[0].text, "The file holds a zero byte and cannot be sent to the Gage - " +
                                         dataDir + "/NUL.CSV");
-    EXPECT_EQ(host.Boxes()[1].text, kUsbOpenFailure);
+    EXPECT_EQ(host.Boxes()[1].text, "Error opening file - " + dataDir + "/HUGE.CSV");
+    EXPECT_EQ(host.Boxes()[2].text, kUsbOpenFailure);
     EXPECT_EQ(emu.LeakReport(), "");
 }
 

@@ -3,11 +3,14 @@
 // the settings the page leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "TransferTestSupport.h"
+#include "dataview/DataViewDlg.h"
 #include "platform/base/Dates.h"
 #include "shell/DirectoryDlg.h"
 
@@ -287,6 +290,46 @@ TEST_F(HostListTest, DataViewOpensOneWindowPerPressAndDoubleClickOpensTheFile) {
         EXPECT_EQ(host.OpenedFiles(), (std::vector<std::string>{dataDir + "/Plain.csv"}));
         for (Dialog* view : std::vector<Dialog*>(host.ModelessWindows())) view->DestroyWindow();
     });
+}
+
+// Every file the converter writes opens in the data view through the Data View button: its
+// detailed output with a B-scan or an A-scan on every reading, of 2,000 and 20,000 readings
+// (the table shows 10,000 of them and says so).
+TEST_F(HostListTest, DataViewOpensConverterOutputsWithAScanOnEveryReading) {
+#ifndef TVOGEN_EXE
+    GTEST_SKIP() << "the file generator is built with the benchmarks (Google Benchmark)";
+#else
+    Load();
+    for (const transfertest::ConverterOutput& c : transfertest::kConverterOutputs) {
+        SCOPED_TRACE(c.name);
+        transfertest::WriteConverterOutput(dataDir, c.name, c.bScan, c.readings);
+        host.ClearBoxes();
+        if (c.readings > dataview::kMaxReadings) host.AnswerBox(IDOK);  // the readings not shown
+        RunPage([&](CFileTransferPage& page) {
+            auto& list = *page.HostList();
+            list.UserClick(Row(list, c.name));
+            ASSERT_EQ(Buttons(page), "send view export ");
+            page.ClickButton(IDC_FT_BTN_DATAVIEW);
+            ASSERT_EQ(host.ModelessWindows().size(), 1u) << testing::PrintToString(host.BoxTexts());
+            auto* view = dynamic_cast<CDataViewDlg*>(host.ModelessWindows()[0]);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->m_file.m_nReadingsInFile, c.readings);
+            EXPECT_EQ(view->m_file.m_nReadingCount, std::min(c.readings, dataview::kMaxReadings));
+            if (c.bScan) {
+                EXPECT_EQ(view->m_file.m_nLastBScanRecord, dataview::kMaxRecords);
+                EXPECT_EQ(view->m_file.m_anRecordLastPoint[dataview::kMaxRecords - 1], 158);
+            } else {
+                EXPECT_EQ(view->m_file.m_arrMaxData.size(),
+                          static_cast<std::size_t>(std::min(c.readings, dataview::kMaxReadings)));
+            }
+            std::vector<std::string> said;
+            if (c.readings > dataview::kMaxReadings) said.push_back(host.BoxTexts().at(0));
+            EXPECT_EQ(host.BoxTexts(), said) << "no \"Error opening file\"";
+            view->DestroyWindow();
+        });
+        std::filesystem::remove(dataDir + "/" + c.name);
+    }
+#endif
 }
 
 TEST_F(HostListTest, ExportAndImportReadTheSelectedFile) {

@@ -112,4 +112,36 @@ protected:
     std::string dataDir;
 };
 
+#ifdef TVOGEN_EXE
+// The converter's detailed output of a LINEAR file made by the file generator, with a B-scan or
+// an A-scan on every reading, written into `folder` as `name`.
+inline void WriteConverterOutput(const std::string& folder, const std::string& name, bool bScan,
+                                 int readings) {
+    const std::string tvo = folder + "/GEN.TVO";
+    const std::string count = std::to_string(readings);
+    const std::string generate = std::string("'") + TVOGEN_EXE + "' " +
+                                 (bScan ? "--bscan-mark '" + tvo + "' 0 5 " + count + " 1"
+                                        : "'" + tvo + "' 0 5 " + count + " 0 20 1");
+    const std::string convert = std::string("'") + CONVERTER_EXE + "' '" + tvo + "' d a >/dev/null";
+    EXPECT_EQ(std::system(generate.c_str()), 0) << generate;
+    EXPECT_EQ(std::system(convert.c_str()), 0) << convert;
+    std::filesystem::rename(folder + "/GEN_detailed_output.csv", folder + "/" + name);
+    std::filesystem::remove(tvo);
+}
+
+// The outputs the data view is opened on: a B-scan or an A-scan on every reading, 2,000 and
+// 20,000 readings (the table shows 10,000 of them and says so).
+struct ConverterOutput {
+    const char* name;
+    bool bScan;
+    int readings;
+};
+inline constexpr ConverterOutput kConverterOutputs[] = {
+    {"BSCAN2K.CSV", true, 2000},
+    {"BSCAN20K.CSV", true, 20000},
+    {"ASCAN2K.CSV", false, 2000},
+    {"ASCAN20K.CSV", false, 20000},
+};
+#endif
+
 }  // namespace transfertest

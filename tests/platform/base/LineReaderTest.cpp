@@ -1,13 +1,13 @@
-#include "platform/base/LineReader.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/base/Ini.h"
+#include "platform/base/LineReader.h"
 #include "platform/base/ShellFolders.h"
 #include "platform/base/TextFile.h"
 #include "tests/platform/base/TempFolder.h"
@@ -133,6 +133,54 @@ TEST(LineReader, WholeFileReadersRefuseAFileWithAHugeLine) {
     EXPECT_EQ(platform::PublicDocumentsFolder(), "/srv/papers");
     ASSERT_TRUE(testsupport::WriteLongLineFile(userDirs, "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n"));
     EXPECT_EQ(platform::PublicDocumentsFolder(), withoutFile);
+}
+
+// Files that are only ever small (INI files, user-dirs.dirs, text files read whole) of short
+// lines and one byte larger than the bound are refused as files that cannot be read, before
+// any of them is read; one of the bound's size is read as before.
+TEST(LineReader, WholeFileReadersRefuseAFileLargerThanTheSmallFileBound) {
+    TempFolder dir;
+    setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    const std::string withoutFile = platform::PublicDocumentsFolder();
+    const std::string ini = dir.File("AppConfig.ini");
+    const std::string userDirs = dir.File("user-dirs.dirs");
+    const std::string start = "[CONFIG]\r\nGageName=TG\r\n";
+    for (const std::size_t size : {platform::kLargestSmallFile, platform::kLargestSmallFile + 1}) {
+        const bool large = size > platform::kLargestSmallFile;
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(testsupport::WriteFileOfShortLines(ini, start, size));
+        ASSERT_TRUE(testsupport::WriteFileOfShortLines(
+            userDirs, "XDG_DOCUMENTS_DIR=\"/srv/papers\"\n", size));
+        LineReader reader(ini);
+        reader.LimitFileSize(platform::kLargestSmallFile);
+        std::string line;
+        EXPECT_EQ(reader.Read(line), !large) << "nothing of a larger file is read";
+        EXPECT_EQ(reader.FileTooLarge(), large);
+        EXPECT_EQ(reader.Failed(), large);
+        EXPECT_EQ(
+            platform::WhySmallFileIsRefused(ini),
+            large ? platform::SmallFileRefusal::FileTooLarge : platform::SmallFileRefusal::None);
+        const std::optional<std::string> whole =
+            platform::ReadFileOfLines(ini, platform::LineEnds::AsOnDisk);
+        EXPECT_EQ(whole.has_value(), !large);
+        if (whole) {
+            EXPECT_EQ(whole->size(), size) << "read byte for byte";
+        }
+        EXPECT_EQ(platform::ReadTextFile(ini).has_value(), !large);
+        EXPECT_EQ(platform::GetProfileString(ini, "CONFIG", "GageName", "RV-42", 49),
+                  large ? "RV-42" : "TG");
+        platform::IniFile file;
+        EXPECT_EQ(file.Load(ini), !large);
+        EXPECT_EQ(platform::WriteProfileString(ini, "CONFIG", "Other", "1"), !large);
+        if (large) {
+            EXPECT_EQ(std::filesystem::file_size(ini), size) << "left as it was";
+        }
+        EXPECT_EQ(platform::PublicDocumentsFolder(), large ? withoutFile : "/srv/papers");
+    }
+    // A line too long, early in a larger file, is told as the line.
+    ASSERT_TRUE(testsupport::WriteLongLineFile(ini, start));
+    EXPECT_EQ(platform::WhySmallFileIsRefused(ini), platform::SmallFileRefusal::LineTooLong);
 }
 
 }  // namespace

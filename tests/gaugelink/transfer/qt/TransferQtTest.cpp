@@ -324,6 +324,54 @@ namespace {
 // each where it was made: the pointer moved away meanwhile, or the clicks that came after it,
 // do not move it. The exchange runs as long as with a gauge (PacedClock); the clicks go
 // through the window system's input, as the user's do.
+// Each converter output with a B-scan or an A-scan on every reading, picked in the PC list and
+// opened with a click on Data View: its data view shows the table of its readings (the box
+// that says the table shows 10,000 of 20,000 answered), and no "Error opening file".
+TEST_F(TransferQt, DataViewOpensConverterOutputsWithAScanOnEveryReading) {
+#ifndef TVOGEN_EXE
+    GTEST_SKIP() << "the file generator is built with the benchmarks (Google Benchmark)";
+#else
+    Load();
+    for (const transfertest::ConverterOutput& c : transfertest::kConverterOutputs) {
+        SCOPED_TRACE(c.name);
+        transfertest::WriteConverterOutput(dataDir, c.name, c.bScan, c.readings);
+        std::vector<std::string> boxes;
+        QPointer<QTimer> answerer = qttest::AnswerEveryBox([&](QMessageBox& box) {
+            boxes.push_back(box.text().toStdString());
+            return QMessageBox::Ok;
+        });
+        int rowsShown = -1;
+        CFileTransferPage page;
+        RunInSheet(page, [&] {
+            Click(page, IDC_FT_BTN_HOST_REFRESH);
+            ASSERT_EQ(NamesShown(page, IDC_FT_LIST_HOST), std::vector<std::string>{c.name});
+            ClickRow(page, IDC_FT_LIST_HOST, 0);
+            Click(page, IDC_FT_BTN_DATAVIEW);
+            QWidget* view = nullptr;
+            (void)QTest::qWaitFor(
+                [&] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible() && w->windowTitle().endsWith(QString(" - ") + c.name))
+                            view = w;
+                    return view != nullptr;
+                },
+                20000);
+            ASSERT_NE(view, nullptr) << testing::PrintToString(boxes);
+            for (QTableView* table : view->findChildren<QTableView*>())
+                rowsShown = std::max(rowsShown, table->model()->rowCount());
+            view->close();
+            qttest::SettleEvents();
+        });
+        delete answerer;
+        EXPECT_EQ(rowsShown, std::min(c.readings, 10000));
+        EXPECT_EQ(boxes.size(), c.readings > 10000 ? 1u : 0u) << testing::PrintToString(boxes);
+        for (const std::string& box : boxes)
+            EXPECT_EQ(box.find("Error opening file"), std::string::npos);
+        transfertest::fs::remove(dataDir + "/" + c.name);
+    }
+#endif
+}
+
 class HeldClicks : public TransferQt {
 protected:
     // A click (press and release) on a widget of the sheet (its middle, or `at` in it), as the
