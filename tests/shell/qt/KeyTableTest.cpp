@@ -657,6 +657,11 @@ std::string Toggled(const Spot& spot, const Before& before) {
     return now != before.check ? "" : "the check stayed";
 }
 
+std::string Checked(const Spot& spot, const Before&) {
+    const int now = static_cast<ButtonControl&>(spot.control()).GetCheck();
+    return now == BST_CHECKED ? "" : "it is not checked";
+}
+
 std::string CheckKept(const Spot& spot, const Before& before) {
     const int now = static_cast<ButtonControl&>(spot.control()).GetCheck();
     return now == before.check ? "" : "the check changed";
@@ -682,8 +687,8 @@ struct Place {
 // close, Alt+F4; without one nothing closes the window by that key).
 enum Ends { kGoesOn, kEnds, kEndsUnderAWindowManager };
 
-bool EndsHere(Ends ends) {
-    return ends == kEnds || (ends == kEndsUnderAWindowManager && qttest::WindowManagerRuns());
+bool EndsHere(Ends ends, bool windowManager) {
+    return ends == kEnds || (ends == kEndsUnderAWindowManager && windowManager);
 }
 
 struct Row {
@@ -853,7 +858,7 @@ const std::vector<Row>& Rows() {
         {"ExcelHeadings", "CheckBox", nullptr, &kTab, kGoesOn, "the focus moves on", FocusMoved},
         {"ExcelStay", "RadioButton", nullptr, &kDown, kGoesOn, "the next one of the group",
          FocusMoved},
-        {"DataViewRadio", "RadioButton", nullptr, &kUp, kGoesOn, "the one before", FocusMoved},
+        {"DataViewRadio", "RadioButton", nullptr, &kSpace, kGoesOn, "checks it", Checked},
         {"DataViewRadio", "RadioButton", nullptr, &kEsc, kGoesOn, "the data view closes",
          DialogEnded},
         // Lists.
@@ -927,7 +932,9 @@ TEST_P(KeyTable, TheKeyActsWhereTheUserAimedIt) {
     QPointer<QTimer> unasked;
     bool acted = false;
     bool endedAfterKey = false;
+    bool windowManager = false;
     rig.application.inSheet = [&](PropertySheet& sheet, TopWindow& window) {
+        windowManager = qttest::WindowManagerRuns();
         if (std::string(row.place) != "MessageBox") {
             unasked = qttest::AnswerEveryBox([&](QMessageBox& box) {
                 boxes.push_back(box.text().toStdString());
@@ -967,8 +974,8 @@ TEST_P(KeyTable, TheKeyActsWhereTheUserAimedIt) {
     EXPECT_EQ(rig.Run(), 0);
     EXPECT_TRUE(boxes.empty()) << "a box came up: " << boxes.front();
     EXPECT_TRUE(acted);
-    EXPECT_EQ(endedAfterKey, EndsHere(row.ends))
-        << (EndsHere(row.ends) ? "the program did not end" : "the program ended");
+    const bool ends = EndsHere(row.ends, windowManager);
+    EXPECT_EQ(endedAfterKey, ends) << (ends ? "the program did not end" : "the program ended");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryControl, KeyTable, ::testing::Range<std::size_t>(0, Rows().size()),
