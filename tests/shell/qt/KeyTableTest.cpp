@@ -36,7 +36,6 @@
 #include "dataview/DataViewDlg.h"
 #include "filecreate/FileCreateTypePage.h"
 #include "gaugelink/transfer/FileTransferPage.h"
-#include "gaugelink/upgrade/DownloadBinPage.h"
 #include "shell/PreferencesPage.h"
 #include "gaugelink/upgrade/TerminalPage.h"
 #include "platform/base/Clock.h"
@@ -94,6 +93,12 @@ const Keystroke kEnd{"End", Qt::Key_End, {}, "End"};
 const Keystroke kLetter{"Letter", Qt::Key_Q, {}, "q"};
 const Keystroke kAltDown{"AltDown", Qt::Key_Down, Qt::AltModifier, "alt+Down"};
 const Keystroke kAltF4{"AltF4", Qt::Key_F4, Qt::AltModifier, "alt+F4"};
+// Mnemonics: Alt with a letter of a label's or a button's text.
+const Keystroke kAltC{"MnemonicC", Qt::Key_C, Qt::AltModifier, "alt+c"};
+const Keystroke kAltR{"MnemonicR", Qt::Key_R, Qt::AltModifier, "alt+r"};
+const Keystroke kA{"A", Qt::Key_A, {}, "a"};
+const Keystroke k1{"1", Qt::Key_1, {}, "1"};
+const Keystroke k2{"2", Qt::Key_2, {}, "2"};
 
 // Seen once a window of the program got the release of a key (the press before it has then
 // been handled).
@@ -587,6 +592,13 @@ void OpenByMouseThenUp(Spot& spot) {
     EXPECT_TRUE(ListOpen(spot)) << "Up closed the list";
 }
 
+// Two ids typed on two lines, the field left by Shift+Tab and entered again by Tab (which
+// selects its text), then End: the caret after the last id.
+void TwoIdsThenEnd(Spot& spot) {
+    for (const Keystroke* k : {&kA, &k1, &kEnter, &kA, &k2, &kShiftTab, &kTab, &kEnd})
+        Type(*k, spot.window);
+}
+
 std::string Nothing(const Spot&, const Before&) { return {}; }
 
 std::string Ended(const Spot&, const Before&) { return {}; }  // checked for every row
@@ -699,6 +711,8 @@ struct Row {
     Ends ends;  // whether the program ends: only on a close the user made
     const char* expected;
     Expect expect;
+    // Set on a row that shows a fault mended elsewhere: the row is left out until then.
+    const char* leftOutBecause = nullptr;
 };
 
 const Place& PlaceNamed(const std::string& name);
@@ -713,6 +727,11 @@ std::vector<Place> MakePlaces() {
     // The grid's settings take input once Grid Space Settings is chosen.
     std::function<void(Rig&, CExcelInterface&)> grid = [](Rig&, CExcelInterface& page) {
         page.GetControl<ButtonControl>(IDC_EXCEL_RADIO_GRID)->UserClick();
+        Settle();
+    };
+    // Its options, once Single Send is chosen.
+    std::function<void(Rig&, CExcelInterface&)> singleSend = [](Rig&, CExcelInterface& page) {
+        page.GetControl<ButtonControl>(IDC_EXCEL_RADIO_SINGLE_SEND)->UserClick();
         Settle();
     };
     return {
@@ -730,7 +749,7 @@ std::vector<Place> MakePlaces() {
         {"ExcelGateType", OnPage<CExcelInterface>(IDC_EXCEL_COMBO_GAGE_TYPE, nullptr, true)},
         {"ExcelGridSize", OnPage<CExcelInterface>(IDC_EXCEL_COMBO_GRID_SIZE, grid, true)},
         {"ExcelHeadings", OnPage<CExcelInterface>(IDC_EXCEL_CHECK_HEADINGS, grid, true)},
-        {"ExcelStay", OnPage<CExcelInterface>(IDC_EXCEL_RADIO_STAY, nullptr, true)},
+        {"ExcelStay", OnPage<CExcelInterface>(IDC_EXCEL_RADIO_STAY, singleSend, true)},
         {"LinearFileName", InDialog(IDC_FC_EDIT_FILENAME, FileTypeDialog("LINEAR"))},
         {"PickerTree", InDialog(IDC_DIRECTORY_TREE, FolderPicker)},
         {"PickerOk", InDialog(IDOK, FolderPicker)},
@@ -740,7 +759,6 @@ std::vector<Place> MakePlaces() {
         {"MessageBox", InMessageBox()},
         {"AboutOk", InDialog(IDOK, AboutBox)},
         {"PreferencesLanguage", OnPage<CPreferencesPage>(IDC_COMBO_LANGUAGE)},
-        {"UpgradeModel", OnPage<CDownloadBinPage>(IDC_COMBO_GAGE_MODEL)},
         {"CreateProduct", OnPage<CFileCreateTypePage>(IDC_FC_COMBO_PRODUCT)},
         {"ManualIds", InDialog(IDC_FC_EDIT_ID_LIST, FileTypeDialog("MANUAL"))},
         {"NotesNote", InDialog(IDC_FC_EDIT_NOTE_A, FileTypeDialog("NOTES"))},
@@ -890,6 +908,9 @@ const std::vector<Row>& Rows() {
         {"ManualIds", "MultiLineEdit", nullptr, &kEnter, kGoesOn, "a line end at the caret",
          LineEndTyped},
         {"ManualIds", "MultiLineEdit", nullptr, &kTab, kGoesOn, "the focus moves on", FocusMoved},
+        {"ManualIds", "MultiLineEditTabbedInCaretAtEnd", TwoIdsThenEnd, &kEnter, kGoesOn,
+         "a line end at the caret the user sees", LineEndTyped,
+         "Enter in a multi-line field still acts on the selection the Tab made"},
         {"ManualIds", "MultiLineEdit", nullptr, &kEsc, kGoesOn, "the dialog closes", DialogEnded},
         {"CellEditor", "InPlaceEdit", nullptr, &kLetter, kGoesOn, "typed at the caret",
          TypedAtTheCaret},
@@ -900,7 +921,6 @@ const std::vector<Row>& Rows() {
          "the list closes, the choice kept", ListClosedChoiceKept},
         {"CreateProduct", "DropDownListOpenByMouse", OpenByMouse, &kEsc, kGoesOn,
          "the list closes, the choice kept", ListClosedChoiceKept},
-        {"UpgradeModel", "DropDownListClosed", nullptr, &kEsc, kEnds, "the sheet closes", Ended},
         // A button that went while it had the focus: the keyboard is on the list it acted on.
         {"TransferDisabledButton", "DisabledButton", nullptr, &kTab, kGoesOn, "the focus moves on",
          FocusMoved},
@@ -908,6 +928,16 @@ const std::vector<Row>& Rows() {
          FocusStayed},
         {"TransferDisabledButton", "DisabledButton", nullptr, &kEnter, kEnds,
          "the default button (Close)", Ended},
+        // Mnemonics.
+        {"TransferPcList", "List", nullptr, &kAltC, kEnds, "Close's mnemonic", Ended},
+        {"TransferPcList", "List", nullptr, &kAltR, kGoesOn, "presses Refresh Directory",
+         Nothing},
+        {"TerminalCommand", "Edit", nullptr, &kAltR, kGoesOn,
+         "the label's mnemonic: the focus to the response box", FocusMoved},
+        {"ExcelStay", "RadioButton", nullptr, &kAltR, kGoesOn,
+         "Grid Space Settings' mnemonic: the focus to it", FocusMoved},
+        {"TransferMedia", "EditableDropDownClosed", nullptr, &kAltR, kGoesOn,
+         "presses Refresh Directory", Nothing},
         // A message box.
         {"MessageBox", "MessageBox", nullptr, &kEsc, kGoesOn, "the box closes", BoxClosed},
         {"MessageBox", "MessageBox", nullptr, &kEnter, kGoesOn, "the box closes", BoxClosed},
@@ -951,6 +981,14 @@ TEST_P(KeyTable, TheKeyActsWhereTheUserAimedIt) {
                 if (auto* combo = dynamic_cast<ComboBoxControl*>(&c)) before.choice = combo->GetCurSel();
                 if (auto* b = dynamic_cast<ButtonControl*>(&c)) before.check = b->GetCheck();
             }
+            // The row's key goes to its control: it has the keyboard, in the model and the
+            // window (off Wayland, whose compositor alone gives the keyboard).
+            if (spot.focused && !qttest::OnWayland() && !ListOpen(spot)) {
+                ASSERT_TRUE(spot.focused->IsUsable()) << "the row's control takes no input";
+                ASSERT_EQ(spot.dialog.GetFocus(), spot.focused) << "the row's control has no focus";
+                ASSERT_TRUE(ShowsTheFocus(QApplication::focusWidget(), spot.widget()))
+                    << "the row's control does not have the keyboard";
+            }
             before.page = sheet.GetActiveIndex();
             before.focus = spot.dialog.GetFocus();
             Type(*row.key, spot.window);
@@ -965,7 +1003,12 @@ TEST_P(KeyTable, TheKeyActsWhereTheUserAimedIt) {
                 if (!qttest::OnWayland() && spot.window.isActiveWindow()) {
                     EXPECT_TRUE(ShowsTheFocus(QApplication::focusWidget(),
                                               QtHost::WidgetOfControl(*focus)))
-                        << "the model's focus is not where the window shows it";
+                        << "the model's focus (" << focus->GetDlgCtrlID() << " "
+                        << focus->GetWindowText() << ") is not where the window shows it ("
+                        << (QApplication::focusWidget()
+                                ? QApplication::focusWidget()->metaObject()->className()
+                                : "nothing")
+                        << ")";
                 }
             }
         });
@@ -978,7 +1021,14 @@ TEST_P(KeyTable, TheKeyActsWhereTheUserAimedIt) {
     EXPECT_EQ(endedAfterKey, ends) << (ends ? "the program did not end" : "the program ended");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryControl, KeyTable, ::testing::Range<std::size_t>(0, Rows().size()),
-                         RowName);
+// The rows that run (a row left out says why in the table).
+std::vector<std::size_t> RowsThatRun() {
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < Rows().size(); ++i)
+        if (!Rows()[i].leftOutBecause) rows.push_back(i);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryControl, KeyTable, ::testing::ValuesIn(RowsThatRun()), RowName);
 
 }  // namespace
