@@ -621,6 +621,14 @@ std::string ListClosedChoiceAbove(const Spot& spot, const Before& before) {
                                                " to " + std::to_string(now);
 }
 
+std::string ListClosedChoiceKeptDialogStays(const Spot& spot, const Before& before) {
+    return spot.dialog.IsEnded() ? "the dialog closed" : ListClosedChoiceKept(spot, before);
+}
+
+std::string ListClosedChoiceAboveDialogStays(const Spot& spot, const Before& before) {
+    return spot.dialog.IsEnded() ? "the dialog closed" : ListClosedChoiceAbove(spot, before);
+}
+
 std::string ListOpens(const Spot& spot, const Before&) {
     return ListOpen(spot) ? "" : "no list opened";
 }
@@ -757,6 +765,7 @@ std::vector<Place> MakePlaces() {
         {"ExcelHeadings", OnPage<CExcelInterface>(IDC_EXCEL_CHECK_HEADINGS, grid, true)},
         {"ExcelStay", OnPage<CExcelInterface>(IDC_EXCEL_RADIO_STAY, singleSend, true)},
         {"LinearFileName", InDialog(IDC_FC_EDIT_FILENAME, FileTypeDialog("LINEAR"))},
+        {"LinearPattern", InDialog(IDC_FC_COMBO_PATTERN, FileTypeDialog("LINEAR"))},
         {"PickerTree", InDialog(IDC_DIRECTORY_TREE, FolderPicker)},
         {"PickerOk", InDialog(IDOK, FolderPicker)},
         {"PickerPath", InDialog(IDC_DIRECTORY_PATH, FolderPicker)},
@@ -836,6 +845,13 @@ const std::vector<Row>& Rows() {
         {"TransferFolder", "DropDownListClosed", nullptr, &kEsc, kEnds, "the sheet closes", Ended},
         {"TransferFolder", "DropDownListClosed", nullptr, &kEnter, kEnds,
          "the default button (Close)", Ended},
+        // A dialog's drop-down list: its open list takes the keys, not Create File or Cancel.
+        {"LinearPattern", "DropDownListOpenByKey", OpenByKey, &kEsc, kGoesOn,
+         "the list closes, the choice kept, the dialog stays", ListClosedChoiceKeptDialogStays},
+        {"LinearPattern", "DropDownListOpenByMouseUp", OpenByMouseThenUp, &kEnter, kGoesOn,
+         "the list closes on the item above, the dialog stays", ListClosedChoiceAboveDialogStays},
+        {"LinearPattern", "DropDownListClosed", nullptr, &kEsc, kGoesOn, "the dialog closes",
+         DialogEnded},
         // Push buttons and the sheet's default button.
         {"TransferPcRefresh", "PushButton", nullptr, &kEnter, kGoesOn, "presses the button",
          FocusStayed},
