@@ -259,6 +259,10 @@ struct Spot {
     Dialog& dialog;
     TopWindow& window;
     Control* focused;  // the row's control; nullptr for a message box or the tab strip
+    // True once the dialog has ended (a data view deletes itself as it closes: its window
+    // tells).
+    std::function<bool()> ended = nullptr;
+    bool Ended() const { return ended ? ended() : dialog.IsEnded(); }
     Control& control() const { return *focused; }
     QWidget* widget() const { return focused ? QtHost::WidgetOfControl(*focused) : nullptr; }
 };
@@ -516,8 +520,12 @@ Reach InDataView(int id) {
         ASSERT_TRUE(qttest::WaitUntilShown(*view));
         Dialog& dv = *view->Model();
         FocusInWindow(dv, id, *view);
-        ActAt(sheet, dv, *view, id, act);
-        if (!dv.IsEnded()) dv.ClickButton(IDOK);
+        Control* c = dv.GetDlgItem(id);
+        ASSERT_NE(c, nullptr);
+        QPointer<TopWindow> shown = view;
+        Spot spot{sheet, dv, *view, c, [shown] { return !shown || !shown->Model(); }};
+        act(spot);
+        if (shown && shown->Model()) shown->Model()->ClickButton(IDOK);
         Settle();
     };
 }
@@ -604,7 +612,7 @@ std::string Nothing(const Spot&, const Before&) { return {}; }
 std::string Ended(const Spot&, const Before&) { return {}; }  // checked for every row
 
 std::string DialogEnded(const Spot& spot, const Before&) {
-    return spot.dialog.IsEnded() ? "" : "the dialog is still open";
+    return spot.Ended() ? "" : "the dialog is still open";
 }
 
 std::string ListClosedChoiceKept(const Spot& spot, const Before& before) {
@@ -622,11 +630,11 @@ std::string ListClosedChoiceAbove(const Spot& spot, const Before& before) {
 }
 
 std::string ListClosedChoiceKeptDialogStays(const Spot& spot, const Before& before) {
-    return spot.dialog.IsEnded() ? "the dialog closed" : ListClosedChoiceKept(spot, before);
+    return spot.Ended() ? "the dialog closed" : ListClosedChoiceKept(spot, before);
 }
 
 std::string ListClosedChoiceAboveDialogStays(const Spot& spot, const Before& before) {
-    return spot.dialog.IsEnded() ? "the dialog closed" : ListClosedChoiceAbove(spot, before);
+    return spot.Ended() ? "the dialog closed" : ListClosedChoiceAbove(spot, before);
 }
 
 std::string ListOpens(const Spot& spot, const Before&) {
@@ -655,13 +663,13 @@ std::string TypedAtTheCaret(const Spot& spot, const Before& before) {
 }
 
 std::string LineEndTyped(const Spot& spot, const Before& before) {
-    if (spot.dialog.IsEnded()) return "the dialog closed";
+    if (spot.Ended()) return "the dialog closed";
     const std::string now = Plain(spot.control().GetWindowText());
     return now == before.text + "\n" ? "" : "the text is \"" + now + "\"";
 }
 
 std::string DialogStays(const Spot& spot, const Before&) {
-    return spot.dialog.IsEnded() ? "the dialog closed" : "";
+    return spot.Ended() ? "the dialog closed" : "";
 }
 
 std::string FocusMoved(const Spot& spot, const Before& before) {
@@ -1017,7 +1025,7 @@ TEST_P(KeyTable, TheKeyActsWhereTheUserAimedIt) {
             acted = true;
             endedAfterKey = sheet.IsEnded();
             EXPECT_EQ(row.expect(spot, before), "");
-            if (spot.dialog.IsEnded() || !spot.focused || !Holds(spot.dialog, spot.focused))
+            if (spot.Ended() || !spot.focused || !Holds(spot.dialog, spot.focused))
                 return;
             EXPECT_EQ(ModelAgainstWidget(spot.control()), "");
             if (Control* focus = spot.dialog.GetFocus()) {
