@@ -94,6 +94,8 @@ void Binding::Sync(ControlChange what) {
 
 bool Binding::FilterEvent(QObject*, QEvent*) { return false; }
 
+bool Binding::WantsKey(QObject*, const QKeyEvent&) const { return false; }
+
 QStringList ItemTexts(const ItemListControl& list) {
     QStringList texts;
     texts.reserve(list.GetCount());

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 
 class QEvent;
+class QKeyEvent;
 class QObject;
 
 namespace platform::qt {
@@ -56,6 +57,11 @@ public:
     // A look at the events of the widget and its children before the dialog's own handling;
     // true consumes the event.
     virtual bool FilterEvent(QObject* watched, QEvent* event);
+    // True when the control takes this key itself, before the dialog does (the keys its
+    // widget or a child of it gets, as the platform's dialog manager asks each control which
+    // keys it wants): the dialog's default button, Esc, Tab and mnemonics then act only on
+    // keys no control took.
+    virtual bool WantsKey(QObject* watched, const QKeyEvent& key) const;
 
     // Where controls created in this one go (their parent widget), and where the control's
     // client pixel (0, 0) lies in it.

@@ -1,6 +1,7 @@
 // A combo box: editable for drop-downs, a plain choice for drop-down lists.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -49,6 +50,17 @@ protected:
             });
         }
         return cb;
+    }
+    // While its list is open, the list takes every key, Enter and Esc among them: Enter
+    // chooses the highlighted item and Esc closes the list with the choice it had, and neither
+    // reaches the dialog. So does a key that still reaches the list just after it closed (the
+    // window system hands the list the Enter that closed it).
+    bool WantsKey(QObject* watched, const QKeyEvent&) const override {
+        auto* cb = static_cast<QComboBox*>(w_);
+        QWidget* list = cb->view() ? cb->view()->window() : nullptr;
+        if (!list || list == cb->window()) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return list->isVisible() || (widget && widget->window() == list);
     }
     // A combo box's template height includes its list; the field keeps its own height.
     QRect WidgetGeometry(const QRect& rect) const override {

@@ -360,10 +360,13 @@ char MnemonicKey(const QKeyEvent* ke) {
     return 0;
 }
 
-bool ClientArea::HandleKey(Binding* binding, QKeyEvent* ke) {
+bool ClientArea::HandleKey(Binding* binding, QObject* watched, QKeyEvent* ke) {
     Dialog* d = dialog_;
     Control* c = binding->control();
     if (!d || !c) return false;
+    // A key the control takes itself (an open drop-down's list: Enter, Esc and the rest) is
+    // its widget's alone.
+    if (binding->WantsKey(watched, *ke)) return false;
     ShowKeyboardCues(*this, ke);
     if (char letter = MnemonicKey(ke)) {
         d->PressMnemonic(letter);
@@ -421,12 +424,13 @@ bool ClientArea::eventFilter(QObject* watched, QEvent* event) {
             if (dialog_->GetFocus() != c) dialog_->SetFocus(c);
             break;
         case QEvent::KeyPress:
-            if (HandleKey(binding, static_cast<QKeyEvent*>(event))) return true;
+            if (HandleKey(binding, watched, static_cast<QKeyEvent*>(event))) return true;
             break;
         case QEvent::ShortcutOverride:
             // Alt+letter is the dialog's mnemonic (PressMnemonic), never a Qt shortcut of a
             // label or group box: it comes back as the key press.
-            if (MnemonicKey(static_cast<QKeyEvent*>(event))) {
+            if (MnemonicKey(static_cast<QKeyEvent*>(event)) &&
+                !binding->WantsKey(watched, *static_cast<QKeyEvent*>(event))) {
                 event->accept();
                 return true;
             }

@@ -96,7 +96,9 @@ public:
 private:
     void AddBinding(platform::ui::Control& control);
     void RemoveBinding(platform::ui::Control* control);
-    bool HandleKey(Binding* binding, QKeyEvent* event);
+    // A key that reached `watched` (the binding's widget or a child of it): the dialog's keys
+    // go to the model; false leaves the key to the widget.
+    bool HandleKey(Binding* binding, QObject* watched, QKeyEvent* event);
 
     WindowHost& host_;
     platform::ui::Dialog* dialog_;
