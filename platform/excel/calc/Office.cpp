@@ -12,9 +12,11 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XFrames.hpp>
 #include <com/sun/star/frame/XFramesSupplier.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
@@ -156,10 +158,10 @@ Office::~Office() {
 void Office::End() {
     if (handedToUser_ && !dead_ && !bridgeEnded_->Ended()) {
         // The user's Calc lives on with the document windows it shows: only the connection
-        // goes. One whose windows the user closed shows her nothing she could come back to or
-        // end, and it ends as a Calc of the program's does.
+        // goes. One whose documents the user closed (it shows no window, or its Start Center,
+        // which holds nothing of hers) ends as a Calc of the program's does.
         watchdog_.Arm(process_.Pid(), std::chrono::steady_clock::now() + kCallBound);
-        const bool shown = ShowsAWindow();
+        const bool shown = ShowsADocument();
         if (shown) DisposeBridge();
         watchdog_.Disarm();
         if (shown && !watchdog_.Fired()) {
@@ -184,7 +186,7 @@ void Office::End() {
     RemoveLocks();
 }
 
-bool Office::ShowsAWindow() {
+bool Office::ShowsADocument() {
     Reference<css::frame::XFrames> frames;
     sal_Int32 count = 0;
     try {
@@ -198,7 +200,10 @@ bool Office::ShowsAWindow() {
             Reference<css::frame::XFrame> frame;
             if (!(frames->getByIndex(i) >>= frame) || !frame.is()) continue;
             const Reference<css::awt::XWindow2> window(frame->getContainerWindow(), UNO_QUERY);
-            if (window.is() && window->isVisible()) return true;
+            if (!window.is() || !window->isVisible()) continue;
+            // A document's frame has its model; the Start Center's has none.
+            const Reference<css::frame::XController> controller = frame->getController();
+            if (controller.is() && controller->getModel().is()) return true;
         } catch (const css::lang::DisposedException&) {
             return !bridgeEnded_->Ended();
         } catch (const css::uno::Exception&) {
