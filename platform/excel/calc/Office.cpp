@@ -119,12 +119,17 @@ Watchdog::~Watchdog() {
 }
 
 void Watchdog::Arm(pid_t group, std::chrono::steady_clock::time_point deadline) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         group_ = group;
         deadline_ = deadline;
+        // The thread wakes by itself at the time it waits for, and then waits for the deadline
+        // armed meanwhile: it is woken only for an earlier one, so a call made every few
+        // milliseconds costs it no wakeup.
+        wake = !waitingUntil_ || deadline < *waitingUntil_;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 void Watchdog::Disarm() {
@@ -135,17 +140,22 @@ void Watchdog::Disarm() {
 void Watchdog::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
-        if (!deadline_) {
-            wake_.wait(lock);
-        } else if (wake_.wait_until(lock, *deadline_) == std::cv_status::timeout &&
-                   deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
+        if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
             if (group_ > 0) {
                 kill(-group_, SIGKILL);
                 kill(group_, SIGKILL);
             }
             fired_ = true;
             deadline_.reset();
+            continue;
         }
+        waitingUntil_ = deadline_;
+        if (waitingUntil_) {
+            wake_.wait_until(lock, *waitingUntil_);
+        } else {
+            wake_.wait(lock);
+        }
+        waitingUntil_.reset();
     }
 }
 

@@ -103,6 +103,8 @@ private:
     bool stop_ = false;
     pid_t group_ = -1;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    // What the thread waits for while it waits: the deadline armed then, or none.
+    std::optional<std::chrono::steady_clock::time_point> waitingUntil_;
     std::atomic<bool> fired_{false};
     std::thread thread_;
 };
