@@ -243,6 +243,17 @@ void CloseTheUsersWorkbookWithoutSaving(const std::string& pipe) {
     });
 }
 
+// What the program holding a Calc says first (within two minutes), with what follows at once.
+std::string FirstLineOf(platform::ChildProcess& holder) {
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           !holder.WaitForExit(50)) {
+        said += holder.ReadAvailable();
+    }
+    return said + holder.ReadAvailable();
+}
+
 // The program ends normally, or is killed outright, after it showed Calc with two readings
 // and handed it to the user: her Calc stays, its window shown, the workbook unsaved, and
 // saving it keeps the readings (as openpyxl reads the file).
@@ -253,14 +264,7 @@ TEST(CalcOnADisplay, AShownCalcOutlivesTheProgramWithItsUnsavedReadings) {
         ASSERT_TRUE(holder.Start({CALC_HOLDER, killed ? "shown" : "shown-then-end"}))
             << holder.Error();
         const pid_t starter = holder.Pid();
-        std::string said;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (said.find('\n') == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline && !holder.WaitForExit(50)) {
-            said += holder.ReadAvailable();
-        }
-        said += holder.ReadAvailable();
-        ASSERT_EQ(said, "ready\n");
+        ASSERT_EQ(FirstLineOf(holder), "ready\n");
         if (killed) {
             ASSERT_EQ(kill(starter, SIGKILL), 0);
         }
@@ -325,14 +329,7 @@ TEST(CalcOnADisplay, ACalcWhoseWindowTheUserClosedEndsWithTheProgram) {
         platform::ChildProcess holder;
         ASSERT_TRUE(holder.Start({CALC_HOLDER, "shown-until-signal"})) << holder.Error();
         const pid_t starter = holder.Pid();
-        std::string said;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (said.find('\n') == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline && !holder.WaitForExit(50)) {
-            said += holder.ReadAvailable();
-        }
-        said += holder.ReadAvailable();
-        ASSERT_EQ(said, "ready\n");
+        ASSERT_EQ(FirstLineOf(holder), "ready\n");
         const LeftCalc shown = CalcStartedBy(starter);
         ASSERT_FALSE(shown.pids.empty());
         ASSERT_TRUE(ShownWithin(true, std::chrono::seconds(10)));
