@@ -4,12 +4,13 @@
 // Calc process (take the selection's cell, put the number, select the cell below), both into a
 // hidden document. At two paces: back to back (1000 readings a round, in blocks of 100, all
 // inside the 50 ms for which what Calc told of the view and the sheet serves the next calls) and
-// at a gauge's pace (100 readings a round, in blocks of 10, 60 ms apart: each past them), page
-// and anchor taking turns by blocks. Per reading: the wall time of its writing (the pauses left
-// out) and the CPU time of its blocks (pauses included), this process's and Calc's. Five rounds;
-// the medians are printed.
+// at a gauge's pace (100 readings a round, 60 ms apart: each past them, page and anchor taking
+// turns reading by reading). Per reading: the wall time of its writing (the pauses left out)
+// and the CPU time of its blocks (pauses included), this process's and Calc's. Five rounds; the
+// medians are printed.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -67,7 +68,7 @@ struct Pace {
     std::chrono::milliseconds apart;
 };
 const Pace kPaces[] = {{"back to back", 1000, 100, std::chrono::milliseconds(0)},
-                       {"60 ms apart", 100, 10, std::chrono::milliseconds(60)}};
+                       {"60 ms apart", 100, 1, std::chrono::milliseconds(60)}};
 
 // What a round cost, per reading.
 struct Cost {
@@ -95,18 +96,40 @@ double OwnCpu() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// CPU seconds the process `pid` has used, over all its threads (nanoseconds in schedstat).
-double CpuOf(pid_t pid) {
-    double seconds = 0;
-    std::error_code ec;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
-        std::ifstream stat(task.path() / "schedstat");
-        double ns = 0;
-        if (stat >> ns) seconds += ns * 1e-9;
+// The CPU time of a process over all its threads (their schedstat, in nanoseconds), read through
+// files kept open, so that a reading of it costs little against a reading's writing.
+class ProcessCpu {
+public:
+    explicit ProcessCpu(pid_t pid) {
+        std::error_code ec;
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+            const int fd = open((task.path() / "schedstat").c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) files_.push_back(fd);
+        }
     }
-    return seconds;
-}
+    ~ProcessCpu() {
+        for (const int fd : files_) close(fd);
+    }
+    ProcessCpu(const ProcessCpu&) = delete;
+    ProcessCpu& operator=(const ProcessCpu&) = delete;
+
+    // Seconds; a thread that ended since counts no more.
+    double Seconds() const {
+        double seconds = 0;
+        for (const int fd : files_) {
+            char text[128];
+            const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+            if (n <= 0) continue;
+            text[n] = '\0';
+            seconds += std::strtod(text, nullptr) * 1e-9;
+        }
+        return seconds;
+    }
+
+private:
+    std::vector<int> files_;
+};
 
 // One writer's share of a round: its writing's wall time, the CPU time of its blocks (a block:
 // the pace's readings in a row, each with the pause after it) and its messages.
@@ -117,17 +140,18 @@ struct Meter {
     double calcCpu = 0;
     UnoTraffic traffic;
 
-    void Block(platform::excel::Application& application, pid_t calc, const Pace& pace) {
+    void Block(platform::excel::Application& application, const ProcessCpu& calc,
+               const Pace& pace) {
         const UnoTraffic before = platform::excel::calc::Traffic(application);
         const double ownBefore = OwnCpu();
-        const double calcBefore = CpuOf(calc);
+        const double calcBefore = calc.Seconds();
         for (int i = 0; i < pace.block; ++i) {
             const Clock::time_point start = Clock::now();
             write();
             wall += Clock::now() - start;
             if (pace.apart.count() > 0) std::this_thread::sleep_for(pace.apart);
         }
-        const double calcUsed = CpuOf(calc) - calcBefore;
+        const double calcUsed = calc.Seconds() - calcBefore;
         cpu += OwnCpu() - ownBefore + calcUsed;
         calcCpu += calcUsed;
         const UnoTraffic after = platform::excel::calc::Traffic(application);
@@ -143,7 +167,7 @@ struct Meter {
 // One round: the page's readings and the bare client's, a block each in turn.
 std::pair<Cost, Cost> Round(platform::excel::Application& application, const Pace& pace,
                             const std::function<void()>& page, const std::function<void()>& bare) {
-    const pid_t calc = platform::excel::calc::OfficeProcess(application);
+    const ProcessCpu calc(platform::excel::calc::OfficeProcess(application));
     Meter pageMeter;
     pageMeter.write = page;
     Meter bareMeter;
