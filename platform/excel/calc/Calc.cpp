@@ -757,6 +757,11 @@ UnoTraffic Traffic(Application& application) {
     return calc != nullptr ? calc->GetOffice()->Traffic() : UnoTraffic{};
 }
 
+int OfficeProcess(Application& application) {
+    auto* calc = dynamic_cast<CalcApplication*>(&application);
+    return calc != nullptr ? calc->GetOffice()->Pid() : -1;
+}
+
 bool CloseWorkbookWindow(Application& application) {
     auto* calc = dynamic_cast<CalcApplication*>(&application);
     return calc != nullptr && calc->CloseWindow();

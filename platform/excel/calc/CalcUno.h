@@ -29,4 +29,7 @@ struct UnoTraffic {
 };
 UnoTraffic Traffic(Application& application);
 
+// The process of the application's Calc; -1 when `application` is no Calc application.
+int OfficeProcess(Application& application);
+
 }  // namespace platform::excel::calc

@@ -12,9 +12,11 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XFrames.hpp>
 #include <com/sun/star/frame/XFramesSupplier.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
@@ -117,12 +119,17 @@ Watchdog::~Watchdog() {
 }
 
 void Watchdog::Arm(pid_t group, std::chrono::steady_clock::time_point deadline) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         group_ = group;
         deadline_ = deadline;
+        // The thread wakes by itself at the time it waits for, and then waits for the deadline
+        // armed meanwhile: it is woken only for an earlier one, so a call made every few
+        // milliseconds costs it no wakeup.
+        wake = !waitingUntil_ || deadline < *waitingUntil_;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 void Watchdog::Disarm() {
@@ -133,17 +140,22 @@ void Watchdog::Disarm() {
 void Watchdog::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
-        if (!deadline_) {
-            wake_.wait(lock);
-        } else if (wake_.wait_until(lock, *deadline_) == std::cv_status::timeout &&
-                   deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
+        if (deadline_ && std::chrono::steady_clock::now() >= *deadline_) {
             if (group_ > 0) {
                 kill(-group_, SIGKILL);
                 kill(group_, SIGKILL);
             }
             fired_ = true;
             deadline_.reset();
+            continue;
         }
+        waitingUntil_ = deadline_;
+        if (waitingUntil_) {
+            wake_.wait_until(lock, *waitingUntil_);
+        } else {
+            wake_.wait(lock);
+        }
+        waitingUntil_.reset();
     }
 }
 
@@ -156,10 +168,10 @@ Office::~Office() {
 void Office::End() {
     if (handedToUser_ && !dead_ && !bridgeEnded_->Ended()) {
         // The user's Calc lives on with the document windows it shows: only the connection
-        // goes. One whose windows the user closed shows her nothing she could come back to or
-        // end, and it ends as a Calc of the program's does.
+        // goes. One whose documents the user closed (it shows no window, or its Start Center,
+        // which holds nothing of hers) ends as a Calc of the program's does.
         watchdog_.Arm(process_.Pid(), std::chrono::steady_clock::now() + kCallBound);
-        const bool shown = ShowsAWindow();
+        const bool shown = ShowsADocument();
         if (shown) DisposeBridge();
         watchdog_.Disarm();
         if (shown && !watchdog_.Fired()) {
@@ -184,7 +196,7 @@ void Office::End() {
     RemoveLocks();
 }
 
-bool Office::ShowsAWindow() {
+bool Office::ShowsADocument() {
     Reference<css::frame::XFrames> frames;
     sal_Int32 count = 0;
     try {
@@ -198,7 +210,10 @@ bool Office::ShowsAWindow() {
             Reference<css::frame::XFrame> frame;
             if (!(frames->getByIndex(i) >>= frame) || !frame.is()) continue;
             const Reference<css::awt::XWindow2> window(frame->getContainerWindow(), UNO_QUERY);
-            if (window.is() && window->isVisible()) return true;
+            if (!window.is() || !window->isVisible()) continue;
+            // A document's frame has its model; the Start Center's has none.
+            const Reference<css::frame::XController> controller = frame->getController();
+            if (controller.is() && controller->getModel().is()) return true;
         } catch (const css::lang::DisposedException&) {
             return !bridgeEnded_->Ended();
         } catch (const css::uno::Exception&) {

@@ -103,6 +103,8 @@ private:
     bool stop_ = false;
     pid_t group_ = -1;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    // What the thread waits for while it waits: the deadline armed then, or none.
+    std::optional<std::chrono::steady_clock::time_point> waitingUntil_;
     std::atomic<bool> fired_{false};
     std::thread thread_;
 };
@@ -151,6 +153,7 @@ public:
     void DrainOutput() { process_.ReadAvailable(); }
     bool Headless() const { return headless_; }
     UnoTraffic Traffic() const { return connection_.is() ? connection_->Traffic() : UnoTraffic{}; }
+    pid_t Pid() const { return process_.Pid(); }
     // How many calls were made so far: what Calc told stays true until the next one.
     unsigned long Calls() const { return calls_; }
 
@@ -183,8 +186,9 @@ private:
     void Leave();
     // The end of the office when the program lets it go.
     void End();
-    // Whether Calc shows a document window (inside a call's bound); when it cannot tell, true.
-    bool ShowsAWindow();
+    // Whether Calc shows a document window (inside a call's bound): the Start Center is none;
+    // when it cannot tell, true.
+    bool ShowsADocument();
     // Calc went away or stopped answering: it is ended and reaped now, and the office is dead.
     void Abandon();
     void DisposeBridge();

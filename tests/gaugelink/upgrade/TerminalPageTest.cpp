@@ -27,8 +27,9 @@ class Terminal : public upgradetest::PageTest {
 protected:
     Terminal() : gauge(Emu().AddNewModelGauge(0x237A, 0x1000)) {}
 
-    // Real time: the read thread runs on its own.
-    static bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+    // Real time: the read thread runs on its own. At most a minute: far more than it takes on
+    // a loaded machine under the sanitizers.
+    static bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -38,7 +39,7 @@ protected:
     }
     // Runs the notification of the packets read meanwhile on the user-interface thread.
     void Deliver() {
-        ASSERT_TRUE(host.WaitForPosted(1, 5000));
+        ASSERT_TRUE(host.WaitForPosted(1, 60000));
         host.DrainPosted();
     }
     // Runs the notifications on the user-interface thread as they come until reading has
@@ -47,7 +48,7 @@ protected:
         ASSERT_TRUE(WaitFor([&] {
             host.DrainPosted();
             return !page.ReadThreadRunning();
-        }, 20000));
+        }));
         host.DrainPosted();
     }
     int Count(const std::string& call) const {

@@ -2,7 +2,7 @@
 // screen; the active cell follows the user's click and keys in that window (real X input by
 // xdotool); WindowState tells the window's state as the page reads it. A Calc shown to the user
 // outlives the program that started it, closed or killed, with its unsaved readings; one whose
-// window the user closed ends with the program.
+// workbook the user closed (its Start Center shown, or no window) ends with the program.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -243,6 +243,17 @@ void CloseTheUsersWorkbookWithoutSaving(const std::string& pipe) {
     });
 }
 
+// What the program holding a Calc says first (within two minutes), with what follows at once.
+std::string FirstLineOf(platform::ChildProcess& holder) {
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline &&
+           !holder.WaitForExit(50)) {
+        said += holder.ReadAvailable();
+    }
+    return said + holder.ReadAvailable();
+}
+
 // The program ends normally, or is killed outright, after it showed Calc with two readings
 // and handed it to the user: her Calc stays, its window shown, the workbook unsaved, and
 // saving it keeps the readings (as openpyxl reads the file).
@@ -253,14 +264,7 @@ TEST(CalcOnADisplay, AShownCalcOutlivesTheProgramWithItsUnsavedReadings) {
         ASSERT_TRUE(holder.Start({CALC_HOLDER, killed ? "shown" : "shown-then-end"}))
             << holder.Error();
         const pid_t starter = holder.Pid();
-        std::string said;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        while (said.find('\n') == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline && !holder.WaitForExit(50)) {
-            said += holder.ReadAvailable();
-        }
-        said += holder.ReadAvailable();
-        ASSERT_EQ(said, "ready\n");
+        ASSERT_EQ(FirstLineOf(holder), "ready\n");
         if (killed) {
             ASSERT_EQ(kill(starter, SIGKILL), 0);
         }
@@ -291,33 +295,60 @@ TEST(CalcOnADisplay, AShownCalcOutlivesTheProgramWithItsUnsavedReadings) {
     }
 }
 
-// The program showed Calc and handed it to the user, who closed its window (Don't Save): when
-// the program ends normally, that Calc ends too, for it shows her nothing she could come back
-// to or end.
+// The user in the shown Calc's window: Ctrl+W, and Don't Save in the box that asks. Calc then
+// shows its Start Center.
+bool CloseTheWorkbookWithCtrlW() {
+    const std::vector<std::string> box = {"search", "--onlyvisible", "--name", "Save Document"};
+    const auto boxShown = [&] {
+        platform::ChildProcess search;
+        std::vector<std::string> arguments = box;
+        arguments.insert(arguments.begin(), "xdotool");
+        return search.Start(arguments) && search.WaitForExit(10000) && search.ExitCode() == 0;
+    };
+    std::vector<std::string> answer = box;
+    answer.insert(answer.end(), {"windowfocus", "--sync", "key", "alt+n"});
+    return Xdotool({"search", "--onlyvisible", "--name", "LibreOffice Calc", "windowfocus",
+                    "--sync", "key", "ctrl+w"}) &&
+           Within(std::chrono::seconds(20), boxShown) && Xdotool(answer);
+}
+
+// Whether Calc's Start Center is mapped on the screen.
+bool StartCenterShown() {
+    platform::ChildProcess search;
+    return search.Start({"xdotool", "search", "--onlyvisible", "--name", "^LibreOffice$"}) &&
+           search.WaitForExit(10000) && search.ExitCode() == 0;
+}
+
+// The program showed Calc and handed it to the user, who closed its workbook without saving:
+// through Calc's close of its window, or with Ctrl+W and Don't Save, after which Calc shows its
+// Start Center. When the program ends normally, that Calc ends too, for it shows her no
+// document she could come back to: no process of it is left.
 TEST(CalcOnADisplay, ACalcWhoseWindowTheUserClosedEndsWithTheProgram) {
-    platform::ChildProcess holder;
-    ASSERT_TRUE(holder.Start({CALC_HOLDER, "shown-until-signal"})) << holder.Error();
-    const pid_t starter = holder.Pid();
-    std::string said;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline &&
-           !holder.WaitForExit(50)) {
-        said += holder.ReadAvailable();
+    for (const bool ctrlW : {false, true}) {
+        SCOPED_TRACE(ctrlW ? "Ctrl+W, Don't Save" : "the window closed");
+        platform::ChildProcess holder;
+        ASSERT_TRUE(holder.Start({CALC_HOLDER, "shown-until-signal"})) << holder.Error();
+        const pid_t starter = holder.Pid();
+        ASSERT_EQ(FirstLineOf(holder), "ready\n");
+        const LeftCalc shown = CalcStartedBy(starter);
+        ASSERT_FALSE(shown.pids.empty());
+        ASSERT_TRUE(ShownWithin(true, std::chrono::seconds(10)));
+        if (ctrlW) {
+            ASSERT_TRUE(CloseTheWorkbookWithCtrlW());
+            EXPECT_TRUE(Within(std::chrono::seconds(20), StartCenterShown));
+        } else {
+            CloseTheUsersWorkbookWithoutSaving(shown.pipe);
+        }
+        EXPECT_TRUE(ShownWithin(false, std::chrono::seconds(10)));
+        ASSERT_EQ(kill(starter, SIGUSR1), 0);
+        ASSERT_TRUE(holder.WaitForExit(30000));
+        EXPECT_EQ(holder.ExitCode(), 0);
+        EXPECT_TRUE(Within(std::chrono::seconds(20), [&] {
+            return CalcStartedBy(starter).pids.empty();
+        })) << "a Calc with no document outlived the program";
+        for (const pid_t pid : CalcStartedBy(starter).pids) kill(pid, SIGKILL);
+        EXPECT_TRUE(Within(std::chrono::seconds(20), [] { return !StartCenterShown(); }));
     }
-    said += holder.ReadAvailable();
-    ASSERT_EQ(said, "ready\n");
-    const LeftCalc shown = CalcStartedBy(starter);
-    ASSERT_FALSE(shown.pids.empty());
-    ASSERT_TRUE(ShownWithin(true, std::chrono::seconds(10)));
-    CloseTheUsersWorkbookWithoutSaving(shown.pipe);
-    EXPECT_TRUE(ShownWithin(false, std::chrono::seconds(10)));
-    ASSERT_EQ(kill(starter, SIGUSR1), 0);
-    ASSERT_TRUE(holder.WaitForExit(30000));
-    EXPECT_EQ(holder.ExitCode(), 0);
-    EXPECT_TRUE(Within(std::chrono::seconds(20), [&] {
-        return CalcStartedBy(starter).pids.empty();
-    })) << "a Calc with no window outlived the program";
-    for (const pid_t pid : CalcStartedBy(starter).pids) kill(pid, SIGKILL);
 }
 
 }  // namespace

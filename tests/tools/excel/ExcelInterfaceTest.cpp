@@ -74,7 +74,10 @@ protected:
 
     // Single send by row into a workbook that takes each call a millisecond, and a fiftieth of
     // one in real time, while the gauge sends a reading every millisecond: the readings come
-    // faster than the page writes them. The workbook's index.
+    // faster than the page writes them. The workbook's index. The test's thread sends the
+    // readings as the clock moves (SendTheFloodsReadings), and the reader's reads end without
+    // moving it (no time-out, a millisecond of real time's grace), so the clock moves with the
+    // page's work alone, however the machine shares its time between the test and the reader.
     int FloodIntoASlowerWorkbook() {
         const int book = SingleSendByRow();
         gauge.SetSilent(true);
@@ -83,8 +86,19 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(20));
         };
         bus.ClearLog();
-        gauge.RepeatPacket("0.2500 IN", 1);
+        floodSentUs_ = clock.NowMicroseconds();
         return book;
+    }
+    // Before the page starts its reader: its reads move no clock.
+    void ReaderMovesNoClock() {
+        app.m_nReadTimeout = 0;
+        bus.SetReadGraceMs(1);
+    }
+    // The flood's readings due by the clock's time, one for each millisecond since the last.
+    void SendTheFloodsReadings() {
+        for (const std::int64_t now = clock.NowMicroseconds(); floodSentUs_ < now;
+             floodSentUs_ += 1000)
+            gauge.Push("0.2500 IN");
     }
 
     // Use Existing Spreadsheet on the page's workbook, which then is gone (`gone`) or refuses
@@ -107,6 +121,7 @@ protected:
     }
 
     gaugeemu::Gauge& gauge;
+    std::int64_t floodSentUs_ = 0;  // the flood's readings are sent up to this time
 };
 
 TEST_F(ExcelPage, GridSequencesFillTheBlockAndEmptyAndSelectTheNextCell) {
@@ -221,7 +236,7 @@ TEST_F(ExcelPage, WaveformAnswersWaitForTheirEndAndABurstLosesNoReading) {
         EXPECT_TRUE(spreadsheet.At(last).cells.empty());
         // Twenty readings the gauge sends while the page is busy: twenty cells, in order.
         for (int i = 1; i <= 20; ++i) gauge.Push(std::to_string(i) + ".5 IN");
-        ASSERT_TRUE(host.WaitForPosted(20, 5000));
+        ASSERT_TRUE(host.WaitForPosted(20, kWithinMs));
         host.DrainPosted();
         for (int i = 1; i <= 20; ++i)
             EXPECT_EQ(spreadsheet.Cell(last, "A" + std::to_string(i)), std::to_string(i) + ".5");
@@ -539,7 +554,7 @@ TEST_F(ExcelPage, AWorkbookGoneWhileABurstWaitsIsToldOnceAndThePageGoesOn) {
                 gauge.SetSilent(true);
                 fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
                 gauge.PushText(answer);
-                ASSERT_TRUE(host.WaitForPosted(kReadings + 1, 20000));  // and the end packet
+                ASSERT_TRUE(host.WaitForPosted(kReadings + 1, kWithinMs));  // and the end packet
                 spreadsheet.callsBeforeGone = gone;
                 host.DrainPosted();
                 spreadsheet.callsBeforeGone = -1;
@@ -633,7 +648,7 @@ TEST_F(ExcelPage, AReadingAfterAPauseThatCannotBeWrittenGetsItsOwnBox) {
                 for (int burst = 0; burst < 4; ++burst) {
                     clock.Advance(ExcelReaderTexts::kBurstGapMs * 1000);  // the gauge pauses
                     gauge.PushText(Answer(5 * burst + 1, 5));
-                    ASSERT_TRUE(host.WaitForPosted(6, 5000));  // and the end packet
+                    ASSERT_TRUE(host.WaitForPosted(6, kWithinMs));  // and the end packet
                     host.DrainPosted();
                     expected.push_back(BoxAbout(fault, std::to_string(5 * burst + 1) + ".5", 5));
                 }
@@ -647,7 +662,7 @@ TEST_F(ExcelPage, AReadingAfterAPauseThatCannotBeWrittenGetsItsOwnBox) {
                 ASSERT_EQ(spreadsheet.Started(), book + 2);
                 clock.Advance(ExcelReaderTexts::kBurstGapMs * 1000);
                 gauge.PushText("7.5 IN\r\n");
-                ASSERT_TRUE(host.WaitForPosted(2, 5000));
+                ASSERT_TRUE(host.WaitForPosted(2, kWithinMs));
                 host.DrainPosted();
                 EXPECT_EQ(spreadsheet.Cell(book + 1, "A1"), "7.5");
                 EXPECT_TRUE(host.Boxes().empty()) << host.BoxTexts().front();
@@ -665,6 +680,7 @@ TEST_F(ExcelPage, ABoxHoldsBackTheReadingsOfAGaugeThatSendsWithoutPauseUntilItPa
     for (const Fault& fault : kFaults) {
         SCOPED_TRACE(fault.name);
         CountEveryBox();
+        ReaderMovesNoClock();  // the gauge's pace alone moves it
         CExcelInterface fresh;
         RunPageOn(fresh, [&] {
             ASSERT_TRUE(activated);
@@ -680,7 +696,7 @@ TEST_F(ExcelPage, ABoxHoldsBackTheReadingsOfAGaugeThatSendsWithoutPauseUntilItPa
                 << host.BoxTexts()[0];
             clock.Advance(ExcelReaderTexts::kBurstGapMs * 1000);
             gauge.PushText("7.5 IN\r\n");
-            ASSERT_TRUE(host.WaitForPosted(2, 5000));
+            ASSERT_TRUE(host.WaitForPosted(2, kWithinMs));
             host.DrainPosted();
             ASSERT_EQ(host.Boxes().size(), 2u);
             const int told = ToldInBox(host.BoxTexts()[0]);
@@ -734,7 +750,7 @@ TEST_F(ExcelPage, ReadingsLessThanASecondApartThatCannotBeWrittenAreAllToldWithi
                     ++readings;
                     lastReadingMs = clock.NowMicroseconds() / 1000;
                     gauge.PushText(std::to_string(readings) + ".5 IN\r\n");
-                    ASSERT_TRUE(host.WaitForPosted(2, 5000));  // and the end packet
+                    ASSERT_TRUE(host.WaitForPosted(2, kWithinMs));  // and the end packet
                     host.DrainPosted();
                     note();
                 }
@@ -767,29 +783,35 @@ TEST_F(ExcelPage, ReadingsLessThanASecondApartThatCannotBeWrittenAreAllToldWithi
 
 // A gauge that sends a reading every millisecond into a workbook that takes each call a
 // millisecond, and a fiftieth of one in real time, so the readings come faster than the page
-// writes them, until the user leaves the page a minute later: at most
-// ExcelReaderTexts::kMostWaiting readings wait at any time; those beyond are counted, and leaving
-// the page tells how many were not written, so every reading is in its cell or told.
+// writes them, until the user leaves the page once the gauge delivered more than twice as many
+// as may wait and some were dropped: at most ExcelReaderTexts::kMostWaiting readings wait at any
+// time; those beyond are counted, and leaving the page tells how many were not written, so
+// every reading is in its cell or told.
 TEST_F(ExcelPage, AtMostTheBoundOfReadingsWaitAndThoseBeyondAreToldAsNotWritten) {
-    constexpr std::int64_t kFloodUs = 60'000'000;  // a minute of the test's clock
     CountEveryBox();
+    ReaderMovesNoClock();
     int book = -1;
     int delivered = 0;
     std::size_t mostWaiting = 0;
     RunPage([&] {
         ASSERT_TRUE(activated);
-        const std::int64_t start = clock.NowMicroseconds();
         book = FloodIntoASlowerWorkbook();
+        // The wire log is asked only now and then: it holds every read of the flood.
+        auto logAskedAt = std::chrono::steady_clock::now();
         EXPECT_TRUE(WaitFor(
             [&] {
+                SendTheFloodsReadings();
                 host.DrainPosted(100);
                 mostWaiting =
                     std::max(mostWaiting, static_cast<std::size_t>(g_readerTexts.PendingCount()));
-                return clock.NowMicroseconds() - start >= kFloodUs;
+                if (g_readerTexts.DroppedCount() == 0 ||
+                    std::chrono::steady_clock::now() - logAskedAt < std::chrono::milliseconds(100))
+                    return false;
+                logAskedAt = std::chrono::steady_clock::now();
+                return ReadingsDelivered() > static_cast<int>(2 * ExcelReaderTexts::kMostWaiting);
             },
             120000));
     });
-    gauge.StopRepeating();
     spreadsheet.onCall = nullptr;
     delivered = ReadingsDelivered();
     host.DrainPosted();  // the posts of the link left: nothing more is written
@@ -809,6 +831,7 @@ TEST_F(ExcelPage, AtMostTheBoundOfReadingsWaitAndThoseBeyondAreToldAsNotWritten)
 // every reading not in its cell exactly once.
 TEST_F(ExcelPage, ReadingsBeyondTheBoundAreToldWithinSecondsWhileTheGaugeSends) {
     CountEveryBox();
+    ReaderMovesNoClock();
     int book = -1;
     std::size_t toldWhileSending = 0;
     RunPage([&] {
@@ -817,6 +840,7 @@ TEST_F(ExcelPage, ReadingsBeyondTheBoundAreToldWithinSecondsWhileTheGaugeSends) 
         std::optional<std::int64_t> droppedAt;  // when the page first counted a drop
         EXPECT_TRUE(WaitFor(
             [&] {
+                SendTheFloodsReadings();
                 host.DrainPosted(100);
                 if (!droppedAt && g_readerTexts.DroppedCount() > 0)
                     droppedAt = clock.NowMicroseconds() / 1000;
@@ -830,7 +854,6 @@ TEST_F(ExcelPage, ReadingsBeyondTheBoundAreToldWithinSecondsWhileTheGaugeSends) 
         EXPECT_LE(clock.NowMicroseconds() / 1000 - *droppedAt, 12000);
         toldWhileSending = host.Boxes().size();
     });
-    gauge.StopRepeating();
     spreadsheet.onCall = nullptr;
     const int delivered = ReadingsDelivered();
     host.DrainPosted();
@@ -894,7 +917,7 @@ TEST_F(ExcelPage, TwoWorkbooksClosedGiveOneBoxForAReading) {
         spreadsheet.At(1).alive = false;
         gauge.SetSilent(true);
         gauge.PushText("0.5 IN\r\n");
-        ASSERT_TRUE(host.WaitForPosted(2, 5000));
+        ASSERT_TRUE(host.WaitForPosted(2, kWithinMs));
         host.DrainPosted();
     });
     EXPECT_EQ(host.BoxTexts(),
@@ -919,7 +942,7 @@ TEST_F(ExcelPage, LeavingThePageWritesTheDeliveredReadingsOrTellsHowManyWereNot)
             book = SingleSendByRowOn(fresh);
             gauge.SetSilent(true);
             gauge.PushText(Answer(1, kReadings));
-            ASSERT_TRUE(host.WaitForPosted(kReadings + 1, 20000));
+            ASSERT_TRUE(host.WaitForPosted(kReadings + 1, kWithinMs));
             spreadsheet.onCall = [&] { clock.Advance(callMs * 1000); };
         });
         spreadsheet.onCall = nullptr;
@@ -1000,7 +1023,7 @@ TEST_F(ExcelPage, ABurstWhoseWorkbookGoesNeverMovesSilentlyToAnotherWorkbook) {
             gauge.SetSilent(true);
             fresh.ClickButton(IDC_EXCEL_BTN_GET_THICKNESS);
             gauge.PushText(answer);
-            ASSERT_TRUE(host.WaitForPosted(kReadings + 1, 20000));
+            ASSERT_TRUE(host.WaitForPosted(kReadings + 1, kWithinMs));
             spreadsheet.callsBeforeGone = gone;
             host.DrainPosted();
             spreadsheet.callsBeforeGone = -1;

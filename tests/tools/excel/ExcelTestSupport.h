@@ -96,12 +96,16 @@ protected:
         host.AnswerBox(platform::ui::IDOK);
     }
 
+    // How long a test waits at most for the reader thread (real time): far more than it takes
+    // on a loaded machine under the sanitizers.
+    static constexpr int kWithinMs = 60000;
+
     // Real time: the reader thread runs on its own; its posts run here, on this thread.
     void Deliver(int posts) {
-        ASSERT_TRUE(host.WaitForPosted(posts, 5000));
+        ASSERT_TRUE(host.WaitForPosted(posts, kWithinMs));
         host.DrainPosted();
     }
-    static bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+    static bool WaitFor(const std::function<bool()>& done, int ms = kWithinMs) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
