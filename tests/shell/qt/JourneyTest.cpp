@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "../ShellTestSupport.h"
+#include "ProgramFolders.h"
 #include "app/Pages.h"
 #include "dataview/DataViewDlg.h"
 #include "gaugelink/transfer/FileTransferPage.h"
@@ -236,19 +237,9 @@ public:
 class Journey : public ::testing::Test {
 protected:
     Journey() {
-        const std::string source = std::getenv("VARNIX_SOURCE_DIR");
-        for (const char* f : {"AppConfig.ini", "Language.ini"})
-            std::filesystem::copy_file(source + "/resources/" + f, work / f);
-        const std::string data = work / "docs/Varnix/data";
-        std::filesystem::create_directories(data);
-        std::filesystem::copy_file(source + "/tests/fixtures/datalog/plain.csv",
-                                   data + "/PLAIN.CSV");
-        std::filesystem::copy_file(source + "/tests/fixtures/datalog/plain-ascan.csv",
-                                   data + "/ASCAN.CSV");
+        shellqt::PrepareProgramFolders(
+            work, application.app, {{"plain.csv", "PLAIN.CSV"}, {"plain-ascan.csv", "ASCAN.CSV"}});
         emu.SetReadGraceMs(0);
-        application.app.m_environment.localAppData = work / "appdata";
-        application.app.m_environment.publicDocuments = work / "docs";
-        application.app.m_environment.currentFolder = work.Path();
     }
     int Run() {
         char name[] = "shell_qt_journey_tests";

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "../ShellTestSupport.h"
+#include "ProgramFolders.h"
 #include "app/Pages.h"
 #include "dataview/DataViewDlg.h"
 #include "filecreate/FileCreateTypePage.h"
@@ -280,20 +281,12 @@ using Expect = std::function<std::string(const Spot&, const Before&)>;
 // The program's environment and a journey through it.
 struct Rig {
     Rig() {
-        const std::string source = std::getenv("VARNIX_SOURCE_DIR");
-        for (const char* f : {"AppConfig.ini", "Language.ini"})
-            std::filesystem::copy_file(source + "/resources/" + f, work / f);
-        const std::string data = work / "docs/Varnix/data";
-        std::filesystem::create_directories(data);
+        const std::string data =
+            shellqt::PrepareProgramFolders(work, application.app, {{"plain.csv", "PLAIN.CSV"}});
         // Folders for the picker's tree: a letter typed there moves to the one it begins.
         for (const char* folder : {"alpha", "quay"})
             std::filesystem::create_directory(data + "/" + folder);
-        std::filesystem::copy_file(source + "/tests/fixtures/datalog/plain.csv",
-                                   data + "/PLAIN.CSV");
         emu.SetReadGraceMs(0);
-        application.app.m_environment.localAppData = work / "appdata";
-        application.app.m_environment.publicDocuments = work / "docs";
-        application.app.m_environment.currentFolder = work.Path();
     }
     int Run() {
         char name[] = "shell_qt_key_table_tests";
