@@ -320,10 +320,6 @@ TEST_F(TransferQt, AScreenCaptureUnderEndlessDataFailsWithinItsOwnBound) {
 
 namespace {
 
-// Clicks the user makes while an exchange keeps the page busy reach the page once it is done,
-// each where it was made: the pointer moved away meanwhile, or the clicks that came after it,
-// do not move it. The exchange runs as long as with a gauge (PacedClock); the clicks go
-// through the window system's input, as the user's do.
 // Each converter output with a B-scan or an A-scan on every reading, picked in the PC list and
 // opened with a click on Data View: its data view shows the table of its readings (the box
 // that says the table shows 10,000 of 20,000 answered), and no "Error opening file".
@@ -372,6 +368,10 @@ TEST_F(TransferQt, DataViewOpensConverterOutputsWithAScanOnEveryReading) {
 #endif
 }
 
+// Clicks the user makes while an exchange keeps the page busy reach the page once it is done,
+// each where it was made: the pointer moved away meanwhile, or the clicks that came after it,
+// do not move it. The exchange runs as long as with a gauge (PacedClock); the clicks go
+// through the window system's input, as the user's do.
 class HeldClicks : public TransferQt {
 protected:
     // A click (press and release) on a widget of the sheet (its middle, or `at` in it), as the
