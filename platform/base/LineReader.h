@@ -66,7 +66,8 @@ public:
 
     bool IsOpen() const { return inMemory_ || file_ != nullptr; }
     // Takes a file of at most `maxBytes` bytes: a larger one is not read (Failed(),
-    // FileTooLarge()). Asked before the first read.
+    // FileTooLarge()). Asked before the first read, or after some to tell whether
+    // the file is past the bound.
     void LimitFileSize(std::size_t maxBytes);
     // The next line (or piece) with its line feed; false at the end of the file, after a read
     // error and before a line longer than the bound, with `line` emptied.
