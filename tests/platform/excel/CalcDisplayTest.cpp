@@ -296,28 +296,33 @@ TEST(CalcOnADisplay, AShownCalcOutlivesTheProgramWithItsUnsavedReadings) {
 }
 
 // The user in the shown Calc's window: Ctrl+W, and Don't Save in the box that asks. Calc then
-// shows its Start Center.
-bool CloseTheWorkbookWithCtrlW() {
-    const std::vector<std::string> box = {"search", "--onlyvisible", "--name", "Save Document"};
-    const auto boxShown = [&] {
-        platform::ChildProcess search;
-        std::vector<std::string> arguments = box;
-        arguments.insert(arguments.begin(), "xdotool");
-        return search.Start(arguments) && search.WaitForExit(10000) && search.ExitCode() == 0;
+// shows its Start Center. Each step waits for the window it acts in: Calc maps its window
+// before it gives it its title, and the box comes a while after the key. Empty, or the step
+// that found no window.
+std::string CloseTheWorkbookWithCtrlW() {
+    const auto found = [](const char* name) {
+        return [name] { return Xdotool({"search", "--onlyvisible", "--name", name}); };
     };
-    std::vector<std::string> answer = box;
-    answer.insert(answer.end(), {"windowfocus", "--sync", "key", "alt+n"});
-    return Xdotool({"search", "--onlyvisible", "--name", "LibreOffice Calc", "windowfocus",
-                    "--sync", "key", "ctrl+w"}) &&
-           Within(std::chrono::seconds(20), boxShown) && Xdotool(answer);
+    // The key typed into the window of that name; it acted once `acted` holds (xdotool may fail
+    // where the window takes no focus yet, or where it goes as the key closes it): typed again
+    // while it has not.
+    const auto keyTo = [](const char* name, const char* key, const auto& acted) {
+        return Within(std::chrono::seconds(20), [&] {
+            Xdotool({"search", "--onlyvisible", "--name", name, "windowfocus", "--sync", "key",
+                     key});
+            return Within(std::chrono::seconds(5), acted);
+        });
+    };
+    const auto boxGone = [&] { return !found("Save Document")(); };
+    if (!Within(std::chrono::seconds(20), found("LibreOffice Calc"))) return "no Calc window";
+    if (!keyTo("LibreOffice Calc", "ctrl+w", found("Save Document")))
+        return "no Save Document box";
+    if (!keyTo("Save Document", "alt+n", boxGone)) return "the Save Document box stays";
+    return {};
 }
 
 // Whether Calc's Start Center is mapped on the screen.
-bool StartCenterShown() {
-    platform::ChildProcess search;
-    return search.Start({"xdotool", "search", "--onlyvisible", "--name", "^LibreOffice$"}) &&
-           search.WaitForExit(10000) && search.ExitCode() == 0;
-}
+bool StartCenterShown() { return Xdotool({"search", "--onlyvisible", "--name", "^LibreOffice$"}); }
 
 // The program showed Calc and handed it to the user, who closed its workbook without saving:
 // through Calc's close of its window, or with Ctrl+W and Don't Save, after which Calc shows its
@@ -334,7 +339,7 @@ TEST(CalcOnADisplay, ACalcWhoseWindowTheUserClosedEndsWithTheProgram) {
         ASSERT_FALSE(shown.pids.empty());
         ASSERT_TRUE(ShownWithin(true, std::chrono::seconds(10)));
         if (ctrlW) {
-            ASSERT_TRUE(CloseTheWorkbookWithCtrlW());
+            ASSERT_EQ(CloseTheWorkbookWithCtrlW(), "");
             EXPECT_TRUE(Within(std::chrono::seconds(20), StartCenterShown));
         } else {
             CloseTheUsersWorkbookWithoutSaving(shown.pipe);
