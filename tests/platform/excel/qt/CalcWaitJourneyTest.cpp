@@ -299,7 +299,12 @@ private:
     QPointer<QTimer> answering_;
 };
 
-const std::string kNotWritten = " readings were not written.";
+// Whether a box tells how many readings were not written: "n readings were not written.", or
+// "One reading was not written.".
+bool TellsReadingsNotWritten(const std::string& box) {
+    return box.find(" readings were not written.") != std::string::npos ||
+           box.find("One reading was not written.") != std::string::npos;
+}
 
 // A gauge that sends a reading every millisecond from the moment the page opens (into A1 of
 // Calc, Stay): the user's Close, a real click on the sheet's button or the window manager's
@@ -358,7 +363,7 @@ TEST(CalcWait, WhileTheGaugeSendsWithoutPauseCloseEndsTheSheet) {
                                 [&](Clock::time_point at) { return at >= flood.asked; }),
                   1);
         for (const std::string& box : flood.boxes)
-            EXPECT_NE(box.find(kNotWritten), std::string::npos) << box;
+            EXPECT_TRUE(TellsReadingsNotWritten(box)) << box;
     }
 }
 
@@ -425,11 +430,11 @@ TEST(CalcWait, AfterCalcsBoundUnderAReadingEveryMillisecondCloseEndsTheSheet) {
         ASSERT_GE(flood.boxes.size(), noWorkbookBox + 2);
         const std::string& said = flood.boxes[noWorkbookBox];
         EXPECT_EQ(said.rfind(noWorkbook, 0), 0u) << said;
-        EXPECT_NE(said.find(kNotWritten), std::string::npos) << said;
+        EXPECT_TRUE(TellsReadingsNotWritten(said)) << said;
         for (std::size_t i = 0; i < flood.boxes.size(); ++i) {
             if (i == noWorkbookBox) continue;
             const std::string& box = flood.boxes[i];
-            EXPECT_NE(box.find(kNotWritten), std::string::npos) << box;
+            EXPECT_TRUE(TellsReadingsNotWritten(box)) << box;
             EXPECT_EQ(box.find(noWorkbook), std::string::npos) << box;
         }
         EXPECT_EQ(calctest::OurCalcs(), before);  // ended and reaped
